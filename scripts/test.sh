@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh machine (scripts/setup.sh), then runs every
+# test: the unit and shell tests through CTest, and each libFuzzer harness for
+# a short fixed time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+ctest --preset default
+
+FUZZ_SECONDS="${FILLORA_FUZZ_SECONDS:-20}"
+cmake --preset fuzz >/dev/null
+fuzzers=$(sed -n 's/^ *fillora_add_fuzzer(\([a-z_0-9]*\) .*/fuzz_\1/p' fuzz/CMakeLists.txt)
+if [ -n "$fuzzers" ]; then
+  # shellcheck disable=SC2086
+  cmake --build --preset fuzz --target $fuzzers
+  for f in $fuzzers; do
+    name=${f#fuzz_}
+    work=$(mktemp -d)
+    cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
+    echo "fuzzing $name for ${FUZZ_SECONDS}s"
+    "build-fuzz/fuzz/$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" 2>"build-fuzz/$f.log" \
+      || { tail -50 "build-fuzz/$f.log"; echo "fuzzer $name found a crash"; exit 1; }
+    rm -rf "$work"
+  done
+fi
+echo "all tests passed"

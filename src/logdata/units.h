@@ -1,0 +1,33 @@
+// The units a record is stored in and the display unit systems, with the
+// labels the program shows and the one conversion into display units.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "logdata/fill_up_record.h"
+
+namespace fillora {
+
+enum class DistanceUnit : std::uint8_t { Kilometres = 0, Miles = 1 };
+enum class VolumeUnit : std::uint8_t { Litres = 0, UsGallons = 1, UkGallons = 2 };
+// The `Unit` setting; a 32-bit value that may hold anything, so it is kept as
+// an integer wherever it is read from outside.
+enum class EconomyUnit : std::int32_t { KmPerLitre = 0, MilesPerUsGallon = 1, MilesPerUkGallon = 2 };
+
+// Labels of the entry dialog's unit radios ("미터", "마일"; "리터", "갤론 (USA)", "갤론 (UK)").
+std::string_view DistanceUnitLabel(DistanceUnit unit);
+std::string_view VolumeUnitLabel(VolumeUnit unit);
+// The settings page's label of a display unit system ("km/L", "mile/gallon (USA)", ...).
+std::string_view EconomyUnitSettingsLabel(EconomyUnit unit);
+// "km/L" for 0, "mpg" for every other value.
+std::string_view EconomyLabel(std::int32_t unit);
+// "L/100km" for 0, "G/100M" for every other value.
+std::string_view ConsumptionLabel(std::int32_t unit);
+
+// Rewrites odometer and fuelAmount of a loaded copy into the display units of
+// `unit` (the `Unit` setting); the unit bytes keep the stored units. Apply it
+// once, and never to a record that will be written back.
+void ConvertToDisplayUnits(FillUpRecord& record, std::int32_t unit);
+
+}  // namespace fillora
