@@ -1,0 +1,20 @@
+#include "platform/locale_date.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace fillora {
+
+std::string FormatLocaleShortDate(int year, int month, int day) {
+    const QDate date(year, month, day);
+    if (!date.isValid()) return {};
+    return QLocale::system().toString(date, QLocale::ShortFormat).toStdString();
+}
+
+std::string FormatIsoDate(int year, int month, int day) {
+    const QDate date(year, month, day);
+    if (!date.isValid()) return {};
+    return date.toString(Qt::ISODate).toStdString();
+}
+
+}  // namespace fillora

@@ -1,0 +1,16 @@
+// Dates in the system's short date format, as the screen shows them. QtCore
+// only, so fillora-cli writes exactly the texts the screen shows.
+#pragma once
+
+#include <string>
+
+namespace fillora {
+
+// The system locale's short date for a calendar date, UTF-8; "" when the date
+// does not exist (month 13, day 0, ...).
+std::string FormatLocaleShortDate(int year, int month, int day);
+
+// ISO 8601 "YYYY-MM-DD"; "" when the date does not exist.
+std::string FormatIsoDate(int year, int month, int day);
+
+}  // namespace fillora
