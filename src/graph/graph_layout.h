@@ -96,13 +96,13 @@ struct ReferenceLines {
 // Everything one drawing of the graph puts on the image, in drawing order:
 // grid, labels, average line, best line, economy line.
 struct GraphPicture {
-    bool drawn = false;                 // false: fewer than two distinct values, nothing at all
-    GraphRect copied;                   // the part of the image shown: from the plot's top left
-                                        // corner to the client's right and bottom edges
-    std::vector<int> columnGridX;       // vertical grid lines, one per column, then plotRight
-    std::vector<int> valueGridY;        // horizontal grid lines, one per whole value
-    std::vector<AxisLabel> labels;      // the labels that are not thinned out
-    std::optional<int> averageLineY;    // only when ticked and strictly inside the plot
+    bool drawn = false;               // false: fewer than two distinct values, nothing at all
+    GraphRect copied;                 // the part of the image shown: from the plot's top left
+                                      // corner to the client's right and bottom edges
+    std::vector<int> columnGridX;     // vertical grid lines, one per column, then plotRight
+    std::vector<int> valueGridY;      // horizontal grid lines, one per whole value
+    std::vector<AxisLabel> labels;    // the labels that are not thinned out
+    std::optional<int> averageLineY;  // only when ticked and strictly inside the plot
     std::optional<int> bestLineY;
     std::vector<GraphPoint> economyLine;  // one point per shown value, column 0 first
 };
