@@ -48,3 +48,20 @@ inline std::vector<FillUpRecord> WorkedExample() {
 }
 
 }  // namespace fillora::test
+
+#include "support/temp_dir.h"
+
+namespace fillora::test {
+
+// The bytes of a log holding `records`, with `trailing` stray bytes after them.
+inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records, std::size_t trailing = 0) {
+    std::vector<std::uint8_t> bytes(kHeaderSize, 0);
+    for (const FillUpRecord& r : records) {
+        const RecordBytes b = EncodeRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    bytes.insert(bytes.end(), trailing, 0x5a);
+    return bytes;
+}
+
+}  // namespace fillora::test
