@@ -114,7 +114,7 @@ ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDial
     }
     nameEdit_ = new QLineEdit(this);
     SetControlId(nameEdit_, 1007);
-    nameEdit_->setMaxLength(static_cast<int>(kMaxChooserPathUnits));
+    nameEdit_->setMaxLength(static_cast<int>(kMaxPathUnits));
     upButton_ = new UpButton(this);
     SetControlId(upButton_, 1009);
     folderCombo_ = new QComboBox(this);

@@ -29,17 +29,11 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::size_t Utf16Length(std::string_view utf8) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < utf8.size();) units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
-    return units;
-}
-
 std::optional<std::string> JoinChooserPath(std::string_view folder, std::string_view name) {
     std::string joined;
     joined.reserve(folder.size() + 1 + name.size());
     joined.append(folder).append("/").append(name);
-    if (Utf16Length(joined) > kMaxChooserPathUnits) return std::nullopt;
+    if (Utf16Length(joined) > kMaxPathUnits) return std::nullopt;
     return joined;
 }
 

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fillora {
+#include "logdata/split_path.h"
 
-// Longest path the program handles, in UTF-16 code units (without terminator).
-inline constexpr std::size_t kMaxChooserPathUnits = 259;
+namespace fillora {
 
 // One listed item of the chooser.
 struct ChooserEntry {
@@ -30,11 +29,8 @@ struct ChooserSortState {
     int direction = 0;
 };
 
-// Number of UTF-16 code units the UTF-8 text takes.
-std::size_t Utf16Length(std::string_view utf8);
-
 // "folder/name" (for the root "" : "/name"); nothing when the result would be
-// longer than kMaxChooserPathUnits, so a long path is refused, never cut.
+// longer than kMaxPathUnits, so a long path is refused, never cut.
 std::optional<std::string> JoinChooserPath(std::string_view folder, std::string_view name);
 
 // The folder above `path`: "/a/b/" -> "/a/", "/a/b" -> "/a", "/a" -> "/";

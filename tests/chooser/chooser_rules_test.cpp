@@ -48,8 +48,6 @@ TEST(ChooserRules, joinedPathsOverTheLimitAreRefusedNotCut) {
     EXPECT_FALSE(JoinChooserPath(folder, "123456789").has_value());
 
     // Counted in UTF-16 units: a Hangul syllable is one unit (three bytes), an emoji two.
-    EXPECT_EQ(Utf16Length("자동차"), 3u);
-    EXPECT_EQ(Utf16Length("\xF0\x9F\x9A\x97"), 2u);
     const std::string hangulFolder = "/" + [] {
         std::string s;
         for (int i = 0; i < 249; ++i) s += "차";
