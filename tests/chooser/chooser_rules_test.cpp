@@ -47,7 +47,7 @@ TEST(ChooserRules, joinedPathsOverTheLimitAreRefusedNotCut) {
     EXPECT_TRUE(JoinChooserPath(folder, "12345678").has_value());
     EXPECT_FALSE(JoinChooserPath(folder, "123456789").has_value());
 
-    // Counted in UTF-16 units: a Hangul syllable is one unit (three bytes), an emoji two.
+    // Counted in UTF-16 units: a Hangul syllable is one unit though it takes three bytes.
     const std::string hangulFolder = "/" + [] {
         std::string s;
         for (int i = 0; i < 249; ++i) s += "차";
