@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
-# test: the unit and shell tests through CTest, and each libFuzzer harness for
-# a short fixed time.
+# test: each libFuzzer harness for a short fixed time, then the unit and shell
+# tests through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-ctest --preset default
 
 FUZZ_SECONDS="${FILLORA_FUZZ_SECONDS:-20}"
 cmake --preset fuzz >/dev/null
@@ -24,4 +23,6 @@ if [ -n "$fuzzers" ]; then
     rm -rf "$work"
   done
 fi
-echo "all tests passed"
+
+# Last, so its summary closes the output.
+ctest --preset default

@@ -1,0 +1,56 @@
+// The economy of the most recent full fill-ups of the open log, oldest first,
+// each with its date, kept for the graph. A fixed ring of 100 slots: a slot
+// whose value is exactly 0.0 ends the sequence, so it holds at most 99 values
+// and every reader walks forward from `oldest` (99 wrapping to 0) to the end
+// marker. Nothing here allocates, and no walk passes more than 100 slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace fillora {
+
+inline constexpr int kHistorySlots = 100;
+
+struct EconomyHistoryEntry {
+    double value = 0.0;       // economy in display units; 0.0 = end marker / empty slot
+    std::uint16_t year = 0;
+    std::uint8_t month = 0;   // 1-12 (as the record had it)
+    std::uint8_t day = 0;
+};
+
+struct EconomyHistory {
+    std::array<EconomyHistoryEntry, kHistorySlots> slots{};
+    std::int32_t oldest = 0;  // slot of the oldest value, 0-99
+    std::int32_t next = 0;    // slot that receives the next value; its value is always 0.0
+};
+
+// Empties the ring: every slot zeroed, `oldest` and `next` 0.
+void HistoryReset(EconomyHistory& history);
+
+// Appends one value with its date; when the ring already holds 99 values the
+// oldest is dropped. A value of 0.0 would end the sequence, so callers append
+// only computed, non-zero economies.
+void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year, std::uint8_t month,
+                   std::uint8_t day);
+
+// The number of values held, 0-99.
+int HistoryCount(const EconomyHistory& history);
+
+// Fills minimum, maximum and count from the values held; true when there is
+// at least one value and the largest differs from the smallest (the only case
+// the graph draws anything).
+bool HistoryRange(const EconomyHistory& history, double& minimum, double& maximum, int& count);
+
+// The slot of the first of the last `columns` values when `count` values are
+// held: 0 when either is 0 (or negative), `oldest` when all values fit,
+// otherwise the slot `columns` steps back from `next`.
+int HistoryFirstOfLast(const EconomyHistory& history, int columns, int count);
+
+// The slot that receives the next value.
+int HistoryNextSlot(const EconomyHistory& history);
+
+// The slot that follows `slot` in ring order (99 is followed by 0).
+constexpr int HistoryFollowingSlot(int slot) { return slot + 1 >= kHistorySlots ? 0 : slot + 1; }
+
+}  // namespace fillora
