@@ -443,14 +443,14 @@ bool RegistryNameLess(std::string_view a, std::string_view b) {
 }
 
 bool IsValidKeyName(std::string_view name) {
-    const auto units = Utf16Length(name);
-    return units && *units >= 1 && *units <= kRegMaxKeyNameUnits && !HasControlCharacter(name) &&
-           name.find('\\') == std::string_view::npos;
+    const auto units = Utf8ToUtf16(name);
+    return units && !units->empty() && units->size() <= kRegMaxKeyNameUnits &&
+           !HasControlCharacter(name) && name.find('\\') == std::string_view::npos;
 }
 
 bool IsValidValueName(std::string_view name) {
-    const auto units = Utf16Length(name);
-    return units && *units <= kRegMaxValueNameUnits && !HasControlCharacter(name);
+    const auto units = Utf8ToUtf16(name);
+    return units && units->size() <= kRegMaxValueNameUnits && !HasControlCharacter(name);
 }
 
 bool ParseRegistryFile(std::string_view text, RegistryHive* hive) {

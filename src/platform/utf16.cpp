@@ -88,17 +88,12 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 bool IsValidUtf8(std::string_view utf8) {
-    return Utf16Length(utf8).has_value();
-}
-
-std::optional<std::size_t> Utf16Length(std::string_view utf8) {
-    std::size_t pos = 0, units = 0;
+    std::size_t pos = 0;
+    char32_t cp;
     while (pos < utf8.size()) {
-        char32_t cp;
-        if (!DecodeUtf8(utf8, pos, cp)) return std::nullopt;
-        units += cp >= 0x10000 ? 2 : 1;
+        if (!DecodeUtf8(utf8, pos, cp)) return false;
     }
-    return units;
+    return true;
 }
 
 }  // namespace fillora

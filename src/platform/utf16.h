@@ -19,7 +19,4 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view utf8);
 
-// The number of UTF-16 code units of well-formed UTF-8; nothing for malformed input.
-std::optional<std::size_t> Utf16Length(std::string_view utf8);
-
 }  // namespace fillora

@@ -13,7 +13,7 @@ TEST(Utf16, convertsEveryPlaneBothWays) {
     const std::u16string utf16 = u"a\u00E9\uD55C\U0001F697";
     EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
     EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
-    EXPECT_EQ(Utf16Length(utf8), 5u) << "the car counts two units";
+    EXPECT_EQ(Utf8ToUtf16(utf8)->size(), 5u) << "the car takes two units";
 }
 
 TEST(Utf16, refusesMalformedText) {
@@ -25,7 +25,11 @@ TEST(Utf16, refusesMalformedText) {
                                        "\xF4\x90\x80\x80",
                                        "\xF8\x88\x80\x80\x80",
                                        "ok\xE2\x82"};
-    for (const auto& s : bad) EXPECT_FALSE(Utf8ToUtf16(s)) << testing::PrintToString(s);
+    for (const auto& s : bad) {
+        EXPECT_FALSE(Utf8ToUtf16(s)) << testing::PrintToString(s);
+        EXPECT_FALSE(IsValidUtf8(s)) << testing::PrintToString(s);
+    }
+    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));
     EXPECT_FALSE(Utf16ToUtf8(u"\xD800"));
     EXPECT_FALSE(Utf16ToUtf8(u"\xDC00x"));
     EXPECT_FALSE(Utf16ToUtf8(std::u16string{u'\xD83D', u'a'}));
