@@ -37,7 +37,7 @@ std::string ReadText(const std::string& path) {
 TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     test::TempDir dir;
     const std::string log = dir.file("Car.flra");
-    // Stored out of odometer order: the export lists them as the load sorts them.
+    // Stored out of odometer order: figured in file order, listed as the load sorts them.
     test::WriteBytes(log, test::LogBytes({test::Fill(2005, 3, 15, 1500, 15, true),
                                           test::Fill(2005, 3, 1, 1000, 40, true)}));
     CliRun run = RunCli("", "export '" + log + "' --dates iso --unit 0");
@@ -45,7 +45,7 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     EXPECT_EQ(run.out, dir.file("Car.CSV") + "\n");
     const std::string iso =
         "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n"
-        "2005-03-01,1000.0,----,40.00,\r\n2005-03-15,1500.0,500.0,15.00,33.33\r\n";
+        "2005-03-01,1000.0,----,40.00,\r\n2005-03-15,1500.0,----,15.00,\r\n";
     EXPECT_EQ(ReadText(dir.file("Car.CSV")), iso);
 
     // Locale dates are the screen's short dates of that locale.
@@ -56,7 +56,7 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     const std::string second = korean.toString(QDate(2005, 3, 15), QLocale::ShortFormat).toStdString();
     EXPECT_EQ(ReadText(dir.file("Car.CSV")),
               iso + "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n" + first +
-                  ",1000.0,----,40.00,\r\n" + second + ",1500.0,500.0,15.00,33.33\r\n");
+                  ",1000.0,----,40.00,\r\n" + second + ",1500.0,----,15.00,\r\n");
 }
 
 TEST(CliExport, aLogThatCannotBeReadWritesNothing) {
