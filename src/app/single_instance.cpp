@@ -79,7 +79,7 @@ bool SingleInstance::Listen() {
                     if (peer->readLine() == kActivateRequest) {
                         peer->write(kActivateReply);
                         peer->flush();
-                        emit activationRequested();
+                        Q_EMIT activationRequested();
                     }
                 }
             });

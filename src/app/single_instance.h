@@ -39,7 +39,7 @@ public:
     QString LockPath() const { return lockPath_; }
     QString SocketPath() const { return socketPath_; }
 
-signals:
+Q_SIGNALS:
     // Another copy asked this one to come to the front.
     void activationRequested();
 

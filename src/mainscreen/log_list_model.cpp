@@ -45,11 +45,11 @@ bool LogListModel::setHeaderData(int section, Qt::Orientation orientation, const
         headers_[column] = value.toString();
     } else if (role == Qt::TextAlignmentRole) {
         alignments_[column] = Qt::Alignment(value.toInt());
-        if (!order_.empty()) emit dataChanged(index(0, section), index(rowCount() - 1, section));
+        if (!order_.empty()) Q_EMIT dataChanged(index(0, section), index(rowCount() - 1, section));
     } else {
         return false;
     }
-    emit headerDataChanged(Qt::Horizontal, section, section);
+    Q_EMIT headerDataChanged(Qt::Horizontal, section, section);
     return true;
 }
 
