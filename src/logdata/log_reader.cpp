@@ -1,0 +1,153 @@
+#include "logdata/log_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "logdata/log_store.h"
+#include "logdata/posix_file.h"
+#include "logdata/split_path.h"
+
+namespace fillora {
+
+using detail::Fail;
+using detail::UniqueFd;
+
+namespace {
+
+// 8192 records (192 KiB) per read: a million-record log takes 123 reads.
+constexpr std::size_t kBlockRecords = 8192;
+
+// Opens an existing log for reading, or creates it empty when it is missing.
+UniqueFd OpenOrCreate(const std::string& path, LogStatus* status) {
+    for (;;) {
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.valid() || errno != ENOENT) {
+            if (!fd.valid()) Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+            return fd;
+        }
+        fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.valid() || errno != EEXIST) {
+            if (!fd.valid()) {
+                const LogError e = detail::ErrorFromErrno(errno, LogError::WriteFailed);
+                Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, errno);
+            }
+            return fd;
+        }
+        // Someone else created it between the two opens: read theirs.
+    }
+}
+
+}  // namespace
+
+struct LogReader::State {
+    detail::FolderLock lock;
+    UniqueFd fd;
+    std::uint64_t count = 0;
+    std::uint64_t delivered = 0;
+    std::vector<std::uint8_t> buffer;
+    std::size_t bufferPos = 0;  // next unread byte of buffer
+    bool ended = false;
+    LogStatus status;
+
+    // Makes at least one record available in buffer; false at the end or on failure.
+    bool Fill() {
+        if (bufferPos < buffer.size()) return true;
+        if (ended || delivered >= count) return false;
+        const std::uint64_t want = std::min<std::uint64_t>(kBlockRecords, count - delivered);
+        buffer.resize(static_cast<std::size_t>(want) * kRecordSize);
+        const ssize_t got = detail::ReadFull(fd.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            status = LogStatus{LogError::ReadFailed, errno};
+            ended = true;
+            buffer.clear();
+            return false;
+        }
+        // A log cut short by another program simply ends early, like a partial record.
+        buffer.resize(static_cast<std::size_t>(got) / kRecordSize * kRecordSize);
+        bufferPos = 0;
+        if (buffer.size() < want * kRecordSize) ended = true;
+        return !buffer.empty();
+    }
+};
+
+LogReader::LogReader() : state_(std::make_unique<State>()) {}
+LogReader::~LogReader() = default;
+
+bool LogReader::Open(const std::string& path, LogStatus* status) {
+    Close();
+    state_ = std::make_unique<State>();
+    State& s = *state_;
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
+    if (!HasLogExtension(path)) return Fail(status, LogError::NotALog);
+    detail::ResolvedPath log;
+    if (!detail::ResolvePath(path, false, log, status)) return false;
+    if (!s.lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
+    s.fd = OpenOrCreate(log.path, status);
+    if (!s.fd.valid()) return false;
+    struct stat st {};
+    if (::fstat(s.fd.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
+    if (!S_ISREG(st.st_mode)) {
+        s.fd.Reset();
+        return Fail(status, LogError::NotAFile);
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    s.count = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
+    if (s.count > 0 && ::lseek(s.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0) {
+        return Fail(status, LogError::ReadFailed, errno);
+    }
+    detail::Succeed(status);
+    return true;
+}
+
+std::uint64_t LogReader::RecordCount() const { return state_->count; }
+
+bool LogReader::Next(FillUpRecord& record) {
+    State& s = *state_;
+    if (!s.fd.valid() || !s.Fill()) return false;
+    record = DecodeRecord(s.buffer.data() + s.bufferPos);
+    s.bufferPos += kRecordSize;
+    ++s.delivered;
+    return true;
+}
+
+std::size_t LogReader::ReadBlock(std::span<FillUpRecord> out) {
+    State& s = *state_;
+    std::size_t n = 0;
+    while (n < out.size() && s.fd.valid() && s.Fill()) {
+        const std::size_t available = (s.buffer.size() - s.bufferPos) / kRecordSize;
+        const std::size_t take = std::min(available, out.size() - n);
+        for (std::size_t i = 0; i < take; ++i) {
+            out[n + i] = DecodeRecord(s.buffer.data() + s.bufferPos + i * kRecordSize);
+        }
+        s.bufferPos += take * kRecordSize;
+        s.delivered += take;
+        n += take;
+    }
+    return n;
+}
+
+const LogStatus& LogReader::status() const { return state_->status; }
+
+void LogReader::Close() {
+    if (!state_) return;
+    state_->fd.Reset();
+    state_->lock = detail::FolderLock{};
+}
+
+bool ReadAllRecords(const std::string& path, std::vector<FillUpRecord>& records,
+                    LogStatus* status) {
+    records.clear();
+    LogReader reader;
+    if (!reader.Open(path, status)) return false;
+    records.resize(static_cast<std::size_t>(reader.RecordCount()));
+    records.resize(reader.ReadBlock(records));
+    if (!reader.status().ok()) return Fail(status, reader.status().error, reader.status().sysError);
+    return true;
+}
+
+}  // namespace fillora

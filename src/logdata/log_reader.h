@@ -1,0 +1,57 @@
+// Reading a whole log in file order, for loading it into the screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
+
+namespace fillora {
+
+// Reads a log from start to end under one shared lock, in large blocks. It
+// follows CountRecords' rules: the name must end in ".flra" (any case), a missing
+// log is created empty, and a trailing partial record is ignored. The record count
+// is known as soon as Open succeeds, so a progress bar can be sized first:
+//
+//     LogReader reader;
+//     if (!reader.Open(path, &status)) ...;
+//     progress.setMaximum(reader.RecordCount());
+//     FillUpRecord r;
+//     while (reader.Next(r)) ...;
+//     if (!reader.status().ok()) ...;   // a read failed part-way
+class LogReader {
+public:
+    LogReader();
+    ~LogReader();
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    // Opens the log and takes the shared lock, held until Close or destruction.
+    bool Open(const std::string& path, LogStatus* status = nullptr);
+    // The number of complete records the log held when it was opened.
+    std::uint64_t RecordCount() const;
+    // The next record in file order; false at the end or when a read fails.
+    bool Next(FillUpRecord& record);
+    // Fills up to out.size() next records; returns how many (0 at the end or on failure).
+    std::size_t ReadBlock(std::span<FillUpRecord> out);
+    // None after a clean read to the end; the failure otherwise.
+    const LogStatus& status() const;
+    // Closes the file and releases the lock (also done by the destructor).
+    void Close();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Reads every record of a log (LogReader's rules) into `records`, replacing its
+// content. False if the log could not be opened or a read failed part-way.
+bool ReadAllRecords(const std::string& path, std::vector<FillUpRecord>& records,
+                    LogStatus* status = nullptr);
+
+}  // namespace fillora

@@ -1,0 +1,337 @@
+#include "logdata/log_store.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "logdata/log_reader.h"
+#include "logdata/posix_file.h"
+#include "logdata/rewrite_hook.h"
+#include "logdata/split_path.h"
+
+namespace fillora {
+
+using detail::Fail;
+using detail::RewriteStep;
+using detail::Succeed;
+using detail::UniqueFd;
+
+namespace detail {
+namespace {
+std::atomic<RewriteHook> g_rewriteHook{nullptr};
+}  // namespace
+
+RewriteHook SetRewriteHook(RewriteHook hook) { return g_rewriteHook.exchange(hook); }
+
+}  // namespace detail
+
+namespace {
+
+std::atomic<long> g_lockWaitMs{10'000};
+
+// Blocks of whole records (and a multiple of the header size), so a block read
+// from offset 0 always ends on a record boundary.
+constexpr std::size_t kBlockBytes = kRecordSize * 8192;
+
+void Step(RewriteStep step) {
+    if (auto hook = detail::g_rewriteHook.load(std::memory_order_relaxed)) hook(step);
+}
+
+double StoredOdometer(const std::uint8_t* recordBytes) { return DecodeRecord(recordBytes).odometer; }
+
+// Where the new content goes: the temporary file that will replace the log, and,
+// for a deletion, the fixed-name copy that receives the old content unchanged.
+class RewriteOutput {
+public:
+    RewriteOutput(int temp, int copy) : temp_(temp), copy_(copy) {}
+
+    bool Write(const void* data, std::size_t len, LogStatus* status) {
+        if (len == 0) return true;
+        if (!detail::WriteAll(temp_, data, len)) {
+            return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+        }
+        written_ += len;
+        return true;
+    }
+    bool KeepOld(const void* data, std::size_t len, LogStatus* status) {
+        if (copy_ < 0 || len == 0) return true;
+        if (!detail::WriteAll(copy_, data, len)) {
+            return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+        }
+        return true;
+    }
+    std::uint64_t written() const { return written_; }
+
+private:
+    int temp_;
+    int copy_;
+    std::uint64_t written_ = 0;
+};
+
+// Reads the whole old log from its start in record-aligned blocks and hands each
+// block with its file offset to `onBlock`. Fails if the file turns out shorter than
+// its size said (someone truncated it under us).
+template <typename OnBlock>
+bool StreamOldLog(int in, std::uint64_t size, OnBlock&& onBlock, LogStatus* status) {
+    std::vector<std::uint8_t> buf(kBlockBytes);
+    std::uint64_t offset = 0;
+    while (offset < size) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - offset));
+        const ssize_t got = detail::PreadFull(in, buf.data(), want, static_cast<off_t>(offset));
+        if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+        if (static_cast<std::size_t>(got) != want) return Fail(status, LogError::ChangedMeanwhile);
+        if (!onBlock(buf.data(), want, offset)) return false;
+        Step(RewriteStep::BlockWritten);
+        offset += want;
+    }
+    return true;
+}
+
+// Takes the exclusive lock, writes the new content produced by `produce` to a
+// fresh FLR file, makes it durable and renames it over the log. With `keepCopy`
+// the fixed-name copy is made first (refusing an existing one), filled with the
+// old content and removed once the log has been replaced. Whatever fails, the log
+// keeps its old content and the files this call made are gone again.
+template <typename Produce>
+bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogStatus* status) {
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
+    detail::ResolvedPath log;
+    if (!detail::ResolvePath(path, true, log, status)) return false;
+
+    detail::FolderLock lock;
+    if (!lock.Acquire(log.folder, true, LogLockWait().count(), status)) return false;
+
+    UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+    struct stat old {};
+    if (::fstat(in.get(), &old) != 0) return Fail(status, LogError::ReadFailed, errno);
+    if (!S_ISREG(old.st_mode)) return Fail(status, LogError::NotAFile);
+
+    // Files this call made, removed again unless the rewrite gets through.
+    std::string copyPath, tempPath;
+    struct Cleanup {
+        std::string* copy;
+        std::string* temp;
+        ~Cleanup() {
+            if (!temp->empty()) ::unlink(temp->c_str());
+            if (!copy->empty()) ::unlink(copy->c_str());
+        }
+    } cleanup{&copyPath, &tempPath};
+
+    const auto folderError = [&](int err) {
+        const LogError e = detail::ErrorFromErrno(err, LogError::WriteFailed);
+        return Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, err);
+    };
+
+    UniqueFd copy;
+    if (keepCopy) {
+        const std::string want = log.folder + "/" + kDeletionCopyName;
+        copy = UniqueFd(::open(want.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 0777));
+        if (!copy.valid()) {
+            if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+            return folderError(errno);
+        }
+        copyPath = want;
+        Step(RewriteStep::CopyCreated);
+    }
+
+    std::string tmpl = log.folder + "/" + kInsertionTempPrefix + "XXXXXX";
+    UniqueFd temp(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!temp.valid()) return folderError(errno);
+    tempPath = tmpl;
+    Step(RewriteStep::TempCreated);
+
+    RewriteOutput out(temp.get(), copy.get());
+    std::uint64_t expectedSize = 0;
+    if (!produce(in.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status)) return false;
+    if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
+    Step(RewriteStep::TempWritten);
+
+    // The new log gets the old one's owner and permissions before anyone can see it.
+    // Changing the owner is only possible for root and is not needed otherwise.
+    if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (::fchmod(temp.get(), old.st_mode & 07777) != 0) return Fail(status, LogError::WriteFailed, errno);
+    if (::fsync(temp.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    struct stat written {};
+    if (::fstat(temp.get(), &written) != 0 || static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (!temp.Close()) return Fail(status, LogError::SyncFailed, errno);
+    if (copy.valid() && !copy.Close()) return Fail(status, LogError::WriteFailed, errno);
+    Step(RewriteStep::TempSynced);
+
+    // Someone outside the lock removed or replaced the log meanwhile: putting our
+    // copy there would bring back a deleted log or overwrite the other program's.
+    struct stat now {};
+    if (::stat(log.path.c_str(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+        return Fail(status, LogError::ChangedMeanwhile);
+    }
+    if (::rename(tempPath.c_str(), log.path.c_str()) != 0) {
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    }
+    tempPath.clear();
+    Step(RewriteStep::Renamed);
+    if (!copyPath.empty()) {
+        ::unlink(copyPath.c_str());
+        copyPath.clear();
+        Step(RewriteStep::CopyRemoved);
+    }
+    // One folder sync makes both the rename and the copy's removal durable.
+    if (::fsync(lock.fd()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    Step(RewriteStep::FolderSynced);
+    Succeed(status);
+    return true;
+}
+
+// The new content of an insertion: a zero header, then the old records with
+// `record` placed before the first greater odometer, leaving out `skipIndex`.
+bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+                      const FillUpRecord& record, std::int64_t skipIndex, LogStatus* status) {
+    const std::uint64_t body = size > kHeaderSize ? size - kHeaderSize : 0;
+    if (body % kRecordSize != 0) return Fail(status, LogError::PartialRecord);
+    const std::uint64_t count = body / kRecordSize;
+    const bool skips = skipIndex >= 0 && static_cast<std::uint64_t>(skipIndex) < count;
+    expectedSize = kHeaderSize + kRecordSize * (count + 1 - (skips ? 1 : 0));
+
+    const LogFileHeader header{};
+    if (!out.Write(header.reserved.data(), kHeaderSize, status)) return false;
+    const RecordBytes newBytes = EncodeRecord(record);
+    bool placed = false;
+    std::vector<std::uint8_t> block;
+    block.reserve(kBlockBytes + kRecordSize);
+    const bool ok = StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            if (!out.KeepOld(data, len, status)) return false;
+            // Block 0 starts with the header, which is replaced, not copied.
+            std::size_t pos = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            block.clear();
+            for (; pos + kRecordSize <= len; pos += kRecordSize) {
+                const std::uint64_t index = (offset + pos - kHeaderSize) / kRecordSize;
+                if (skips && index == static_cast<std::uint64_t>(skipIndex)) continue;
+                const std::uint8_t* rec = data + pos;
+                if (!placed && StoredOdometer(rec) > record.odometer) {
+                    block.insert(block.end(), newBytes.begin(), newBytes.end());
+                    placed = true;
+                }
+                block.insert(block.end(), rec, rec + kRecordSize);
+            }
+            return out.Write(block.data(), block.size(), status);
+        },
+        status);
+    if (!ok) return false;
+    if (!placed) return out.Write(newBytes.data(), kRecordSize, status);
+    return true;
+}
+
+// The new content of a removal: the old bytes without [offset, offset + length).
+bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+                    std::uint64_t cutFrom, std::uint64_t length, LogStatus* status) {
+    const std::uint64_t cutTo = cutFrom + std::min(length, std::numeric_limits<std::uint64_t>::max() - cutFrom);
+    const std::uint64_t removed = cutFrom >= size ? 0 : std::min(cutTo, size) - cutFrom;
+    expectedSize = size - removed;
+    return StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            if (!out.KeepOld(data, len, status)) return false;
+            const std::uint64_t end = offset + len;
+            // The block before the cut, then the block after it.
+            const std::uint64_t keepHead = std::clamp(cutFrom, offset, end) - offset;
+            const std::uint64_t tailFrom = std::clamp(cutTo, offset, end) - offset;
+            if (!out.Write(data, keepHead, status)) return false;
+            return out.Write(data + tailFrom, len - tailFrom, status);
+        },
+        status);
+}
+
+}  // namespace
+
+bool HasLogExtension(const std::string& path) {
+    std::string extension;
+    if (!SplitPath(path, nullptr, nullptr, &extension)) return false;
+    static constexpr std::string_view kExtension = ".flra";
+    return std::equal(extension.begin(), extension.end(), kExtension.begin(), kExtension.end(),
+                      [](char a, char b) {
+                          return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+                      });
+}
+
+std::uint64_t CountRecords(const std::string& path, LogStatus* status) {
+    LogReader reader;
+    if (!reader.Open(path, status)) return 0;
+    return reader.RecordCount();
+}
+
+bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& record,
+                LogStatus* status) {
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    detail::ResolvedPath log;
+    if (!detail::ResolvePath(path, true, log, status)) return false;
+    detail::FolderLock lock;
+    if (!lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
+    UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
+    if (!S_ISREG(st.st_mode)) return Fail(status, LogError::NotAFile);
+    constexpr auto kMaxIndex = (std::numeric_limits<off_t>::max() - kHeaderSize) / kRecordSize - 1;
+    if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex) return Fail(status, LogError::NoSuchRecord);
+    RecordBytes bytes{};
+    const ssize_t got = detail::PreadFull(in.get(), bytes.data(), kRecordSize,
+                                          static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(index))));
+    if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+    if (static_cast<std::size_t>(got) != kRecordSize) return Fail(status, LogError::NoSuchRecord);
+    record = DecodeRecord(bytes.data());
+    Succeed(status);
+    return true;
+}
+
+bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
+                  LogStatus* status) {
+    // A replacement takes the old record out in the same rewrite, so a failure can
+    // never leave the log with the old record gone and the new one missing.
+    const bool replaces = replaceIndex != -1;
+    if (replaces && replaceIndex < 0) return Fail(status, LogError::InvalidArgument);
+    return RewriteLog(
+        path, replaces,
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected, LogStatus* st) {
+            return ProduceInsertion(in, size, out, expected, record, replaces ? replaceIndex : -1, st);
+        },
+        status);
+}
+
+bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status) {
+    if (index < 0) return Fail(status, LogError::InvalidArgument);
+    // An index too large for an offset lies past the end of any file: nothing to remove.
+    constexpr auto kLastOffsetIndex = (std::numeric_limits<std::uint64_t>::max() - kHeaderSize) / kRecordSize;
+    const auto offset = static_cast<std::uint64_t>(index) > kLastOffsetIndex
+                            ? std::numeric_limits<std::uint64_t>::max()
+                            : RecordOffset(static_cast<std::uint64_t>(index));
+    return RemoveFileBytes(path, offset, kRecordSize, status);
+}
+
+bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                     LogStatus* status) {
+    return RewriteLog(
+        path, true,
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected, LogStatus* st) {
+            return ProduceRemoval(in, size, out, expected, offset, length, st);
+        },
+        status);
+}
+
+void SetLogLockWait(std::chrono::milliseconds wait) { g_lockWaitMs.store(static_cast<long>(wait.count())); }
+
+std::chrono::milliseconds LogLockWait() { return std::chrono::milliseconds(g_lockWaitMs.load()); }
+
+}  // namespace fillora

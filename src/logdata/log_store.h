@@ -1,0 +1,65 @@
+// The operations on a log file's bytes: count, read, and rewrite it whole.
+//
+// Every operation opens, works and closes within the one call and keeps no state.
+// A change never edits the log in place: the new content is written in full to a
+// temporary file in the log's folder, flushed to the disk, checked, given the old
+// log's permissions and renamed over the log, so that a failure or a crash at any
+// point leaves exactly the old log or the new one. A symlinked log is replaced at
+// its target. While an operation runs it holds an advisory lock on the log's folder
+// (which, unlike the log file, outlives the rename): shared for reading, exclusive
+// for rewriting; a writer that finds the log busy waits a bounded time and then
+// fails with LogError::InUse.
+//
+// Each operation takes an optional LogStatus that receives the reason of a failure.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
+
+namespace fillora {
+
+// The fixed name of the copy a deletion makes in the log's folder first; while it
+// exists, every deletion (and with it every replacement) in that folder fails.
+inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
+// Insertions write their new content to "<folder>/FLR" + six unique characters.
+inline constexpr const char* kInsertionTempPrefix = "FLR";
+
+// True if `path` ends in ".flra", compared without regard to case.
+bool HasLogExtension(const std::string& path);
+
+// The number of complete records of a ".flra" log; a missing log is created
+// empty. 0 on any failure (wrong extension, unreadable, longer than 259 units).
+std::uint64_t CountRecords(const std::string& path, LogStatus* status = nullptr);
+
+// Reads record `index` of an existing file (no extension check). False unless
+// all 24 bytes were read; `record` is then left as it was.
+bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& record,
+                LogStatus* status = nullptr);
+
+// Puts `record` before the first record whose odometer is greater (after any
+// equal ones) and writes a zero header. With replaceIndex >= 0 the record at that
+// index is taken out in the same rewrite (an index past the end takes nothing out),
+// under the deletion's "_VantroStcLibTemp.libt" rule. True if the log was
+// rewritten; on failure the log is unchanged and no temporary file is left.
+bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
+                  LogStatus* status = nullptr);
+
+// Removes record `index` (an index past the end removes nothing and succeeds).
+bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status = nullptr);
+
+// Rewrites the file without the `length` bytes at `offset`, keeping everything
+// else (the header, a trailing partial record) byte for byte. Makes the fixed-name
+// copy first and refuses if it already exists; removes it again when done.
+bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                     LogStatus* status = nullptr);
+
+// How long an operation waits for a log that another program is using before it
+// gives up with LogError::InUse (10 seconds unless changed).
+void SetLogLockWait(std::chrono::milliseconds wait);
+std::chrono::milliseconds LogLockWait();
+
+}  // namespace fillora

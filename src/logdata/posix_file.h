@@ -1,0 +1,80 @@
+// The POSIX plumbing under the log store: owned descriptors, looped reads and
+// writes, the folder lock and path resolution. Internal to src/logdata.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <sys/types.h>
+
+#include "logdata/log_status.h"
+
+namespace fillora::detail {
+
+// A file descriptor closed on destruction.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int Release();
+    void Reset();
+    // Closes now and reports whether close succeeded (a failed close can lose writes).
+    bool Close();
+
+private:
+    int fd_ = -1;
+};
+
+// Reads until `len` bytes or the end of the file; the count read, or -1 (errno set).
+ssize_t ReadFull(int fd, void* buf, std::size_t len);
+ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset);
+// Writes all `len` bytes, looping over short writes; false with errno set.
+bool WriteAll(int fd, const void* buf, std::size_t len);
+
+// Records `error` (with `sysError`) in `status` if the caller asked for it.
+inline bool Fail(LogStatus* status, LogError error, int sysError = 0) {
+    if (status) *status = LogStatus{error, sysError};
+    return false;
+}
+inline void Succeed(LogStatus* status) {
+    if (status) *status = LogStatus{};
+}
+// The error for a failed system call: disk-full and permission errno values get
+// their own errors, everything else becomes `otherwise`.
+LogError ErrorFromErrno(int err, LogError otherwise);
+
+// A log path made absolute with every symlink resolved, split into the folder
+// that holds the real file and its name there.
+struct ResolvedPath {
+    std::string path;    // folder + "/" + name
+    std::string folder;  // no trailing separator ("/" for the root)
+    std::string name;
+};
+// Resolves `path`. With mustExist false a missing file in an existing folder is
+// accepted (its folder resolved); a dangling symlink is never followed.
+bool ResolvePath(const std::string& path, bool mustExist, ResolvedPath& out, LogStatus* status);
+
+// An advisory lock on a folder, held until destruction: flock on the folder opened
+// as a directory, so it survives the renames that replace files inside it.
+class FolderLock {
+public:
+    // Waits up to `waitMs` for the lock. A reader that may not open the folder goes
+    // on unlocked (writers could not change anything there either).
+    bool Acquire(const std::string& folder, bool exclusive, long waitMs, LogStatus* status);
+    // The folder's descriptor, for syncing it after a rename (-1 when unlocked).
+    int fd() const { return fd_.get(); }
+
+private:
+    UniqueFd fd_;
+};
+
+}  // namespace fillora::detail

@@ -1,0 +1,340 @@
+#include "logdata/log_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "logdata/log_reader.h"
+#include "logdata/log_test_files.h"
+
+namespace fillora {
+namespace {
+
+using test::Fill;
+using test::LogBytes;
+using test::Odometers;
+using test::OtherFiles;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
+FillUpRecord WorkedExample() {
+    FillUpRecord r;
+    r.year = 2005;
+    r.month = 3;
+    r.day = 14;
+    r.fullTank = 1;
+    r.odometer = 12345.6;
+    r.fuelAmount = 40.25;
+    return r;
+}
+
+class LogStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string log = dir.file("Car.flra");
+
+    void Write(const std::vector<FillUpRecord>& records, std::uint8_t headerFill = 0,
+               std::size_t trailing = 0) {
+        WriteBytes(log, LogBytes(records, headerFill, trailing));
+    }
+    std::vector<std::string> Leftovers() const { return OtherFiles(dir.path(), "Car.flra"); }
+};
+
+TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample) {
+    WriteBytes(log, {});
+    ASSERT_TRUE(InsertRecord(log, -1, WorkedExample()));
+    const std::vector<std::uint8_t> want = {
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x00,
+        0xcd, 0xcc, 0xcc, 0xcc, 0xcc, 0x1c, 0xc8, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
+    EXPECT_EQ(ReadBytes(log), want);
+    FillUpRecord back;
+    ASSERT_TRUE(ReadRecord(log, 0, back));
+    EXPECT_EQ(back, WorkedExample());
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(LogStoreTest, insertionPlacesBeforeTheFirstGreaterOdometerAsStored) {
+    struct Case {
+        double odometer;
+        std::uint8_t distanceUnit;
+        std::vector<double> want;
+        std::size_t newAt;
+    };
+    const Case cases[] = {
+        {5, 0, {5, 10, 20, 20, 30}, 0},    // below every one: record 0
+        {20, 0, {10, 20, 20, 20, 30}, 3},  // equal to middle ones: after all of them
+        {30, 0, {10, 20, 20, 30, 30}, 4},  // equal to the last: appended
+        {99, 0, {10, 20, 20, 30, 99}, 4},
+        {15, 1, {10, 15, 20, 20, 30}, 1},  // miles compare as stored numbers
+    };
+    for (const auto& c : cases) {
+        // The fuel tags each record so the new one can be told from its equals.
+        Write({Fill(10, 1), Fill(20, 2), Fill(20, 3), Fill(30, 4)});
+        ASSERT_TRUE(InsertRecord(log, -1, Fill(c.odometer, 77, c.distanceUnit)));
+        const auto bytes = ReadBytes(log);
+        EXPECT_EQ(Odometers(bytes), c.want) << c.odometer;
+        EXPECT_EQ(DecodeRecord(bytes.data() + RecordOffset(c.newAt)), Fill(c.odometer, 77, c.distanceUnit))
+            << c.odometer;
+    }
+}
+
+TEST_F(LogStoreTest, milesAtOneHundredSortBeforeKilometresAtOneHundredFifty) {
+    Write({Fill(150, 40, 0)});
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(100, 40, 1)));
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{100, 150}));
+}
+
+TEST_F(LogStoreTest, insertionZeroesAForeignHeaderAndDeletionKeepsIt) {
+    Write({Fill(10), Fill(20), Fill(30)}, 0x5A);
+    ASSERT_TRUE(DeleteRecord(log, 1));
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(10), Fill(30)}, 0x5A));
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(20)));
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(10), Fill(20), Fill(30)}, 0));
+}
+
+TEST_F(LogStoreTest, deletionCarriesATrailingPartialRecordAlong) {
+    Write({Fill(10), Fill(20), Fill(30)}, 0, 7);
+    ASSERT_TRUE(DeleteRecord(log, 0));
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(20), Fill(30)}, 0, 7));
+    EXPECT_EQ(CountRecords(log), 2u);
+}
+
+TEST_F(LogStoreTest, deletingPastTheEndChangesNoByteAndSucceeds) {
+    Write({Fill(10), Fill(20), Fill(30)}, 0x11, 5);
+    const auto before = ReadBytes(log);
+    EXPECT_TRUE(DeleteRecord(log, 5));
+    EXPECT_TRUE(DeleteRecord(log, std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(ReadBytes(log), before);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(LogStoreTest, removeFileBytesCutsAnyRunAcrossBlockBoundaries) {
+    // Big enough to span several read blocks, so cuts land inside, across and at
+    // the edges of them.
+    std::vector<std::uint8_t> bytes(600'000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const std::pair<std::uint64_t, std::uint64_t> cuts[] = {
+        {0, 1}, {196'600, 20}, {196'608, 196'608}, {100, 400'000}, {599'990, 1'000}, {600'000, 5}, {3, 0}};
+    for (const auto& [offset, length] : cuts) {
+        WriteBytes(log, bytes);
+        ASSERT_TRUE(RemoveFileBytes(log, offset, length)) << offset;
+        auto want = bytes;
+        const auto from = std::min<std::uint64_t>(offset, want.size());
+        const auto to = std::min<std::uint64_t>(offset + length, want.size());
+        want.erase(want.begin() + static_cast<std::ptrdiff_t>(from), want.begin() + static_cast<std::ptrdiff_t>(to));
+        EXPECT_EQ(ReadBytes(log), want) << offset << "+" << length;
+    }
+}
+
+TEST_F(LogStoreTest, replacingMovesTheRecordToItsNewPlaceInOneRewrite) {
+    Write({Fill(10), Fill(20), Fill(30), Fill(40)});
+    ASSERT_TRUE(InsertRecord(log, 2, Fill(50, 9)));
+    const auto bytes = ReadBytes(log);
+    EXPECT_EQ(Odometers(bytes), (std::vector<double>{10, 20, 40, 50}));
+    EXPECT_EQ(DecodeRecord(bytes.data() + RecordOffset(3)).fuelAmount, 9);
+    EXPECT_TRUE(Leftovers().empty());
+    // An index past the end takes nothing out: the record is simply added.
+    ASSERT_TRUE(InsertRecord(log, 17, Fill(5)));
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{5, 10, 20, 40, 50}));
+}
+
+TEST_F(LogStoreTest, aPendingDeletionCopyBlocksDeletionAndReplacementButNotInsertion) {
+    Write({Fill(10), Fill(20)});
+    const auto before = ReadBytes(log);
+    WriteBytes(dir.file(kDeletionCopyName), {1, 2, 3});
+    LogStatus status;
+    EXPECT_FALSE(DeleteRecord(log, 0, &status));
+    EXPECT_EQ(status.error, LogError::PendingDeletionCopy);
+    EXPECT_FALSE(InsertRecord(log, 0, Fill(15), &status));
+    EXPECT_EQ(status.error, LogError::PendingDeletionCopy);
+    EXPECT_EQ(ReadBytes(log), before);
+    EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(InsertRecord(log, -1, Fill(15)));
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{10, 15, 20}));
+}
+
+TEST_F(LogStoreTest, aTrailingPartialRecordRefusesInsertionAndReplacementUnchanged) {
+    Write({Fill(10), Fill(20)}, 0, 3);
+    const auto before = ReadBytes(log);
+    for (const std::int64_t replace : {-1, 0}) {
+        LogStatus status;
+        EXPECT_FALSE(InsertRecord(log, replace, Fill(15), &status));
+        EXPECT_EQ(status.error, LogError::PartialRecord);
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+TEST_F(LogStoreTest, rewritesKeepPermissionsAndReplaceASymlinkedLogAtItsTarget) {
+    fs::create_directory(dir.path() / "real");
+    const std::string target = dir.file("real/Van.flra");
+    WriteBytes(target, LogBytes({Fill(10)}));
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink("real/Van.flra", log);
+
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(20)));
+    ASSERT_TRUE(DeleteRecord(log, 0));
+    EXPECT_TRUE(fs::is_symlink(log));
+    EXPECT_EQ(Odometers(ReadBytes(target)), (std::vector<double>{20}));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(OtherFiles(dir.path() / "real", "Van.flra"), std::vector<std::string>{});
+}
+
+TEST_F(LogStoreTest, failuresNameTheirReason) {
+    LogStatus status;
+    EXPECT_FALSE(InsertRecord("", -1, Fill(1), &status));
+    EXPECT_EQ(status.error, LogError::EmptyPath);
+    EXPECT_FALSE(InsertRecord(dir.file("Gone.flra"), -1, Fill(1), &status));
+    EXPECT_EQ(status.error, LogError::NotFound);
+    EXPECT_FALSE(fs::exists(dir.file("Gone.flra")));
+    EXPECT_FALSE(DeleteRecord(dir.file("Gone.flra"), 0, &status));
+    EXPECT_EQ(status.error, LogError::NotFound);
+    EXPECT_FALSE(DeleteRecord(log, -1, &status));
+    EXPECT_EQ(status.error, LogError::InvalidArgument);
+    fs::create_directory(dir.path() / "Folder.flra");
+    EXPECT_FALSE(InsertRecord(dir.file("Folder.flra"), -1, Fill(1), &status));
+    EXPECT_EQ(status.error, LogError::NotAFile);
+    EXPECT_EQ(CountRecords(dir.file("Folder.flra"), &status), 0u);
+    EXPECT_EQ(status.error, LogError::NotAFile);
+    EXPECT_EQ(DescribeLogStatus(LogStatus{LogError::DiskFull, ENOSPC}),
+              "disk full or file too large (No space left on device)");
+}
+
+TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesOnlyMissingLogs) {
+    struct Case {
+        std::string name;
+        std::size_t size;  // bytes written first; npos = no file
+        std::uint64_t want;
+        LogError error;
+    };
+    const Case cases[] = {
+        {"a.flra", 0, 0, LogError::None},
+        {"b.flra", 24, 0, LogError::None},
+        {"c.flra", 24 + 50, 2, LogError::None},
+        {"d.FLRA", 24 + 48, 2, LogError::None},
+        {"e.flra", 10, 0, LogError::None},
+        {"f.txt", 24 + 48, 0, LogError::NotALog},
+        {"g.flra", std::string::npos, 0, LogError::None},
+        {"h.txt", std::string::npos, 0, LogError::NotALog},
+        {"noext", std::string::npos, 0, LogError::NotALog},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.size != std::string::npos) WriteBytes(path, std::vector<std::uint8_t>(c.size, 0x33));
+        LogStatus status;
+        EXPECT_EQ(CountRecords(path, &status), c.want) << c.name;
+        EXPECT_EQ(status.error, c.error) << c.name;
+        // A wrong extension is never touched; a missing .flra becomes an empty log.
+        const bool shouldExist = c.size != std::string::npos || c.error == LogError::None;
+        EXPECT_EQ(fs::exists(path), shouldExist) << c.name;
+        if (shouldExist) {
+            EXPECT_EQ(fs::file_size(path), c.size == std::string::npos ? 0 : c.size) << c.name;
+        }
+    }
+    EXPECT_EQ(CountRecords(dir.file("nofolder/x.flra")), 0u);
+    EXPECT_EQ(CountRecords(""), 0u);
+}
+
+TEST_F(LogStoreTest, readRecordReadsOnlyCompleteRecords) {
+    Write({Fill(10), Fill(20)}, 0x77, 23);
+    FillUpRecord r = Fill(-1);
+    EXPECT_TRUE(ReadRecord(log, 1, r));
+    EXPECT_EQ(r, Fill(20));
+    r = Fill(-1);
+    LogStatus status;
+    EXPECT_FALSE(ReadRecord(log, 2, r, &status));  // only 23 bytes there
+    EXPECT_EQ(status.error, LogError::NoSuchRecord);
+    EXPECT_FALSE(ReadRecord(log, -1, r));
+    EXPECT_FALSE(ReadRecord(log, std::numeric_limits<std::int64_t>::max(), r));
+    EXPECT_EQ(r, Fill(-1));
+    EXPECT_FALSE(ReadRecord(dir.file("none.flra"), 0, r, &status));
+    EXPECT_EQ(status.error, LogError::NotFound);
+    EXPECT_FALSE(fs::exists(dir.file("none.flra")));
+}
+
+TEST_F(LogStoreTest, readerReportsTheCountFirstThenEveryRecordInOrder) {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 20'000; ++i) records.push_back(Fill(i, i % 50));  // several read blocks
+    Write(records, 0x42, 11);
+    LogReader reader;
+    ASSERT_TRUE(reader.Open(log));
+    EXPECT_EQ(reader.RecordCount(), records.size());
+    FillUpRecord first;
+    ASSERT_TRUE(reader.Next(first));
+    EXPECT_EQ(first, records[0]);
+    std::vector<FillUpRecord> rest(records.size());  // room for more than is left
+    const std::size_t got = reader.ReadBlock(rest);
+    ASSERT_EQ(got, records.size() - 1);
+    rest.resize(got);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), records.begin() + 1));
+    EXPECT_FALSE(reader.Next(first));
+    EXPECT_TRUE(reader.status().ok());
+
+    std::vector<FillUpRecord> all;
+    ASSERT_TRUE(ReadAllRecords(log, all));
+    EXPECT_EQ(all, records);
+}
+
+TEST_F(LogStoreTest, readerFollowsCountRecordsRules) {
+    LogReader reader;
+    LogStatus status;
+    EXPECT_FALSE(reader.Open(dir.file("notes.txt"), &status));
+    EXPECT_EQ(status.error, LogError::NotALog);
+    ASSERT_TRUE(reader.Open(dir.file("New.FLRA"), &status));
+    EXPECT_EQ(reader.RecordCount(), 0u);
+    FillUpRecord r;
+    EXPECT_FALSE(reader.Next(r));
+    EXPECT_EQ(fs::file_size(dir.file("New.FLRA")), 0u);
+}
+
+// Holds the folder lock the way another Fillora process would.
+class ForeignLock {
+public:
+    ForeignLock(const fs::path& folder, int op) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        EXPECT_EQ(::flock(fd_, op), 0);
+    }
+    ~ForeignLock() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+TEST_F(LogStoreTest, aBusyLogMakesWritersWaitAndThenFailAsInUse) {
+    Write({Fill(10)});
+    const auto before = ReadBytes(log);
+    const auto savedWait = LogLockWait();
+    SetLogLockWait(std::chrono::milliseconds(50));
+    {
+        ForeignLock reading(dir.path(), LOCK_SH);
+        LogStatus status;
+        EXPECT_FALSE(InsertRecord(log, -1, Fill(20), &status));
+        EXPECT_EQ(status.error, LogError::InUse);
+        EXPECT_FALSE(DeleteRecord(log, 0, &status));
+        EXPECT_EQ(status.error, LogError::InUse);
+        EXPECT_EQ(CountRecords(log), 1u);  // readers share
+    }
+    {
+        ForeignLock writing(dir.path(), LOCK_EX);
+        LogStatus status;
+        EXPECT_EQ(CountRecords(log, &status), 0u);
+        EXPECT_EQ(status.error, LogError::InUse);
+    }
+    EXPECT_EQ(ReadBytes(log), before);
+    EXPECT_TRUE(Leftovers().empty());
+    SetLogLockWait(savedWait);
+    EXPECT_TRUE(InsertRecord(log, -1, Fill(20)));
+}
+
+}  // namespace
+}  // namespace fillora

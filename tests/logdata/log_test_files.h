@@ -1,0 +1,58 @@
+// Building small logs on disk for the log store tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logdata/fill_up_record.h"
+#include "support/temp_dir.h"
+
+namespace fillora::test {
+
+inline FillUpRecord Fill(double odometer, double fuel = 40.0, std::uint8_t distanceUnit = 0,
+                         std::uint8_t fullTank = 1) {
+    FillUpRecord r;
+    r.year = 2024;
+    r.month = 5;
+    r.day = 17;
+    r.distanceUnit = distanceUnit;
+    r.fullTank = fullTank;
+    r.odometer = odometer;
+    r.fuelAmount = fuel;
+    return r;
+}
+
+// The bytes of a log: `header` (24 bytes), the records, then `trailing` stray bytes.
+inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records,
+                                          std::uint8_t headerFill = 0,
+                                          std::size_t trailing = 0) {
+    std::vector<std::uint8_t> bytes(kHeaderSize, headerFill);
+    for (const auto& r : records) {
+        const RecordBytes b = EncodeRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    for (std::size_t i = 0; i < trailing; ++i) bytes.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    return bytes;
+}
+
+// The odometers of a log's records in file order, read straight from its bytes.
+inline std::vector<double> Odometers(const std::vector<std::uint8_t>& bytes) {
+    std::vector<double> out;
+    for (std::size_t pos = kHeaderSize; pos + kRecordSize <= bytes.size(); pos += kRecordSize) {
+        out.push_back(DecodeRecord(bytes.data() + pos).odometer);
+    }
+    return out;
+}
+
+// Every name in `folder` but `keep`: temporary files a rewrite left behind.
+inline std::vector<std::string> OtherFiles(const std::filesystem::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace fillora::test
