@@ -1,0 +1,117 @@
+#include "stats/economy_accumulator.h"
+
+#include <cmath>
+
+#include "logdata/units.h"
+#include "stats/day_number.h"
+#include "stats/log_view.h"
+
+namespace fillora {
+
+void ResetAccumulator(EconomyAccumulator& accumulator) { accumulator = EconomyAccumulator{}; }
+
+double GetAverageEconomy(const EconomyAccumulator& accumulator) { return accumulator.averageEconomy; }
+
+double GetBestEconomy(const EconomyAccumulator& accumulator) { return accumulator.bestEconomy; }
+
+int AddFillUp(LogView& view, FillUpRecord record) {
+    EconomyAccumulator& acc = view.accumulator;
+    const std::int32_t n = acc.recordCount;
+
+    ConvertToDisplayUnits(record, view.unit);
+    const double odometer = record.odometer;
+    const double fuel = record.fuelAmount;
+    const bool full = record.fullTank != 0;
+    const std::optional<double> day = DayNumber(record.year, record.month, record.day);
+
+    ListRow row;
+    row.recordIndex = n;
+    row.year = record.year;
+    row.month = record.month;
+    row.day = record.day;
+    row.odometer = odometer;
+    row.fuel = fuel;
+
+    // The trip; NaN odometers fall into "went down" since no comparison holds.
+    double trip = 0.0;
+    if (n == 0) {
+        acc.firstOdometer = odometer;
+        acc.firstDateKnown = day.has_value();
+        acc.firstDate = day.value_or(0.0);
+    } else if (acc.previousOdometer <= odometer) {
+        trip = odometer - acc.previousOdometer;
+        row.trip = trip;
+        row.tripText = TripText::Value;
+    }
+
+    double economy = 0.0;
+    double consumption = 0.0;
+    if (trip != 0.0 && fuel != 0.0) {
+        if (!full) {
+            if (acc.partialStartOdometer == 0.0) acc.partialStartOdometer = acc.previousOdometer;
+            acc.partialFuel += fuel;
+            row.economyText = EconomyText::Dashes;
+        } else {
+            double distance = trip;
+            double volume = fuel;
+            if (acc.partialStartOdometer != 0.0) {
+                distance = odometer - acc.partialStartOdometer;
+                volume = fuel + acc.partialFuel;
+            }
+            // An odometer that went down after the partial fills leaves no
+            // distance to credit, and partial fuel that cancels the fill's own
+            // leaves nothing to divide by: no economy then, and the tank being
+            // full again the pending partial fills are closed all the same.
+            if (distance > 0.0 && volume != 0.0) {
+                economy = distance / volume;
+                consumption = volume * 100.0 / distance;
+                row.economy = economy;
+                row.economyText = EconomyText::Value;
+                // 0.0 ends the history, and a NaN or infinity would leave the
+                // graph with no scale: only real, non-zero economies enter it.
+                if (economy != 0.0 && std::isfinite(economy))
+                    HistoryAppend(view.history, economy, record.year, record.month, record.day);
+            }
+            acc.partialStartOdometer = 0.0;
+            acc.partialFuel = 0.0;
+        }
+    }
+
+    if (acc.bestEconomy < economy) acc.bestEconomy = economy;
+    // A NaN would stick as the best for good, since nothing compares below it.
+    if (consumption != 0.0 && !std::isnan(consumption) &&
+        (acc.bestConsumption > consumption || acc.bestConsumption == 0.0))
+        acc.bestConsumption = consumption;
+
+    if (n == 0) acc.fuelSinceFirst = 0.0;
+    else acc.fuelSinceFirst += fuel;
+
+    if (acc.fuelSinceFirst != 0.0 && acc.firstOdometer != 0.0 && fuel != 0.0 && full) {
+        const double span = odometer - acc.firstOdometer;
+        if (span == 0.0) {
+            // Back at the first record's odometer: no distance to average over,
+            // so both figures read 0.00 ("none") rather than dividing by zero.
+            acc.averageEconomy = 0.0;
+            acc.averageConsumption = 0.0;
+        } else {
+            acc.averageEconomy = span / acc.fuelSinceFirst;
+            acc.averageConsumption = acc.fuelSinceFirst * 100.0 / span;
+        }
+    }
+    view.panel.figuresShown = true;
+
+    // Dates without a day number (month 13, day 0, ...) leave the day figures alone.
+    if (n != 0 && acc.firstDateKnown && day && acc.firstDate < *day) {
+        const double interval = (*day - acc.firstDate) / n;
+        view.panel.daysShown = true;
+        view.panel.averageDays = interval;
+        view.panel.nextDate = DateOfDayNumber(*day + interval);
+    }
+
+    acc.previousOdometer = odometer;
+    view.rows.push_back(row);
+    acc.recordCount = n + 1;
+    return 1;
+}
+
+}  // namespace fillora

@@ -1,0 +1,53 @@
+// The about box as a user sees it, opened twice.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "about/about_box.h"
+#include "about/about_texts.h"
+#include "mainscreen/controls/control_id.h"
+
+namespace fillora {
+namespace {
+
+// Opens the box, reads every numbered label and closes it with OK.
+std::map<int, QString> ReadAboutBox() {
+    std::map<int, QString> texts;
+    bool sawIcon = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Version");
+        for (int id : {1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020}) {
+            auto* label = FindControlAs<QLabel>(box, id);
+            EXPECT_NE(label, nullptr) << id;
+            if (label) texts[id] = label->text();
+        }
+        auto* icon = box->findChild<QLabel*>("programIcon");
+        sawIcon = icon && !icon->pixmap().isNull();
+        for (auto* button : box->findChildren<QPushButton*>()) button->click();
+    });
+    ShowAboutBox(nullptr);
+    EXPECT_TRUE(sawIcon);
+    return texts;
+}
+
+TEST(AboutBox, showsTheProgramAndTheMachineTheSameEachOpening) {
+    const auto first = ReadAboutBox();
+    const AboutTexts expected = ComposeAboutTexts(ReadDeviceFacts());
+    EXPECT_EQ(first.at(1011), "Fillora");
+    EXPECT_EQ(first.at(1012), "0.17");
+    EXPECT_EQ(first.at(1015).toStdString(), expected.os);
+    EXPECT_TRUE(first.at(1015).startsWith("unknown Windows v"));
+    EXPECT_EQ(first.at(1016).toStdString(), expected.build);
+    EXPECT_EQ(first.at(1017).toStdString(), expected.platform);
+    EXPECT_EQ(first.at(1018).toStdString(), expected.maker);
+    EXPECT_EQ(first.at(1019).toStdString(), expected.device);
+    EXPECT_FALSE(first.at(1013).isEmpty());
+    EXPECT_EQ(ReadAboutBox(), first);
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,251 @@
+// The chooser driven as a user drives it, on real temporary folders.
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "chooser/chooser_dialog.h"
+#include "mainscreen/controls/control_id.h"
+#include "support/temp_dir.h"
+
+namespace fillora {
+namespace {
+
+namespace fs = std::filesystem;
+
+QTreeWidget* List(QDialog& d) { return FindControlAs<QTreeWidget>(&d, 1006); }
+QLineEdit* NameEdit(QDialog& d) { return FindControlAs<QLineEdit>(&d, 1007); }
+QComboBox* FolderCombo(QDialog& d) { return FindControlAs<QComboBox>(&d, 1008); }
+QComboBox* TypeCombo(QDialog& d) { return FindControlAs<QComboBox>(&d, 1010); }
+
+std::vector<std::string> Column(QDialog& d, int column) {
+    std::vector<std::string> texts;
+    QTreeWidget* list = List(d);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.push_back(list->topLevelItem(i)->text(column).toStdString());
+    return texts;
+}
+
+std::vector<std::string> ComboEntries(QComboBox* combo) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo->count(); ++i) entries.push_back(combo->itemText(i).toStdString());
+    return entries;
+}
+
+void Choose(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void TapRow(QDialog& d, const std::string& name) {
+    QTreeWidget* list = List(d);
+    const auto found = list->findItems(QString::fromStdString(name), Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1) << name;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+}
+
+void TapHeader(QDialog& d, int column) {
+    QHeaderView* header = List(d)->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+class ChooserDialogTest : public ::testing::Test {
+protected:
+    // Runs the chooser with `steps` acting on the open dialog; closes it with
+    // Cancel if the steps left it open.
+    int Run(FileChooserRecord& record, const std::function<void(QDialog&)>& steps) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Choose file");
+            steps(*dialog);
+            ran = true;
+            if (dialog->isVisible()) FindControlAs<QAbstractButton>(dialog, 2)->click();
+        });
+        const int result = ChooseFile(nullptr, record);
+        EXPECT_TRUE(ran);
+        return result;
+    }
+    FileChooserRecord Start(const fs::path& folder, std::string pattern = "*.flra") {
+        FileChooserRecord record;
+        record.startFolder = folder.string();
+        record.pattern = std::move(pattern);
+        return record;
+    }
+    void MakeFolders(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
+        for (const auto& f : folders) fs::create_directories(dir.path() / f);
+        for (const auto& f : files) test::WriteBytes(dir.file(f), {'x'});
+    }
+    test::TempDir dir;
+};
+
+TEST_F(ChooserDialogTest, folderBoxHoldsThePathAndMovesAlongIt) {
+    MakeFolders({"My Documents/Cars/Old"}, {"My Documents/Cars/van.flra"});
+    FileChooserRecord record = Start(dir.path() / "My Documents" / "Cars");
+    std::set<std::string> rootNames;
+    for (const auto& e : fs::directory_iterator("/")) {
+        std::error_code ec;
+        if (fs::is_directory(e.path(), ec)) rootNames.insert(e.path().filename().string());
+    }
+    Run(record, [&](QDialog& d) {
+        QComboBox* combo = FolderCombo(d);
+        auto entries = ComboEntries(combo);
+        ASSERT_GE(entries.size(), 4u);
+        EXPECT_EQ(entries.front(), "/");
+        EXPECT_EQ(std::vector<std::string>(entries.end() - 2, entries.end()),
+                  (std::vector<std::string>{"My Documents", "Cars"}));
+        EXPECT_EQ(combo->currentIndex(), combo->count() - 1);
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Old", "van.flra"}));
+
+        Choose(combo, combo->count() - 2);  // "My Documents"
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Cars"}));
+        EXPECT_EQ(ComboEntries(combo).back(), "My Documents");
+
+        Choose(combo, 0);  // the root
+        EXPECT_EQ(ComboEntries(combo), (std::vector<std::string>{"/"}));
+        const auto names = Column(d, 0);  // the root's folders; it holds no logs
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), rootNames);
+    });
+}
+
+TEST_F(ChooserDialogTest, upGoesToTheParentAndStaysAtTheRoot) {
+    MakeFolders({"Cars"}, {"Cars/van.flra"});
+    FileChooserRecord record = Start(dir.path() / "Cars");
+    Run(record, [&](QDialog& d) {
+        auto* up = FindControlAs<QAbstractButton>(&d, 1009);
+        up->click();
+        EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), dir.path().filename().string());
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Cars"}));
+
+        // Backspace in the list goes up as well.
+        List(d)->setFocus();
+        QTest::keyClick(List(d), Qt::Key_Backspace);
+        EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), dir.path().parent_path().filename().string());
+    });
+
+    record = Start("");
+    Run(record, [&](QDialog& d) {
+        const auto rootRows = Column(d, 0);
+        FindControlAs<QAbstractButton>(&d, 1009)->click();
+        EXPECT_EQ(ComboEntries(FolderCombo(d)), (std::vector<std::string>{"/"}));
+        EXPECT_EQ(Column(d, 0), rootRows);
+    });
+}
+
+TEST_F(ChooserDialogTest, foldersFirstThenMatchingFilesOrEveryFile) {
+    MakeFolders({"b-trucks", "A-vans", "c-bikes"},
+                {"van.flra", "notes.txt", "car.flra", "photo.jpg", "old.flra.bak"});
+    FileChooserRecord record = Start(dir.path());
+    Run(record, [&](QDialog& d) {
+        EXPECT_EQ(ComboEntries(TypeCombo(d)), (std::vector<std::string>{"All (*.*)", "*.flra"}));
+        EXPECT_EQ(TypeCombo(d)->currentIndex(), 1);
+        EXPECT_EQ(Column(d, 0),
+                  (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes", "car.flra", "van.flra"}));
+
+        Choose(TypeCombo(d), 0);
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes", "car.flra",
+                                                          "notes.txt", "old.flra.bak", "photo.jpg",
+                                                          "van.flra"}));
+        // Type names come from the desktop: folders and files are told apart.
+        const auto types = Column(d, 1);
+        EXPECT_FALSE(types[0].empty());
+        EXPECT_NE(types[0], types[4]);
+    });
+}
+
+TEST_F(ChooserDialogTest, sizesInKilobytesAndHeaderTapsSortBySize) {
+    fs::create_directory(dir.path() / "sub");
+    fs::create_directory(dir.path() / "another");
+    const std::vector<std::pair<std::string, std::size_t>> files{
+        {"e2048.flra", 2048}, {"a0.flra", 0}, {"d1025.flra", 1025}, {"b1.flra", 1}, {"c1024.flra", 1024}};
+    for (const auto& [name, size] : files) test::WriteBytes(dir.file(name), std::vector<std::uint8_t>(size, 7));
+    FileChooserRecord record = Start(dir.path());
+    Run(record, [&](QDialog& d) {
+        using Texts = std::vector<std::string>;
+        EXPECT_EQ(Column(d, 0), (Texts{"another", "sub", "a0.flra", "b1.flra", "c1024.flra",
+                                       "d1025.flra", "e2048.flra"}));
+        EXPECT_EQ(Column(d, 2), (Texts{"", "", "0 KB", "1 KB", "1 KB", "1 KB", "2 KB"}));
+
+        TapHeader(d, 0);  // make sure "Size" is not the column tapped last
+        TapHeader(d, 2);
+        EXPECT_EQ(Column(d, 0)[0], "another");
+        EXPECT_EQ(Column(d, 0)[1], "sub");
+        EXPECT_EQ(Column(d, 0)[6], "e2048.flra");
+        TapHeader(d, 2);
+        EXPECT_EQ(Column(d, 0), (Texts{"e2048.flra", "d1025.flra", "c1024.flra", "b1.flra", "a0.flra",
+                                       "another", "sub"}));
+    });
+}
+
+TEST_F(ChooserDialogTest, typedNamesEnterFoldersOrAreReturned) {
+    MakeFolders({"Cars"}, {"Cars/van.flra"});
+    FileChooserRecord record = Start(dir.path());
+    const int result = Run(record, [&](QDialog& d) {
+        auto* ok = FindControlAs<QAbstractButton>(&d, 1);
+        ok->click();  // empty name, nothing selected: nothing happens
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Cars"}));
+
+        QTest::keyClicks(NameEdit(d), "Cars");
+        ok->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Cars");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"van.flra"}));
+
+        NameEdit(d)->clear();
+        QTest::keyClicks(NameEdit(d), "new.flra");
+        QTest::keyClick(NameEdit(d), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(record.chosenPath, (dir.path() / "Cars" / "new.flra").string());
+}
+
+TEST_F(ChooserDialogTest, aSingleTapOnAFileChoosesItAndOnAFolderEntersIt) {
+    MakeFolders({"Cars"}, {"Cars/van.flra", "Cars/car.flra"});
+    FileChooserRecord record = Start(dir.path());
+    const int result = Run(record, [&](QDialog& d) {
+        TapRow(d, "Cars");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(NameEdit(d)->text().isEmpty());  // a folder's name is not a file name
+        TapRow(d, "van.flra");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(record.chosenPath, (dir.path() / "Cars" / "van.flra").string());
+
+    // Reopened without a start folder, the chooser is where it was left.
+    FileChooserRecord again;
+    again.pattern = "*.flra";
+    Run(again, [&](QDialog& d) { EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Cars"); });
+}
+
+TEST_F(ChooserDialogTest, cancelWritesNothingAndOverlongNamesAreRefused) {
+    FileChooserRecord record = Start(dir.path());
+    record.chosenPath = "untouched";
+    const int result = Run(record, [&](QDialog& d) {
+        // A name that would make the path longer than 259 units stays in the box.
+        const std::size_t room = 259 - dir.path().string().size() - 1;
+        QTest::keyClicks(NameEdit(d), QString(static_cast<int>(room) + 1, 'n'));
+        FindControlAs<QAbstractButton>(&d, 1)->click();
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(record.chosenPath, "untouched");
+}
+
+}  // namespace
+}  // namespace fillora
