@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_layout.h"
 #include "dialogs/record_messages.h"
 #include "dialogs/stored_record_check.h"
 #include "logdata/log_store.h"
@@ -40,27 +41,19 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
         grid->addWidget(NumberedLabel(values[row], 1062 + row, &dialog), row, 1);
     }
 
-    auto* ok = new QPushButton(QStringLiteral("확인"), &dialog);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), &dialog);
-    SetControlId(ok, 1);
-    SetControlId(cancel, 2);
+    const OkCancelRow buttons = MakeOkCancelRow(&dialog);
     // Enter must never remove a record: "취소" is the default and has the
     // focus, and OK does not take Enter even when it is focused.
-    ok->setAutoDefault(false);
-    cancel->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    buttons.ok->setAutoDefault(false);
+    buttons.cancel->setDefault(true);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(NumberedLabel(QStringLiteral("This item is remove."), 1061, &dialog));
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    cancel->setFocus();
+    buttons.cancel->setFocus();
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_layout.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
 #include "dialogs/record_messages.h"
@@ -65,7 +66,7 @@ public:
         : QDialog(request.parent), request_(request), editIndex_(request.editIndex) {
         setWindowTitle(QStringLiteral("Edit"));
         BuildControls();
-        if (request.parent) setGeometry(request.parent->window()->geometry());
+        CoverParentWindow(this, request.parent);
         connect(qApp, &QApplication::focusChanged, this,
                 [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
     }
@@ -189,22 +190,16 @@ private:
         middle->addLayout(units, 2);
 
         fullTank_ = Numbered(new QCheckBox(QStringLiteral("만탱크주유"), this), kFullTankId);
-        auto* ok = Numbered(new QPushButton(QStringLiteral("확인"), this), 1);
-        auto* cancel = Numbered(new QPushButton(QStringLiteral("취소"), this), 2);
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
+        const OkCancelRow buttons = MakeOkCancelRow(this);
+        buttons.ok->setDefault(true);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
 
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(fields);
         layout->addLayout(middle);
         layout->addWidget(fullTank_);
         layout->addStretch();
-        layout->addLayout(buttons);
+        layout->addLayout(buttons.row);
     }
 
     // A keypad button acts only when it takes the focus from one of the two

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_layout.h"
 #include "dialogs/new_log_file.h"
 #include "logdata/split_path.h"
 #include "mainscreen/controls/control_id.h"
@@ -48,24 +49,16 @@ public:
         name_->setMaxLength(static_cast<int>(kMaxPathUnits));
         prompt->setBuddy(name_);
 
-        auto* ok = new QPushButton(QStringLiteral("확인"), this);
-        auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-        SetControlId(ok, 1);
-        SetControlId(cancel, 2);
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, [this] { OnOk(); });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
+        const OkCancelRow buttons = MakeOkCancelRow(this);
+        buttons.ok->setDefault(true);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
 
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(prompt);
         layout->addWidget(name_);
         layout->addStretch();
-        layout->addLayout(buttons);
-        if (parent) setGeometry(parent->window()->geometry());
+        layout->addLayout(buttons.row);
+        CoverParentWindow(this, parent);
         name_->setFocus();
     }
 
