@@ -9,7 +9,9 @@
 
 #include "platform/locale_date.h"
 #include "settings/app_settings.h"
+#include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
+#include "stats/log_view.h"
 
 namespace fillora {
 
@@ -26,6 +28,11 @@ constexpr int kReadoutFlags =
     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
 
 }  // namespace
+
+GraphSource GraphSourceOf(const LogView& view) {
+    return GraphSource{&view.history, GetAverageEconomy(view.accumulator),
+                       GetBestEconomy(view.accumulator)};
+}
 
 QFont GraphFont(const QWidget* window) {
     QFont font = window ? window->font() : QFont();

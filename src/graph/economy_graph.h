@@ -29,6 +29,7 @@ namespace fillora {
 
 struct AppSettings;
 struct EconomyHistory;
+struct LogView;
 
 // What a drawing reads from the last load: the history and the accumulator's
 // average and best economy.
@@ -37,6 +38,10 @@ struct GraphSource {
     double averageEconomy = 0.0;
     double bestEconomy = 0.0;
 };
+
+// The graph's source after a load into `view`: its history and the
+// accumulator's average and best economy.
+GraphSource GraphSourceOf(const LogView& view);
 
 // The colours of the picture.
 inline constexpr QRgb kGraphGridColor = qRgb(200, 200, 200);
