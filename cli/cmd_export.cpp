@@ -1,7 +1,51 @@
+// fillora-cli export LOG [--unit N] [--dates locale|iso]: appends to LOG's CSV
+// file the section the screen's "CSV 내보내기" would append right after loading
+// LOG (rows in the order of the load), and prints the file's path.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
 #include "cli_support.h"
+#include "export/csv_export.h"
+#include "platform/locale_date.h"
+#include "stats/load_log.h"
 
 namespace fillora::cli {
 
-void RegisterExportCommand(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+struct ExportOptions {
+    std::string log;
+    int unit = 0;
+    std::string dates = "locale";
+};
+
+void RunExport(const ExportOptions& options, CliContext& ctx) {
+    std::error_code ec;
+    // A relative LOG is taken from the working folder, as the shell would name it.
+    const std::string path = std::filesystem::absolute(options.log, ec).string();
+    if (ec) return Fail(ctx, "cannot resolve " + options.log);
+    LogView view;
+    if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
+    const LoadResult loaded = LoadLogIntoView(view, path, {options.unit, /*createIfMissing=*/false});
+    if (!loaded.ok()) return Fail(ctx, "cannot read the log " + options.log);
+    std::string output;
+    if (!ExportCsv(view, path, &output)) return Fail(ctx, "cannot write " + output);
+    std::cout << output << '\n';
+}
+
+}  // namespace
+
+void RegisterExportCommand(CLI::App& app, CliContext& ctx) {
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "export", "Append the log's list as a CSV section to the .CSV file beside it; prints its path");
+    cmd->add_option("LOG", options->log, "the .flra log")->required();
+    cmd->add_option("--unit", options->unit, "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK)")
+        ->check(CLI::Range(0, 2));
+    cmd->add_option("--dates", options->dates, "dates as the screen writes them (locale) or ISO")
+        ->check(CLI::IsMember({"locale", "iso"}));
+    cmd->callback([options, &ctx] { RunExport(*options, ctx); });
+}
 
 }  // namespace fillora::cli

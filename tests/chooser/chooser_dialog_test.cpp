@@ -46,7 +46,7 @@ std::vector<std::string> ComboEntries(QComboBox* combo) {
 
 void Choose(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    Q_EMIT combo->activated(index);
 }
 
 void TapRow(QDialog& d, const std::string& name) {

@@ -205,9 +205,12 @@ TEST(GraphPicture, gridAndLabelsFollowTheScale) {
         std::uint16_t lower, upper;
         std::vector<int> labels;
     } cases[] = {
-        {0, 12, Steps(0, 11, 1)},  {0, 20, Steps(0, 18, 2)}, {5, 40, Steps(8, 36, 4)},
-        {0, 100, Steps(0, 96, 8)}, {0, 13, Steps(0, 12, 1)},  // 13 is the widest span labelled in
-                                                              // full
+        {0, 12, Steps(0, 11, 1)},
+        {0, 20, Steps(0, 18, 2)},
+        {5, 40, Steps(8, 36, 4)},
+        {0, 100, Steps(0, 96, 8)},
+        {0, 13, Steps(0, 12, 1)},  // 13 is the widest span labelled in
+                                   // full
         {0, 14, Steps(0, 12, 2)},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,75 @@
+// What one drawing of the graph costs, since a drag redraws it at every change
+// of column: the layout arithmetic alone, and the whole drawing (compose off
+// screen, copy onto the window, readout over it) at the default and the
+// largest column counts.
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "graph/economy_graph.h"
+#include "graph/graph_layout.h"
+#include "settings/app_settings.h"
+#include "stats/economy_history.h"
+
+namespace {
+
+using namespace fillora;
+
+EconomyHistory FullHistory() {
+    EconomyHistory history;
+    HistoryReset(history);
+    for (int i = 0; i < 150; ++i) HistoryAppend(history, 8.0 + (i % 7) * 0.75, 2020, 1, 1);
+    return history;
+}
+
+void BM_GraphPicture(benchmark::State& state) {
+    const EconomyHistory history = FullHistory();
+    AppSettings settings;
+    settings.GrphViewPt = static_cast<std::uint16_t>(state.range(0));
+    settings.GrphUpper = static_cast<std::uint16_t>(state.range(1));
+    GraphLayout layout;
+    for (auto _ : state) {
+        GraphPicture picture =
+            ComputeGraphPicture(layout, history, settings, GraphRect{2, 120, 478, 600}, 480, 640,
+                                ReferenceLines{true, 9.0, true, 12.0});
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_GraphPicture)->Args({24, 12})->Args({100, 100});
+
+void BM_DrawGraphWithReadout(benchmark::State& state) {
+    const EconomyHistory history = FullHistory();
+    AppSettings settings;
+    settings.GrphViewPt = static_cast<std::uint16_t>(state.range(0));
+    settings.GrphUpper = static_cast<std::uint16_t>(state.range(1));
+    QWidget window;
+    window.resize(480, 640);
+    EconomyGraph graph(&window, settings);
+    graph.SetListRect([] { return QRect(2, 120, 476, 480); });
+    graph.SetSource([&history] { return GraphSource{&history, 9.0, 12.0}; });
+    graph.SetShowAverageLine(true);
+    graph.SetShowBestLine(true);
+    QImage target(480, 640, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        graph.DrawGraph(painter);
+        graph.ShowReadout(painter, 300, 300);
+    }
+}
+BENCHMARK(BM_DrawGraphWithReadout)->Args({24, 12})->Args({100, 100})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// CSV export: appends what the list shows, as the list shows it, to a text
+// file beside the log, one section per export under a banner with the
+// vehicle's name.
+//
+// Section: "\r\n=========== <name> ===========\r\n", the five column titles,
+// then one line per row in the list's current order, all five columns (hidden
+// ones too); fields unquoted, separated by ",", lines ended by "\r\n". Text is
+// UTF-8 and each piece (banner part, name, title, cell) is cut to at most 255
+// bytes, never inside a character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "stats/log_view.h"
+
+namespace fillora {
+
+// At most `maxBytes` bytes of UTF-8 text, cut before any character that would
+// not fit whole.
+std::string CutUtf8(std::string_view text, std::size_t maxBytes = 255);
+
+// The section for `view` under the vehicle name `name`. Line breaks and other
+// control characters in the name become blanks, so a file name can never
+// start a line of its own.
+std::string FormatCsvSection(const LogView& view, std::string_view name);
+
+// Appends the section of `view` to the export file of `logPath`, its folder +
+// its name + ".CSV", under the log's name. False when
+// the path is empty or the file cannot be opened or written; a failed write
+// takes back what it appended, leaving earlier sections as they were.
+// `outputPath`, when given, receives the file's path.
+bool ExportCsv(const LogView& view, const std::string& logPath, std::string* outputPath = nullptr);
+
+}  // namespace fillora

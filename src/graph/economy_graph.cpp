@@ -1,0 +1,228 @@
+#include "graph/economy_graph.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QWidget>
+
+#include "platform/locale_date.h"
+#include "settings/app_settings.h"
+#include "stats/economy_accumulator.h"
+#include "stats/economy_history.h"
+#include "stats/log_view.h"
+
+namespace fillora {
+
+namespace {
+
+QRect ToQRect(const GraphRect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// The labels sit at the bottom of their rectangle; the readout is centred in
+// its box. Neither is clipped to its rectangle.
+constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip;
+constexpr int kReadoutFlags =
+    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+
+}  // namespace
+
+GraphSource GraphSourceOf(const LogView& view) {
+    return GraphSource{&view.history, GetAverageEconomy(view.accumulator),
+                       GetBestEconomy(view.accumulator)};
+}
+
+QFont GraphFont(const QWidget* window) {
+    QFont font = window ? window->font() : QFont();
+    font.setFamilies({QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+int TextLineHeight(const QWidget* window) {
+    const QFontMetrics metrics(GraphFont(window));
+    return metrics.height() + metrics.leading();
+}
+
+int TextWidthEstimate(const QWidget* window, const QString& text) {
+    return static_cast<int>(text.size()) * QFontMetrics(GraphFont(window)).averageCharWidth();
+}
+
+void DrawVerticalLine(QPainter& painter, const GraphLayout& layout, int x, QColor color) {
+    painter.save();
+    painter.setPen(QPen(color, 0));
+    painter.drawLine(x, layout.plotBottom, x, layout.plotTop);
+    painter.restore();
+}
+
+void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QColor color) {
+    painter.save();
+    painter.setPen(QPen(color, 0));
+    painter.drawLine(layout.plotLeft, y, layout.plotRight, y);
+    painter.restore();
+}
+
+EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings)
+    : dialog_(dialog), settings_(settings) {}
+
+void EconomyGraph::SetListRect(std::function<QRect()> listRect) {
+    listRect_ = std::move(listRect);
+}
+
+void EconomyGraph::SetSource(std::function<GraphSource()> source) {
+    source_ = std::move(source);
+}
+
+void EconomyGraph::SetShowAverageLine(bool on) {
+    showAverageLine_ = on;
+}
+
+void EconomyGraph::SetShowBestLine(bool on) {
+    showBestLine_ = on;
+}
+
+GraphSource EconomyGraph::Source() const {
+    return source_ ? source_() : GraphSource{};
+}
+
+GraphRect EconomyGraph::ListRect() const {
+    const QRect rect = listRect_ ? listRect_() : QRect();
+    // QRect's right and bottom are its last pixels; ours lie one past them.
+    return GraphRect{rect.left(), rect.top(), rect.left() + rect.width(),
+                     rect.top() + rect.height()};
+}
+
+void EconomyGraph::Paint(QPainter& painter) {
+    if (!DrawGraph(painter)) return;
+    // Qt paints only inside paint events, so the readout goes over the
+    // freshly drawn graph here; the next drawing without it wipes it.
+    if (readoutActive_) ShowReadout(painter, readoutAt_.x(), readoutAt_.y());
+}
+
+bool EconomyGraph::DrawGraph(QPainter& painter) {
+    const GraphSource source = Source();
+    if (!source.history) {
+        layout_ = GraphLayout{};
+        ComputePlotRect(layout_, ListRect());
+        return false;
+    }
+    const int width = dialog_->width();
+    const int height = dialog_->height();
+    const ReferenceLines lines{showAverageLine_, source.averageEconomy, showBestLine_,
+                               source.bestEconomy};
+    const GraphPicture picture =
+        ComputeGraphPicture(layout_, *source.history, settings_, ListRect(), width, height, lines);
+    if (!picture.drawn || width <= 0 || height <= 0) return false;
+
+    const qreal ratio = dialog_->devicePixelRatioF();
+    QImage image(QSize(width, height) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter canvas(&image);
+        canvas.setFont(GraphFont(dialog_));
+        const QColor grid(kGraphGridColor);
+        for (int x : picture.columnGridX) DrawVerticalLine(canvas, layout_, x, grid);
+        for (int y : picture.valueGridY) DrawHorizontalLine(canvas, layout_, y, grid);
+        canvas.setPen(QPen(QColor(kGraphLineColor), 0));
+        for (const AxisLabel& label : picture.labels)
+            canvas.drawText(ToQRect(label.box), kLabelFlags, QString::fromStdString(label.text));
+        if (picture.averageLineY)
+            DrawHorizontalLine(canvas, layout_, *picture.averageLineY, QColor(kGraphAverageColor));
+        if (picture.bestLineY)
+            DrawHorizontalLine(canvas, layout_, *picture.bestLineY, QColor(kGraphBestColor));
+        canvas.setPen(QPen(QColor(kGraphLineColor), 0));
+        for (std::size_t i = 1; i < picture.economyLine.size(); ++i) {
+            const GraphPoint& from = picture.economyLine[i - 1];
+            const GraphPoint& to = picture.economyLine[i];
+            canvas.drawLine(from.x, from.y, to.x, to.y);
+        }
+    }
+
+    // Only the part from the plot's top left corner on reaches the screen: what
+    // lies left of or above the plot in the image is not shown.
+    const QRect target = ToQRect(picture.copied);
+    const QRectF sourceRect(target.x() * ratio, target.y() * ratio, target.width() * ratio,
+                            target.height() * ratio);
+    painter.drawImage(QRectF(target), image, sourceRect);
+    return true;
+}
+
+void EconomyGraph::ShowReadout(QPainter& painter, int x, int y) {
+    const GraphSource source = Source();
+    if (!source.history) return;
+    const Readout readout = ComputeReadout(layout_, *source.history, x, y, FormatLocaleShortDate);
+    if (!readout.shown) return;
+
+    const QColor cursor(kGraphCursorColor);
+    DrawVerticalLine(painter, layout_, readout.columnX, cursor);
+    if (readout.slot < 0) return;
+    if (readout.horizontalLine) DrawHorizontalLine(painter, layout_, readout.valueY, cursor);
+
+    const QString text = QString::fromStdString(readout.text);
+    const GraphRect box =
+        PlaceReadoutBox(layout_, readout.columnX, readout.valueY, TextLineHeight(dialog_),
+                        TextWidthEstimate(dialog_, text));
+    painter.save();
+    painter.setFont(GraphFont(dialog_));
+    painter.setPen(cursor);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::white);
+    painter.drawText(ToQRect(box), kReadoutFlags, text);
+    painter.restore();
+}
+
+bool EconomyGraph::StylusDown(int x, int y) {
+    if (!PlotHitTest(layout_, x, y)) return false;
+    readoutActive_ = true;
+    readoutAt_ = QPoint(x, y);
+    const GraphSource source = Source();
+    if (source.history) {
+        const Readout readout = ComputeReadout(layout_, *source.history, x, y, {});
+        lastReadoutX_ = readout.columnX;
+        lastReadoutY_ = readout.valueY;
+        lastReadoutHasValue_ = readout.slot >= 0;
+    }
+    dialog_->update();
+    return true;
+}
+
+void EconomyGraph::StylusMove(int x, int y) {
+    const GraphSource source = Source();
+    if (!source.history) return;
+    const Readout readout = ComputeReadout(layout_, *source.history, x, y, {});
+    // With no column drawn there is nothing to follow.
+    if (!readout.shown) return;
+    const bool hasValue = readout.slot >= 0;
+    const bool changed = !readoutActive_ || readout.columnX != lastReadoutX_ ||
+                         hasValue != lastReadoutHasValue_ ||
+                         (hasValue && readout.valueY != lastReadoutY_);
+    readoutActive_ = true;
+    readoutAt_ = QPoint(x, y);
+    if (!changed) return;
+    lastReadoutX_ = readout.columnX;
+    lastReadoutY_ = readout.valueY;
+    lastReadoutHasValue_ = hasValue;
+    dialog_->update();
+}
+
+void EconomyGraph::StylusUp() {
+    const bool wasShown = readoutActive_;
+    readoutActive_ = false;
+    lastReadoutX_ = 0;
+    lastReadoutY_ = 0;
+    lastReadoutHasValue_ = false;
+    if (wasShown) dialog_->update();
+}
+
+void EconomyGraph::ResetLayout() {
+    layout_ = GraphLayout{};
+    readoutActive_ = false;
+    lastReadoutX_ = 0;
+    lastReadoutY_ = 0;
+    lastReadoutHasValue_ = false;
+}
+
+}  // namespace fillora

@@ -1,0 +1,401 @@
+#include "platform/desktop_association.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace fillora {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kDefaultGroup = "Default Applications";
+constexpr std::string_view kAddedGroup = "Added Associations";
+constexpr std::string_view kRemovedGroup = "Removed Associations";
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+    return {};
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// ones are invalid and ignored), else the fallback below the home folder.
+std::string XdgFolder(const char* variable, const char* belowHome) {
+    if (const char* value = std::getenv(variable); value && *value == '/') return value;
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/" + belowHome;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line + '\n';
+    return out;
+}
+
+// The group a header line opens, or nothing for any other line.
+std::optional<std::string_view> GroupName(std::string_view line) {
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+    return line.substr(1, line.size() - 2);
+}
+
+// The ";"-separated desktop ids of a "type=id;id;" line whose key is mimeType.
+std::optional<std::vector<std::string>> ListFor(std::string_view line, std::string_view mimeType) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || Trim(line.substr(0, eq)) != mimeType) return std::nullopt;
+    std::vector<std::string> ids;
+    std::string_view rest = line.substr(eq + 1);
+    while (!rest.empty()) {
+        const std::size_t semi = rest.find(';');
+        const std::string_view id = Trim(rest.substr(0, semi));
+        if (!id.empty()) ids.emplace_back(id);
+        if (semi == std::string_view::npos) break;
+        rest.remove_prefix(semi + 1);
+    }
+    return ids;
+}
+
+std::string ListLine(std::string_view mimeType, const std::vector<std::string>& ids) {
+    std::string line(mimeType);
+    line += '=';
+    for (const auto& id : ids) line += id + ';';
+    return line;
+}
+
+enum class ListEdit { PutFirst, Remove };
+
+// Applies one edit to mimeType's lists in every section called `group`. With
+// PutFirst and no line for the type, one is added at the end of the group's
+// first section, or in a new section at the end.
+void EditGroup(std::vector<std::string>& lines, std::string_view group, std::string_view mimeType,
+               std::string_view desktopId, ListEdit edit) {
+    bool inGroup = false;
+    bool placed = false;
+    std::optional<std::size_t> insertAfter;  // last non-blank line of the group's first section
+    bool firstSection = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = GroupName(lines[i])) {
+            if (inGroup) firstSection = false;
+            inGroup = (*name == group);
+            if (inGroup && firstSection && !insertAfter) insertAfter = i;
+            continue;
+        }
+        if (!inGroup) continue;
+        if (firstSection && !Trim(lines[i]).empty()) insertAfter = i;
+        auto ids = ListFor(lines[i], mimeType);
+        if (!ids) continue;
+        std::vector<std::string> kept;
+        for (auto& id : *ids)
+            if (id != desktopId) kept.push_back(id);
+        if (edit == ListEdit::PutFirst && !placed) {
+            kept.insert(kept.begin(), std::string(desktopId));
+            placed = true;
+        }
+        if (kept == *ids) continue;  // already right: the line stays byte for byte
+        if (kept.empty()) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            if (insertAfter && *insertAfter >= i) insertAfter = i ? std::optional(i - 1) : std::nullopt;
+            --i;
+        } else {
+            lines[i] = ListLine(mimeType, kept);
+        }
+    }
+    if (edit != ListEdit::PutFirst || placed) return;
+    const std::string line = ListLine(mimeType, {std::string(desktopId)});
+    if (insertAfter) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insertAfter) + 1, line);
+        return;
+    }
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + std::string(group) + "]");
+    lines.push_back(line);
+}
+
+// The file's text; nothing when it exists but cannot be read (it must then
+// not be overwritten), "" when it does not exist.
+std::optional<std::string> ReadTextFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return ec ? std::nullopt : std::optional<std::string>(std::string());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Replaces the file as a whole: a temporary beside it, synced, then renamed
+// over it, so a reader sees the old text or the new one and never a part. A
+// symbolic link (a managed dotfile) is followed, not replaced.
+bool WriteFileAtomically(fs::path path, std::string_view content) {
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        path = fs::canonical(path, ec);
+        if (ec) return false;
+    }
+    const fs::path folder = path.parent_path();
+    fs::create_directories(folder, ec);
+    if (ec) return false;
+    mode_t mode = 0644;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// Writes the file unless it already holds exactly this text.
+bool EnsureFile(const fs::path& path, std::string_view content) {
+    const auto current = ReadTextFile(path);
+    if (current && *current == content) return true;
+    return WriteFileAtomically(path, content);
+}
+
+// Runs a desktop tool with an argument vector (no shell, so a path is only
+// ever an argument), its output discarded; true when it exits with 0.
+bool RunTool(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Note(std::vector<std::string>* list, std::string line) {
+    if (list) list->push_back(std::move(line));
+}
+
+struct OurFiles {
+    fs::path mimeFolder, mimeXml, applications, desktopEntry, mimeApps;
+};
+
+std::optional<OurFiles> FilesUnder(const XdgLocations& where) {
+    if (where.dataHome.empty() || where.configHome.empty()) return std::nullopt;
+    OurFiles f;
+    f.mimeFolder = fs::path(where.dataHome) / "mime";
+    f.mimeXml = f.mimeFolder / "packages" / kFilloraMimeXmlName;
+    f.applications = fs::path(where.dataHome) / "applications";
+    f.desktopEntry = f.applications / kFilloraDesktopId;
+    f.mimeApps = fs::path(where.configHome) / "mimeapps.list";
+    return f;
+}
+
+}  // namespace
+
+XdgLocations CurrentXdgLocations() {
+    return {XdgFolder("XDG_DATA_HOME", ".local/share"), XdgFolder("XDG_CONFIG_HOME", ".config")};
+}
+
+std::optional<std::string> QuoteExecArgument(std::string_view programPath) {
+    if (programPath.empty() || !IsValidUtf8(programPath)) return std::nullopt;
+    std::string argument = "\"";
+    for (const char c : programPath) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+        if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+        argument += c;
+        if (c == '%') argument += '%';  // a literal percent is written twice
+    }
+    argument += '"';
+    // The Exec value is itself a string value, in which a backslash is escaped.
+    std::string value;
+    for (const char c : argument) {
+        value += c;
+        if (c == '\\') value += '\\';
+    }
+    return value;
+}
+
+std::optional<std::string> DesktopEntryText(std::string_view programPath) {
+    const auto exec = QuoteExecArgument(programPath);
+    if (!exec) return std::nullopt;
+    std::string text(kDesktopEntryTemplate);
+    const std::size_t at = text.find(kDesktopExecPlaceholder);
+    if (at == std::string::npos) return std::nullopt;
+    text.replace(at, kDesktopExecPlaceholder.size(), *exec);
+    return text;
+}
+
+std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType, std::string_view desktopId) {
+    auto lines = SplitLines(text);
+    const auto before = lines;
+    EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::PutFirst);
+    EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::PutFirst);
+    // The user now asks for Fillora, so an earlier "not this one" no longer holds.
+    EditGroup(lines, kRemovedGroup, mimeType, desktopId, ListEdit::Remove);
+    return lines == before ? std::string(text) : JoinLines(lines);
+}
+
+std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType, std::string_view desktopId) {
+    auto lines = SplitLines(text);
+    const auto before = lines;
+    EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::Remove);
+    EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::Remove);
+    return lines == before ? std::string(text) : JoinLines(lines);
+}
+
+bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath, AssociationReport* report) {
+    const auto files = FilesUnder(where);
+    const auto entry = DesktopEntryText(programPath);
+    if (!files || !entry) return false;  // refused before anything is written
+    std::vector<std::string>* notes = report ? &report->registered : nullptr;
+
+    if (!EnsureFile(files->mimeXml, kMimeInfoXml)) return false;
+    RunTool({"update-mime-database", files->mimeFolder.string()});
+    Note(notes, "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files->mimeXml.string());
+
+    if (!EnsureFile(files->desktopEntry, *entry)) return false;
+    RunTool({"update-desktop-database", files->applications.string()});
+    Note(notes, "desktop entry " + std::string(kFilloraDesktopId) + ": " + files->desktopEntry.string());
+
+    // The default comes last, so it never names an entry that is not there.
+    const auto current = ReadTextFile(files->mimeApps);
+    if (!current) return false;
+    const std::string updated = SetMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
+    if (updated != *current && !WriteFileAtomically(files->mimeApps, updated)) return false;
+    Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " + files->mimeApps.string());
+    return true;
+}
+
+bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report) {
+    const auto files = FilesUnder(where);
+    if (!files) return false;
+    std::vector<std::string>* notes = report ? &report->removed : nullptr;
+    bool allGone = true;
+
+    // The default goes first, so it never names an entry that is gone.
+    if (const auto current = ReadTextFile(files->mimeApps); !current) {
+        allGone = false;
+    } else if (!current->empty()) {
+        const std::string updated = RemoveMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
+        if (updated != *current) {
+            if (WriteFileAtomically(files->mimeApps, updated))
+                Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
+                                files->mimeApps.string());
+            else
+                allGone = false;
+        }
+    }
+
+    const auto removeAndRefresh = [&](const fs::path& file, const std::vector<std::string>& tool,
+                                      const std::string& what) {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) {
+            if (ec) allGone = false;
+            return;
+        }
+        if (!fs::remove(file, ec)) {
+            allGone = false;
+            return;
+        }
+        RunTool(tool);
+        Note(notes, what + ": " + file.string());
+    };
+    removeAndRefresh(files->desktopEntry, {"update-desktop-database", files->applications.string()},
+                     "desktop entry " + std::string(kFilloraDesktopId));
+    removeAndRefresh(files->mimeXml, {"update-mime-database", files->mimeFolder.string()},
+                     "MIME type " + std::string(kFilloraMimeType));
+    return allGone;
+}
+
+}  // namespace fillora

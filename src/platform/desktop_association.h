@@ -1,0 +1,58 @@
+// The desktop's own file association for logs: a shared-mime-info type for
+// *.flra, a .desktop entry that opens Fillora, and Fillora as that type's
+// default application, all in the user's XDG folders. This is what makes a
+// double-click on a log in a file manager open it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/desktop_templates.h"
+
+namespace fillora {
+
+// What one association call wrote or removed, for the command line to report.
+struct AssociationReport {
+    std::vector<std::string> registered;  // files and entries written
+    std::vector<std::string> removed;     // files and entries taken away
+};
+
+// Where the user's association files live, taken from the environment.
+struct XdgLocations {
+    std::string dataHome;    // $XDG_DATA_HOME, else ~/.local/share; "" when neither is known
+    std::string configHome;  // $XDG_CONFIG_HOME, else ~/.config; "" when neither is known
+};
+XdgLocations CurrentXdgLocations();
+
+// The program's path as one Exec= argument: double-quoted with the quote,
+// backquote, dollar and backslash escaped, % doubled, then escaped as a
+// desktop-entry string value. Nothing for an
+// empty path, one that is not UTF-8 or one holding control characters.
+std::optional<std::string> QuoteExecArgument(std::string_view programPath);
+
+// The desktop entry that starts programPath with the chosen file, or nothing
+// when the path cannot be quoted.
+std::optional<std::string> DesktopEntryText(std::string_view programPath);
+
+// mimeapps.list text with desktopId made the first default (and an added
+// association) for mimeType; every other line stays as it was.
+std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                               std::string_view desktopId);
+// mimeapps.list text with desktopId taken out of mimeType's default and added
+// lists (a line left empty goes); every other line stays as it was.
+std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                                  std::string_view desktopId);
+
+// Writes the MIME type, the desktop entry and the default under `where`, then
+// refreshes the desktop's caches. True when all three are in place. Never
+// leaves a half-written file; a failed step stops before the default is set.
+bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
+                          AssociationReport* report = nullptr);
+
+// Removes our MIME type, desktop entry and default again, touching nobody
+// else's lines. True when none of ours is left.
+bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report = nullptr);
+
+}  // namespace fillora

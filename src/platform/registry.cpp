@@ -1,0 +1,511 @@
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/utf16.h"
+
+namespace fillora {
+namespace {
+
+// A file larger than this is no registry of ours; it is kept aside as damaged.
+constexpr off_t kMaxFileBytes = 64 << 20;
+
+// One locked view of the file: the hive as read, and whether it must be written.
+struct Session {
+    std::string path;
+    int lockFd = -1;
+    bool exclusive = false;
+    bool existed = false;  // the file was there when read
+    bool damaged = false;  // ... but could not be parsed
+    bool dirty = false;
+    RegistryHive hive;
+};
+
+thread_local Session* g_batch = nullptr;
+
+long ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *exists = false;
+        return errno == ENOENT || errno == ENOTDIR ? kRegOk : kRegErrorReadFault;
+    }
+    *exists = true;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return kRegErrorReadFault;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        ::close(fd);
+        text->clear();
+        text->push_back('\0');  // unparseable on purpose: far too large to be ours
+        return kRegOk;
+    }
+    text->clear();
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return kRegErrorReadFault;
+        }
+        if (n == 0) break;
+        text->append(buf, static_cast<std::size_t>(n));
+        if (text->size() > static_cast<std::size_t>(kMaxFileBytes)) break;
+    }
+    ::close(fd);
+    return kRegOk;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Creates the folder and any missing parents, each private to the user.
+bool MakeFolders(const std::string& folder) {
+    std::filesystem::path sofar;
+    for (const auto& part : std::filesystem::path(folder)) {
+        sofar /= part;
+        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Keeps a damaged file under a new name beside it: a hard link where the file
+// system allows one (nothing is copied), a private copy otherwise.
+bool KeepAside(const std::string& path) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".damaged-" + stamp;
+        if (n > 1) aside += "-" + std::to_string(n);
+        if (::link(path.c_str(), aside.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) return true;  // nothing left to keep
+        // No hard links here: copy.
+        std::string text;
+        bool exists = false;
+        if (ReadWholeFile(path, &text, &exists) != kRegOk) return false;
+        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok) ::unlink(aside.c_str());
+        return ok;
+    }
+    return false;
+}
+
+long OpenSession(bool exclusive, Session* s) {
+    s->path = RegistryFilePath();
+    s->exclusive = exclusive;
+    const std::string folder = FolderOf(s->path);
+    if (exclusive && !MakeFolders(folder)) return kRegErrorWriteFault;
+    const std::string lockPath = s->path + ".lock";
+    s->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (s->lockFd < 0) {
+        // A reader can do without: the file is only ever replaced whole, by rename.
+        if (exclusive) return kRegErrorWriteFault;
+    } else {
+        int rc;
+        do {
+            rc = ::flock(s->lockFd, exclusive ? LOCK_EX : LOCK_SH);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            ::close(s->lockFd);
+            s->lockFd = -1;
+            if (exclusive) return kRegErrorWriteFault;
+        }
+    }
+    std::string text;
+    const long rc = ReadWholeFile(s->path, &text, &s->existed);
+    if (rc != kRegOk) return rc;
+    if (s->existed && !ParseRegistryFile(text, &s->hive)) {
+        s->damaged = true;
+        s->hive = RegistryHive{};
+    }
+    return kRegOk;
+}
+
+void CloseSession(Session* s) {
+    if (s->lockFd >= 0) ::close(s->lockFd);  // closing releases the lock
+    s->lockFd = -1;
+}
+
+// Writes the hive through a temporary file renamed over the old one.
+long CommitSession(Session* s) {
+    if (!s->dirty) return kRegOk;
+    const std::string text = FormatRegistryFile(s->hive);
+    std::string temp = s->path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return kRegErrorWriteFault;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && s->damaged && s->existed) ok = KeepAside(s->path);
+    if (ok) ok = ::rename(temp.c_str(), s->path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return kRegErrorWriteFault;
+    }
+    s->dirty = false;
+    s->damaged = false;
+    s->existed = true;
+    return SyncFolder(FolderOf(s->path)) ? kRegOk : kRegErrorWriteFault;
+}
+
+// Runs fn(hive, dirty) on the file's contents: inside this thread's batch if
+// there is one, else under its own lock, writing afterwards when fn changed something.
+template <class Fn>
+long WithRegistry(bool change, Fn fn) {
+    if (g_batch) return fn(g_batch->hive, g_batch->dirty);
+    Session s;
+    long rc = OpenSession(change, &s);
+    if (rc == kRegOk) {
+        rc = fn(s.hive, s.dirty);
+        if (change && s.dirty) {
+            const long w = CommitSession(&s);
+            if (w != kRegOk) rc = w;
+        }
+    }
+    CloseSession(&s);
+    return rc;
+}
+
+// Splits a key path into its names; nothing when a name is unfit.
+std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
+    std::vector<std::string> parts;
+    if (path.empty()) return parts;
+    while (true) {
+        const std::size_t slash = path.find('\\');
+        const std::string_view part = path.substr(0, slash);
+        if (!IsValidKeyName(part)) return std::nullopt;
+        parts.emplace_back(part);
+        if (parts.size() > kRegMaxKeyDepth) return std::nullopt;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+RegistryKeyNode* FindChild(RegistryKeyNode& parent, std::string_view name) {
+    for (auto& k : parent.subkeys) {
+        if (RegistryNameEqual(k.name, name)) return &k;
+    }
+    return nullptr;
+}
+
+RegistryKeyNode* FindKey(RegistryHive& hive, RegistryRoot root,
+                         const std::vector<std::string>& parts) {
+    RegistryKeyNode* node = &hive.Root(root);
+    for (const auto& p : parts) {
+        node = FindChild(*node, p);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+// The key an open handle names, or the error a call with it answers.
+long KeyOf(RegistryHive& hive, const RegistryKey& key, RegistryKeyNode** node) {
+    if (!key.open) return kRegErrorInvalidHandle;
+    const auto parts = SplitKeyPath(key.path);
+    if (!parts) return kRegErrorInvalidHandle;
+    *node = FindKey(hive, key.root, *parts);
+    return *node ? kRegOk : kRegErrorKeyDeleted;
+}
+
+RegistryValue* FindValue(RegistryKeyNode& key, std::string_view name) {
+    for (auto& v : key.values) {
+        if (RegistryNameEqual(v.name, name)) return &v;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string RegistryFilePath() {
+    if (const char* env = std::getenv("FILLORA_REGISTRY"); env && *env) return env;
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+        config = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw && pw->pw_dir ? pw->pw_dir : "/";
+        }
+        config = std::filesystem::path(home) / ".config";
+    }
+    return (config / "fillora" / "registry.reg").string();
+}
+
+long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
+                       int* disposition) {
+    const auto parts = SplitKeyPath(path);
+    if (!parts || !key) return kRegErrorInvalidParameter;
+    int result = kRegOpenedExistingKey;
+    const auto create = [&](RegistryHive& hive, bool& dirty) {
+        RegistryKeyNode* node = &hive.Root(root);
+        result = kRegOpenedExistingKey;
+        for (const auto& p : *parts) {
+            RegistryKeyNode* next = FindChild(*node, p);
+            if (!next) {
+                auto& kids = node->subkeys;
+                auto at = kids.begin();
+                while (at != kids.end() && RegistryNameLess(at->name, p)) ++at;
+                next = &*kids.insert(at, RegistryKeyNode{p, {}, {}});
+                result = kRegCreatedNewKey;
+                dirty = true;
+            }
+            node = next;
+        }
+        return kRegOk;
+    };
+    // Most calls open a key that is there; only a missing one costs a write.
+    bool exists = false;
+    long rc = kRegOk;
+    if (!g_batch) {
+        rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
+            exists = FindKey(hive, root, *parts) != nullptr;
+            return kRegOk;
+        });
+        if (rc != kRegOk) return rc;
+    }
+    if (!exists) rc = WithRegistry(true, create);
+    if (rc != kRegOk) return rc;
+    *key = RegistryKey{root, std::string(path), true};
+    if (disposition) *disposition = result;
+    return kRegOk;
+}
+
+long OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key) {
+    const auto parts = SplitKeyPath(path);
+    if (!parts || !key) return kRegErrorInvalidParameter;
+    const long rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
+        return FindKey(hive, root, *parts) ? kRegOk : kRegErrorFileNotFound;
+    });
+    if (rc == kRegOk) *key = RegistryKey{root, std::string(path), true};
+    return rc;
+}
+
+void CloseRegistryKey(RegistryKey* key) {
+    if (key) key->open = false;
+}
+
+long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
+                        void* data, std::uint32_t* length) {
+    if (!length && data) return kRegErrorInvalidParameter;
+    return WithRegistry(false, [&](RegistryHive& hive, bool&) {
+        RegistryKeyNode* node;
+        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        const RegistryValue* v = FindValue(*node, name);
+        if (!v) return kRegErrorFileNotFound;
+        const auto size = static_cast<std::uint32_t>(v->data.size());
+        if (type) *type = v->type;
+        if (data && *length < size) {
+            *length = size;
+            return kRegErrorMoreData;
+        }
+        if (data && size > 0) std::memcpy(data, v->data.data(), size);
+        if (length) *length = size;
+        return kRegOk;
+    });
+}
+
+long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
+                      const void* data, std::uint32_t length) {
+    if (!IsValidValueName(name) || length > kRegMaxValueBytes || (!data && length > 0)) {
+        return kRegErrorInvalidParameter;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    RegistryValue wanted{std::string(name), type, std::vector<std::uint8_t>(bytes, bytes + length)};
+    return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
+        RegistryKeyNode* node;
+        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        RegistryValue* v = FindValue(*node, name);
+        if (!v) {
+            node->values.push_back(std::move(wanted));
+            dirty = true;
+        } else if (v->type != type || v->data != wanted.data) {
+            v->type = type;  // the name keeps the spelling it was created with
+            v->data = std::move(wanted.data);
+            dirty = true;
+        }
+        return kRegOk;
+    });
+}
+
+long DeleteRegistryValue(const RegistryKey& key, std::string_view name) {
+    return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
+        RegistryKeyNode* node;
+        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        for (auto it = node->values.begin(); it != node->values.end(); ++it) {
+            if (RegistryNameEqual(it->name, name)) {
+                node->values.erase(it);
+                dirty = true;
+                return kRegOk;
+            }
+        }
+        return kRegErrorFileNotFound;
+    });
+}
+
+long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name) {
+    if (!name) return kRegErrorInvalidParameter;
+    return WithRegistry(false, [&](RegistryHive& hive, bool&) {
+        RegistryKeyNode* node;
+        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        if (index >= node->subkeys.size()) return kRegErrorNoMoreItems;
+        *name = node->subkeys[index].name;
+        return kRegOk;
+    });
+}
+
+long DeleteRegistryKey(RegistryRoot root, std::string_view path) {
+    auto parts = SplitKeyPath(path);
+    if (!parts || parts->empty()) return kRegErrorInvalidParameter;
+    const std::string last = parts->back();
+    parts->pop_back();
+    return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
+        RegistryKeyNode* parent = FindKey(hive, root, *parts);
+        if (!parent) return kRegErrorFileNotFound;
+        for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
+            if (!RegistryNameEqual(it->name, last)) continue;
+            if (!it->subkeys.empty()) return kRegErrorAccessDenied;
+            parent->subkeys.erase(it);
+            dirty = true;
+            return kRegOk;
+        }
+        return kRegErrorFileNotFound;
+    });
+}
+
+long SetRegistryString(const RegistryKey& key, std::string_view name, std::string_view utf8) {
+    const auto text = Utf8ToUtf16(utf8);
+    if (!text || text->find(u'\0') != std::u16string::npos) return kRegErrorInvalidParameter;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((text->size() + 1) * 2);
+    for (char16_t u : *text) {
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return SetRegistryValue(key, name, kRegSz, bytes.data(),
+                            static_cast<std::uint32_t>(bytes.size()));
+}
+
+long QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8) {
+    if (!utf8) return kRegErrorInvalidParameter;
+    std::uint32_t length = 0;
+    long rc = QueryRegistryValue(key, name, nullptr, nullptr, &length);
+    if (rc != kRegOk) return rc;
+    std::vector<std::uint8_t> bytes(length);
+    std::uint32_t type = kRegNone;
+    rc = QueryRegistryValue(key, name, &type, bytes.data(), &length);
+    if (rc != kRegOk) return rc;  // changed between the two reads: answer as it stands
+    if (type != kRegSz && type != kRegExpandSz) return kRegErrorInvalidParameter;
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < length; i += 2) {
+        const char16_t u = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (u == 0) break;
+        text.push_back(u);
+    }
+    auto out = Utf16ToUtf8(text);
+    if (!out) return kRegErrorInvalidParameter;
+    *utf8 = std::move(*out);
+    return kRegOk;
+}
+
+struct RegistryBatch::State {
+    Session session;
+    long openResult = kRegOk;
+    bool joined = false;  // an outer batch of this thread already holds the lock
+    bool done = false;
+};
+
+RegistryBatch::RegistryBatch() : state_(new State) {
+    if (g_batch) {
+        state_->joined = true;
+        return;
+    }
+    state_->openResult = OpenSession(true, &state_->session);
+    if (state_->openResult == kRegOk) {
+        g_batch = &state_->session;
+    } else {
+        CloseSession(&state_->session);
+    }
+}
+
+RegistryBatch::~RegistryBatch() {
+    Commit();
+    delete state_;
+}
+
+long RegistryBatch::Commit() {
+    if (state_->joined) return kRegOk;
+    if (state_->done) return state_->openResult;
+    state_->done = true;
+    if (state_->openResult != kRegOk) return state_->openResult;
+    g_batch = nullptr;
+    state_->openResult = CommitSession(&state_->session);
+    CloseSession(&state_->session);
+    return state_->openResult;
+}
+
+long LoadRegistry(RegistryHive* hive, bool* damaged) {
+    if (!hive) return kRegErrorInvalidParameter;
+    if (g_batch) {
+        *hive = g_batch->hive;
+        if (damaged) *damaged = g_batch->damaged;
+        return kRegOk;
+    }
+    Session s;
+    const long rc = OpenSession(false, &s);
+    CloseSession(&s);
+    if (rc != kRegOk) return rc;
+    *hive = std::move(s.hive);
+    if (damaged) *damaged = s.damaged;
+    return kRegOk;
+}
+
+}  // namespace fillora

@@ -1,0 +1,109 @@
+// The per-user registry: a small hierarchical store of keys and typed values
+// with the roots HKEY_CURRENT_USER and HKEY_CLASSES_ROOT, kept in one text
+// file (see registry_file.h) at $FILLORA_REGISTRY, else
+// $XDG_CONFIG_HOME/fillora/registry.reg (default ~/.config/fillora/).
+//
+// Calls answer like the platform registry: 0 or an error code. Every change is
+// one atomic rewrite of the file under an exclusive lock and every read takes
+// a shared lock, so the program and fillora-cli running at once never lose
+// each other's keys. A file that cannot be parsed reads as empty and is kept
+// beside itself under a new name before the first change replaces it.
+//
+// Key paths are components joined by '\' ("Software\Vantro\Fillora"); "" is
+// the root itself. Key and value names compare without regard to ASCII case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registry_file.h"
+
+namespace fillora {
+
+// Results, numbered as the platform registry numbers them.
+inline constexpr long kRegOk = 0;
+inline constexpr long kRegErrorFileNotFound = 2;   // no such key or value
+inline constexpr long kRegErrorAccessDenied = 5;   // the key still has subkeys
+inline constexpr long kRegErrorInvalidHandle = 6;  // a closed or never opened key
+inline constexpr long kRegErrorWriteFault = 29;    // the file could not be written
+inline constexpr long kRegErrorReadFault = 30;     // the file could not be read
+inline constexpr long kRegErrorInvalidParameter = 87;
+inline constexpr long kRegErrorMoreData = 234;     // the caller's buffer is too small
+inline constexpr long kRegErrorNoMoreItems = 259;  // enumeration past the last subkey
+inline constexpr long kRegErrorKeyDeleted = 1018;  // the open key has since been deleted
+
+// Dispositions reported by CreateRegistryKey.
+inline constexpr int kRegCreatedNewKey = 1;
+inline constexpr int kRegOpenedExistingKey = 2;
+
+// An open key. It names the key by its path; every call reads the file afresh.
+struct RegistryKey {
+    RegistryRoot root = RegistryRoot::CurrentUser;
+    std::string path;
+    bool open = false;
+};
+
+// Opens the key at path below root, creating it and any missing parents;
+// *disposition (may be null) tells whether it was created or already existed.
+long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
+                       int* disposition);
+
+// Opens an existing key; kRegErrorFileNotFound when there is none.
+long OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key);
+
+// Marks the key closed; later calls with it fail with kRegErrorInvalidHandle.
+void CloseRegistryKey(RegistryKey* key);
+
+// Reads value name ("" = the default value). *length is the buffer's size on
+// entry and the stored length on return; a longer value fails with
+// kRegErrorMoreData and copies nothing. data may be null to ask the length
+// only; type may be null.
+long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
+                        void* data, std::uint32_t* length);
+
+// Stores value name with exactly these length bytes under the type tag.
+long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
+                      const void* data, std::uint32_t length);
+
+// Removes value name; kRegErrorFileNotFound when there is none.
+long DeleteRegistryValue(const RegistryKey& key, std::string_view name);
+
+// The name of the index-th subkey, in a stable (ASCII case-blind name) order;
+// kRegErrorNoMoreItems past the last one.
+long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name);
+
+// Deletes one key with its values; refused with kRegErrorAccessDenied while it
+// has subkeys, kRegErrorFileNotFound when it does not exist. A root cannot go.
+long DeleteRegistryKey(RegistryRoot root, std::string_view path);
+
+// Convenience for REG_SZ: text as UTF-16 with its terminator.
+long SetRegistryString(const RegistryKey& key, std::string_view name, std::string_view utf8);
+// Reads a REG_SZ as text up to its first terminator; kRegErrorInvalidParameter
+// when the value is no well-formed text.
+long QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8);
+
+// Groups the changes this thread makes while it lives into one atomic write
+// under one exclusive lock (reads inside see them). Commit() reports the
+// outcome; without it the destructor commits and the outcome is lost.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    long Commit();
+
+private:
+    struct State;
+    State* state_;
+};
+
+// Where the file lives now (after the environment is consulted).
+std::string RegistryFilePath();
+
+// The whole store as read now; *damaged (may be null) tells whether the file
+// could not be parsed and therefore reads as empty.
+long LoadRegistry(RegistryHive* hive, bool* damaged);
+
+}  // namespace fillora

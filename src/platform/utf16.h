@@ -1,0 +1,22 @@
+// Conversion between the core's UTF-8 text and the UTF-16 of the stored
+// formats (registry strings, path limits counted in UTF-16 code units).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fillora {
+
+// The UTF-16 form of well-formed UTF-8; nothing for malformed input (overlong
+// forms, encoded surrogates, truncated sequences, values above U+10FFFF).
+std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
+
+// The UTF-8 form of well-formed UTF-16; nothing when a surrogate is unpaired.
+std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16);
+
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view utf8);
+
+}  // namespace fillora

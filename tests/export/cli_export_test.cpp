@@ -1,0 +1,70 @@
+// fillora-cli export writes the section the screen would write after loading the log.
+#include <cstdio>
+#include <string>
+
+#include <QDate>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "stats/stats_fixture.h"
+#include "support/temp_dir.h"
+
+namespace fillora {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+CliRun RunCli(const std::string& environment, const std::string& args) {
+    CliRun run;
+    const std::string command = environment + " '" FILLORA_CLI_PATH "' " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[512];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadText(const std::string& path) {
+    const auto bytes = test::ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
+    test::TempDir dir;
+    const std::string log = dir.file("Car.flra");
+    // Stored out of odometer order: figured in file order, listed as the load sorts them.
+    test::WriteBytes(log, test::LogBytes({test::Fill(2005, 3, 15, 1500, 15, true),
+                                          test::Fill(2005, 3, 1, 1000, 40, true)}));
+    CliRun run = RunCli("", "export '" + log + "' --dates iso --unit 0");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, dir.file("Car.CSV") + "\n");
+    const std::string iso =
+        "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n"
+        "2005-03-01,1000.0,----,40.00,\r\n2005-03-15,1500.0,----,15.00,\r\n";
+    EXPECT_EQ(ReadText(dir.file("Car.CSV")), iso);
+
+    // Locale dates are the screen's short dates of that locale.
+    run = RunCli("LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8", "export '" + log + "'");
+    ASSERT_EQ(run.exitCode, 0);
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    const std::string first = korean.toString(QDate(2005, 3, 1), QLocale::ShortFormat).toStdString();
+    const std::string second = korean.toString(QDate(2005, 3, 15), QLocale::ShortFormat).toStdString();
+    EXPECT_EQ(ReadText(dir.file("Car.CSV")),
+              iso + "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n" + first +
+                  ",1000.0,----,40.00,\r\n" + second + ",1500.0,----,15.00,\r\n");
+}
+
+TEST(CliExport, aLogThatCannotBeReadWritesNothing) {
+    test::TempDir dir;
+    EXPECT_NE(RunCli("", "export '" + dir.file("Missing.flra") + "'").exitCode, 0);
+    EXPECT_NE(RunCli("", "export '" + dir.file("Car.flra") + "' --unit 7").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,195 @@
+#include "platform/registry_file.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fillora {
+namespace {
+
+constexpr char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
+
+std::vector<std::uint8_t> Utf16z(std::u16string_view text, std::size_t size = 0) {
+    std::vector<std::uint8_t> b;
+    for (char16_t u : text) {
+        b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    b.insert(b.end(), {0, 0});
+    if (size > b.size()) b.resize(size, 0);
+    return b;
+}
+
+RegistryHive OneValue(RegistryValue v) {
+    RegistryHive hive;
+    hive.currentUser.subkeys.push_back(
+        {"Software", {}, {{"Vantro", {}, {{"Fillora", {std::move(v)}, {}}}}}});
+    return hive;
+}
+
+struct FormCase {
+    const char* what;
+    RegistryValue value;
+    const char* line;  // the value's line as written
+};
+
+class RegistryFileForms : public testing::TestWithParam<FormCase> {};
+
+TEST_P(RegistryFileForms, writesTheReadableForm_andReadsBackTheSameBytes) {
+    const RegistryHive hive = OneValue(GetParam().value);
+    const std::string text = FormatRegistryFile(hive);
+    EXPECT_EQ(text, std::string(kHeader) +
+                        "[HKEY_CURRENT_USER\\Software]\n\n[HKEY_CURRENT_USER\\Software\\Vantro]\n\n"
+                        "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n" +
+                        GetParam().line + "\n\n");
+    RegistryHive back;
+    ASSERT_TRUE(ParseRegistryFile(text, &back));
+    EXPECT_EQ(back, hive);
+}
+
+std::vector<std::uint8_t> Counting(std::size_t n) {
+    std::vector<std::uint8_t> b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryFileForms,
+    testing::Values(
+        FormCase{"dword", {"Unit", kRegDword, {0x3c, 0, 0, 0}}, "\"Unit\"=dword:0000003c"},
+        FormCase{"dword of 2 bytes", {"LvDate", kRegDword, {0x3c, 0}}, "\"LvDate\"=hex(4):3c,00"},
+        FormCase{"dword of 0 bytes", {"Empty", kRegDword, {}}, "\"Empty\"=hex(4):"},
+        FormCase{"string", {"Name", kRegSz, Utf16z(u"Car")}, "\"Name\"=\"Car\""},
+        FormCase{"escapes",
+                 {"Q\"\\", kRegSz, Utf16z(u"C:\\My \"Car\"")},
+                 "\"Q\\\"\\\\\"=\"C:\\\\My \\\"Car\\\"\""},
+        FormCase{"non-ASCII padded path",
+                 {"DataPath", kRegSz, Utf16z(u"/home/민수/내 차 🚗.flra", 520)},
+                 "\"DataPath\"=\"/home/민수/내 차 🚗.flra\" ; size=520"},
+        FormCase{"empty padded path",
+                 {"DataPath", kRegSz, Utf16z(u"", 520)},
+                 "\"DataPath\"=\"\" ; size=520"},
+        FormCase{"odd padding", {"S", kRegSz, Utf16z(u"a", 5)}, "\"S\"=\"a\" ; size=5"},
+        FormCase{"default value", {"", kRegSz, Utf16z(u"flrafile")}, "@=\"flrafile\""},
+        FormCase{"string without terminator", {"S", kRegSz, {0x61, 0}}, "\"S\"=hex(1):61,00"},
+        FormCase{"string with bytes after the terminator",
+                 {"S", kRegSz, {0x61, 0, 0, 0, 7, 0}},
+                 "\"S\"=hex(1):61,00,00,00,07,00"},
+        FormCase{"string with a line break",
+                 {"S", kRegSz, Utf16z(u"a\nb")},
+                 "\"S\"=hex(1):61,00,0a,00,62,00,00,00"},
+        FormCase{"lone surrogate", {"S", kRegSz, {0x00, 0xD8, 0, 0}}, "\"S\"=hex(1):00,d8,00,00"},
+        FormCase{"binary", {"B", kRegBinary, {1, 0xab}}, "\"B\"=hex:01,ab"},
+        FormCase{
+            "expandable string", {"E", kRegExpandSz, Utf16z(u"a")}, "\"E\"=hex(2):61,00,00,00"},
+        FormCase{"qword",
+                 {"Q", kRegQword, {1, 0, 0, 0, 0, 0, 0, 0}},
+                 "\"Q\"=hex(b):01,00,00,00,00,00,00,00"},
+        FormCase{"unknown type", {"T", 0x12345678u, {9}}, "\"T\"=hex(12345678):09"},
+        FormCase{
+            "long binary wraps",
+            {"B", kRegBinary, Counting(30)},
+            "\"B\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+            "  17,18,19,1a,1b,1c,1d"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(RegistryFile, emptyHiveIsJustTheHeader) {
+    EXPECT_EQ(FormatRegistryFile(RegistryHive{}), kHeader);
+    RegistryHive back;
+    ASSERT_TRUE(ParseRegistryFile(kHeader, &back));
+    EXPECT_EQ(back, RegistryHive{});
+}
+
+TEST(RegistryFile, readsWhatAPersonMightWrite) {
+    const std::string text =
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+        "; my settings\r\n"
+        "[HKCU\\Software\\Vantro\\Fillora]\r\n"
+        "  \"Unit\" = DWORD:2\r\n"
+        "\"Gone\"=dword:00000001\r\n"
+        "\"Gone\"=-\r\n"
+        "\"Bytes\"=hex:01, 02,\\\r\n"
+        "   03,\r\n"
+        "\"Path\"=\"/tmp/x.flra\" ; size=3\r\n"  // too small for the text: the text wins
+        "[HKEY_CLASSES_ROOT\\flrafile\\Shell]\r\n"
+        "[-HKEY_CLASSES_ROOT\\flrafile\\Shell]\r\n";
+    RegistryHive hive;
+    ASSERT_TRUE(ParseRegistryFile(text, &hive));
+    ASSERT_EQ(hive.currentUser.subkeys.size(), 1u);
+    const RegistryKeyNode& fillora = hive.currentUser.subkeys[0].subkeys[0].subkeys[0];
+    EXPECT_EQ(fillora.name, "Fillora");
+    const std::vector<RegistryValue> expected{{"Unit", kRegDword, {2, 0, 0, 0}},
+                                              {"Bytes", kRegBinary, {1, 2, 3}},
+                                              {"Path", kRegSz, Utf16z(u"/tmp/x.flra")}};
+    EXPECT_EQ(fillora.values, expected);
+    ASSERT_EQ(hive.classesRoot.subkeys.size(), 1u);
+    EXPECT_TRUE(hive.classesRoot.subkeys[0].subkeys.empty()) << "[-key] removed Shell";
+}
+
+TEST(RegistryFile, mergesRepeatedKeysAndNamesWithoutRegardToCase) {
+    RegistryHive hive;
+    ASSERT_TRUE(ParseRegistryFile(std::string(kHeader) +
+                                      "[HKEY_CURRENT_USER\\Key]\n\"V\"=dword:00000001\n"
+                                      "[hkey_current_user\\KEY]\n\"v\"=dword:00000002\n",
+                                  &hive));
+    ASSERT_EQ(hive.currentUser.subkeys.size(), 1u);
+    EXPECT_EQ(hive.currentUser.subkeys[0].name, "Key");
+    const std::vector<RegistryValue> expected{{"V", kRegDword, {2, 0, 0, 0}}};
+    EXPECT_EQ(hive.currentUser.subkeys[0].values, expected);
+}
+
+TEST(RegistryFile, refusesAnythingOutsideTheFormat) {
+    const std::string k = std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n";
+    const std::vector<std::string> bad{
+        "",
+        "REGEDIT4\n",
+        "[HKEY_CURRENT_USER\\K]\n",                       // no header
+        std::string(kHeader) + "\"v\"=dword:00000001\n",  // a value before any key
+        std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n",
+        std::string(kHeader) + "[HKEY_CURRENT_USER\\\\K]\n",
+        std::string(kHeader) + "[HKEY_CURRENT_USER\\K] trailing\n",
+        std::string(kHeader) + "[-HKEY_CURRENT_USER]\n",
+        k + "\"v\"=\"unterminated\n",
+        k + "\"v\"=\"bad \\n escape\"\n",
+        k + "\"v\"=\"text\" junk\n",
+        k + "\"v\"=dword:123456789\n",
+        k + "\"v\"=dword:xyz\n",
+        k + "\"v\"=hex:1,2g\n",
+        k + "\"v\"=hex:100\n",
+        k + "\"v\"=hex:01,,02\n",
+        k + "\"v\"=hex(zz):01\n",
+        k + "\"v\"=hex:01,\\\n",  // continuation at the end of the file
+        k + "\"v\"=\"s\" ; size=99999999\n",
+        k + "\"v\"=word:1\n",
+        k + "\"v\"\n",
+        k + "\"bad\xff\"=dword:00000001\n",  // not UTF-8
+        k + "\"v\"=\"a\tb\"\n",              // a control character in a string
+        k + "\"v\"=dword:00000001\r\"w\"=dword:00000001\n",
+        k + "stray\n",
+    };
+    for (const auto& text : bad) {
+        RegistryHive hive = OneValue({"keep", kRegDword, {1, 2, 3, 4}});
+        const RegistryHive before = hive;
+        EXPECT_FALSE(ParseRegistryFile(text, &hive)) << text;
+        EXPECT_EQ(hive, before) << "a refused file changes nothing";
+    }
+}
+
+TEST(RegistryFile, keyNamesKeepEveryCharacterTheHeaderCanCarry) {
+    RegistryHive hive;
+    hive.classesRoot.subkeys.push_back({"a]b [c] 한글 ", {{"x", kRegDword, {1, 0, 0, 0}}}, {}});
+    const std::string text = FormatRegistryFile(hive);
+    EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\a]b [c] 한글 ]\n"), std::string::npos);
+    RegistryHive back;
+    ASSERT_TRUE(ParseRegistryFile(text, &back));
+    EXPECT_EQ(back, hive);
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,234 @@
+#include "platform/registry.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/private_registry.h"
+
+namespace fillora {
+namespace {
+
+using test::PrivateRegistry;
+constexpr auto kCU = RegistryRoot::CurrentUser;
+constexpr auto kCR = RegistryRoot::ClassesRoot;
+
+std::vector<std::string> Subkeys(const RegistryKey& key) {
+    std::vector<std::string> names;
+    std::string name;
+    for (std::uint32_t i = 0; EnumRegistrySubkey(key, i, &name) == kRegOk; ++i)
+        names.push_back(name);
+    return names;
+}
+
+TEST(Registry, createReportsCreatedThenOpened_andMakesParents) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    int disposition = 0;
+    ASSERT_EQ(CreateRegistryKey(kCU, "Software\\Vantro\\Fillora", &key, &disposition), kRegOk);
+    EXPECT_EQ(disposition, kRegCreatedNewKey);
+    ASSERT_EQ(CreateRegistryKey(kCU, "software\\VANTRO\\fillora", &key, &disposition), kRegOk);
+    EXPECT_EQ(disposition, kRegOpenedExistingKey);
+
+    RegistryKey parent;
+    ASSERT_EQ(OpenRegistryKey(kCU, "Software\\Vantro", &parent), kRegOk);
+    EXPECT_EQ(Subkeys(parent), std::vector<std::string>{"Fillora"});  // first spelling kept
+    // The two roots are separate trees.
+    EXPECT_EQ(OpenRegistryKey(kCR, "Software", &parent), kRegErrorFileNotFound);
+}
+
+TEST(Registry, badPathsAreRefused) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    for (const char* path : {"\\Software", "Software\\", "a\\\\b", "tab\tname", "new\nline"}) {
+        EXPECT_EQ(CreateRegistryKey(kCU, path, &key, nullptr), kRegErrorInvalidParameter) << path;
+    }
+    EXPECT_EQ(CreateRegistryKey(kCU, std::string(256, 'k'), &key, nullptr),
+              kRegErrorInvalidParameter);
+    EXPECT_EQ(CreateRegistryKey(kCU, std::string(255, 'k'), &key, nullptr), kRegOk);
+}
+
+TEST(Registry, queryFillsTheCallersBuffer_orReportsTheLengthItNeeds) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    const std::uint8_t two[] = {0x3c, 0x00};
+    ASSERT_EQ(SetRegistryValue(key, "LvDate", kRegDword, two, 2), kRegOk);
+
+    std::uint8_t buf[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    std::uint32_t type = 0, length = 1;
+    EXPECT_EQ(QueryRegistryValue(key, "LvDate", &type, buf, &length), kRegErrorMoreData);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(buf[0], 0xAA) << "a failed read copies nothing";
+
+    length = 4;
+    ASSERT_EQ(QueryRegistryValue(key, "lvdate", &type, buf, &length), kRegOk);
+    EXPECT_EQ(type, kRegDword);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(buf[0], 0x3c);
+    EXPECT_EQ(buf[1], 0x00);
+    EXPECT_EQ(buf[2], 0xAA);
+
+    length = 0;
+    EXPECT_EQ(QueryRegistryValue(key, "LvDate", nullptr, nullptr, &length), kRegOk);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(QueryRegistryValue(key, "Missing", nullptr, buf, &length), kRegErrorFileNotFound);
+}
+
+TEST(Registry, defaultValueAndStringHelpers) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCR, ".flra", &key, nullptr), kRegOk);
+    ASSERT_EQ(SetRegistryString(key, "", "flrafile"), kRegOk);
+    std::uint32_t length = 0;
+    ASSERT_EQ(QueryRegistryValue(key, "", nullptr, nullptr, &length), kRegOk);
+    EXPECT_EQ(length, (8u + 1) * 2) << "UTF-16 with its terminator";
+    std::string text;
+    ASSERT_EQ(QueryRegistryString(key, "", &text), kRegOk);
+    EXPECT_EQ(text, "flrafile");
+    EXPECT_NE(reg.Text().find("[HKEY_CLASSES_ROOT\\.flra]\n@=\"flrafile\"\n"), std::string::npos);
+}
+
+TEST(Registry, subkeysEnumerateInAStableOrder) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    for (const char* name :
+         {"Shell\\print", "Shell\\Open", "Shell\\edit", "Shell\\Open\\Command"}) {
+        ASSERT_EQ(CreateRegistryKey(kCR, std::string("flrafile\\") + name, &key, nullptr), kRegOk);
+    }
+    ASSERT_EQ(OpenRegistryKey(kCR, "flrafile\\Shell", &key), kRegOk);
+    const std::vector<std::string> expected{"edit", "Open", "print"};
+    EXPECT_EQ(Subkeys(key), expected);
+    EXPECT_EQ(Subkeys(key), expected);
+    std::string name;
+    EXPECT_EQ(EnumRegistrySubkey(key, 3, &name), kRegErrorNoMoreItems);
+}
+
+TEST(Registry, deleteRefusesAKeyWithSubkeys_andForgetsItsValues) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCR, "flrafile\\DefaultIcon", &key, nullptr), kRegOk);
+    ASSERT_EQ(SetRegistryString(key, "", "/usr/bin/fillora,0"), kRegOk);
+
+    EXPECT_EQ(DeleteRegistryKey(kCR, "flrafile"), kRegErrorAccessDenied);
+    EXPECT_EQ(DeleteRegistryKey(kCR, "flrafile\\DefaultIcon"), kRegOk);
+    EXPECT_EQ(SetRegistryString(key, "", "x"), kRegErrorKeyDeleted)
+        << "the handle outlived its key";
+    EXPECT_EQ(DeleteRegistryKey(kCR, "flrafile\\DefaultIcon"), kRegErrorFileNotFound);
+    EXPECT_EQ(DeleteRegistryKey(kCR, "FLRAFILE"), kRegOk);
+    EXPECT_EQ(DeleteRegistryKey(kCR, ""), kRegErrorInvalidParameter);
+
+    int disposition = 0;
+    ASSERT_EQ(CreateRegistryKey(kCR, "flrafile\\DefaultIcon", &key, &disposition), kRegOk);
+    EXPECT_EQ(disposition, kRegCreatedNewKey);
+    std::uint32_t length = 0;
+    EXPECT_EQ(QueryRegistryValue(key, "", nullptr, nullptr, &length), kRegErrorFileNotFound);
+}
+
+TEST(Registry, closedOrUnopenedKeysAreRefused) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    std::string name;
+    EXPECT_EQ(EnumRegistrySubkey(key, 0, &name), kRegErrorInvalidHandle);
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    CloseRegistryKey(&key);
+    EXPECT_EQ(SetRegistryString(key, "v", "x"), kRegErrorInvalidHandle);
+}
+
+TEST(Registry, defaultLocationIsAPrivateFolderUnderTheConfigHome) {
+    PrivateRegistry reg;  // restores FILLORA_REGISTRY afterwards
+    unsetenv("FILLORA_REGISTRY");
+    const std::string config = reg.dir().file("config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(RegistryFilePath(), config + "/fillora/registry.reg");
+
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    struct stat st;
+    ASSERT_EQ(::stat((config + "/fillora").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(RegistryFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    setenv("HOME", reg.dir().path().c_str(), 1);
+    EXPECT_EQ(RegistryFilePath(), reg.dir().file(".config/fillora/registry.reg"));
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Registry, aFileThatCannotBeParsedReadsEmpty_andIsKeptAsideBeforeTheFirstChange) {
+    PrivateRegistry reg;
+    const std::string damaged =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=oops\n";
+    reg.SetText(damaged);
+
+    RegistryHive hive;
+    bool isDamaged = false;
+    ASSERT_EQ(LoadRegistry(&hive, &isDamaged), kRegOk);
+    EXPECT_TRUE(isDamaged);
+    EXPECT_EQ(hive, RegistryHive{});
+    RegistryKey key;
+    EXPECT_EQ(OpenRegistryKey(kCU, "K", &key), kRegErrorFileNotFound);
+    EXPECT_EQ(reg.Text(), damaged) << "reading never rewrites";
+
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path())) {
+        if (e.path().filename().string().starts_with("registry.reg.damaged-"))
+            aside.push_back(e.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    const auto bytes = test::ReadBytes(aside[0].string());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), damaged);
+    ASSERT_EQ(LoadRegistry(&hive, &isDamaged), kRegOk);
+    EXPECT_FALSE(isDamaged);
+    EXPECT_EQ(OpenRegistryKey(kCU, "K", &key), kRegOk);
+
+    // A second damaged file gets a name of its own.
+    reg.SetText("garbage");
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path())) {
+        count += e.path().filename().string().starts_with("registry.reg.damaged-");
+    }
+    EXPECT_EQ(count, 2);
+}
+
+TEST(Registry, aFolderThatCannotBeMadeFailsTheChange) {
+    test::TempDir dir;
+    test::WriteBytes(dir.file("not-a-folder"), {'x'});
+    PrivateRegistry reg;
+    setenv("FILLORA_REGISTRY", dir.file("not-a-folder/registry.reg").c_str(), 1);
+    RegistryKey key;
+    EXPECT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegErrorWriteFault);
+    RegistryHive hive;
+    EXPECT_EQ(LoadRegistry(&hive, nullptr), kRegOk) << "nothing there reads as empty";
+}
+
+TEST(Registry, aBatchWritesOnceAtCommit_andSeesItsOwnChanges) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    const std::string before = reg.Text();
+    {
+        RegistryBatch batch;
+        RegistryKey sub;
+        int disposition = 0;
+        ASSERT_EQ(CreateRegistryKey(kCU, "K\\Sub", &sub, &disposition), kRegOk);
+        EXPECT_EQ(disposition, kRegCreatedNewKey);
+        ASSERT_EQ(SetRegistryString(sub, "v", "x"), kRegOk);
+        std::string text;
+        EXPECT_EQ(QueryRegistryString(sub, "v", &text), kRegOk);
+        EXPECT_EQ(text, "x");
+        EXPECT_EQ(reg.Text(), before);
+        EXPECT_EQ(batch.Commit(), kRegOk);
+    }
+    EXPECT_NE(reg.Text().find("[HKEY_CURRENT_USER\\K\\Sub]\n\"v\"=\"x\"\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fillora

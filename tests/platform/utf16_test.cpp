@@ -1,0 +1,39 @@
+#include "platform/utf16.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fillora {
+namespace {
+
+TEST(Utf16, convertsEveryPlaneBothWays) {
+    const std::string utf8 = "a\xC3\xA9\xED\x95\x9C\xF0\x9F\x9A\x97";  // a é 한 🚗
+    const std::u16string utf16 = u"a\u00E9\uD55C\U0001F697";
+    EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
+    EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+    EXPECT_EQ(Utf8ToUtf16(utf8)->size(), 5u) << "the car takes two units";
+}
+
+TEST(Utf16, refusesMalformedText) {
+    const std::vector<std::string> bad{"\x80",
+                                       "\xC3",
+                                       "\xC0\xAF",
+                                       "\xE0\x80\xAF",
+                                       "\xED\xA0\x80",
+                                       "\xF4\x90\x80\x80",
+                                       "\xF8\x88\x80\x80\x80",
+                                       "ok\xE2\x82"};
+    for (const auto& s : bad) {
+        EXPECT_FALSE(Utf8ToUtf16(s)) << testing::PrintToString(s);
+        EXPECT_FALSE(IsValidUtf8(s)) << testing::PrintToString(s);
+    }
+    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(Utf16ToUtf8(u"\xD800"));
+    EXPECT_FALSE(Utf16ToUtf8(u"\xDC00x"));
+    EXPECT_FALSE(Utf16ToUtf8(std::u16string{u'\xD83D', u'a'}));
+}
+
+}  // namespace
+}  // namespace fillora
