@@ -10,7 +10,6 @@
 #include "cli_support.h"
 #include "logdata/log_status.h"
 #include "platform/locale_date.h"
-#include "settings/app_settings.h"
 #include "stats/load_log.h"
 #include "stats/log_view.h"
 
@@ -127,9 +126,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
 }
 
 void RunShow(const ShowOptions& options, CliContext& ctx) {
-    AppSettings settings;
-    // TODO(settings store): read Unit from the settings once they can be loaded.
-    const std::int32_t unit = options.unitGiven ? options.unit : settings.Unit;
+    const std::int32_t unit = options.unitGiven ? options.unit : LoadExistingSettings().Unit;
 
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
