@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli_support.h"
 #include "export/csv_export.h"
 #include "platform/locale_date.h"
+#include "settings/settings_store.h"
 #include "stats/load_log.h"
 
 namespace fillora::cli {
@@ -16,7 +18,7 @@ namespace {
 
 struct ExportOptions {
     std::string log;
-    int unit = 0;
+    std::optional<int> unit;  // none = the Unit setting, as the screen uses it
     std::string dates = "locale";
 };
 
@@ -27,7 +29,15 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     if (ec) return Fail(ctx, "cannot resolve " + options.log);
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
-    const LoadResult loaded = LoadLogIntoView(view, path, {options.unit, /*createIfMissing=*/false});
+    std::int32_t unit = 0;
+    if (options.unit) {
+        unit = *options.unit;
+    } else {
+        AppSettings settings;
+        LoadSettings(settings);
+        unit = settings.Unit;
+    }
+    const LoadResult loaded = LoadLogIntoView(view, path, {unit, /*createIfMissing=*/false});
     if (!loaded.ok()) return Fail(ctx, "cannot read the log " + options.log);
     std::string output;
     if (!ExportCsv(view, path, &output)) return Fail(ctx, "cannot write " + output);
@@ -41,7 +51,7 @@ void RegisterExportCommand(CLI::App& app, CliContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "export", "Append the log's list as a CSV section to the .CSV file beside it; prints its path");
     cmd->add_option("LOG", options->log, "the .flra log")->required();
-    cmd->add_option("--unit", options->unit, "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK)")
+    cmd->add_option("--unit", options->unit, "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK); default the Unit setting")
         ->check(CLI::Range(0, 2));
     cmd->add_option("--dates", options->dates, "dates as the screen writes them (locale) or ISO")
         ->check(CLI::IsMember({"locale", "iso"}));

@@ -1,7 +1,234 @@
+// count, records, add, edit, delete: the log's records from the command line.
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "cli_support.h"
+#include "logdata/log_reader.h"
+#include "logdata/log_store.h"
+#include "logdata/units.h"
 
 namespace fillora::cli {
+namespace {
 
-void RegisterLogCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+// What add and edit take from their options.
+struct FillUpOptions {
+    std::string log;
+    bool edit = false;       // replace record `index` rather than add
+    std::int64_t index = 0;
+    std::string date, odometer, fuel;
+    bool miles = false, usGallons = false, ukGallons = false, partial = false;
+};
+
+void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
+    Fail(ctx, path + ": " + DescribeLogStatus(status));
+}
+
+// A calendar date written YYYY-MM-DD, in the years the date picker offers.
+bool ParseDate(const std::string& text, FillUpRecord& r) {
+    unsigned year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    const auto number = [&](std::size_t from, std::size_t len, unsigned& out) {
+        const char* begin = text.data() + from;
+        const auto [ptr, ec] = std::from_chars(begin, begin + len, out);
+        return ec == std::errc() && ptr == begin + len;
+    };
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
+    if (year < 1601 || year > 9999) return false;
+    const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(year)), std::chrono::month(month),
+                                          std::chrono::day(day)};
+    if (!ymd.ok()) return false;
+    r.year = static_cast<std::uint16_t>(year);
+    r.month = static_cast<std::uint8_t>(month);
+    r.day = static_cast<std::uint8_t>(day);
+    return true;
+}
+
+// A finite, non-negative number, as the entry dialog would accept it.
+std::optional<double> ParseAmount(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+// Builds the record add and edit write; reports the first bad option.
+std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o) {
+    FillUpRecord r;
+    if (!ParseDate(o.date, r)) {
+        Fail(ctx, "bad date '" + o.date + "': expected a real date YYYY-MM-DD in the years 1601-9999");
+        return std::nullopt;
+    }
+    const auto odometer = ParseAmount(o.odometer);
+    if (!odometer) {
+        Fail(ctx, "bad odometer '" + o.odometer + "': expected a non-negative number");
+        return std::nullopt;
+    }
+    const auto fuel = ParseAmount(o.fuel);
+    if (!fuel) {
+        Fail(ctx, "bad fuel amount '" + o.fuel + "': expected a non-negative number");
+        return std::nullopt;
+    }
+    r.odometer = *odometer;
+    r.fuelAmount = *fuel;
+    r.distanceUnit = static_cast<std::uint8_t>(o.miles ? DistanceUnit::Miles : DistanceUnit::Kilometres);
+    r.volumeUnit = static_cast<std::uint8_t>(o.usGallons   ? VolumeUnit::UsGallons
+                                             : o.ukGallons ? VolumeUnit::UkGallons
+                                                           : VolumeUnit::Litres);
+    r.fullTank = o.partial ? 0 : 1;
+    return r;
+}
+
+// The log's record count, or nothing after reporting why it could not be had.
+std::optional<std::uint64_t> CountOrFail(CliContext& ctx, const std::string& path) {
+    LogStatus status;
+    const std::uint64_t count = CountRecords(path, &status);
+    if (!status.ok()) {
+        FailStore(ctx, path, status);
+        return std::nullopt;
+    }
+    return count;
+}
+
+bool IndexInRange(CliContext& ctx, const std::string& path, std::int64_t index) {
+    const auto count = CountOrFail(ctx, path);
+    if (!count) return false;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= *count) {
+        Fail(ctx, path + ": index " + std::to_string(index) + " out of range (the log has " +
+                      std::to_string(*count) + " records)");
+        return false;
+    }
+    return true;
+}
+
+std::string DistanceUnitText(std::uint8_t unit) {
+    if (unit == 0) return "km";
+    if (unit == 1) return "mi";
+    return std::to_string(unit);
+}
+
+std::string VolumeUnitText(std::uint8_t unit) {
+    switch (unit) {
+        case 0: return "L";
+        case 1: return "USgal";
+        case 2: return "UKgal";
+        default: return std::to_string(unit);
+    }
+}
+
+void PrintRecords(CliContext& ctx, const std::string& path, bool json) {
+    LogReader reader;
+    LogStatus status;
+    if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
+    // Keys in the order the fields stand in the record.
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    std::string out;
+    FillUpRecord r;
+    for (std::uint64_t index = 0; reader.Next(r); ++index) {
+        if (json) {
+            array.push_back({{"index", index},
+                             {"year", r.year},
+                             {"month", r.month},
+                             {"day", r.day},
+                             {"distanceUnit", r.distanceUnit},
+                             {"volumeUnit", r.volumeUnit},
+                             {"fullTank", r.fullTank},
+                             {"odometer", r.odometer},
+                             {"fuelAmount", r.fuelAmount}});
+            continue;
+        }
+        char date[16];
+        std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
+        out += std::to_string(index) + '\t' + date + '\t' + DistanceUnitText(r.distanceUnit) + '\t' +
+               VolumeUnitText(r.volumeUnit) + '\t' + (r.fullTank ? "full" : "partial") + '\t' +
+               FormatShortest(r.odometer) + '\t' + FormatShortest(r.fuelAmount) + '\n';
+    }
+    if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
+    if (json) out = array.dump() + '\n';
+    std::cout << out << std::flush;
+}
+
+void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
+    cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")->required();
+    cmd->add_option("--odometer", o.odometer, "odometer reading (kilometres unless --miles)")->required();
+    cmd->add_option("--fuel", o.fuel, "fuel put in (litres unless a gallon option is given)")->required();
+    cmd->add_flag("--miles", o.miles, "the odometer reads miles");
+    auto* us = cmd->add_flag("--us-gallons", o.usGallons, "the fuel is in US gallons");
+    auto* uk = cmd->add_flag("--uk-gallons", o.ukGallons, "the fuel is in UK (imperial) gallons");
+    us->excludes(uk);
+    cmd->add_flag("--partial", o.partial, "the tank was not filled to full");
+}
+
+void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
+    if (!RequireExistingLog(ctx, o.log)) return;
+    const auto record = BuildRecord(ctx, o);
+    if (!record) return;
+    if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
+    LogStatus status;
+    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status)) FailStore(ctx, o.log, status);
+}
+
+}  // namespace
+
+void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
+    auto countPath = std::make_shared<std::string>();
+    auto* count = app.add_subcommand("count", "print the number of complete records of a log");
+    count->add_option("LOG", *countPath, "the .flra log")->required();
+    count->callback([&ctx, countPath] {
+        if (!RequireExistingLog(ctx, *countPath)) return;
+        if (const auto n = CountOrFail(ctx, *countPath)) std::cout << *n << '\n';
+    });
+
+    struct RecordsOptions {
+        std::string log;
+        bool json = false;
+    };
+    auto ro = std::make_shared<RecordsOptions>();
+    auto* records = app.add_subcommand(
+        "records",
+        "print the stored records in file order: index, date, distance unit, volume unit, full/partial, "
+        "odometer, fuel (tab-separated)");
+    records->add_option("LOG", ro->log, "the .flra log")->required();
+    records->add_flag("--json", ro->json, "print a JSON array of the raw stored fields instead");
+    records->callback([&ctx, ro] {
+        if (RequireExistingLog(ctx, ro->log)) PrintRecords(ctx, ro->log, ro->json);
+    });
+
+    auto ao = std::make_shared<FillUpOptions>();
+    auto* add = app.add_subcommand("add", "add a fill-up, placed by its odometer (kilometres, litres, full by default)");
+    add->add_option("LOG", ao->log, "the .flra log")->required();
+    AddFillUpOptions(add, *ao);
+    add->callback([&ctx, ao] { WriteFillUp(ctx, *ao); });
+
+    auto eo = std::make_shared<FillUpOptions>();
+    eo->edit = true;
+    auto* edit = app.add_subcommand("edit", "replace record INDEX with the fill-up given");
+    edit->add_option("LOG", eo->log, "the .flra log")->required();
+    edit->add_option("INDEX", eo->index, "0-based index of the record to replace")->required();
+    AddFillUpOptions(edit, *eo);
+    edit->callback([&ctx, eo] { WriteFillUp(ctx, *eo); });
+
+    struct DeleteOptions {
+        std::string log;
+        std::int64_t index = 0;
+    };
+    auto dopt = std::make_shared<DeleteOptions>();
+    auto* del = app.add_subcommand("delete", "delete record INDEX");
+    del->add_option("LOG", dopt->log, "the .flra log")->required();
+    del->add_option("INDEX", dopt->index, "0-based index of the record to delete")->required();
+    del->callback([&ctx, dopt] {
+        if (!RequireExistingLog(ctx, dopt->log) || !IndexInRange(ctx, dopt->log, dopt->index)) return;
+        LogStatus status;
+        if (!DeleteRecord(dopt->log, dopt->index, &status)) FailStore(ctx, dopt->log, status);
+    });
+}
 
 }  // namespace fillora::cli

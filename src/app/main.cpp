@@ -1,7 +1,32 @@
-// Entry point of the desktop program. The start-up sequence lands here with the main screen.
+// Entry point of the desktop program: one copy per user, then the main screen.
 #include <QApplication>
+#include <QTimer>
+
+#include "app/app_context.h"
+#include "app/single_instance.h"
+#include "mainscreen/main_screen.h"
+#include "settings/app_settings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    fillora::AppContext context;
+    fillora::InitApplication(context, QCoreApplication::applicationFilePath(),
+                             QCoreApplication::arguments().mid(1));
+    QApplication::setApplicationName(context.title);
+    QApplication::setApplicationVersion(context.version);
+
+    // A copy already running is brought to the front; this one ends quietly.
+    fillora::SingleInstance instance(QStringLiteral("nFilloraCeCls-") + context.title);
+    const auto role = instance.Start();
+    if (role == fillora::SingleInstance::Role::Secondary ||
+        role == fillora::SingleInstance::Role::Silent)
+        return 0;
+
+    fillora::AppSettings settings;
+    fillora::MainScreen screen(context, settings);
+    QObject::connect(&instance, &fillora::SingleInstance::activationRequested, &screen,
+                     [&screen] { fillora::BringToFront(&screen); });
+    QTimer::singleShot(0, &screen, &fillora::MainScreen::Open);
+    app.exec();
     return 0;
 }

@@ -64,8 +64,11 @@ void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QCo
     painter.restore();
 }
 
-EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings)
-    : dialog_(dialog), settings_(settings) {}
+EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings,
+                           std::shared_ptr<GraphFlags> flags)
+    : dialog_(dialog),
+      settings_(settings),
+      flags_(flags ? std::move(flags) : std::make_shared<GraphFlags>()) {}
 
 void EconomyGraph::SetListRect(std::function<QRect()> listRect) {
     listRect_ = std::move(listRect);
@@ -76,11 +79,11 @@ void EconomyGraph::SetSource(std::function<GraphSource()> source) {
 }
 
 void EconomyGraph::SetShowAverageLine(bool on) {
-    showAverageLine_ = on;
+    flags_->showAverageLine = on;
 }
 
 void EconomyGraph::SetShowBestLine(bool on) {
-    showBestLine_ = on;
+    flags_->showBestLine = on;
 }
 
 GraphSource EconomyGraph::Source() const {
@@ -110,7 +113,7 @@ bool EconomyGraph::DrawGraph(QPainter& painter) {
     }
     const int width = dialog_->width();
     const int height = dialog_->height();
-    const ReferenceLines lines{showAverageLine_, source.averageEconomy, showBestLine_,
+    const ReferenceLines lines{flags_->showAverageLine, source.averageEconomy, flags_->showBestLine,
                                source.bestEconomy};
     const GraphPicture picture =
         ComputeGraphPicture(layout_, *source.history, settings_, ListRect(), width, height, lines);

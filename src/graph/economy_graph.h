@@ -1,18 +1,15 @@
-// The economy graph painted on the main screen in the list's place, and the
-// value readout under the stylus. The main screen owns the graph mode; it
-// forwards its paint and mouse events here while the graph is shown:
+// The economy graph and the value readout under the stylus, painted on a
+// surface in the list's place: the routines that draw it and EconomyGraph, the
+// state of one graph (its last layout, the drag state, the readout) with the
+// rules for stylus down, drag and up. GraphView (graph_view.h) is the widget
+// that hosts it on the main screen.
 //
-//   paintEvent:        if (graphMode) graph.Paint(painter);
-//   mousePressEvent:   if (graphMode && graph.StylusDown(x, y)) return;  // else long-press
-//   handling mouseMoveEvent:    if (graphMode && buttons() == Qt::LeftButton) graph.StylusMove(x,
-//   y); mouseReleaseEvent: if (graphMode) graph.StylusUp(); command 1091/1092:
-//   graph.SetShowAverageLine(checked) / SetShowBestLine(checked)
-//
-// Coordinates are the main screen's own (client) pixels. Everything drawn is
-// laid out by GraphLayout's arithmetic (graph_layout.h); this class only paints.
+// Coordinates are the surface's own pixels. Everything drawn is laid out by
+// GraphLayout's arithmetic (graph_layout.h); this file only paints.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QColor>
 #include <QPoint>
@@ -67,11 +64,20 @@ void DrawVerticalLine(QPainter& painter, const GraphLayout& layout, int x, QColo
 // A one-pixel line from (plotLeft, y) to (plotRight, y) in the colour.
 void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QColor color);
 
+// The two reference line flags: program-wide, off at start, untouched by
+// loading a log, so shared by every graph that shows them.
+struct GraphFlags {
+    bool showAverageLine = false;  // follows check box 1091 "평균"
+    bool showBestLine = false;     // follows check box 1092 "최고"
+};
+
 class EconomyGraph {
 public:
-    // `dialog` is the main screen the graph is drawn on; `settings` supplies
-    // the scale and column count, read afresh at every drawing.
-    EconomyGraph(QWidget* dialog, const AppSettings& settings);
+    // `dialog` is the surface the graph is drawn on; `settings` supplies the
+    // scale and column count, read afresh at every drawing; `flags` are the
+    // reference line flags (a graph of its own when none are given).
+    EconomyGraph(QWidget* dialog, const AppSettings& settings,
+                 std::shared_ptr<GraphFlags> flags = nullptr);
 
     // Where the list lies in the dialog's client coordinates, hidden or not;
     // the plot is derived from it at every drawing.
@@ -82,8 +88,8 @@ public:
     // Store the reference line flags; the caller repaints the dialog.
     void SetShowAverageLine(bool on);
     void SetShowBestLine(bool on);
-    bool ShowAverageLine() const { return showAverageLine_; }
-    bool ShowBestLine() const { return showBestLine_; }
+    bool ShowAverageLine() const { return flags_->showAverageLine; }
+    bool ShowBestLine() const { return flags_->showBestLine; }
 
     // The whole graph and, while the stylus is down, the readout over it. For
     // the dialog's paint event in graph mode.
@@ -122,8 +128,7 @@ private:
     std::function<QRect()> listRect_;
     std::function<GraphSource()> source_;
     GraphLayout layout_;
-    bool showAverageLine_ = false;
-    bool showBestLine_ = false;
+    std::shared_ptr<GraphFlags> flags_;
     bool readoutActive_ = false;
     QPoint readoutAt_;
     // The drag state: the column x and value y of the last readout; a column

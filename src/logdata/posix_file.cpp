@@ -40,11 +40,15 @@ bool UniqueFd::Close() {
     return ::close(fd) == 0;
 }
 
-ssize_t ReadFull(int fd, void* buf, std::size_t len) {
+namespace {
+
+// Repeats `readSome(buffer, count, done)` over short reads until `len` bytes or the end.
+template <typename ReadSome>
+ssize_t ReadLoop(void* buf, std::size_t len, ReadSome&& readSome) {
     auto* p = static_cast<char*>(buf);
     std::size_t done = 0;
     while (done < len) {
-        const ssize_t n = ::read(fd, p + done, len - done);
+        const ssize_t n = readSome(p + done, len - done, done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -55,19 +59,16 @@ ssize_t ReadFull(int fd, void* buf, std::size_t len) {
     return static_cast<ssize_t>(done);
 }
 
+}  // namespace
+
+ssize_t ReadFull(int fd, void* buf, std::size_t len) {
+    return ReadLoop(buf, len, [fd](char* at, std::size_t count, std::size_t) { return ::read(fd, at, count); });
+}
+
 ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset) {
-    auto* p = static_cast<char*>(buf);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = ::pread(fd, p + done, len - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
+    return ReadLoop(buf, len, [fd, offset](char* at, std::size_t count, std::size_t done) {
+        return ::pread(fd, at, count, offset + static_cast<off_t>(done));
+    });
 }
 
 bool WriteAll(int fd, const void* buf, std::size_t len) {

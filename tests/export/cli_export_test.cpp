@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
 #include "support/temp_dir.h"
 
@@ -57,6 +58,21 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     EXPECT_EQ(ReadText(dir.file("Car.CSV")),
               iso + "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n" + first +
                   ",1000.0,----,40.00,\r\n" + second + ",1500.0,----,15.00,\r\n");
+}
+
+TEST(CliExport, withoutUnitItTakesTheUnitSetting) {
+    test::TempDir dir;
+    const std::string log = dir.file("Van.flra");
+    test::WriteBytes(log, test::LogBytes({test::Fill(2020, 1, 5, 1609.344, 37.854118, true)}));
+    AppSettings settings;  // the test's private registry, which the child inherits
+    settings.Unit = 1;
+    ASSERT_TRUE(SaveSettings(settings));
+    const CliRun run = RunCli("", "export '" + log + "' --dates iso");
+    ASSERT_TRUE(SaveSettings(AppSettings{}));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadText(dir.file("Van.CSV")),
+              "\r\n=========== Van ===========\r\n날짜,총주행,주행,주유량,mpg\r\n"
+              "2020-01-05,1000.0,----,10.00,\r\n");
 }
 
 TEST(CliExport, aLogThatCannotBeReadWritesNothing) {

@@ -1,5 +1,7 @@
 #include "logdata/fill_up_record.h"
 
+#include "logdata/log_test_files.h"
+
 #include <gtest/gtest.h>
 
 namespace fillora {
@@ -11,13 +13,7 @@ const RecordBytes kWorkedExample = {0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
 
 TEST(FillUpRecord, workedExample_encodesAndDecodesByteForByte) {
-    FillUpRecord r;
-    r.year = 2005;
-    r.month = 3;
-    r.day = 14;
-    r.fullTank = 1;
-    r.odometer = 12345.6;
-    r.fuelAmount = 40.25;
+    const FillUpRecord r = test::WorkedExample();
     EXPECT_EQ(EncodeRecord(r), kWorkedExample);
     EXPECT_EQ(DecodeRecord(kWorkedExample.data()), r);
 }

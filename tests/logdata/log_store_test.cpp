@@ -21,20 +21,9 @@ using test::Odometers;
 using test::OtherFiles;
 using test::ReadBytes;
 using test::TempDir;
+using test::WorkedExample;
 using test::WriteBytes;
 namespace fs = std::filesystem;
-
-// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
-FillUpRecord WorkedExample() {
-    FillUpRecord r;
-    r.year = 2005;
-    r.month = 3;
-    r.day = 14;
-    r.fullTank = 1;
-    r.odometer = 12345.6;
-    r.fuelAmount = 40.25;
-    return r;
-}
 
 class LogStoreTest : public ::testing::Test {
 protected:

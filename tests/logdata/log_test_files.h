@@ -24,6 +24,18 @@ inline FillUpRecord Fill(double odometer, double fuel = 40.0, std::uint8_t dista
     return r;
 }
 
+// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
+inline FillUpRecord WorkedExample() {
+    FillUpRecord r;
+    r.year = 2005;
+    r.month = 3;
+    r.day = 14;
+    r.fullTank = 1;
+    r.odometer = 12345.6;
+    r.fuelAmount = 40.25;
+    return r;
+}
+
 // The bytes of a log: `header` (24 bytes), the records, then `trailing` stray bytes.
 inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records,
                                           std::uint8_t headerFill = 0,

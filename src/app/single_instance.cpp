@@ -1,0 +1,119 @@
+#include "app/single_instance.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
+namespace fillora {
+
+namespace {
+
+constexpr char kActivateRequest[] = "activate\n";
+constexpr char kActivateReply[] = "ok\n";
+
+QString SafeKey(const QString& key) {
+    QString safe;
+    for (const QChar c : key)
+        safe += (c.isLetterOrNumber() || c == QLatin1Char('-')) ? c : QLatin1Char('_');
+    return safe;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
+    : QObject(parent) {
+    const QString dir = folder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                            : folder;
+    if (!dir.isEmpty()) {
+        const QString base = QDir(dir).filePath(QStringLiteral("fillora-") + SafeKey(key));
+        lockPath_ = base + QStringLiteral(".lock");
+        socketPath_ = base + QStringLiteral(".socket");
+    }
+}
+
+SingleInstance::~SingleInstance() {
+    if (server_) server_->close();
+    if (lock_) lock_->unlock();
+}
+
+SingleInstance::Role SingleInstance::Start(int timeoutMs) {
+    if (lockPath_.isEmpty()) return Role::Unguarded;
+    lock_ = std::make_unique<QLockFile>(lockPath_);
+    // A lock is stale only when its holder is gone, never because it is old:
+    // the running copy may have been open for weeks.
+    lock_->setStaleLockTime(0);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock_->tryLock(0)) {
+            Listen();
+            return Role::Primary;
+        }
+        if (lock_->error() != QLockFile::LockFailedError) return Role::Unguarded;
+        // Someone holds the lock. It may still be on its way to listening, so
+        // keep asking until it answers, lets the lock go, or time runs out.
+        if (AskRunningCopyToActivate(std::max<qint64>(deadline.remainingTime(), 0)))
+            return Role::Secondary;
+        if (deadline.hasExpired()) return Role::Silent;
+        QThread::msleep(50);
+    }
+}
+
+bool SingleInstance::Listen() {
+    // Only the lock holder gets here, so a socket left behind belongs to a
+    // copy that died, never to a live one.
+    QLocalServer::removeServer(socketPath_);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath_)) return false;
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                while (peer->canReadLine()) {
+                    if (peer->readLine() == kActivateRequest) {
+                        peer->write(kActivateReply);
+                        peer->flush();
+                        Q_EMIT activationRequested();
+                    }
+                }
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::AskRunningCopyToActivate(int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    const int wait = std::min(timeoutMs, 1000);
+    if (!socket.waitForConnected(wait)) return false;
+    socket.write(kActivateRequest);
+    if (!socket.waitForBytesWritten(wait)) return false;
+    // The answer says the request arrived; a copy too busy to answer within
+    // the time still has it queued, and this copy has nothing more to do.
+    const QDeadlineTimer deadline(std::max(timeoutMs, 1000));
+    while (!socket.canReadLine() &&
+           socket.waitForReadyRead(std::max<qint64>(deadline.remainingTime(), 1))) {
+    }
+    return true;
+}
+
+void BringToFront(QWidget* window) {
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+}  // namespace fillora

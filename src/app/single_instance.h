@@ -1,0 +1,59 @@
+// One running copy per user. A lock file in the user's runtime folder decides
+// who runs: its holder alone listens on a local socket beside it; every later
+// copy connects there, asks the running copy to come to the front and ends.
+// Holding the lock first means two copies started at the same moment can
+// never both listen, nor remove each other's socket.
+#pragma once
+
+#include <memory>
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace fillora {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // `key` names the lock and the socket (the window class and the title).
+    // `folder` is where both live; empty means the user's runtime folder.
+    explicit SingleInstance(const QString& key, const QString& folder = {},
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Primary: this copy runs (it holds the lock; it listens unless the socket
+    // cannot be made). Secondary: another copy runs and was asked to come to
+    // the front. Unguarded: no lock can be had here at all (no runtime folder,
+    // or one this user cannot write), so this copy runs unguarded. Silent: a
+    // copy holds the lock but never answered within the time.
+    enum class Role { Primary, Secondary, Unguarded, Silent };
+
+    // Takes the lock and listens, or finds the running copy and asks it to
+    // come to the front. Waits up to `timeoutMs` for a copy that holds the
+    // lock but is not listening yet.
+    Role Start(int timeoutMs = 10000);
+
+    QString LockPath() const { return lockPath_; }
+    QString SocketPath() const { return socketPath_; }
+
+Q_SIGNALS:
+    // Another copy asked this one to come to the front.
+    void activationRequested();
+
+private:
+    bool Listen();
+    bool AskRunningCopyToActivate(int timeoutMs);
+
+    QString lockPath_;
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+};
+
+// Brings `window` (and a modal dialog open over it) to the front.
+void BringToFront(class QWidget* window);
+
+}  // namespace fillora

@@ -1,0 +1,84 @@
+#include "dialogs/delete_dialog.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dialogs/dialog_layout.h"
+#include "dialogs/record_messages.h"
+#include "dialogs/stored_record_check.h"
+#include "logdata/log_store.h"
+#include "mainscreen/controls/control_id.h"
+#include "platform/locale_date.h"
+
+namespace fillora {
+
+namespace {
+
+QLabel* NumberedLabel(const QString& text, int id, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    SetControlId(label, id);
+    return label;
+}
+
+// The confirmation itself: the record's date, odometer and fuel as stored.
+bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
+    QDialog dialog(request.parent);
+    dialog.setWindowTitle(QStringLiteral("Remove Item"));
+
+    auto* grid = new QGridLayout;
+    const char* labels[] = {"날짜 :", "총 주행거리 :", "주유량 :"};
+    const QString values[] = {
+        QString::fromStdString(FormatLocaleShortDate(record.year, record.month, record.day)),
+        QString::asprintf("%.01f", record.odometer), QString::asprintf("%.02f", record.fuelAmount)};
+    for (int row = 0; row < 3; ++row) {
+        auto* label = new QLabel(QString::fromUtf8(labels[row]), &dialog);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(NumberedLabel(values[row], 1062 + row, &dialog), row, 1);
+    }
+
+    const OkCancelRow buttons = MakeOkCancelRow(&dialog);
+    // Enter must never remove a record: "취소" is the default and has the
+    // focus, and OK does not take Enter even when it is focused.
+    buttons.ok->setAutoDefault(false);
+    buttons.cancel->setDefault(true);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(NumberedLabel(QStringLiteral("This item is remove."), 1061, &dialog));
+    layout->addLayout(grid);
+    layout->addLayout(buttons.row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buttons.cancel->setFocus();
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+RecordDialogResult ConfirmAndDeleteFillUp(const DeleteDialogRequest& request) {
+    if (request.index < 0) return RecordDialogResult::Cancelled;
+    FillUpRecord seen{};
+    LogStatus status;
+    // The record to confirm must be the one the list showed; a log rewritten
+    // since is shown again rather than a stranger offered for removal.
+    if (!ReadRecord(request.logPath, request.index, seen, &status)) {
+        TellRecordNotCurrent(request.parent, request.title, RecordAction::Delete, status);
+        return RecordDialogResult::Refused;
+    }
+    if (!Confirm(request, seen)) return RecordDialogResult::Cancelled;
+    if (!IsRecordUnchanged(request.logPath, request.index, seen, &status)) {
+        TellRecordNotCurrent(request.parent, request.title, RecordAction::Delete, status);
+        return RecordDialogResult::Refused;
+    }
+    if (!DeleteRecord(request.logPath, request.index, &status)) {
+        TellChangeFailed(request.parent, request.title, RecordAction::Delete, status);
+        return RecordDialogResult::Refused;
+    }
+    return RecordDialogResult::Saved;
+}
+
+}  // namespace fillora

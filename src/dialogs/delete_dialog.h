@@ -1,0 +1,30 @@
+// Dialog 118 ("Remove Item"): shows a stored fill-up and asks before it is
+// removed from the log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QString>
+
+#include "dialogs/record_dialog_result.h"
+
+class QWidget;
+
+namespace fillora {
+
+struct DeleteDialogRequest {
+    QWidget* parent = nullptr;  // the main screen; the dialog is centred over it
+    QString title;              // the program's title, caption of its messages
+    std::string logPath;        // the current log (DataPath)
+    std::int64_t index = -1;    // the recordIndex of the selected row
+};
+
+// Shows the record as stored, in its own units, with "취소" as the default
+// button, so Enter cancels. OK removes exactly that record with DeleteRecord
+// and gives Saved; if the log changed on disk meanwhile, or the removal fails,
+// nothing is removed, the user is told and the result is Refused. -1 gives
+// Cancelled at once.
+RecordDialogResult ConfirmAndDeleteFillUp(const DeleteDialogRequest& request);
+
+}  // namespace fillora

@@ -1,0 +1,300 @@
+#include "dialogs/fill_up_dialog.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/dialog_layout.h"
+#include "dialogs/entered_number.h"
+#include "dialogs/keypad_edit.h"
+#include "dialogs/record_messages.h"
+#include "dialogs/stored_record_check.h"
+#include "logdata/fill_up_record.h"
+#include "logdata/log_store.h"
+#include "logdata/units.h"
+#include "mainscreen/controls/control_id.h"
+
+namespace fillora {
+
+namespace {
+
+constexpr int kDateId = 1040;
+constexpr int kOdometerId = 1041;
+constexpr int kFuelId = 1042;
+constexpr int kFirstKeypadId = 1043;  // "0" .. "9" are 1043..1052, "." 1053, "BS" 1054
+constexpr int kLitresId = 1055;       // 1055..1057: litres, US gallons, UK gallons
+constexpr int kKilometresId = 1058;   // 1058, 1059: kilometres, miles
+constexpr int kFullTankId = 1060;
+// The fields read at most this many characters, so they hold no more.
+constexpr int kFieldMaxLength = 255;
+
+// The keypad as it stands on the screen, row by row.
+constexpr std::array<KeypadKey, 12> kKeypadLayout = {
+    KeypadKey::Digit1, KeypadKey::Digit2, KeypadKey::Digit3, KeypadKey::Digit4,
+    KeypadKey::Digit5, KeypadKey::Digit6, KeypadKey::Digit7, KeypadKey::Digit8,
+    KeypadKey::Digit9, KeypadKey::Digit0, KeypadKey::Point,  KeypadKey::Backspace};
+
+QString KeypadKeyText(KeypadKey key) {
+    return key == KeypadKey::Backspace ? QStringLiteral("BS")
+                                       : QString(QChar(KeypadKeyCharacter(key)));
+}
+
+template <typename T>
+T* Numbered(T* control, int id) {
+    SetControlId(control, id);
+    return control;
+}
+
+class FillUpDialog : public QDialog {
+public:
+    explicit FillUpDialog(const FillUpDialogRequest& request)
+        : QDialog(request.parent), request_(request), editIndex_(request.editIndex) {
+        setWindowTitle(QStringLiteral("Edit"));
+        BuildControls();
+        CoverParentWindow(this, request.parent);
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+    }
+
+    // New fill-up: today, the display units, empty fields, a full tank.
+    void StartNew() {
+        date_->setDate(QDate::currentDate());
+        const std::int32_t unit = request_.unit;
+        if (unit >= 0 && unit <= 2) {
+            distance_[unit == 0 ? 0 : 1]->setChecked(true);
+            volume_[unit]->setChecked(true);
+        }
+        fullTank_->setChecked(true);
+        odometer_->setFocus();
+    }
+
+    // Edit: the stored record as it is, in its own units.
+    void StartEdit(const FillUpRecord& stored) {
+        seen_ = stored;
+        // A date that does not exist leaves the picker on today.
+        date_->setDate(QDate::currentDate());
+        const QDate date(stored.year, stored.month, stored.day);
+        if (date.isValid()) date_->setDate(date);
+        odometer_->setText(QString::asprintf("%.01f", stored.odometer));
+        fuel_->setText(QString::asprintf("%.02f", stored.fuelAmount));
+        if (stored.distanceUnit <= 1) distance_[stored.distanceUnit]->setChecked(true);
+        if (stored.volumeUnit <= 2) volume_[stored.volumeUnit]->setChecked(true);
+        fullTank_->setChecked(stored.fullTank != 0);
+        odometer_->setFocus();
+    }
+
+    RecordDialogResult Result() const { return result_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A field forgets its selection when it loses the focus; keep what the
+        // keypad is to act on before that happens.
+        if (event->type() == QEvent::FocusOut && (watched == odometer_ || watched == fuel_)) {
+            auto* field = static_cast<QLineEdit*>(watched);
+            left_.field = field;
+            left_.state.text = field->text().toStdU16String();
+            left_.state.caret = field->cursorPosition();
+            left_.state.selectionStart = field->hasSelectedText() ? field->selectionStart() : 0;
+            left_.state.selectionLength = field->hasSelectedText() ? field->selectionLength() : 0;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    struct LeftField {
+        QLineEdit* field = nullptr;
+        KeypadEditState state;
+    };
+
+    void BuildControls() {
+        auto* fields = new QGridLayout;
+        date_ = Numbered(new QDateEdit(this), kDateId);
+        date_->setCalendarPopup(true);
+        date_->setMinimumDate(QDate(1601, 1, 1));
+        date_->setMaximumDate(QDate(9999, 12, 31));
+        odometer_ = Numbered(new QLineEdit(this), kOdometerId);
+        fuel_ = Numbered(new QLineEdit(this), kFuelId);
+        for (QLineEdit* field : {odometer_, fuel_}) {
+            field->setMaxLength(kFieldMaxLength);
+            field->installEventFilter(this);
+        }
+        const std::array<std::pair<const char*, QWidget*>, 3> rows = {
+            {{"날짜 :", date_}, {"총 주행거리 :", odometer_}, {"주유량 :", fuel_}}};
+        for (int row = 0; row < 3; ++row) {
+            auto* label = new QLabel(QString::fromUtf8(rows[row].first), this);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setBuddy(rows[row].second);
+            fields->addWidget(label, row, 0);
+            fields->addWidget(rows[row].second, row, 1);
+        }
+
+        auto* keypad = new QGridLayout;
+        for (std::size_t i = 0; i < kKeypadLayout.size(); ++i) {
+            const KeypadKey key = kKeypadLayout[i];
+            auto* button = Numbered(new QPushButton(KeypadKeyText(key), this),
+                                    kFirstKeypadId + static_cast<int>(key));
+            // The keypad acts when a tap takes the focus from a field; the
+            // keyboard's Tab never lands on it, so tabbing out of a field
+            // types nothing. Enter stays with OK.
+            button->setFocusPolicy(Qt::ClickFocus);
+            button->setAutoDefault(false);
+            keypad->addWidget(button, static_cast<int>(i) / 3, static_cast<int>(i) % 3);
+            keys_[button] = key;
+        }
+
+        auto* units = new QVBoxLayout;
+        auto* distanceGroup = new QButtonGroup(this);
+        const std::array<DistanceUnit, 2> distances = {DistanceUnit::Kilometres, DistanceUnit::Miles};
+        for (int i = 0; i < 2; ++i) {
+            distance_[i] = Numbered(
+                new QRadioButton(QString::fromUtf8(DistanceUnitLabel(distances[i]).data(),
+                                                   DistanceUnitLabel(distances[i]).size()),
+                                 this),
+                kKilometresId + i);
+            distanceGroup->addButton(distance_[i]);
+            units->addWidget(distance_[i]);
+        }
+        auto* rule = new QFrame(this);
+        rule->setFrameShape(QFrame::HLine);
+        units->addWidget(rule);
+        auto* volumeGroup = new QButtonGroup(this);
+        const std::array<VolumeUnit, 3> volumes = {VolumeUnit::Litres, VolumeUnit::UsGallons,
+                                                   VolumeUnit::UkGallons};
+        for (int i = 0; i < 3; ++i) {
+            const std::string_view label = VolumeUnitLabel(volumes[i]);
+            volume_[i] = Numbered(
+                new QRadioButton(QString::fromUtf8(label.data(), label.size()), this),
+                kLitresId + i);
+            volumeGroup->addButton(volume_[i]);
+            units->addWidget(volume_[i]);
+        }
+        units->addStretch();
+
+        auto* middle = new QHBoxLayout;
+        middle->addLayout(keypad, 3);
+        middle->addLayout(units, 2);
+
+        fullTank_ = Numbered(new QCheckBox(QStringLiteral("만탱크주유"), this), kFullTankId);
+        const OkCancelRow buttons = MakeOkCancelRow(this);
+        buttons.ok->setDefault(true);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(fields);
+        layout->addLayout(middle);
+        layout->addWidget(fullTank_);
+        layout->addStretch();
+        layout->addLayout(buttons.row);
+    }
+
+    // A keypad button acts only when it takes the focus from one of the two
+    // fields; the focus then goes straight back. A tap while the focus is
+    // elsewhere only moves the focus to the button.
+    void OnFocusChanged(QWidget* old, QWidget* now) {
+        const auto key = keys_.find(now);
+        if (key == keys_.end() || old == nullptr || old != left_.field) return;
+        QLineEdit* field = left_.field;
+        field->setFocus(Qt::OtherFocusReason);
+        const KeypadEditState edited = ApplyKeypadKey(left_.state, key->second);
+        if (edited.text.size() > static_cast<std::size_t>(field->maxLength())) return;
+        field->setText(QString::fromStdU16String(edited.text));
+        field->setCursorPosition(edited.caret);
+    }
+
+    FillUpRecord RecordFromControls() const {
+        FillUpRecord record{};  // all 24 bytes zero, so `reserved` is written as 0
+        const QDate date = date_->date();
+        record.year = static_cast<std::uint16_t>(date.year());
+        record.month = static_cast<std::uint8_t>(date.month());
+        record.day = static_cast<std::uint8_t>(date.day());
+        record.odometer = ParseEnteredNumber(odometer_->text().toStdString());
+        record.distanceUnit = distance_[1]->isChecked() ? 1 : 0;
+        record.fuelAmount = ParseEnteredNumber(fuel_->text().toStdString());
+        record.volumeUnit = 0;
+        for (std::uint8_t i = 0; i < 3; ++i) {
+            if (volume_[i]->isChecked()) {
+                record.volumeUnit = i;
+                break;
+            }
+        }
+        record.fullTank = fullTank_->isChecked() ? 1 : 0;
+        return record;
+    }
+
+    void OnOk() {
+        const FillUpRecord record = RecordFromControls();
+        if (editIndex_ >= 0) {
+            // Replace only the record that was shown; if the log changed on
+            // disk since, write nothing and let the screen show it as it is.
+            LogStatus readStatus;
+            if (!IsRecordUnchanged(request_.logPath, editIndex_, seen_, &readStatus)) {
+                TellRecordNotCurrent(this, request_.title, RecordAction::Save, readStatus);
+                result_ = RecordDialogResult::Refused;
+                done(QDialog::Rejected);
+                return;
+            }
+        }
+        LogStatus status;
+        if (InsertRecord(request_.logPath, editIndex_, record, &status)) {
+            result_ = RecordDialogResult::Saved;
+            accept();
+            return;
+        }
+        // The log is as it was (a replacement takes the old record out in the
+        // same rewrite), so the index still names the edited record and the
+        // user can try again or cancel. Without a word the dialog would look
+        // as if OK had not been pressed.
+        TellChangeFailed(this, request_.title, RecordAction::Save, status);
+    }
+
+    FillUpDialogRequest request_;
+    std::int64_t editIndex_;
+    FillUpRecord seen_{};
+    RecordDialogResult result_ = RecordDialogResult::Cancelled;
+    QDateEdit* date_ = nullptr;
+    QLineEdit* odometer_ = nullptr;
+    QLineEdit* fuel_ = nullptr;
+    std::array<QRadioButton*, 2> distance_{};
+    std::array<QRadioButton*, 3> volume_{};
+    QCheckBox* fullTank_ = nullptr;
+    std::map<QWidget*, KeypadKey> keys_;
+    LeftField left_;
+};
+
+}  // namespace
+
+RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request) {
+    FillUpDialog dialog(request);
+    if (request.editIndex < 0) {
+        dialog.StartNew();
+    } else {
+        // The record the user chose must still be there to be edited; a log
+        // rewritten since the list was read is shown again instead.
+        FillUpRecord stored{};
+        LogStatus status;
+        if (!ReadRecord(request.logPath, request.editIndex, stored, &status)) {
+            TellRecordNotCurrent(request.parent, request.title, RecordAction::Save, status);
+            return RecordDialogResult::Refused;
+        }
+        dialog.StartEdit(stored);
+    }
+    dialog.exec();
+    return dialog.Result();
+}
+
+}  // namespace fillora

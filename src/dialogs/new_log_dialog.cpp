@@ -1,0 +1,108 @@
+#include "dialogs/new_log_dialog.h"
+
+#include <cstring>
+
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "dialogs/dialog_layout.h"
+#include "dialogs/new_log_file.h"
+#include "logdata/split_path.h"
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/message_box.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+
+namespace fillora {
+
+namespace {
+
+constexpr int kNameId = 1021;
+
+// The system's own text for an error, under "Error".
+void ShowSystemError(QWidget* parent, int error) {
+    ShowMessage(parent, QString::fromLocal8Bit(std::strerror(error)), QStringLiteral("Error"),
+                QMessageBox::Information);
+}
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != kPathSeparator) folder.push_back(kPathSeparator);
+    return folder;
+}
+
+class NewLogDialog : public QDialog {
+public:
+    NewLogDialog(QWidget* parent, AppSettings& settings, const std::string& programFolder)
+        : QDialog(parent), settings_(settings), programFolder_(WithSeparator(programFolder)) {
+        setWindowTitle(QStringLiteral("new car"));
+        auto* prompt =
+            new QLabel(QStringLiteral("사용하고자 하는 자동차의 이름을 입력하세요"), this);
+        prompt->setWordWrap(true);
+        name_ = new QLineEdit(this);
+        SetControlId(name_, kNameId);
+        name_->setMaxLength(static_cast<int>(kMaxPathUnits));
+        prompt->setBuddy(name_);
+
+        const OkCancelRow buttons = MakeOkCancelRow(this);
+        buttons.ok->setDefault(true);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(prompt);
+        layout->addWidget(name_);
+        layout->addStretch();
+        layout->addLayout(buttons.row);
+        CoverParentWindow(this, parent);
+        name_->setFocus();
+    }
+
+private:
+    void OnOk() {
+        std::string currentFolder;
+        if (!settings_.DataPath.empty() &&
+            !SplitPath(settings_.DataPath, &currentFolder, nullptr, nullptr)) {
+            currentFolder.clear();
+        }
+        const std::string documents = DocumentsFolder();
+        const std::string folder = ChooseNewLogFolder(currentFolder, programFolder_, documents);
+        // A fresh account may have no documents folder yet.
+        if (folder == documents) QDir().mkpath(QString::fromStdString(folder));
+        const NewLogPath target = MakeNewLogPath(folder, name_->text().toStdString());
+        const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path);
+        if (error != 0) {
+            ShowSystemError(this, error);
+            name_->setFocus();
+            return;
+        }
+        settings_.DataPath = target.path;
+        // The new log is current either way; the reload that follows saves
+        // the settings again once the log is read.
+        SaveSettings(settings_);
+        accept();
+    }
+
+    AppSettings& settings_;
+    std::string programFolder_;
+    QLineEdit* name_ = nullptr;
+};
+
+}  // namespace
+
+std::string DocumentsFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return WithSeparator(QDir::cleanPath(folder).toStdString());
+}
+
+bool RunNewLogDialog(QWidget* parent, AppSettings& settings, const std::string& programFolder) {
+    NewLogDialog dialog(parent, settings, programFolder);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace fillora

@@ -1,0 +1,40 @@
+// The file behind "new car": a vehicle's name becomes <folder><name>.flra,
+// created empty and never over an existing file. The name is a file name,
+// not a path, so nothing can be created outside the folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "logdata/split_path.h"
+
+namespace fillora {
+
+inline constexpr std::string_view kLogExtension = ".flra";
+
+struct NewLogPath {
+    std::string path;  // folder + name + ".flra" when error is 0
+    int error = 0;     // 0, EINVAL (a separator or NUL in the name) or ENAMETOOLONG
+};
+
+// The new log's path for a vehicle name in `folder` (which ends with the
+// separator). A name holding the path separator or a NUL is refused with EINVAL,
+// a path longer than kMaxPathUnits with ENAMETOOLONG. An empty name gives ".flra".
+NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name);
+
+// Creates `path` as an empty file that must not exist yet (a symbolic link
+// counts as existing). Returns 0 or the errno of the failure.
+int CreateEmptyLog(const std::string& path);
+
+// Whether the current user may create files in `folder`.
+bool IsFolderWritable(const std::string& folder);
+
+// Where a new log goes: the current log's folder when there is one, else the
+// program's folder when it is writable, else the user's documents folder. Each
+// folder is passed and returned with its trailing separator.
+std::string ChooseNewLogFolder(const std::string& currentLogFolder,
+                               const std::string& programFolder,
+                               const std::string& documentsFolder);
+
+}  // namespace fillora

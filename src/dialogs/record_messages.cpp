@@ -1,0 +1,37 @@
+#include "dialogs/record_messages.h"
+
+#include "mainscreen/controls/message_box.h"
+
+namespace fillora {
+
+namespace {
+QString Reason(const LogStatus& status) {
+    return QString::fromStdString(DescribeLogStatus(status));
+}
+}  // namespace
+
+void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
+                          const LogStatus& readStatus) {
+    const QString notDone = action == RecordAction::Save
+                                ? QStringLiteral("이 항목을 고치지 않았습니다.")
+                                : QStringLiteral("이 항목을 지우지 않았습니다.");
+    QString text;
+    // A record that reads back different, or is gone, means someone else
+    // rewrote the log; any other failure is the reading itself.
+    if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord) {
+        text = QStringLiteral("기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.").arg(notDone);
+    } else {
+        text = QStringLiteral("기록 파일을 읽지 못해 %1\n(%2)").arg(notDone, Reason(readStatus));
+    }
+    ShowMessage(parent, text, title, QMessageBox::Warning);
+}
+
+void TellChangeFailed(QWidget* parent, const QString& title, RecordAction action,
+                      const LogStatus& status) {
+    const QString what = action == RecordAction::Save ? QStringLiteral("저장하지 못했습니다.")
+                                                      : QStringLiteral("삭제하지 못했습니다.");
+    ShowMessage(parent, QStringLiteral("%1\n(%2)").arg(what, Reason(status)), title,
+                QMessageBox::Warning);
+}
+
+}  // namespace fillora

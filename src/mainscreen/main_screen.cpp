@@ -1,0 +1,360 @@
+#include "mainscreen/main_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/string_table.h"
+#include "mainscreen/command_menus.h"
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/control_routines.h"
+#include "mainscreen/controls/message_box.h"
+#include "mainscreen/log_list_model.h"
+#include "mainscreen/main_screen_ids.h"
+#include "mainscreen/press_and_hold.h"
+#include "resources/icons/program_icon.h"
+#include "settings/app_settings.h"
+
+namespace fillora {
+
+namespace {
+
+const QEvent::Type kReloadLogEvent =
+    static_cast<QEvent::Type>(QEvent::registerEventType(kReloadLogMessage));
+
+template <typename T>
+T* Numbered(T* control, int id) {
+    SetControlId(control, id);
+    return control;
+}
+
+QLabel* PanelLabel(const QString& text, int id, Qt::Alignment align, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(align | Qt::AlignVCenter);
+    if (id) SetControlId(label, id);
+    return label;
+}
+
+}  // namespace
+
+MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHooks hooks,
+                       QWidget* parent)
+    : QWidget(parent), context_(context), settings_(settings), hooks_(std::move(hooks)) {
+    SetControlId(this, kDialogMainScreen);
+    setWindowTitle(context_.title);
+    setWindowIcon(ProgramIcon());
+    BuildControls();
+    BuildMenuBar();
+    // Ctrl+Q leaves the program as "종료" does.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
+    resize(420, 620);
+}
+
+MainScreen::~MainScreen() = default;
+
+void MainScreen::BuildControls() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 0);
+    root->setSpacing(4);
+
+    // The summary panel.
+    auto* group = Numbered(new QGroupBox(QStringLiteral("mileage"), this), kSummaryGroup);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    const Qt::Alignment right = Qt::AlignRight;
+    const Qt::Alignment left = Qt::AlignLeft;
+    grid->addWidget(PanelLabel(QStringLiteral("평균 :"), 0, right, group), 0, 0);
+    grid->addWidget(PanelLabel(QStringLiteral("최고 :"), 0, right, group), 1, 0);
+    grid->addWidget(PanelLabel(QStringLiteral("경과 :"), 0, right, group), 2, 0);
+    grid->addWidget(PanelLabel(QStringLiteral("0.00"), kAverageEconomy, right, group), 0, 1);
+    grid->addWidget(PanelLabel(QStringLiteral("0.00"), kBestEconomy, right, group), 1, 1);
+    grid->addWidget(PanelLabel(QStringLiteral("0.0"), kAverageDays, right, group), 2, 1);
+    grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kAverageUnit, left, group), 0, 2);
+    grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kBestUnit, left, group), 1, 2);
+    grid->addWidget(PanelLabel(QStringLiteral("일"), kDaysUnit, left, group), 2, 2);
+    grid->addWidget(PanelLabel(QStringLiteral("(next)"), kNextFillUp, left, group), 3, 2, 1, 2);
+    grid->addWidget(PanelLabel(QStringLiteral("---/100"), kAverageConsumption, right, group), 0, 3);
+    grid->addWidget(PanelLabel(QStringLiteral("---/100"), kBestConsumption, right, group), 1, 3);
+    grid->setColumnStretch(3, 1);
+    root->addWidget(group);
+
+    // The button row; the graph's two check boxes take the place of the
+    // first three buttons in graph mode, so the two sets are never seen together.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    const struct {
+        const char* text;
+        int id;
+    } buttons[] = {{"입력", kCommandEnter}, {"편집", kCommandEdit}, {"삭제", kCommandDelete}};
+    for (const auto& b : buttons) {
+        auto* button = Numbered(new QPushButton(QString::fromUtf8(b.text), this), b.id);
+        button->setAutoDefault(false);
+        const int command = b.id;
+        connect(button, &QPushButton::clicked, this, [this, command] { DispatchCommand(command); });
+        row->addWidget(button);
+    }
+    const struct {
+        const char* text;
+        int id;
+    } checks[] = {{"평균", kShowAverageLine}, {"최고", kShowBestLine}};
+    for (const auto& c : checks) {
+        auto* check = Numbered(new QCheckBox(QString::fromUtf8(c.text), this), c.id);
+        check->hide();
+        const int command = c.id;
+        connect(check, &QCheckBox::clicked, this, [this, command] { DispatchCommand(command); });
+        row->addWidget(check);
+    }
+    row->addStretch(1);
+    auto* viewSwitch =
+        Numbered(new QPushButton(QStringLiteral("그래프"), this), kCommandViewSwitch);
+    viewSwitch->setCheckable(true);
+    viewSwitch->setAutoDefault(false);
+    connect(viewSwitch, &QPushButton::clicked, this,
+            [this] { DispatchCommand(kCommandViewSwitch); });
+    row->addWidget(viewSwitch);
+    root->addLayout(row);
+
+    // The list, spanning the width less 2 pixels on each side, and the graph in its place.
+    auto* area = new QGridLayout;
+    area->setContentsMargins(0, 0, 0, 0);
+    auto* list = Numbered(new QTreeView(this), kListView);
+    model_ = new LogListModel(list);
+    list->setModel(model_);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTextElideMode(Qt::ElideRight);
+    list->setWordWrap(false);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsClickable(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setMinimumSectionSize(0);  // a column dragged to nothing is hidden
+    area->addWidget(list, 0, 0);
+    if (hooks_.createGraphView) {
+        graphView_ = hooks_.createGraphView(*this);
+        if (graphView_) {
+            graphView_->setParent(this);
+            graphView_->hide();
+            area->addWidget(graphView_, 0, 0);
+        }
+    }
+    root->addLayout(area, 1);
+
+    const ListColumn columns[kListColumnCount] = {
+        {QStringLiteral("날짜"), settings_.LvDate, false},
+        {QStringLiteral("총주행"), settings_.LvOdo, true},
+        {QStringLiteral("주행"), settings_.LvTrip, true},
+        {QStringLiteral("주유량"), settings_.LvCharge, true},
+        {QStringLiteral("Mileage"), settings_.LvMileage, true},
+    };
+    state_.listView = CreateListColumns(this, kListView, columns);
+
+    // The list's menu opens on a right-click and on a press-and-hold.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint pos) {
+        ShowCommandMenu(kMenuList, list->viewport()->mapToGlobal(pos));
+    });
+    new PressAndHold(list->viewport(),
+                     [this](QPoint global) { ShowCommandMenu(kMenuList, global); });
+    // The background's menu: presses no control takes reach the screen itself.
+    new PressAndHold(this, [this](QPoint global) { ShowCommandMenu(kMenuBackground, global); });
+}
+
+void MainScreen::BuildMenuBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    bar->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* button = Numbered(new QToolButton(bar), kMenuBarButton);
+    button->setText(LoadString(kStringMenuButton));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(
+        CreateCommandMenu(kMenuMain, button, [this](int command) { DispatchCommand(command); }));
+    layout->addWidget(button);
+    layout->addStretch(1);
+    static_cast<QVBoxLayout*>(this->layout())->addWidget(bar);
+    context_.menuBar = bar;
+}
+
+void MainScreen::Open() {
+    if (context_.mainScreenOpened) return;
+    context_.mainScreenOpened = true;
+    context_.mainWindow = this;
+    show();
+}
+
+void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
+    QMenu* menu = CreateCommandMenu(resource, this, {});
+    if (!menu) return;
+    // The chosen command runs once the menu is closed and gone.
+    QAction* chosen = menu->exec(globalPos);
+    const int command = chosen ? chosen->data().toInt() : 0;
+    delete menu;
+    if (command) DispatchCommand(command);
+}
+
+void MainScreen::contextMenuEvent(QContextMenuEvent* event) {
+    ShowCommandMenu(kMenuBackground, event->globalPos());
+    event->accept();
+}
+
+void MainScreen::DispatchCommand(int command) {
+    switch (command) {
+        case kCommandDone:
+        case kCommandExit:
+            close();
+            break;
+        case kCommandEnter:
+            if (hooks_.fillUpDialog && hooks_.fillUpDialog(*this, -1) == kDialogOk) ReloadLog();
+            break;
+        case kCommandEdit:
+            EditSelected();
+            break;
+        case kCommandDelete:
+            DeleteSelected();
+            break;
+        case kCommandViewSwitch:
+            state_.graphMode = GetCheck(this, kCommandViewSwitch) != 0;
+            ApplyViewMode(state_.graphMode);
+            break;
+        case kCommandShowAverage:
+        case kCommandShowBest: {
+            const bool on = GetCheck(this, command) != 0;
+            const auto& set =
+                command == kCommandShowAverage ? hooks_.setShowAverageLine : hooks_.setShowBestLine;
+            if (set) set(on);
+            update();
+            if (graphView_) graphView_->update();
+            break;
+        }
+        case kCommandAbout:
+            if (hooks_.aboutBox) hooks_.aboutBox(*this);
+            break;
+        case kCommandNewLog:
+            if (hooks_.newLogDialog && hooks_.newLogDialog(*this) == kDialogOk) ReloadLog();
+            break;
+        case kCommandOpen:
+            break;
+        case kCommandSettings:
+            if (!hooks_.settingsSheet) break;
+            hooks_.settingsSheet(*this);
+            if (hooks_.applyFileAssociation) hooks_.applyFileAssociation(*this, settings_.DataLink);
+            ReloadLog();
+            break;
+        case kCommandExportCsv:
+            if (!hooks_.exportCsv) break;
+            if (hooks_.exportCsv(*this))
+                ShowMessage(this, QStringLiteral("완료"), QStringLiteral("내보내기"));
+            else
+                ShowMessage(this, QStringLiteral("Failure."), QStringLiteral("Export"));
+            break;
+        default:
+            break;  // 2, 30000, 40001 and every other number do nothing
+    }
+}
+
+void MainScreen::ShowNoSelection() {
+    ShowMessage(this, LoadString(kStringSelectEntry), context_.title);
+}
+
+void MainScreen::EditSelected() {
+    const int tag = GetSelectedRowTag(state_.listView);
+    if (tag == -1) return ShowNoSelection();
+    if (hooks_.fillUpDialog && hooks_.fillUpDialog(*this, tag) == kDialogOk) ReloadLog();
+}
+
+void MainScreen::DeleteSelected() {
+    const int tag = GetSelectedRowTag(state_.listView);
+    if (tag == -1) return ShowNoSelection();
+    if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag) != kDialogOk) return;
+    ReloadLog();
+}
+
+void MainScreen::ReloadLog() {
+    ApplyViewMode(state_.graphMode);
+}
+
+void MainScreen::ApplyViewMode(bool graph) {
+    for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
+        if (QWidget* w = FindControl(this, id)) w->setVisible(!graph);
+    for (int id : {kShowAverageLine, kShowBestLine})
+        if (QWidget* w = FindControl(this, id)) w->setVisible(graph);
+    if (graphView_) graphView_->setVisible(graph);
+    if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
+        viewSwitch->setText(graph ? QStringLiteral("LIST") : QStringLiteral("GRPH"));
+}
+
+void MainScreen::ApplyColumnWidths(bool autoSize) {
+    QTreeView* list = state_.listView;
+    if (!list) return;
+    const int widths[kListColumnCount] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
+                                          settings_.LvCharge, settings_.LvMileage};
+    for (int column = 0; column < kListColumnCount; ++column) {
+        const int width = widths[column];
+        if (autoSize) {
+            if (width != 0) list->resizeColumnToContents(column);
+            continue;
+        }
+        list->setColumnHidden(column, width == 0);
+        if (width != 0) list->setColumnWidth(column, width);
+    }
+}
+
+void MainScreen::SaveColumnWidths() {
+    QTreeView* list = state_.listView;
+    if (!list) return;
+    auto current = [list](int column) {
+        return static_cast<std::uint16_t>(list->isColumnHidden(column) ? 0
+                                                                       : list->columnWidth(column));
+    };
+    settings_.LvDate = current(0);
+    std::uint16_t* rest[] = {&settings_.LvOdo, &settings_.LvTrip, &settings_.LvCharge,
+                             &settings_.LvMileage};
+    for (int column = 1; column < kListColumnCount; ++column)
+        if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
+}
+
+void MainScreen::closeEvent(QCloseEvent* event) {
+    if (!ended_) {
+        ended_ = true;
+        SaveColumnWidths();
+    }
+    event->accept();
+}
+
+bool MainScreen::event(QEvent* event) {
+    if (event->type() == kReloadLogEvent) {
+        ReloadLog();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SendReloadLog(QWidget* screen) {
+    if (!screen) return;
+    QEvent event(kReloadLogEvent);
+    QApplication::sendEvent(screen, &event);
+}
+
+}  // namespace fillora

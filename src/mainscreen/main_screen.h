@@ -1,0 +1,97 @@
+// The main screen: the program's window. At the top the summary panel (group
+// box 1025), below it the buttons "입력" "편집" "삭제" and the view switch
+// 1036, then the list of fill-ups (1026) or, in graph mode, the graph in its
+// place, and along the bottom the bar with "메뉴".
+//
+// Every user action arrives as a command number in DispatchCommand: from the
+// buttons and check boxes, from the "메뉴" drop-down (menu 105), from the
+// press-and-hold / right-click menus of the background (106) and of the list
+// (107), and from closing the window (1). The windows that commands open are
+// plugged in through MainScreenHooks (main_screen_hooks.h); after anything
+// that changed the log or the settings the screen reads the whole log again
+// (ReloadLog) before the command returns.
+#pragma once
+
+#include <QWidget>
+
+#include "mainscreen/main_screen_hooks.h"
+#include "mainscreen/main_screen_state.h"
+
+class QAbstractButton;
+class QLabel;
+class QGroupBox;
+class QTreeView;
+
+namespace fillora {
+
+struct AppContext;
+struct AppSettings;
+class LogListModel;
+
+class MainScreen : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the screen over the program's context and settings, both kept by
+    // reference for the screen's whole life.
+    MainScreen(AppContext& context, AppSettings& settings, MainScreenHooks hooks = ProgramHooks(),
+               QWidget* parent = nullptr);
+    ~MainScreen() override;
+
+    // Shows the screen and reads the start-up log into it; with no log to
+    // show, runs the new vehicle log command. Runs once per process.
+    void Open();
+
+    // Runs command `command` as the screen does for its buttons and menus.
+    void DispatchCommand(int command);
+
+    // Reads the current log (DataPath) into the screen again, completely,
+    // and shows the list or the graph as before.
+    void ReloadLog();
+
+    // Shows the list (false) or the graph (true) and captions 1036 "GRPH" or "LIST".
+    void ApplyViewMode(bool graph);
+
+    // Sets the five columns' widths from the settings (0 hides a column), or,
+    // with `autoSize`, fits every visible column to its header and cells.
+    void ApplyColumnWidths(bool autoSize);
+
+    // Stores the list's column widths into the settings and saves them: the
+    // date column's whatever it is, the others' only when not 0.
+    void SaveColumnWidths();
+
+    AppContext& Context() { return context_; }
+    AppSettings& Settings() { return settings_; }
+    MainScreenState& State() { return state_; }
+    const MainScreenState& State() const { return state_; }
+    MainScreenHooks& Hooks() { return hooks_; }
+    QTreeView* ListView() const { return state_.listView; }
+    // The graph's widget, or nullptr when the graph is not part of the program.
+    QWidget* GraphView() const { return graphView_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenuBar();
+    void ShowCommandMenu(int resource, QPoint globalPos);
+    void EditSelected();
+    void DeleteSelected();
+    void ShowNoSelection();
+
+    AppContext& context_;
+    AppSettings& settings_;
+    MainScreenHooks hooks_;
+    MainScreenState state_;
+    LogListModel* model_ = nullptr;
+    QWidget* graphView_ = nullptr;
+    bool ended_ = false;
+};
+
+// Sends the main screen's private reload message to `screen`: the log is read
+// again before this returns.
+void SendReloadLog(QWidget* screen);
+
+}  // namespace fillora

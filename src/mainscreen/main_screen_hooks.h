@@ -1,0 +1,86 @@
+// Where the other windows of the program plug into the main screen's commands.
+//
+// The main screen owns every command's flow (which command opens what, the
+// "항목을 선택하세요." message, deleting after a confirmed delete, reloading
+// after an OK); the windows it opens are reached through these hooks. An
+// empty hook means the window is not part of the program yet, and its command
+// then does nothing at all.
+//
+// Each area fills its hooks in its own file under src/mainscreen/wiring/,
+// so no two areas ever edit the same lines:
+//   dialogs_wiring.cpp  WireDialogs:  fillUpDialog (1033 "입력" with -1, 1034 "편집" with the
+//                                      selected row's tag), deleteDialog (1035), newLogDialog
+//                                      (40004)
+//   graph_wiring.cpp    WireGraph:    createGraphView (the widget shown in the list's place in
+//                                      graph mode; 1036 switches), setShowAverageLine (1091),
+//                                      setShowBestLine (1092)
+//   sheet_wiring.cpp    WireSheet:    settingsSheet + applyFileAssociation (40006)
+//   chooser_wiring.cpp  WireChooser:  chooseFile (40005), exportCsv (40007), aboutBox (40002)
+// Tests replace single hooks on a screen with MainScreen::Hooks().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+namespace fillora {
+
+class MainScreen;
+
+// What a modal dialog ended with.
+inline constexpr int kDialogOk = 1;
+inline constexpr int kDialogCancel = 2;
+
+struct MainScreenHooks {
+    // Dialog 117: a new fill-up (recordIndex -1) or the record `recordIndex`
+    // of the current log (DataPath). Writes the log itself; returns kDialogOk
+    // or kDialogCancel. The main screen reloads after kDialogOk.
+    std::function<int(MainScreen& screen, int recordIndex)> fillUpDialog;
+    // Dialog 118: asks whether record `recordIndex` is to be deleted; returns
+    // kDialogOk or kDialogCancel. It deletes nothing: after kDialogOk the main
+    // screen deletes the record and reloads.
+    std::function<int(MainScreen& screen, int recordIndex)> deleteDialog;
+    // Dialog 116: a new vehicle log. On kDialogOk the new file is already the
+    // current log (DataPath saved); the main screen then reloads.
+    std::function<int(MainScreen& screen)> newLogDialog;
+
+    // The widget drawn in the list's place while graph mode is on, created
+    // once, parented by the main screen. It draws from screen.History() and
+    // screen.Accumulator() whenever it paints (the main screen calls update()
+    // on it after every load and on 1091/1092). Mouse presses it does not
+    // take (outside its plot) must be ignored, so that the main screen's
+    // press-and-hold and right-click open menu 106.
+    std::function<QWidget*(MainScreen& screen)> createGraphView;
+    std::function<void(bool show)> setShowAverageLine;  // 1091 "평균"
+    std::function<void(bool show)> setShowBestLine;     // 1092 "최고"
+
+    // The settings sheet (edits screen.Settings() and saves them); its result
+    // is ignored. Afterwards, however it was closed, applyFileAssociation
+    // runs with the DataLink setting, then the main screen reloads.
+    std::function<void(MainScreen& screen)> settingsSheet;
+    std::function<void(MainScreen& screen, std::uint32_t dataLink)> applyFileAssociation;
+
+    // The file chooser over `startFolder` with `pattern` ("*.flra"); on
+    // kDialogOk `chosenPath` holds the full path of the chosen file.
+    std::function<int(MainScreen& screen, const QString& startFolder, const QString& pattern,
+                      QString& chosenPath)>
+        chooseFile;
+    // Appends the list to the CSV file beside the current log; true on success.
+    std::function<bool(MainScreen& screen)> exportCsv;
+    // The about box (dialog 114); its result is ignored.
+    std::function<void(MainScreen& screen)> aboutBox;
+};
+
+// Every area's hooks, as the program runs them.
+MainScreenHooks ProgramHooks();
+
+// Each area's part of ProgramHooks(), in its own file.
+void WireDialogs(MainScreenHooks& hooks);
+void WireGraph(MainScreenHooks& hooks);
+void WireSheet(MainScreenHooks& hooks);
+void WireChooser(MainScreenHooks& hooks);
+
+}  // namespace fillora

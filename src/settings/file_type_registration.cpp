@@ -1,0 +1,177 @@
+#include "settings/file_type_registration.h"
+
+#include "platform/desktop_association.h"
+#include "platform/registry.h"
+#include "platform/utf16.h"
+
+namespace fillora {
+
+namespace {
+
+constexpr RegistryRoot kShellRoot = RegistryRoot::ClassesRoot;
+
+// Whether the text fits the 255-unit buffers that key paths and values are formed in.
+bool FitsLimit(std::string_view text) {
+    const auto utf16 = Utf8ToUtf16(text);
+    return utf16 && utf16->size() <= kRegistryTextLimit;
+}
+
+// Creates or opens the key (false when it cannot be had) and sets its
+// default value to text, the outcome of which lands in *written.
+bool WriteDefaultValue(const std::string& path, const std::string& text, long* written) {
+    RegistryKey key;
+    if (CreateRegistryKey(kShellRoot, path, &key, nullptr) != kRegOk) return false;
+    *written = SetRegistryString(key, "", text);
+    CloseRegistryKey(&key);
+    return true;
+}
+
+bool KeyExists(RegistryRoot root, std::string_view path) {
+    RegistryKey key;
+    if (OpenRegistryKey(root, path, &key) != kRegOk) return false;
+    CloseRegistryKey(&key);
+    return true;
+}
+
+// Opens the key to confirm it is there: 0, or the error of the opening.
+long ConfirmKey(RegistryRoot root, const std::string& path) {
+    RegistryKey key;
+    const long rc = OpenRegistryKey(root, path, &key);
+    if (rc == kRegOk) CloseRegistryKey(&key);
+    return rc;
+}
+
+std::string_view ParentPath(std::string_view path) {
+    const std::size_t cut = path.rfind('\\');
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}
+
+std::string ShellKeyName(std::string_view path) { return "HKEY_CLASSES_ROOT\\" + std::string(path); }
+
+}  // namespace
+
+bool RegisterFileType(std::string_view typeName, std::string_view extension, std::string_view programPath) {
+    if (typeName.empty() || extension.empty() || programPath.empty() || extension.front() != '.') return false;
+    const std::string path(programPath);
+    const std::string commandKey = std::string(typeName) + "\\Shell\\Open\\Command";
+    const std::string iconKey = std::string(typeName) + "\\DefaultIcon";
+    const std::string command = "\"" + path + "\" \"%1\"";
+    const std::string icon = path + ",0";
+    // A path too long for the limits is refused whole rather than cut.
+    for (std::string_view text : {std::string_view(commandKey), std::string_view(iconKey), extension,
+                                  std::string_view(command), std::string_view(icon), typeName})
+        if (!FitsLimit(text)) return false;
+
+    // One change of the registry: a failure leaves the old registration, never half of a new one.
+    RegistryBatch batch;
+    long written = kRegOk;
+    if (!WriteDefaultValue(commandKey, command, &written)) return false;
+    if (!WriteDefaultValue(iconKey, icon, &written)) return false;
+    if (!WriteDefaultValue(std::string(extension), std::string(typeName), &written)) return false;
+    return batch.Commit() == kRegOk && written == kRegOk;
+}
+
+bool UnregisterFileType(std::string_view typeName, std::string_view extension) {
+    if (typeName.empty() || extension.empty() || extension.front() != '.') return false;
+    // Both trees go in one change, so the type is never left without its
+    // extension, a state in which nothing would remove it again.
+    RegistryBatch batch;
+    if (DeleteKeyTree(kShellRoot, extension) != kRegOk) {
+        batch.Commit();
+        return false;
+    }
+    const bool typeDeleted = DeleteKeyTree(kShellRoot, typeName) == kRegOk;
+    return batch.Commit() == kRegOk && typeDeleted;
+}
+
+long DeleteKeyTree(RegistryRoot root, std::string_view topPath) {
+    if (topPath.empty() || !FitsLimit(topPath)) return kRegErrorInvalidParameter;
+    std::string current(topPath);
+    for (;;) {
+        // Delete upwards for as long as keys give way.
+        while (DeleteRegistryKey(root, current) == kRegOk) {
+            if (current.size() <= topPath.size()) return kRegOk;
+            current = std::string(ParentPath(current));
+        }
+        std::string next;
+        const long rc = NextKeyToDelete(root, topPath, current, &next);
+        if (rc != kRegOk) return rc;
+        current = std::move(next);
+    }
+}
+
+long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath, std::string* next) {
+    RegistryKey key;
+    long rc = OpenRegistryKey(root, startPath, &key);
+    if (rc != kRegOk) return rc;
+    std::string name;
+    rc = EnumRegistrySubkey(key, 0, &name);
+    CloseRegistryKey(&key);
+    if (rc == kRegOk) {
+        const std::string child = std::string(startPath) + "\\" + name;
+        if (const long opened = ConfirmKey(root, child); opened != kRegOk) return opened;
+        *next = child;
+        return kRegOk;
+    }
+    if (rc != kRegErrorNoMoreItems) return rc;
+    // No subkeys, and still it would not go: carry on with what follows it.
+    std::string_view path = startPath;
+    while (path.size() > topPath.size()) {
+        rc = NextSiblingKey(root, path, next);
+        if (rc == kRegOk) return kRegOk;
+        path = ParentPath(path);
+    }
+    return rc;
+}
+
+long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next) {
+    const std::string_view parent = ParentPath(path);
+    const std::string_view last = path.substr(parent.empty() ? 0 : parent.size() + 1);
+    RegistryKey key;
+    long rc = OpenRegistryKey(root, parent, &key);
+    if (rc != kRegOk) return rc;
+    bool passed = false;
+    std::string name;
+    for (std::uint32_t index = 0;; ++index) {
+        rc = EnumRegistrySubkey(key, index, &name);
+        if (rc != kRegOk) break;
+        if (passed) {
+            CloseRegistryKey(&key);
+            const std::string sibling = parent.empty() ? name : std::string(parent) + "\\" + name;
+            if (const long opened = ConfirmKey(root, sibling); opened != kRegOk) return opened;
+            *next = sibling;
+            return kRegOk;
+        }
+        passed = (name == last);
+    }
+    CloseRegistryKey(&key);
+    return rc;
+}
+
+bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath, AssociationReport* report) {
+    const XdgLocations desktop = CurrentXdgLocations();
+    if (dataLink != 0) {
+        const bool registered = RegisterFileType(kLogFileType, kLogExtension, programPath);
+        if (registered && report) {
+            const std::string type(kLogFileType);
+            report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" + programPath +
+                                         "\" \"%1\"");
+            report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " + programPath + ",0");
+            report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
+        }
+        const bool associated = AssociateWithDesktop(desktop, programPath, report);
+        return registered && associated;
+    }
+    const bool hadExtension = KeyExists(kShellRoot, kLogExtension);
+    const bool hadType = KeyExists(kShellRoot, kLogFileType);
+    UnregisterFileType(kLogFileType, kLogExtension);
+    const bool extensionLeft = KeyExists(kShellRoot, kLogExtension);
+    if (report) {
+        if (hadExtension && !extensionLeft) report->removed.push_back(ShellKeyName(kLogExtension));
+        if (hadType && !KeyExists(kShellRoot, kLogFileType)) report->removed.push_back(ShellKeyName(kLogFileType));
+    }
+    const bool dissociated = DissociateFromDesktop(desktop, report);
+    return !extensionLeft && dissociated;
+}
+
+}  // namespace fillora

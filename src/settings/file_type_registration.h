@@ -1,0 +1,56 @@
+// Registration of the log file type: below HKEY_CLASSES_ROOT the extension
+// ".flra" names the type "flrafile", whose open command starts Fillora with
+// the chosen file and whose icon is the program's first; and, for the
+// desktop's file managers, the matching shared-mime-info type, desktop entry
+// and default application (platform/desktop_association.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/registry_file.h"
+
+namespace fillora {
+
+struct AssociationReport;
+
+inline constexpr std::string_view kLogFileType = "flrafile";
+inline constexpr std::string_view kLogExtension = ".flra";
+// Key paths, enumerated key names and value data are held to this many UTF-16 units.
+inline constexpr std::size_t kRegistryTextLimit = 255;
+
+// Brings the registration into line with dataLink: non-zero registers
+// programPath as the opener of logs, zero removes the registration. Silent;
+// true when the registry and the desktop now say what dataLink asks.
+bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath,
+                          AssociationReport* report = nullptr);
+
+// Writes typeName\Shell\Open\Command = "path" "%1", typeName\DefaultIcon =
+// path,0 and extension = typeName as one change. Refuses (false, nothing
+// written) an empty text, an extension without its leading point, and any key
+// path or value beyond the 255-unit limit. True when the extension's value
+// was written.
+bool RegisterFileType(std::string_view typeName, std::string_view extension, std::string_view programPath);
+
+// Deletes the extension's key tree and then the type's. An extension that is
+// not registered leaves the type's tree alone. True when both were deleted.
+bool UnregisterFileType(std::string_view typeName, std::string_view extension);
+
+// Deletes the key at topPath with every key below it, children first, walking
+// paths instead of recursing. 0 when it is gone, else the registry error that
+// stopped it (kRegErrorFileNotFound when there was no such key).
+long DeleteKeyTree(RegistryRoot root, std::string_view topPath);
+
+// The next key to try deleting below topPath, starting from startPath, whose
+// deletion just failed: its first subkey, else the next sibling of it or of
+// the nearest ancestor that has one. 0 with *next set, else the error that
+// ended the search (kRegErrorNoMoreItems when nothing is left).
+long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath, std::string* next);
+
+// The key after path's last component among its parent's subkeys, as a full
+// path in *next. 0, or the error that ended the search (kRegErrorNoMoreItems
+// when path is the last).
+long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next);
+
+}  // namespace fillora

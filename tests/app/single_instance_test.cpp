@@ -1,0 +1,76 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/single_instance.h"
+#include "support/temp_dir.h"
+
+namespace fillora {
+namespace {
+
+using Role = SingleInstance::Role;
+
+QString Folder(const test::TempDir& dir) {
+    return QString::fromStdString(dir.path().string());
+}
+
+TEST(SingleInstance, aSecondCopyAsksTheFirstToComeToTheFront) {
+    test::TempDir dir;
+    SingleInstance first("nFilloraCeCls-Fillora", Folder(dir));
+    ASSERT_EQ(first.Start(), Role::Primary);
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+
+    // The second copy blocks while it asks, so it runs beside this event loop.
+    std::atomic<int> secondRole{-1};
+    std::thread second([&] {
+        SingleInstance other("nFilloraCeCls-Fillora", Folder(dir));
+        secondRole = static_cast<int>(other.Start(10000));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondRole != -1; }, 20000));
+    second.join();
+    EXPECT_EQ(secondRole, static_cast<int>(Role::Secondary));
+    EXPECT_TRUE(activated.count() == 1 || activated.wait(5000));
+}
+
+TEST(SingleInstance, aSocketLeftByACopyThatDiedIsTakenOver) {
+    test::TempDir dir;
+    SingleInstance probe("k", Folder(dir));
+    QFile leftover(probe.SocketPath());
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    SingleInstance first("k", Folder(dir));
+    EXPECT_EQ(first.Start(), Role::Primary);
+}
+
+TEST(SingleInstance, aLockHolderThatNeverListensIsWaitedForThenLeftAlone) {
+    test::TempDir dir;
+    SingleInstance probe("k", Folder(dir));
+    QLockFile holder(probe.LockPath());
+    ASSERT_TRUE(holder.tryLock(0));
+    SingleInstance late("k", Folder(dir));
+    EXPECT_EQ(late.Start(300), Role::Silent);
+
+    // Once the holder lets go, the waiting copy becomes the running one.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        holder.unlock();
+    });
+    SingleInstance next("k", Folder(dir));
+    EXPECT_EQ(next.Start(10000), Role::Primary);
+    release.join();
+}
+
+TEST(SingleInstance, withoutAUsableFolderTheCopyRunsUnguarded) {
+    test::TempDir dir;
+    SingleInstance copy("k", Folder(dir) + "/missing/deeper");
+    EXPECT_EQ(copy.Start(200), Role::Unguarded);
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/run_cli.h"
+#include "logdata/log_store.h"
+#include "logdata/log_test_files.h"
+
+namespace fillora {
+namespace {
+
+using test::CliRun;
+using test::Fill;
+using test::LogBytes;
+using test::Odometers;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+class LogCommandsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string log = dir.file("Car.flra");
+};
+
+TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
+    WriteBytes(log, {});
+    const CliRun add = RunCli({"add", log, "--date", "2005-03-14", "--odometer", "12345.6", "--fuel", "40.25"});
+    ASSERT_EQ(add.exitCode, 0) << add.err;
+    EXPECT_EQ(add.out + add.err, "");
+    EXPECT_EQ(ReadBytes(log), LogBytes({test::WorkedExample()}));
+
+    EXPECT_EQ(RunCli({"count", log}).out, "1\n");
+    EXPECT_EQ(RunCli({"records", log}).out, "0\t2005-03-14\tkm\tL\tfull\t12345.6\t40.25\n");
+    const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0], (nlohmann::json{{"index", 0}, {"year", 2005}, {"month", 3}, {"day", 14},
+                                       {"distanceUnit", 0}, {"volumeUnit", 0}, {"fullTank", 1},
+                                       {"odometer", 12345.6}, {"fuelAmount", 40.25}}));
+}
+
+TEST_F(LogCommandsTest, recordsNamesKnownUnitsAndPrintsShortestNumbers) {
+    FillUpRecord odd = Fill(1e300, 0.1, 7, 0);
+    odd.volumeUnit = 9;
+    FillUpRecord us = Fill(2.5, 1.0 / 3, 1, 3);
+    us.volumeUnit = 1;
+    FillUpRecord uk = Fill(std::numeric_limits<double>::infinity(), 0, 0, 1);  // stored infinity still prints
+    uk.volumeUnit = 2;
+    WriteBytes(log, LogBytes({odd, us, uk}, 0, 5));
+    EXPECT_EQ(RunCli({"records", log}).out,
+              "0\t2024-05-17\t7\t9\tpartial\t1e+300\t0.1\n"
+              "1\t2024-05-17\tmi\tUSgal\tfull\t2.5\t0.3333333333333333\n"
+              "2\t2024-05-17\tkm\tUKgal\tfull\tinf\t0\n");
+    const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[1]["fuelAmount"].get<double>(), 1.0 / 3);
+    EXPECT_EQ(json[1]["fullTank"], 3);
+    EXPECT_EQ(json[0]["distanceUnit"], 7);
+}
+
+TEST_F(LogCommandsTest, unitFlagsEditAndDeleteChangeTheLog) {
+    WriteBytes(log, LogBytes({Fill(100), Fill(200), Fill(300)}));
+    ASSERT_EQ(RunCli({"add", log, "--date", "2024-02-29", "--odometer", "150", "--fuel", "9.5", "--miles",
+                      "--uk-gallons", "--partial"})
+                  .exitCode,
+              0);
+    FillUpRecord added;
+    ASSERT_TRUE(ReadRecord(log, 1, added));
+    EXPECT_EQ(added.year, 2024);
+    EXPECT_EQ(added.month, 2);
+    EXPECT_EQ(added.day, 29);
+    EXPECT_EQ(added.distanceUnit, 1);
+    EXPECT_EQ(added.volumeUnit, 2);
+    EXPECT_EQ(added.fullTank, 0);
+    EXPECT_EQ(added.fuelAmount, 9.5);
+
+    ASSERT_EQ(RunCli({"edit", log, "0", "--date", "2024-03-01", "--odometer", "400", "--fuel", "1",
+                      "--us-gallons"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{150, 200, 300, 400}));
+    FillUpRecord edited;
+    ASSERT_TRUE(ReadRecord(log, 3, edited));
+    EXPECT_EQ(edited.volumeUnit, 1);
+    EXPECT_EQ(edited.fullTank, 1);
+
+    ASSERT_EQ(RunCli({"delete", log, "1"}).exitCode, 0);
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{150, 300, 400}));
+}
+
+TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
+    const auto original = LogBytes({Fill(100), Fill(200)});
+    const std::string missing = dir.file("Missing.flra");
+    const std::string text = dir.file("notes.txt");
+    const std::string partial = dir.file("Partial.flra");
+    const std::string pendingDir = dir.file("pending");
+    const std::string pendingLog = pendingDir + "/Van.flra";
+    fs::create_directory(pendingDir);
+    WriteBytes(pendingDir + "/" + kDeletionCopyName, {1});
+    WriteBytes(partial, LogBytes({Fill(1)}, 0, 4));
+    WriteBytes(text, LogBytes({Fill(1)}));
+    const auto partialBytes = ReadBytes(partial);
+
+    const std::vector<std::string> addArgs = {"--date", "2024-01-01", "--odometer", "1", "--fuel", "1"};
+    const auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {{"count", missing}, "no such file"},
+        {{"records", missing}, "no such file"},
+        {with({"add", missing}, addArgs), "no such file"},
+        {{"delete", missing, "0"}, "no such file"},
+        {{"count", text}, "not a .flra log"},
+        {{"records", dir.path().string()}, "not a regular file"},
+        {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)"},
+        {{"delete", log, "-1"}, "out of range"},
+        {with({"edit", log, "2"}, addArgs), "out of range"},
+        {{"add", log, "--date", "2005-02-29", "--odometer", "1", "--fuel", "1"}, "bad date"},
+        {{"add", log, "--date", "1600-12-31", "--odometer", "1", "--fuel", "1"}, "bad date"},
+        {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date"},
+        {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"}, "bad odometer"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "12abc", "--fuel", "1"}, "bad odometer"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "inf"}, "bad fuel amount"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "nan"}, "bad fuel amount"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"}, "bad fuel amount"},
+        {with({"add", partial}, addArgs), "partial record"},
+        {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt"},
+        {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(log, original);
+        WriteBytes(pendingLog, original);
+        const CliRun run = RunCli(c.args);
+        const std::string what = c.args[0] + " " + c.args[1];
+        EXPECT_NE(run.exitCode, 0) << what;
+        EXPECT_EQ(run.out, "") << what;
+        EXPECT_NE(run.err.find(c.fragment), std::string::npos) << what << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+        EXPECT_EQ(ReadBytes(log), original) << what;
+        EXPECT_EQ(ReadBytes(pendingLog), original) << what;
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(ReadBytes(partial), partialBytes);
+}
+
+TEST(DemoLog, isWhatItsScriptWritesAndShowsPartialFillsAndAUnitChange) {
+    const std::string demo = std::string(FILLORA_SOURCE_DIR) + "/examples/Demo.flra";
+    TempDir dir;
+    const std::string fresh = dir.file("Demo.flra");
+    const std::string command = "bash '" + std::string(FILLORA_SOURCE_DIR) + "/examples/make_demo.sh' '" +
+                                FILLORA_CLI_PATH + "' '" + fresh + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto bytes = ReadBytes(demo);
+    EXPECT_EQ(ReadBytes(fresh), bytes);
+
+    const auto odometers = Odometers(bytes);
+    EXPECT_GE(odometers.size(), 24u);
+    EXPECT_TRUE(std::is_sorted(odometers.begin(), odometers.end()));
+    int partial = 0, litres = 0, gallons = 0;
+    for (std::size_t i = 0; i < odometers.size(); ++i) {
+        const FillUpRecord r = DecodeRecord(bytes.data() + RecordOffset(i));
+        partial += r.fullTank == 0;
+        litres += r.volumeUnit == 0;
+        gallons += r.volumeUnit == 1;
+    }
+    EXPECT_GT(partial, 2);
+    EXPECT_GT(litres, 0);
+    EXPECT_GT(gallons, 0);
+}
+
+TEST(LogCommands, everyCommandHasHelp) {
+    for (const char* command : {"count", "records", "add", "edit", "delete"}) {
+        const CliRun run = RunCli({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_NE(run.out.find("Usage"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace fillora

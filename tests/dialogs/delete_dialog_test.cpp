@@ -1,0 +1,87 @@
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "dialog_test_logs.h"
+#include "dialogs/delete_dialog.h"
+#include "logdata/log_store.h"
+#include "modal_driver.h"
+#include "platform/locale_date.h"
+
+namespace fillora {
+namespace {
+
+using test::Control;
+using test::Tap;
+using test::WhenModal;
+
+class DeleteDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteBytes(log, test::LogBytes({test::Fill(100),
+                                              test::Dated(2005, 3, 14, 150, 10.567, 1, 1, 1),
+                                              test::Fill(300)}));
+    }
+    DeleteDialogRequest Request(std::int64_t index) const {
+        return {nullptr, QStringLiteral("Fillora"), log, index};
+    }
+
+    test::TempDir dir;
+    std::string log = dir.file("Car.flra");
+    test::MessageRecorder recorder;
+};
+
+QString Text(QWidget* dialog, int id) { return Control<QLabel>(dialog, id)->text(); }
+
+TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkRemovesExactlyIt) {
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Remove Item");
+        EXPECT_EQ(Text(dialog, 1061), "This item is remove.");
+        EXPECT_EQ(Text(dialog, 1062), QString::fromStdString(FormatLocaleShortDate(2005, 3, 14)));
+        // Miles and US gallons as stored, not in the list's display units.
+        EXPECT_EQ(Text(dialog, 1063), "150.0");
+        EXPECT_EQ(Text(dialog, 1064), "10.57");
+        Tap(dialog, 1);
+    });
+    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Saved);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 300}));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(DeleteDialogTest, enterCancelsEvenWithTheFocusOnOk) {
+    const auto before = test::ReadBytes(log);
+    for (bool focusOnOk : {false, true}) {
+        WhenModal step([&](QWidget* dialog) {
+            if (focusOnOk) {
+                QTest::keyClick(dialog, Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), Control(dialog, 1));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Cancelled) << focusOnOk;
+    }
+    EXPECT_EQ(test::ReadBytes(log), before);
+}
+
+TEST_F(DeleteDialogTest, aLogChangedOnDiskWhileConfirmingLosesNothing) {
+    WhenModal step([&](QWidget* dialog) {
+        // Record 1 is now the fill-up at 100, which the user never saw here.
+        ASSERT_TRUE(InsertRecord(log, -1, test::Fill(50)));
+        Tap(dialog, 1);
+    });
+    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Refused);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 150, 300}));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"));
+}
+
+TEST_F(DeleteDialogTest, aFailedRemovalSaysWhy) {
+    test::WriteBytes(dir.file(kDeletionCopyName), {1});
+    WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
+    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Refused);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 150, 300}));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith("삭제하지 못했습니다."));
+}
+
+}  // namespace
+}  // namespace fillora

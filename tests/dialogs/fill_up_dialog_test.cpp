@@ -1,0 +1,244 @@
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "dialog_test_logs.h"
+#include "dialogs/fill_up_dialog.h"
+#include "logdata/log_store.h"
+#include "modal_driver.h"
+
+namespace fillora {
+namespace {
+
+using test::Control;
+using test::Tap;
+using test::WhenModal;
+
+constexpr int kOk = 1, kCancel = 2, kDate = 1040, kOdometer = 1041, kFuel = 1042;
+constexpr int kPoint = 1053, kBackspace = 1054, kFullTank = 1060;
+constexpr int Digit(int d) { return 1043 + d; }
+
+class FillUpDialogTest : public ::testing::Test {
+protected:
+    FillUpDialogRequest Request(std::int64_t index, std::int32_t unit = 0) const {
+        return {nullptr, QStringLiteral("Fillora"), log, unit, index};
+    }
+    void WriteLog(const std::vector<FillUpRecord>& records) {
+        test::WriteBytes(log, test::LogBytes(records));
+    }
+
+    test::TempDir dir;
+    std::string log = dir.file("Car.flra");
+    test::MessageRecorder recorder;
+};
+
+QLineEdit* Field(QWidget* dialog, int id) { return Control<QLineEdit>(dialog, id); }
+
+void Retype(QWidget* dialog, int id, const QString& text) {
+    QLineEdit* field = Field(dialog, id);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+TEST_F(FillUpDialogTest, newFillUpStartsFromTodayInTheDisplayUnitsAndStoresThem) {
+    const struct {
+        std::int32_t unit;
+        int distanceRadio, volumeRadio;  // 0 = none checked
+        std::uint8_t distanceUnit, volumeUnit;
+    } cases[] = {
+        {0, 1058, 1055, 0, 0},
+        {1, 1059, 1056, 1, 1},
+        {2, 1059, 1057, 1, 2},
+        {7, 0, 0, 0, 0},  // an unknown setting checks nothing and stores kilometres, litres
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        test::WriteBytes(log, {});
+        WhenModal step([&](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Edit");
+            for (int id = 1055; id <= 1059; ++id) {
+                EXPECT_EQ(Control<QRadioButton>(dialog, id)->isChecked(),
+                          id == c.distanceRadio || id == c.volumeRadio)
+                    << id;
+            }
+            EXPECT_TRUE(Control<QCheckBox>(dialog, kFullTank)->isChecked());
+            EXPECT_EQ(Control<QDateEdit>(dialog, kDate)->date(), QDate::currentDate());
+            EXPECT_EQ(Field(dialog, kOdometer)->text(), "");
+            EXPECT_EQ(Field(dialog, kFuel)->text(), "");
+            EXPECT_EQ(QApplication::focusWidget(), Field(dialog, kOdometer));
+            QTest::keyClicks(Field(dialog, kOdometer), "100");
+            QTest::keyClicks(Field(dialog, kFuel), "40.5");
+            Tap(dialog, kOk);
+        });
+        EXPECT_EQ(RunFillUpDialog(Request(-1, c.unit)), RecordDialogResult::Saved);
+        const QDate today = QDate::currentDate();
+        const FillUpRecord expected = test::Dated(today.year(), today.month(), today.day(), 100,
+                                                  40.5, c.distanceUnit, c.volumeUnit, 1);
+        EXPECT_EQ(test::StoredRecords(log), std::vector<FillUpRecord>{expected});
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(FillUpDialogTest, keypadEditsTheFieldThatHadTheFocusAndGivesItBack) {
+    test::WriteBytes(log, {});
+    WhenModal step([&](QWidget* dialog) {
+        QLineEdit* odometer = Field(dialog, kOdometer);
+        QLineEdit* fuel = Field(dialog, kFuel);
+        QTest::keyClicks(odometer, "12");
+        Tap(dialog, Digit(5));
+        EXPECT_EQ(odometer->text(), "125");
+        EXPECT_EQ(QApplication::focusWidget(), odometer);
+        Tap(dialog, kBackspace);
+        EXPECT_EQ(odometer->text(), "12");
+
+        QTest::keyClick(odometer, Qt::Key_Left);  // caret between 1 and 2
+        Tap(dialog, kPoint);
+        EXPECT_EQ(odometer->text(), "1.2");
+        EXPECT_EQ(odometer->cursorPosition(), 2);
+
+        QTest::keyClick(odometer, Qt::Key_Home);  // BS at the first position does nothing
+        Tap(dialog, kBackspace);
+        EXPECT_EQ(odometer->text(), "1.2");
+
+        QTest::keyClick(odometer, Qt::Key_A, Qt::ControlModifier);  // a selection is replaced
+        Tap(dialog, Digit(7));
+        EXPECT_EQ(odometer->text(), "7");
+
+        QTest::mouseClick(fuel, Qt::LeftButton);
+        QTest::keyClicks(fuel, "40.25");
+        QTest::keyClick(fuel, Qt::Key_A, Qt::ControlModifier);
+        Tap(dialog, kBackspace);  // BS with everything selected clears the field
+        EXPECT_EQ(fuel->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), fuel);
+        EXPECT_EQ(odometer->text(), "7");
+
+        // From the date picker a tap only takes the focus, and the next tap
+        // comes from a button, so it does nothing either.
+        QTest::mouseClick(Control(dialog, kDate), Qt::LeftButton);
+        Tap(dialog, Digit(5));
+        EXPECT_EQ(QApplication::focusWidget(), Control(dialog, Digit(5)));
+        Tap(dialog, Digit(5));
+        EXPECT_EQ(odometer->text(), "7");
+        EXPECT_EQ(fuel->text(), "");
+        Tap(dialog, kCancel);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Cancelled);
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+}
+
+TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
+    const struct {
+        const char *odometer, *fuel;
+        double storedOdometer, storedFuel;
+    } cases[] = {
+        {"12,345.6", "1.2.3", 12345.6, 1.2},
+        {"", "", 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(log, {});
+        WhenModal step([&](QWidget* dialog) {
+            QTest::keyClicks(Field(dialog, kOdometer), c.odometer);
+            QTest::keyClicks(Field(dialog, kFuel), c.fuel);
+            Tap(dialog, kOk);
+        });
+        ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Saved);
+        const auto stored = test::StoredRecords(log);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].odometer, c.storedOdometer) << c.odometer;
+        EXPECT_EQ(stored[0].fuelAmount, c.storedFuel) << c.fuel;
+    }
+}
+
+TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {
+    // Miles, US gallons, a partial fill: the dialog shows the stored units.
+    WriteLog({test::Dated(2005, 3, 14, 12345.67, 40.256, 1, 1, 0)});
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(Control<QDateEdit>(dialog, kDate)->date(), QDate(2005, 3, 14));
+        EXPECT_EQ(Field(dialog, kOdometer)->text(), "12345.7");
+        EXPECT_EQ(Field(dialog, kFuel)->text(), "40.26");
+        for (int id = 1055; id <= 1059; ++id) {
+            EXPECT_EQ(Control<QRadioButton>(dialog, id)->isChecked(), id == 1059 || id == 1056)
+                << id;
+        }
+        EXPECT_FALSE(Control<QCheckBox>(dialog, kFullTank)->isChecked());
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Saved);
+    EXPECT_EQ(test::StoredRecords(log),
+              std::vector<FillUpRecord>{test::Dated(2005, 3, 14, 12345.7, 40.26, 1, 1, 0)});
+}
+
+TEST_F(FillUpDialogTest, editBeyondTheLastOdometerMovesTheRecordToTheEnd) {
+    WriteLog({test::Fill(100), test::Fill(200), test::Fill(300)});
+    WhenModal step([&](QWidget* dialog) {
+        Retype(dialog, kOdometer, "400");
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Saved);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{200, 300, 400}));
+}
+
+TEST_F(FillUpDialogTest, editOfALogChangedOnDiskRewritesNothing) {
+    WriteLog({test::Fill(100), test::Fill(200), test::Fill(300)});
+    WhenModal step([&](QWidget* dialog) {
+        // Another copy of the program adds a fill-up while this one edits
+        // record 1, which now names the fill-up at 100.
+        ASSERT_TRUE(InsertRecord(log, -1, test::Fill(50)));
+        Retype(dialog, kOdometer, "250");
+        Tap(dialog, kOk);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Refused);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 200, 300}));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어")) << recorder.messages[0].text.toStdString();
+    EXPECT_EQ(recorder.messages[0].caption, "Fillora");
+}
+
+TEST_F(FillUpDialogTest, aFailedReplacementKeepsTheDialogOpenAndTheSecondOkReplacesTheSameRecord) {
+    WriteLog({test::Fill(100), test::Fill(200), test::Fill(300)});
+    const std::string pending = dir.file(kDeletionCopyName);
+    test::WriteBytes(pending, {1});
+    WhenModal step([&](QWidget* dialog) {
+        Retype(dialog, kOdometer, "250");
+        Tap(dialog, kOk);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 200, 300}));
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_TRUE(recorder.messages[0].text.startsWith("저장하지 못했습니다."));
+        std::filesystem::remove(pending);
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Saved);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 250, 300}));
+}
+
+TEST_F(FillUpDialogTest, aNewFillUpThatCannotBeWrittenSaysWhy) {
+    // A log ending in stray bytes takes no insertion.
+    test::WriteBytes(log, test::LogBytes({test::Fill(100)}, 0, 5));
+    const auto before = test::ReadBytes(log);
+    WhenModal step([&](QWidget* dialog) {
+        QTest::keyClicks(Field(dialog, kOdometer), "200");
+        Tap(dialog, kOk);
+        EXPECT_TRUE(dialog->isVisible());
+        Tap(dialog, kCancel);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Cancelled);
+    EXPECT_EQ(test::ReadBytes(log), before);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith("저장하지 못했습니다."));
+}
+
+TEST_F(FillUpDialogTest, editOfARecordNoLongerThereOpensNothing) {
+    WriteLog({test::Fill(100)});
+    EXPECT_EQ(RunFillUpDialog(Request(3)), RecordDialogResult::Refused);
+    EXPECT_EQ(test::StoredOdometers(log), std::vector<double>{100});
+    EXPECT_EQ(recorder.messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace fillora

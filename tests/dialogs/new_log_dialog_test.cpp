@@ -1,0 +1,122 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "dialogs/new_log_dialog.h"
+#include "modal_driver.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "support/temp_dir.h"
+
+namespace fillora {
+namespace {
+
+using test::Control;
+using test::Tap;
+using test::WhenModal;
+
+constexpr int kName = 1021;
+namespace fs = std::filesystem;
+
+class NewLogDialogTest : public ::testing::Test {
+protected:
+    // Types the name and taps OK.
+    static void Enter(QWidget* dialog, const QString& name) {
+        QLineEdit* field = Control<QLineEdit>(dialog, kName);
+        field->clear();
+        QTest::keyClicks(field, name);
+        Tap(dialog, 1);
+    }
+
+    test::TempDir dir;
+    std::string folder = dir.path().string() + "/";
+    AppSettings settings;
+    test::MessageRecorder recorder;
+};
+
+TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) {
+    settings.DataPath = folder + "Old.flra";
+    test::WriteBytes(settings.DataPath, {});
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "new car");
+        EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
+        Enter(dialog, "Car 2");
+    });
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, dir.file("program")));
+    const std::string created = folder + "Car 2.flra";
+    EXPECT_EQ(fs::file_size(created), 0u);
+    EXPECT_EQ(settings.DataPath, created);
+    AppSettings saved;
+    LoadSettings(saved);
+    EXPECT_EQ(saved.DataPath, created);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
+    settings.DataPath = folder + "Old.flra";
+    WhenModal step([&](QWidget* dialog) { Enter(dialog, ""); });
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, ""));
+    EXPECT_EQ(settings.DataPath, folder + ".flra");
+    EXPECT_TRUE(fs::exists(folder + ".flra"));
+}
+
+TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
+    // The log lives one level down, so "../" would land in the test's own folder.
+    const std::string folder = this->folder + "logs/";
+    fs::create_directory(folder);
+    settings.DataPath = folder + "Old.flra";
+    test::WriteBytes(settings.DataPath, {1, 2, 3});
+    fs::create_directory(folder + "sub");
+    const struct {
+        QString name;
+        int error;
+    } cases[] = {
+        {"Old", EEXIST},                  // the existing log is left as it is
+        {"sub/Car", EINVAL},              // a name, not a path, even into a folder that exists
+        {"../Car", EINVAL},               // nothing goes outside the folder
+        {QString(260, 'x'), ENAMETOOLONG},
+    };
+    WhenModal step([&](QWidget* dialog) {
+        for (const auto& c : cases) {
+            recorder.messages.clear();
+            Enter(dialog, c.name);
+            EXPECT_TRUE(dialog->isVisible()) << c.name.toStdString();
+            ASSERT_EQ(recorder.messages.size(), 1u) << c.name.toStdString();
+            EXPECT_EQ(recorder.messages[0].text, QString::fromLocal8Bit(std::strerror(c.error)));
+            EXPECT_EQ(recorder.messages[0].caption, "Error");
+            EXPECT_EQ(recorder.messages[0].icon, QMessageBox::Information);
+            EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
+        }
+        Tap(dialog, 2);
+    });
+    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, ""));
+    EXPECT_EQ(settings.DataPath, folder + "Old.flra");
+    EXPECT_EQ(test::ReadBytes(folder + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(fs::is_empty(folder + "sub"));
+    EXPECT_FALSE(fs::exists(this->folder + "Car.flra"));
+}
+
+TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheProgramFolderOnlyIfThatIsWritable) {
+    const std::string program = folder + "program/";
+    fs::create_directory(program);
+    const struct {
+        std::string programFolder;
+        std::string expectedFolder;
+    } cases[] = {
+        {program, program},
+        {folder + "missing/", DocumentsFolder()},  // the program's folder cannot take it
+    };
+    for (const auto& c : cases) {
+        settings.DataPath.clear();
+        WhenModal step([&](QWidget* dialog) { Enter(dialog, "Car"); });
+        ASSERT_TRUE(RunNewLogDialog(nullptr, settings, c.programFolder));
+        EXPECT_EQ(settings.DataPath, c.expectedFolder + "Car.flra");
+        EXPECT_TRUE(fs::exists(c.expectedFolder + "Car.flra"));
+    }
+}
+
+}  // namespace
+}  // namespace fillora

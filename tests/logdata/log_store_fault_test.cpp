@@ -1,0 +1,254 @@
+// Real faults during rewrites: a file size limit, a process killed at every
+// step, a read-only folder, a log removed or replaced meanwhile, and two
+// processes writing at once. Afterwards the log must hold exactly its old or its
+// new content.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "logdata/log_store.h"
+#include "logdata/log_test_files.h"
+#include "logdata/rewrite_hook.h"
+
+namespace fillora {
+namespace {
+
+using detail::RewriteStep;
+using test::Fill;
+using test::LogBytes;
+using test::OtherFiles;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+// Runs `body` in a forked child and returns its wait status. The child leaves
+// with _exit so that nothing of the test framework runs twice.
+int InChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// An operation under test, with what the log holds after it succeeds.
+struct Operation {
+    const char* name;
+    std::function<bool(const std::string&, LogStatus*)> run;
+    std::vector<FillUpRecord> after;
+};
+
+// 20,000 records: the log spans several read blocks, so faults strike mid-copy.
+std::vector<FillUpRecord> ManyRecords() {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 20'000; ++i) records.push_back(Fill(10.0 * i, i % 40));
+    return records;
+}
+
+std::vector<Operation> Operations(const std::vector<FillUpRecord>& before) {
+    auto inserted = before;
+    inserted.insert(inserted.begin() + 1000, Fill(9995, 99));
+    auto deleted = before;
+    deleted.erase(deleted.begin() + 7);
+    auto replaced = before;
+    replaced.erase(replaced.begin() + 3);
+    replaced.push_back(Fill(1e9, 99));
+    return {
+        {"insert", [](const std::string& log, LogStatus* s) { return InsertRecord(log, -1, Fill(9995, 99), s); },
+         inserted},
+        {"delete", [](const std::string& log, LogStatus* s) { return DeleteRecord(log, 7, s); }, deleted},
+        {"replace", [](const std::string& log, LogStatus* s) { return InsertRecord(log, 3, Fill(1e9, 99), s); },
+         replaced},
+    };
+}
+
+class LogStoreFaultTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string log = dir.file("Car.flra");
+    std::vector<FillUpRecord> records = ManyRecords();
+    std::vector<std::uint8_t> oldBytes = LogBytes(records, 0);
+
+    std::vector<std::string> Leftovers() const { return OtherFiles(dir.path(), "Car.flra"); }
+    void ClearLeftovers() const {
+        for (const auto& name : Leftovers()) fs::remove(dir.path() / name);
+    }
+};
+
+TEST_F(LogStoreFaultTest, aFileSizeLimitFailsTheRewriteAndKeepsTheOldLog) {
+    const std::uint64_t size = oldBytes.size();
+    for (const auto& op : Operations(records)) {
+        const auto newBytes = LogBytes(op.after, 0);
+        for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1000}, std::uint64_t{250'000},
+                                          size - 24, size, size + 24}) {
+            WriteBytes(log, oldBytes);
+            const int status = InChild([&] {
+                // Past the limit a write is short, then fails with EFBIG instead of the signal.
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit lim{limit, limit};
+                if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 100;
+                LogStatus s;
+                if (op.run(log, &s)) return 0;
+                return s.error == LogError::DiskFull ? 1 : 50 + static_cast<int>(s.error);
+            });
+            ASSERT_TRUE(WIFEXITED(status)) << op.name << " " << limit;
+            const int code = WEXITSTATUS(status);
+            // Nothing may be written that is larger than the limit.
+            const bool fits = newBytes.size() <= limit && (std::string(op.name) == "insert" || size <= limit);
+            EXPECT_EQ(code, fits ? 0 : 1) << op.name << " " << limit;
+            EXPECT_EQ(ReadBytes(log), code == 0 ? newBytes : oldBytes) << op.name << " " << limit;
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << limit;
+        }
+    }
+}
+
+RewriteStep g_killAt;
+void KillAtStep(RewriteStep step) {
+    if (step == g_killAt) raise(SIGKILL);
+}
+
+TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
+    const RewriteStep steps[] = {RewriteStep::CopyCreated, RewriteStep::TempCreated, RewriteStep::BlockWritten,
+                                 RewriteStep::TempWritten, RewriteStep::TempSynced,  RewriteStep::Renamed,
+                                 RewriteStep::CopyRemoved, RewriteStep::FolderSynced};
+    for (const auto& op : Operations(records)) {
+        const auto newBytes = LogBytes(op.after, 0);
+        const bool copies = std::string(op.name) != "insert";
+        for (const RewriteStep step : steps) {
+            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyRemoved)) continue;
+            WriteBytes(log, oldBytes);
+            ClearLeftovers();
+            g_killAt = step;
+            const int status = InChild([&] {
+                detail::SetRewriteHook(KillAtStep);
+                op.run(log, nullptr);
+                return 0;
+            });
+            const std::string what = std::string(op.name) + " step " + std::to_string(static_cast<int>(step));
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what;
+            const bool replaced = step >= RewriteStep::Renamed;
+            EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
+            EXPECT_EQ(CountRecords(log), (replaced ? op.after : records).size()) << what;
+            // A killed deletion leaves its copy, holding the old content, until the
+            // log has been replaced; the copy then blocks the next deletion.
+            const bool copyLeft = copies && step < RewriteStep::CopyRemoved;
+            EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), copyLeft) << what;
+            if (copyLeft && step >= RewriteStep::TempWritten) {
+                EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), oldBytes) << what;
+            }
+            if (copyLeft) {
+                LogStatus s;
+                EXPECT_FALSE(DeleteRecord(log, 0, &s)) << what;
+                EXPECT_EQ(s.error, LogError::PendingDeletionCopy) << what;
+            }
+        }
+    }
+}
+
+TEST_F(LogStoreFaultTest, aReadOnlyFolderFailsEveryRewriteAndCreatesNothing) {
+    const std::string folder = dir.file("ro");
+    fs::create_directory(folder);
+    const std::string roLog = folder + "/Van.flra";
+    WriteBytes(roLog, LogBytes({Fill(10), Fill(20)}));
+    const auto before = ReadBytes(roLog);
+    // An unprivileged user must reach the folder; root ignores permissions, so
+    // the child gives up root first.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(roLog.c_str(), 0644);
+    ::chmod(folder.c_str(), 0555);
+    const int status = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+        LogStatus s;
+        if (InsertRecord(roLog, -1, Fill(15), &s) || s.error != LogError::FolderNotWritable) return 1;
+        if (DeleteRecord(roLog, 0, &s) || s.error != LogError::FolderNotWritable) return 2;
+        if (InsertRecord(roLog, 1, Fill(15), &s) || s.error != LogError::FolderNotWritable) return 3;
+        if (CountRecords(folder + "/New.flra", &s) != 0 || s.error != LogError::FolderNotWritable) return 4;
+        FillUpRecord r;
+        if (!ReadRecord(roLog, 1, r) || r != Fill(20) || CountRecords(roLog) != 2) return 5;
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(roLog), before);
+    EXPECT_EQ(OtherFiles(folder, "Van.flra"), std::vector<std::string>{});
+}
+
+// What another program does to the log while our rewrite is under way.
+std::function<void()> g_meddle;
+void MeddleWhenWritten(RewriteStep step) {
+    if (step == RewriteStep::TempSynced && g_meddle) g_meddle();
+}
+
+TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverwritten) {
+    const auto theirs = LogBytes({Fill(1), Fill(2), Fill(3)});
+    const std::string theirsPath = dir.file("theirs.tmp");
+    struct Case {
+        const char* name;
+        std::function<void()> meddle;
+        bool logRemains;
+    };
+    const Case cases[] = {
+        {"removed", [&] { fs::remove(log); }, false},
+        {"replaced", [&] { WriteBytes(theirsPath, theirs); fs::rename(theirsPath, log); }, true},
+    };
+    for (const auto& op : Operations(records)) {
+        for (const auto& c : cases) {
+            WriteBytes(log, oldBytes);
+            g_meddle = c.meddle;
+            detail::SetRewriteHook(MeddleWhenWritten);
+            LogStatus s;
+            EXPECT_FALSE(op.run(log, &s)) << op.name << " " << c.name;
+            detail::SetRewriteHook(nullptr);
+            EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << op.name << " " << c.name;
+            EXPECT_EQ(fs::exists(log), c.logRemains) << op.name << " " << c.name;
+            if (c.logRemains) {
+                EXPECT_EQ(ReadBytes(log), theirs) << op.name << " " << c.name;
+            }
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << c.name;
+        }
+    }
+    g_meddle = nullptr;
+}
+
+TEST(LogStoreConcurrency, twoProcessesInserting200EachLoseNoRecord) {
+    TempDir dir;
+    const std::string log = dir.file("Shared.flra");
+    WriteBytes(log, {});
+    const auto writer = [&](int which) {
+        return [&log, which] {
+            for (int i = 0; i < 200; ++i) {
+                if (!InsertRecord(log, -1, Fill(2.0 * i + which, which))) return 1;
+            }
+            return 0;
+        };
+    };
+    std::fflush(nullptr);
+    pid_t pids[2];
+    for (int which = 0; which < 2; ++which) {
+        pids[which] = fork();
+        if (pids[which] == 0) _exit(writer(which)());
+    }
+    for (const pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto odometers = test::Odometers(ReadBytes(log));
+    ASSERT_EQ(odometers.size(), 400u);
+    for (int i = 0; i < 400; ++i) EXPECT_EQ(odometers[i], i) << i;
+    EXPECT_EQ(OtherFiles(dir.path(), "Shared.flra"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace fillora

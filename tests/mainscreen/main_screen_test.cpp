@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGlyphRun>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "app/app_context.h"
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/message_box.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/main_screen_ids.h"
+#include "mainscreen/press_and_hold.h"
+#include "settings/app_settings.h"
+
+namespace fillora {
+namespace {
+
+// Records every message instead of showing it.
+struct MessageLog {
+    std::vector<MessageRequest> seen;
+    MessageLog() {
+        SetMessageHook([this](const MessageRequest& r) {
+            seen.push_back(r);
+            return QMessageBox::Ok;
+        });
+    }
+    ~MessageLog() { SetMessageHook({}); }
+};
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    MainScreenTest() { context.title = QStringLiteral("Fillora"); }
+
+    std::unique_ptr<MainScreen> Make(MainScreenHooks hooks = {}) {
+        auto screen = std::make_unique<MainScreen>(context, settings, std::move(hooks));
+        screen->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        return screen;
+    }
+
+    // Chooses the item for `command` in the next popup menu that opens.
+    static void ChooseInNextMenu(int command, int* menuSeen) {
+        QTimer::singleShot(0, [command, menuSeen] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return ChooseInNextMenu(command, menuSeen);
+            *menuSeen = menu->property("menuId").toInt();
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == command) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+    }
+
+    AppContext context;
+    AppSettings settings;
+    MessageLog messages;
+};
+
+TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
+    auto screen = Make();
+    const struct {
+        int id;
+        const char* text;
+    } labels[] = {{kAverageEconomy, "0.00"},    {kBestEconomy, "0.00"},
+                  {kAverageDays, "0.0"},        {kDaysUnit, "일"},
+                  {kNextFillUp, "(next)"},      {kAverageConsumption, "---/100"},
+                  {kBestConsumption, "---/100"}};
+    for (const auto& l : labels) {
+        auto* label = FindControlAs<QLabel>(screen.get(), l.id);
+        ASSERT_NE(label, nullptr) << l.id;
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.id;
+    }
+    auto* group = FindControlAs<QGroupBox>(screen.get(), kSummaryGroup);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "mileage");
+    auto* enter = FindControlAs<QAbstractButton>(screen.get(), kCommandEnter);
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen.get(), kCommandViewSwitch);
+    auto* list = FindControlAs<QTreeView>(screen.get(), kListView);
+    auto* menu = FindControlAs<QToolButton>(screen.get(), kMenuBarButton);
+    ASSERT_TRUE(enter && viewSwitch && list && menu);
+    EXPECT_EQ(enter->text(), "입력");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen.get(), kCommandEdit)->text(), "편집");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen.get(), kCommandDelete)->text(), "삭제");
+    EXPECT_EQ(viewSwitch->text(), "그래프");
+    EXPECT_EQ(menu->text(), "메뉴");
+    EXPECT_EQ(screen->windowTitle(), "Fillora");
+    EXPECT_EQ(context.menuBar, menu->parentWidget());
+
+    // Panel, buttons, list, bar from top to bottom; the list spans the width less 2 px a side.
+    EXPECT_LT(group->geometry().bottom(), enter->geometry().top());
+    EXPECT_LT(enter->geometry().bottom(), list->geometry().top());
+    EXPECT_LT(list->geometry().bottom(), menu->mapTo(screen.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(list->geometry().left(), 2);
+    EXPECT_EQ(list->width(), screen->width() - 4);
+
+    // The list: full rows, one at a time, the five headers.
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    const char* headers[] = {"날짜", "총주행", "주행", "주유량", "Mileage"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(),
+                  QString::fromUtf8(headers[c]));
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    for (int id : {kShowAverageLine, kShowBestLine})
+        EXPECT_FALSE(FindControl(screen.get(), id)->isVisible());
+}
+
+TEST_F(MainScreenTest, koreanTextsHaveRealGlyphs) {
+    auto screen = Make();
+    for (int id :
+         {kCommandEnter, kCommandEdit, kCommandDelete, kCommandViewSwitch, kMenuBarButton}) {
+        auto* button = FindControlAs<QAbstractButton>(screen.get(), id);
+        QTextLayout layout(button->text(), button->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes()) {
+                EXPECT_NE(glyph, 0u) << "no glyph in "
+                                     << button->text().toStdString();  // 0 is the missing-glyph box
+                ++glyphs;
+            }
+        EXPECT_EQ(glyphs, button->text().size()) << button->text().toStdString();
+    }
+}
+
+TEST_F(MainScreenTest, viewSwitchShowsOneSetOfControlsAndNamesTheOtherView) {
+    auto screen = Make();
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen.get(), kCommandViewSwitch);
+    auto visible = [&](int id) { return FindControl(screen.get(), id)->isVisible(); };
+
+    viewSwitch->click();
+    EXPECT_TRUE(screen->State().graphMode);
+    EXPECT_EQ(viewSwitch->text(), "LIST");
+    for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
+        EXPECT_FALSE(visible(id)) << id;
+    for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_TRUE(visible(id)) << id;
+
+    viewSwitch->click();
+    EXPECT_FALSE(screen->State().graphMode);
+    EXPECT_EQ(viewSwitch->text(), "GRPH");
+    for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
+        EXPECT_TRUE(visible(id)) << id;
+    for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_FALSE(visible(id)) << id;
+}
+
+TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNothing) {
+    int opened = 0;
+    MainScreenHooks hooks;
+    hooks.fillUpDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
+    hooks.deleteDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
+    auto screen = Make(hooks);
+    for (int command : {kCommandEdit, kCommandDelete}) {
+        messages.seen.clear();
+        FindControlAs<QAbstractButton>(screen.get(), command)->click();
+        ASSERT_EQ(messages.seen.size(), 1u) << command;
+        EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
+        EXPECT_EQ(messages.seen[0].caption, "Fillora");
+        EXPECT_EQ(messages.seen[0].parent, screen.get());
+    }
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
+    std::vector<std::pair<const char*, int>> calls;
+    MainScreenHooks hooks;
+    hooks.fillUpDialog = [&](MainScreen&, int index) {
+        return calls.push_back({"fillUp", index}), kDialogCancel;
+    };
+    hooks.newLogDialog = [&](MainScreen&) { return calls.push_back({"newLog", 0}), kDialogCancel; };
+    hooks.aboutBox = [&](MainScreen&) { calls.push_back({"about", 0}); };
+    hooks.exportCsv = [&](MainScreen&) { return calls.push_back({"export", 0}), false; };
+    hooks.setShowAverageLine = [&](bool on) { calls.push_back({"average", on}); };
+    hooks.setShowBestLine = [&](bool on) { calls.push_back({"best", on}); };
+    auto screen = Make(hooks);
+    for (int command : {2, 30000, 40001}) screen->DispatchCommand(command);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(screen->isVisible());
+
+    screen->DispatchCommand(kCommandEnter);
+    screen->DispatchCommand(kCommandNewLog);
+    screen->DispatchCommand(kCommandAbout);
+    FindControlAs<QAbstractButton>(screen.get(), kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen.get(), kShowBestLine)->click();
+    FindControlAs<QAbstractButton>(screen.get(), kShowAverageLine)->click();
+    screen->DispatchCommand(kCommandExportCsv);
+    const std::vector<std::pair<const char*, int>> expected = {
+        {"fillUp", -1}, {"newLog", 0},  {"about", 0}, {"average", 1},
+        {"best", 1},    {"average", 0}, {"export", 0}};
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_STREQ(calls[i].first, expected[i].first) << i;
+        EXPECT_EQ(calls[i].second, expected[i].second) << i;
+    }
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, "Failure.");
+    EXPECT_EQ(messages.seen[0].caption, "Export");
+}
+
+TEST_F(MainScreenTest, rightClickOnTheListOpensMenu107AndItsItemRunsItsCommand) {
+    auto screen = Make();
+    auto* list = FindControlAs<QTreeView>(screen.get(), kListView);
+    int menuSeen = 0;
+    ChooseInNextMenu(kCommandEdit, &menuSeen);
+    const QPoint at = list->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    EXPECT_EQ(menuSeen, kMenuList);
+    ASSERT_EQ(messages.seen.size(), 1u);  // "편집" without a selection
+    EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
+}
+
+TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNot) {
+    auto screen = Make();
+    QWidget* panelCaption = FindControl(screen.get(), kAverageDays);
+    int menuSeen = 0;
+
+    QTest::mouseClick(panelCaption, Qt::LeftButton);
+    QTest::qWait(kPressAndHoldMs + 200);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    ChooseInNextMenu(kCommandExit, &menuSeen);
+    QTest::mousePress(panelCaption, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
+    EXPECT_EQ(menuSeen, kMenuBackground);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));  // "종료"
+}
+
+TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
+    auto screen = Make();
+    auto* button = FindControlAs<QToolButton>(screen.get(), kMenuBarButton);
+    ASSERT_NE(button->menu(), nullptr);
+    QStringList items;
+    for (QAction* a : button->menu()->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, QStringList({"새 항목", "파일 열기", "CSV 내보내기", "-", "설정", "-",
+                                  "제품정보", "종료"}));
+    int menuSeen = 0;
+    ChooseInNextMenu(kCommandExit, &menuSeen);
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));
+}
+
+TEST_F(MainScreenTest, ctrlQLeavesLikeExit) {
+    auto screen = Make();
+    screen->activateWindow();
+    QTest::keyClick(screen.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));
+}
+
+}  // namespace
+}  // namespace fillora
