@@ -1,7 +1,152 @@
+// fillora-cli settings [NAME VALUE] and fillora-cli registry.
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cli_support.h"
+#include "platform/registry.h"
+#include "platform/utf16.h"
+#include "settings/settings_store.h"
 
 namespace fillora::cli {
+namespace {
 
-void RegisterSettingsCommands(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+// A whole decimal number within [lo, hi]; nothing for anything else.
+std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo, std::int64_t hi) {
+    std::int64_t v = 0;
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || p != end || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+// One settings field: how it prints and how a value given on the command line
+// is checked and stored (false and an explanation when it is refused).
+struct Field {
+    const char* name;
+    std::function<std::string(const AppSettings&)> show;
+    std::function<bool(AppSettings&, const std::string&, std::string*)> set;
+};
+
+template <class T>
+Field Number(const char* name, T AppSettings::*member, std::int64_t lo, std::int64_t hi) {
+    return {name, [member](const AppSettings& s) { return std::to_string(s.*member); },
+            [member, lo, hi](AppSettings& s, const std::string& text, std::string* why) {
+                const auto v = ParseNumber(text, lo, hi);
+                if (!v) {
+                    *why = "takes a whole number from " + std::to_string(lo) + " to " +
+                           std::to_string(hi);
+                    return false;
+                }
+                s.*member = static_cast<T>(*v);
+                return true;
+            }};
+}
+
+const std::vector<Field>& Fields() {
+    static const std::vector<Field> fields = {
+        {"DataPath", [](const AppSettings& s) { return s.DataPath; },
+         [](AppSettings& s, const std::string& text, std::string* why) {
+             const auto units = Utf8ToUtf16(text);
+             if (!units || units->size() > kDataPathBytes / 2 - 1) {
+                 *why = "takes a path of at most " + std::to_string(kDataPathBytes / 2 - 1) +
+                        " characters (UTF-16 code units) of valid UTF-8";
+                 return false;
+             }
+             s.DataPath = text;
+             return true;
+         }},
+        // Unit takes any 32-bit value, written signed or as its unsigned bit pattern.
+        Number("Unit", &AppSettings::Unit, INT32_MIN, UINT32_MAX),
+        Number("LvDate", &AppSettings::LvDate, 0, UINT16_MAX),
+        Number("LvOdo", &AppSettings::LvOdo, 0, UINT16_MAX),
+        Number("LvTrip", &AppSettings::LvTrip, 0, UINT16_MAX),
+        Number("LvCharge", &AppSettings::LvCharge, 0, UINT16_MAX),
+        Number("LvMileage", &AppSettings::LvMileage, 0, UINT16_MAX),
+        Number("DataLink", &AppSettings::DataLink, 0, 1),
+        Number("AutoResize", &AppSettings::AutoResize, 0, 1),
+        Number("Progress", &AppSettings::Progress, 0, 1),
+        Number("GrphUpper", &AppSettings::GrphUpper, 0, UINT16_MAX),
+        Number("GrphLower", &AppSettings::GrphLower, 0, UINT16_MAX),
+        Number("GrphViewPt", &AppSettings::GrphViewPt, 0, UINT16_MAX),
+    };
+    return fields;
+}
+
+// Tells the user, once, that a damaged registry file is being read as empty.
+void NoteDamage() {
+    RegistryHive hive;
+    bool damaged = false;
+    if (LoadRegistry(&hive, &damaged) == kRegOk && damaged) {
+        std::cerr << "fillora-cli: note: " << RegistryFilePath()
+                  << " cannot be read and counts as empty; the next change keeps it aside under a "
+                     "new name\n";
+    }
+}
+
+void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() == 1 || args.size() > 2) {
+        Fail(ctx, "settings takes no arguments, or a NAME and a VALUE");
+        return;
+    }
+    if (args.empty()) {
+        NoteDamage();
+        AppSettings s;
+        LoadSettings(s);
+        for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
+        return;
+    }
+    const Field* field = nullptr;
+    for (const auto& f : Fields()) {
+        if (RegistryNameEqual(f.name, args[0])) field = &f;
+    }
+    if (!field) {
+        std::string names;
+        for (const auto& f : Fields()) names += std::string(names.empty() ? "" : ", ") + f.name;
+        Fail(ctx, "no setting named '" + args[0] + "' (the settings are " + names + ")");
+        return;
+    }
+    // Check the value before anything touches the registry: a refused value writes nothing.
+    AppSettings probe;
+    std::string why;
+    if (!field->set(probe, args[1], &why)) {
+        Fail(ctx, std::string(field->name) + " " + why + ", not '" + args[1] + "'");
+        return;
+    }
+    NoteDamage();
+    AppSettings s;
+    LoadSettings(s);
+    field->set(s, args[1], &why);
+    if (!SaveSettings(s)) Fail(ctx, "could not save the settings to " + RegistryFilePath());
+}
+
+void RunRegistry(CliContext& ctx) {
+    RegistryHive hive;
+    bool damaged = false;
+    if (LoadRegistry(&hive, &damaged) != kRegOk) {
+        Fail(ctx, "cannot read " + RegistryFilePath());
+        return;
+    }
+    if (damaged) NoteDamage();
+    std::cout << FormatRegistryFile(hive);
+}
+
+}  // namespace
+
+void RegisterSettingsCommands(CLI::App& app, CliContext& ctx) {
+    auto* settings = app.add_subcommand(
+        "settings", "Show the settings, or set one: settings NAME VALUE (saved at once)");
+    auto args = std::make_shared<std::vector<std::string>>();
+    settings->add_option("args", *args, "NAME VALUE")->expected(0, 2);
+    settings->callback([&ctx, args] { RunSettings(ctx, *args); });
+
+    auto* registry = app.add_subcommand("registry", "Print the whole registry in its file format");
+    registry->callback([&ctx] { RunRegistry(ctx); });
+}
 
 }  // namespace fillora::cli

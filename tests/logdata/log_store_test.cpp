@@ -180,6 +180,19 @@ TEST_F(LogStoreTest, rewritesKeepPermissionsAndReplaceASymlinkedLogAtItsTarget) 
     EXPECT_EQ(OtherFiles(dir.path() / "real", "Van.flra"), std::vector<std::string>{});
 }
 
+TEST_F(LogStoreTest, aPathWithoutAFolderMeansTheWorkingFolder) {
+    // SplitPath would give "Car" as the folder of "Car.flra"; the store must not.
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir.path());
+    EXPECT_EQ(CountRecords("Car.flra"), 0u);  // created empty
+    EXPECT_TRUE(InsertRecord("Car.flra", -1, Fill(10)));
+    EXPECT_TRUE(InsertRecord("./Car.flra", -1, Fill(5)));
+    EXPECT_TRUE(DeleteRecord("Car.flra", 1));
+    fs::current_path(saved);
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(5)}));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(LogStoreTest, failuresNameTheirReason) {
     LogStatus status;
     EXPECT_FALSE(InsertRecord("", -1, Fill(1), &status));

@@ -1,0 +1,120 @@
+// What a log rewrite costs beside the least any safe save must do: copying the
+// same bytes to a new file and flushing it. Also the whole-log read the screen
+// does on every change.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "logdata/log_reader.h"
+#include "logdata/log_store.h"
+
+namespace {
+
+using namespace fillora;
+
+// A private folder holding a log of `count` records, odometers 0, 10, 20, ...
+class BenchLog {
+public:
+    explicit BenchLog(std::int64_t count) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        folder_ = tmpl;
+        path_ = folder_ + "/Bench.flra";
+        bytes_.assign(kHeaderSize, 0);
+        for (std::int64_t i = 0; i < count; ++i) {
+            FillUpRecord r;
+            r.year = 2024;
+            r.month = 1 + i % 12;
+            r.day = 1 + i % 28;
+            r.fullTank = i % 5 != 0;
+            r.odometer = 10.0 * static_cast<double>(i);
+            r.fuelAmount = 35.0 + static_cast<double>(i % 10);
+            const auto b = EncodeRecord(r);
+            bytes_.insert(bytes_.end(), b.begin(), b.end());
+        }
+        Restore();
+    }
+    ~BenchLog() { std::filesystem::remove_all(folder_); }
+
+    // Puts the original bytes back (outside the timed part).
+    void Restore() const {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    }
+    const std::string& path() const { return path_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_, path_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+void BM_InsertRecord(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    FillUpRecord r;
+    r.year = 2024;
+    r.odometer = 5.0 * static_cast<double>(state.range(0));  // lands mid-log
+    for (auto _ : state) {
+        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
+        state.PauseTiming();
+        log.Restore();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) * static_cast<std::int64_t>(kRecordSize));
+}
+
+void BM_DeleteRecord(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    for (auto _ : state) {
+        if (!DeleteRecord(log.path(), state.range(0) / 2)) state.SkipWithError("delete failed");
+        state.PauseTiming();
+        log.Restore();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) * static_cast<std::int64_t>(kRecordSize));
+}
+
+// The baseline: read the log, write the same bytes to a new file, fsync, close.
+void BM_CopyAndFsync(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    const std::string copy = log.folder() + "/copy.flra";
+    std::vector<char> buf(1 << 18);
+    for (auto _ : state) {
+        const int in = ::open(log.path().c_str(), O_RDONLY);
+        const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (ssize_t n; (n = ::read(in, buf.data(), buf.size())) > 0;) {
+            if (::write(out, buf.data(), static_cast<std::size_t>(n)) != n) state.SkipWithError("write failed");
+        }
+        if (::fsync(out) != 0) state.SkipWithError("fsync failed");
+        ::close(out);
+        ::close(in);
+        state.PauseTiming();
+        ::unlink(copy.c_str());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) * static_cast<std::int64_t>(kRecordSize));
+}
+
+void BM_ReadAllRecords(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    std::vector<FillUpRecord> records;
+    for (auto _ : state) {
+        if (!ReadAllRecords(log.path(), records)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_InsertRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyAndFsync)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAllRecords)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

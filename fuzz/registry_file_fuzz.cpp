@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the registry file parser. Whatever it accepts must
+// come back equal through the writer, and the writer's text must be stable.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/registry_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace fillora;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    RegistryHive hive;
+    if (!ParseRegistryFile(text, &hive)) return 0;
+    const std::string written = FormatRegistryFile(hive);
+    RegistryHive again;
+    if (!ParseRegistryFile(written, &again) || !(again == hive)) std::abort();
+    if (FormatRegistryFile(again) != written) std::abort();
+    return 0;
+}
