@@ -1,7 +1,169 @@
+// fillora-cli show: what the main screen shows for a log after reading it,
+// through the very load the screen runs.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "cli_support.h"
+#include "logdata/log_status.h"
+#include "platform/locale_date.h"
+#include "stats/load_log.h"
+#include "stats/log_view.h"
 
 namespace fillora::cli {
 
-void RegisterShowCommand(CLI::App& /*app*/, CliContext& /*ctx*/) {}
+namespace {
+
+struct ShowOptions {
+    std::string path;
+    std::int32_t unit = 0;
+    bool unitGiven = false;
+    std::string dates = "iso";
+    bool json = false;
+    bool summaryOnly = false;
+};
+
+// Output collected in large pieces: a million-row table should not cost a
+// million small writes.
+class Out {
+public:
+    ~Out() { Flush(); }
+    Out& operator<<(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() > (1u << 16)) Flush();
+        return *this;
+    }
+    void Flush() {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+private:
+    std::string buffer_;
+};
+
+// Terminal columns taken by UTF-8 text: Hangul syllables and other wide
+// characters take two.
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
+    const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+    if (right) out << padding << text;
+    else out << text << padding;
+}
+
+void PrintSummary(Out& out, const LogView& view) {
+    for (int control : kPanelControls) out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
+    out << "history  " << std::to_string(HistoryCount(view.history)) << "\n";
+}
+
+void PrintTable(Out& out, const LogView& view) {
+    std::size_t widths[kListColumns];
+    for (int c = 0; c < kListColumns; ++c) widths[c] = DisplayWidth(ColumnTitle(view, c));
+    for (const ListRow& row : view.rows)
+        for (int c = 0; c < kListColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
+    const auto line = [&](auto textOf) {
+        for (int c = 0; c < kListColumns; ++c) {
+            if (c) out << "  ";
+            Pad(out, textOf(c), widths[c], c != 0);
+        }
+        out << "\n";
+    };
+    line([&](int c) { return ColumnTitle(view, c); });
+    for (const ListRow& row : view.rows) line([&](int c) { return CellText(view, row, c); });
+}
+
+std::string HistoryDate(const LogView& view, const EconomyHistoryEntry& entry) {
+    return FormatViewDate(view, entry.year, entry.month, entry.day);
+}
+
+nlohmann::ordered_json PanelJson(const LogView& view) {
+    nlohmann::ordered_json panel = nlohmann::ordered_json::object();
+    for (int control : kPanelControls) panel[std::to_string(control)] = PanelText(view, control);
+    return panel;
+}
+
+void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
+    using Json = nlohmann::ordered_json;
+    Json doc = Json::object();
+    doc["vehicle"] = PanelText(view, kPanelCaption);
+    doc["unit"] = view.unit;
+    if (summaryOnly) {
+        doc["panel"] = PanelJson(view);
+        doc["historyCount"] = HistoryCount(view.history);
+    } else {
+        Json columns = Json::array();
+        for (int c = 0; c < kListColumns; ++c) columns.push_back(ColumnTitle(view, c));
+        doc["columns"] = std::move(columns);
+        Json rows = Json::array();
+        for (const ListRow& row : view.rows) {
+            Json cells = Json::array();
+            for (int c = 0; c < kListColumns; ++c) cells.push_back(CellText(view, row, c));
+            rows.push_back(Json{{"tag", row.recordIndex}, {"cells", std::move(cells)}});
+        }
+        doc["rows"] = std::move(rows);
+        doc["panel"] = PanelJson(view);
+        Json history = Json::array();
+        const EconomyHistory& h = view.history;
+        for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
+            history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
+        doc["history"] = std::move(history);
+    }
+    // A file name need not be UTF-8; its stray bytes become U+FFFD rather than an abort.
+    out << doc.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+void RunShow(const ShowOptions& options, CliContext& ctx) {
+    const std::int32_t unit = options.unitGiven ? options.unit : LoadExistingSettings().Unit;
+
+    LogView view;
+    if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
+    // Reading must leave no trace: a missing log is an error, not a new empty one.
+    const LoadResult result = LoadLogIntoView(view, options.path, {unit, false});
+    if (!result.ok()) {
+        Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
+        return;
+    }
+    Out out;
+    if (options.json) {
+        PrintJson(out, view, options.summaryOnly);
+    } else {
+        if (!options.summaryOnly) {
+            PrintTable(out, view);
+            out << "\n";
+        }
+        PrintSummary(out, view);
+    }
+}
+
+}  // namespace
+
+void RegisterShowCommand(CLI::App& app, CliContext& ctx) {
+    auto options = std::make_shared<ShowOptions>();
+    CLI::App* show = app.add_subcommand(
+        "show", "What the main screen shows for LOG: its list, summary panel and economy history");
+    show->add_option("LOG", options->path, "the log file (.flra)")->required();
+    show->add_option("--unit", options->unit, "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
+    show->add_option("--dates", options->dates, "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
+        ->check(CLI::IsMember({"iso", "locale"}));
+    show->add_flag("--json", options->json, "print JSON: columns, rows with tags and cells, panel, history");
+    show->add_flag("--summary", options->summaryOnly, "print only the panel texts and the history's length");
+    show->callback([options, show, &ctx] {
+        options->unitGiven = show->count("--unit") > 0;
+        RunShow(*options, ctx);
+    });
+}
 
 }  // namespace fillora::cli

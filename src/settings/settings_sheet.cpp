@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
 
 namespace fillora {
@@ -57,28 +58,6 @@ enum : int {
 // Width given to a column whose box is ticked while its width is 0, in the
 // order date, odometer, trip, fuel amount.
 constexpr std::array<std::uint16_t, 4> kNewColumnWidth = {60, 60, 60, 50};
-
-// Ticks the one radio button of first..last that `index` names, clearing the others.
-void SetRadioInRange(QWidget* page, int first, int last, int index) {
-    for (int id = first; id <= last; ++id)
-        if (auto* b = FindControlAs<QRadioButton>(page, id)) b->setChecked(id - first == index);
-}
-
-// The position of the first ticked radio button of first..last, or 0 when none is.
-int GetRadioIndexInRange(QWidget* page, int first, int last) {
-    for (int id = first; id <= last; ++id)
-        if (auto* b = FindControlAs<QRadioButton>(page, id); b && b->isChecked()) return id - first;
-    return 0;
-}
-
-void SetCheck(QWidget* page, int id, bool ticked) {
-    if (auto* b = FindControlAs<QCheckBox>(page, id)) b->setChecked(ticked);
-}
-
-bool GetCheck(QWidget* page, int id) {
-    auto* b = FindControlAs<QCheckBox>(page, id);
-    return b && b->isChecked();
-}
 
 // An unticked box hides its column; a ticked one keeps a visible width and
 // gives a hidden column its width for a newly shown column.
@@ -207,15 +186,16 @@ private:
     }
 
     void LoadMainPage() {
-        const int unit = workingSettings.Unit == 1 ? 1 : workingSettings.Unit == 2 ? 2 : 0;
+        const int unit = workingSettings.Unit == 1 ? kUnitMpgUs : workingSettings.Unit == 2 ? kUnitMpgUk : kUnitKmPerLitre;
         SetRadioInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk, unit);
-        SetCheck(mainPage_, kShowDate, workingSettings.LvDate != 0);
-        SetCheck(mainPage_, kShowOdometer, workingSettings.LvOdo != 0);
-        SetCheck(mainPage_, kShowTrip, workingSettings.LvTrip != 0);
-        SetCheck(mainPage_, kShowCharge, workingSettings.LvCharge != 0);
-        SetCheck(mainPage_, kShowProgress, workingSettings.Progress != 0);
-        SetCheck(mainPage_, kDataLink, workingSettings.DataLink != 0);
-        SetRadioInRange(mainPage_, kResizeManual, kResizeAuto, workingSettings.AutoResize != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowDate, workingSettings.LvDate != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowOdometer, workingSettings.LvOdo != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowTrip, workingSettings.LvTrip != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowCharge, workingSettings.LvCharge != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowProgress, workingSettings.Progress != 0 ? 1 : 0);
+        SetCheck(mainPage_, kDataLink, workingSettings.DataLink != 0 ? 1 : 0);
+        SetRadioInRange(mainPage_, kResizeManual, kResizeAuto,
+                        workingSettings.AutoResize != 0 ? kResizeAuto : kResizeManual);
     }
 
     void StoreMainPage() {
@@ -223,9 +203,9 @@ private:
         std::uint16_t* widths[] = {&workingSettings.LvDate, &workingSettings.LvOdo, &workingSettings.LvTrip,
                                    &workingSettings.LvCharge};
         for (int i = 0; i < 4; ++i)
-            *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i), *widths[i], kNewColumnWidth[i]);
-        workingSettings.Progress = GetCheck(mainPage_, kShowProgress) ? 1 : 0;
-        workingSettings.DataLink = GetCheck(mainPage_, kDataLink) ? 1 : 0;
+            *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i) != 0, *widths[i], kNewColumnWidth[i]);
+        workingSettings.Progress = GetCheck(mainPage_, kShowProgress) != 0 ? 1 : 0;
+        workingSettings.DataLink = GetCheck(mainPage_, kDataLink) != 0 ? 1 : 0;
         workingSettings.AutoResize = GetRadioIndexInRange(mainPage_, kResizeManual, kResizeAuto) == 1 ? 1 : 0;
         CommitSettings();
     }

@@ -39,6 +39,8 @@ CalendarDate CivilFromDays(long days) {
 }
 
 const long kEpoch = DaysFromCivil(1899, 12, 30);
+// 0001-01-01 counted from 1899-12-30, for the direct count in DayNumber.
+const long kDayOneOfYearOne = kEpoch - DaysFromCivil(1, 1, 1);
 const double kFirstDay = static_cast<double>(DaysFromCivil(1, 1, 1) - kEpoch);
 const double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch);
 
@@ -51,7 +53,13 @@ bool IsValidCalendarDate(int year, int month, int day) {
 
 std::optional<double> DayNumber(int year, int month, int day) {
     if (!IsValidCalendarDate(year, month, day)) return std::nullopt;
-    return static_cast<double>(DaysFromCivil(year, month, day) - kEpoch);
+    // Days before the year by the leap rules, then before the month: a few
+    // additions per record of a million-record log.
+    static constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const long y = year - 1;
+    const long days = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[month - 1] +
+                      (month > 2 && IsLeapYear(year) ? 1 : 0) + day - 1;
+    return static_cast<double>(days - kDayOneOfYearOne);
 }
 
 std::optional<CalendarDate> DateOfDayNumber(double dayNumber) {

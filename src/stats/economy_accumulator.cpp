@@ -105,7 +105,7 @@ int AddFillUp(LogView& view, FillUpRecord record) {
         const double interval = (*day - acc.firstDate) / n;
         view.panel.daysShown = true;
         view.panel.averageDays = interval;
-        view.panel.nextDate = DateOfDayNumber(*day + interval);
+        view.panel.nextDayNumber = *day + interval;  // turned into a date when shown
     }
 
     acc.previousOdometer = odometer;

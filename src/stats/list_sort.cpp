@@ -59,12 +59,25 @@ int CompareTexts(const std::string& a, const std::string& b, const TextCompare& 
 
 int SortColumn(int key) { return key < 0 ? -key - 1 : key - 1; }
 
-// Puts view.rows into `order` (old positions, new order).
-void ApplyOrder(LogView& view, const std::vector<std::uint32_t>& order) {
-    std::vector<ListRow> sorted;
-    sorted.reserve(view.rows.size());
-    for (std::uint32_t from : order) sorted.push_back(view.rows[from]);
-    view.rows.swap(sorted);
+// Puts view.rows into `order` (order[i] = the old position of the row that
+// goes to position i), in place, one cycle of the permutation at a time: a
+// million-row list is not copied.
+void ApplyOrder(LogView& view, std::vector<std::uint32_t>& order) {
+    constexpr std::uint32_t kPlaced = 0xffffffffu;
+    auto& rows = view.rows;
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == kPlaced || order[start] == start) continue;
+        const ListRow held = rows[start];
+        std::uint32_t at = start;
+        while (order[at] != start) {
+            const std::uint32_t from = order[at];
+            rows[at] = rows[from];
+            order[at] = kPlaced;
+            at = from;
+        }
+        rows[at] = held;
+        order[at] = kPlaced;
+    }
 }
 
 }  // namespace
@@ -96,6 +109,17 @@ void SortListRows(LogView& view, int key, const TextCompare& compareText) {
         });
         ApplyOrder(view, order);
         return;
+    }
+
+    // The odometer's text rounds a rising number to a rising one, so odometers
+    // already in order are keys already in order, found without reading a key.
+    if (column == 1) {
+        bool inOrder = !std::isnan(view.rows[0].odometer);
+        for (std::size_t i = 1; inOrder && i < count; ++i) {
+            const double previous = view.rows[i - 1].odometer, current = view.rows[i].odometer;
+            inOrder = !std::isnan(current) && (sign > 0 ? previous <= current : previous >= current);
+        }
+        if (inOrder) return;
     }
 
     struct Keyed {

@@ -65,9 +65,9 @@ std::string PanelText(const LogView& view, int control) {
         case kPanelNextDate: {
             if (!panel.daysShown) return panel.placeholdersSet ? "------" : "(next)";
             // A predicted date past the calendar's end cannot be formatted: the field is empty.
-            if (!panel.nextDate) return {};
-            const std::string date =
-                FormatViewDate(view, panel.nextDate->year, panel.nextDate->month, panel.nextDate->day);
+            const std::optional<CalendarDate> next = DateOfDayNumber(panel.nextDayNumber);
+            if (!next) return {};
+            const std::string date = FormatViewDate(view, next->year, next->month, next->day);
             return date.empty() ? std::string() : "Next -- " + date;
         }
         default: return {};
@@ -94,7 +94,7 @@ void ResetSummaryPanel(LogView& view) {
     panel.figuresShown = false;
     panel.daysShown = false;
     panel.averageDays = 0.0;
-    panel.nextDate.reset();
+    panel.nextDayNumber = 0.0;
     HistoryReset(view.history);
 }
 

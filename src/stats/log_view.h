@@ -30,6 +30,7 @@
 #include "stats/day_number.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
+#include "stats/row_allocator.h"
 
 namespace fillora {
 
@@ -74,14 +75,14 @@ struct SummaryPanel {
     bool figuresShown = false;                  // 1027/1029/1031/1032 follow the accumulator
     bool daysShown = false;                     // 1037/1039 were set from a record
     double averageDays = 0.0;                   // 1037
-    std::optional<CalendarDate> nextDate;       // 1039; none = no such calendar date
+    double nextDayNumber = 0.0;                 // 1039: the predicted date, as a day number
 };
 
 struct LogView {
     DateFormatter formatDate;                    // short dates; empty = ISO
     std::int32_t unit = 0;                       // Unit the rows and figures are in
     std::optional<std::int32_t> economyHeaderUnit;  // column 4 reads "Mileage" until a log is read
-    std::vector<ListRow> rows;                   // in the list's current order
+    std::vector<ListRow, RowAllocator<ListRow>> rows;  // in the list's current order
     EconomyAccumulator accumulator;
     EconomyHistory history;
     SummaryPanel panel;

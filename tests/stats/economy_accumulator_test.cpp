@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "stats/log_view.h"
-#include "stats_fixture.h"
+#include "stats/stats_fixture.h"
 
 namespace fillora {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stats_fixture.h"
+#include "stats/stats_fixture.h"
 
 namespace fillora {
 namespace {

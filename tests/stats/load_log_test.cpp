@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stats/list_sort.h"
-#include "stats_fixture.h"
+#include "stats/stats_fixture.h"
 
 namespace fillora {
 namespace {

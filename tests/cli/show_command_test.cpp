@@ -1,0 +1,109 @@
+// fillora-cli show, run as a user's script runs it.
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_store.h"
+#include "stats/stats_fixture.h"
+#include "support/private_registry.h"
+#include "support/run_program.h"
+
+namespace fillora {
+namespace {
+
+using test::Fill;
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+    return names;
+}
+
+class ShowCommand : public ::testing::Test {
+protected:
+    test::ProgramResult Show(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+        args.insert(args.begin(), {FILLORA_CLI_PATH, "show"});
+        env.emplace("FILLORA_REGISTRY", registry.file());
+        return test::RunProgram(args, env);
+    }
+    std::string Log(const std::string& name, const std::vector<FillUpRecord>& records) {
+        const std::string path = dir.file(name);
+        test::WriteBytes(path, test::LogBytes(records));
+        return path;
+    }
+    test::TempDir dir;
+    test::PrivateRegistry registry;
+};
+
+TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
+    const std::string path = Log("Car.flra", test::WorkedExample());
+    const auto before = FilesIn(dir.path());
+    const auto run = Show({path, "--json"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              R"({"vehicle":"Car","unit":0,"columns":["날짜","총주행","주행","주유량","km/L"],"rows":[)"
+              R"({"tag":0,"cells":["2005-03-01","1000.0","----","40.00",""]},)"
+              R"({"tag":1,"cells":["2005-03-08","1300.0","300.0","20.00","----"]},)"
+              R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
+              R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
+              R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
+              R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
+              "\n");
+    EXPECT_EQ(FilesIn(dir.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(registry.file()));
+}
+
+TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
+    AppSettings settings;
+    settings.Unit = 2;
+    ASSERT_TRUE(SaveSettings(settings));
+    const std::string registryText = registry.Text();
+    const std::string path = Log("Van.flra", test::WorkedExample());
+
+    auto run = Show({path, "--json", "--summary"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(R"("unit":2,)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("1027":"40.35","1028":"mpg","1029":"40.35","1030":"mpg","1031":"2.48G/100M")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("historyCount":1})"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("rows"), std::string::npos);
+
+    run = Show({path, "--summary", "--unit", "0"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              "1025  Van\n1027  14.29\n1028  km/L\n1029  14.29\n1030  km/L\n1031  7.00L/100km\n"
+              "1032  7.00L/100km\n1037  7.0\n1039  Next -- 2005-03-22\nhistory  1\n");
+    EXPECT_EQ(registry.Text(), registryText);  // nothing saved, not even DataPath
+}
+
+TEST_F(ShowCommand, tableAndLocaleDates) {
+    const std::string path = Log("Car.flra", test::WorkedExample());
+    auto run = Show({path});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")),
+              "날짜        총주행   주행  주유량   km/L\n"
+              "2005-03-01  1000.0   ----   40.00       \n"
+              "2005-03-08  1300.0  300.0   20.00   ----\n"
+              "2005-03-15  1500.0  200.0   15.00  14.29");
+    run = Show({path, "--dates", "locale", "--json"}, {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(R"("cells":["05. 3. 1.",)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("1039":"Next -- 05. 3. 22.")"), std::string::npos) << run.out;
+}
+
+TEST_F(ShowCommand, unreadableLogsFailAndCreateNothing) {
+    std::filesystem::create_directory(dir.path() / "Folder.flra");
+    const std::string text = Log("Car.txt", test::WorkedExample());
+    const auto before = FilesIn(dir.path());
+    for (const std::string& path : {dir.file("Missing.flra"), dir.file("Folder.flra"), text, std::string()}) {
+        const auto run = Show({path});
+        EXPECT_NE(run.exitCode, 0) << path;
+        EXPECT_EQ(run.out, "") << path;
+    }
+    EXPECT_NE(Show({text, "--dates", "utc"}).exitCode, 0);
+    EXPECT_EQ(FilesIn(dir.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(registry.file()));
+}
+
+}  // namespace
+}  // namespace fillora
