@@ -207,26 +207,43 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
     if (!out.Write(header.reserved.data(), kHeaderSize, status)) return false;
     const RecordBytes newBytes = EncodeRecord(record);
     bool placed = false;
-    std::vector<std::uint8_t> block;
-    block.reserve(kBlockBytes + kRecordSize);
     const bool ok = StreamOldLog(
         in, size,
         [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
             if (!out.KeepOld(data, len, status)) return false;
             // Block 0 starts with the header, which is replaced, not copied.
-            std::size_t pos = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
-            block.clear();
-            for (; pos + kRecordSize <= len; pos += kRecordSize) {
-                const std::uint64_t index = (offset + pos - kHeaderSize) / kRecordSize;
-                if (skips && index == static_cast<std::uint64_t>(skipIndex)) continue;
-                const std::uint8_t* rec = data + pos;
-                if (!placed && StoredOdometer(rec) > record.odometer) {
-                    block.insert(block.end(), newBytes.begin(), newBytes.end());
-                    placed = true;
-                }
-                block.insert(block.end(), rec, rec + kRecordSize);
+            const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            std::size_t skipPos = len, placePos = len;
+            if (skips) {
+                const std::uint64_t at = RecordOffset(static_cast<std::uint64_t>(skipIndex));
+                if (at >= offset + first && at < offset + len) skipPos = static_cast<std::size_t>(at - offset);
             }
-            return out.Write(block.data(), block.size(), status);
+            for (std::size_t pos = first; !placed && pos + kRecordSize <= len; pos += kRecordSize) {
+                // The record taken out does not decide the new one's place.
+                if (pos != skipPos && StoredOdometer(data + pos) > record.odometer) {
+                    placePos = pos;
+                    break;
+                }
+            }
+            // The block goes out as at most three runs around the new and the removed record.
+            std::size_t from = first;
+            const auto emitUpTo = [&](std::size_t pos) { return out.Write(data + from, pos - from, status); };
+            const auto placeNew = [&] {
+                if (placePos == len) return true;
+                if (!emitUpTo(placePos) || !out.Write(newBytes.data(), kRecordSize, status)) return false;
+                from = placePos;
+                placed = true;
+                return true;
+            };
+            const auto leaveOut = [&] {
+                if (skipPos == len) return true;
+                if (!emitUpTo(skipPos)) return false;
+                from = skipPos + kRecordSize;
+                return true;
+            };
+            const bool inOrder = placePos < skipPos ? placeNew() && leaveOut() : leaveOut() && placeNew();
+            if (!inOrder) return false;
+            return emitUpTo(len);
         },
         status);
     if (!ok) return false;

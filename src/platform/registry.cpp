@@ -477,7 +477,10 @@ RegistryBatch::RegistryBatch() : state_(new State) {
 }
 
 RegistryBatch::~RegistryBatch() {
-    Commit();
+    if (!state_->joined && !state_->done && state_->openResult == kRegOk) {
+        g_batch = nullptr;  // abandoned: nothing is written
+        CloseSession(&state_->session);
+    }
     delete state_;
 }
 

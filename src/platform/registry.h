@@ -84,8 +84,9 @@ long SetRegistryString(const RegistryKey& key, std::string_view name, std::strin
 long QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8);
 
 // Groups the changes this thread makes while it lives into one atomic write
-// under one exclusive lock (reads inside see them). Commit() reports the
-// outcome; without it the destructor commits and the outcome is lost.
+// under one exclusive lock (reads inside see them). Only Commit() writes them;
+// a batch that ends without it leaves the file as it was, so a caller that
+// gives up half way stores nothing. A batch opened inside another joins it.
 class RegistryBatch {
 public:
     RegistryBatch();

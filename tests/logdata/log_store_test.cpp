@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,32 @@ TEST_F(LogStoreTest, replacingMovesTheRecordToItsNewPlaceInOneRewrite) {
     // An index past the end takes nothing out: the record is simply added.
     ASSERT_TRUE(InsertRecord(log, 17, Fill(5)));
     EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{5, 10, 20, 40, 50}));
+}
+
+TEST_F(LogStoreTest, replacementMatchesTakingOutThenPlacingAcrossReadBlocks) {
+    // 20,000 records span three read blocks; record 8191 is the first of block 1.
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 20'000; ++i) records.push_back(Fill(10.0 * i, i % 7));
+    const std::pair<std::int64_t, double> cases[] = {
+        {3, 15},         // placed before the removed record, same block
+        {3, 35},         // placed where the removed record was
+        {3, 30},         // equal to the removed record's odometer
+        {10'000, 5},     // placed in an earlier block
+        {5, 150'000},    // placed in a later block
+        {8'191, 81'905}, // around a block boundary
+        {19'999, -1},
+        {0, 1e9},
+    };
+    for (const auto& [skip, odometer] : cases) {
+        Write(records);
+        ASSERT_TRUE(InsertRecord(log, skip, Fill(odometer, 99))) << skip;
+        auto want = records;
+        want.erase(want.begin() + skip);
+        const auto at = std::upper_bound(want.begin(), want.end(), odometer,
+                                         [](double o, const FillUpRecord& r) { return o < r.odometer; });
+        want.insert(at, Fill(odometer, 99));
+        EXPECT_EQ(ReadBytes(log), LogBytes(want)) << skip << " " << odometer;
+    }
 }
 
 TEST_F(LogStoreTest, aPendingDeletionCopyBlocksDeletionAndReplacementButNotInsertion) {

@@ -228,6 +228,19 @@ TEST(Registry, aBatchWritesOnceAtCommit_andSeesItsOwnChanges) {
         EXPECT_EQ(batch.Commit(), kRegOk);
     }
     EXPECT_NE(reg.Text().find("[HKEY_CURRENT_USER\\K\\Sub]\n\"v\"=\"x\"\n"), std::string::npos);
+
+    {
+        RegistryBatch abandoned;
+        ASSERT_EQ(DeleteRegistryKey(kCU, "K\\Sub"), kRegOk);
+        RegistryBatch inner;  // joins the outer batch
+        ASSERT_EQ(SetRegistryString(key, "w", "y"), kRegOk);
+        EXPECT_EQ(inner.Commit(), kRegOk);
+    }
+    RegistryKey sub;
+    EXPECT_EQ(OpenRegistryKey(kCU, "K\\Sub", &sub), kRegOk)
+        << "a batch without Commit writes nothing";
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "w", &text), kRegErrorFileNotFound);
 }
 
 }  // namespace

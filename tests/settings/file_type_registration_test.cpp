@@ -163,6 +163,7 @@ TEST(FileTypeRegistration, DeleteKeyTreeWalksWithoutRecursion) {
         }
         AddKey(deep);
         AddKey("topmost");
+        ASSERT_EQ(setUp.Commit(), kRegOk);
     }
     EXPECT_EQ(DeleteKeyTree(kRoot, "top"), kRegOk);
     EXPECT_EQ(ClassesRoot(), (Tree{{"topmost", "-"}}));
