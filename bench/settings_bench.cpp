@@ -1,0 +1,112 @@
+// What settings cost: a whole load (thirteen values, each opening the key on
+// its own), a save that changes something (one atomic rewrite with its
+// syncs), a save that changes nothing (no write), and the file's parse and
+// format at the size of a real store and of a much larger one.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/registry.h"
+#include "platform/registry_file.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+using namespace fillora;
+
+// A private registry file for the benchmark's run.
+class BenchRegistry {
+public:
+    BenchRegistry() {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        folder_ = tmpl;
+        setenv("FILLORA_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
+    }
+    ~BenchRegistry() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    std::string folder_;
+};
+
+AppSettings Typical() {
+    AppSettings s;
+    s.DataPath = "/home/someone/Documents/Car.flra";
+    return s;
+}
+
+void BM_LoadSettings(benchmark::State& state) {
+    BenchRegistry reg;
+    SaveSettings(Typical());
+    AppSettings s;
+    for (auto _ : state) {
+        LoadSettings(s);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveSettings_changed(benchmark::State& state) {
+    BenchRegistry reg;
+    AppSettings s = Typical();
+    for (auto _ : state) {
+        ++s.LvDate;
+        benchmark::DoNotOptimize(SaveSettings(s));
+    }
+}
+BENCHMARK(BM_SaveSettings_changed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveSettings_unchanged(benchmark::State& state) {
+    BenchRegistry reg;
+    const AppSettings s = Typical();
+    SaveSettings(s);
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSettings(s));
+}
+BENCHMARK(BM_SaveSettings_unchanged)->Unit(benchmark::kMicrosecond);
+
+// A store with the settings and `keys` further keys of two values each.
+std::string StoreText(int keys) {
+    BenchRegistry reg;
+    SaveSettings(Typical());
+    {
+        RegistryBatch batch;
+        for (int i = 0; i < keys; ++i) {
+            RegistryKey key;
+            CreateRegistryKey(RegistryRoot::ClassesRoot,
+                              "type" + std::to_string(i) + "\\DefaultIcon", &key, nullptr);
+            SetRegistryString(key, "", "/usr/bin/program" + std::to_string(i) + ",0");
+            const std::uint8_t flag[4] = {1, 0, 0, 0};
+            SetRegistryValue(key, "Flag", kRegDword, flag, 4);
+        }
+        batch.Commit();
+    }
+    RegistryHive hive;
+    LoadRegistry(&hive, nullptr);
+    return FormatRegistryFile(hive);
+}
+
+void BM_ParseRegistryFile(benchmark::State& state) {
+    const std::string text = StoreText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RegistryHive hive;
+        benchmark::DoNotOptimize(ParseRegistryFile(text, &hive));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseRegistryFile)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatRegistryFile(benchmark::State& state) {
+    RegistryHive hive;
+    ParseRegistryFile(StoreText(static_cast<int>(state.range(0))), &hive);
+    for (auto _ : state) benchmark::DoNotOptimize(FormatRegistryFile(hive));
+}
+BENCHMARK(BM_FormatRegistryFile)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
