@@ -2,7 +2,9 @@
 // step, a read-only folder, a log removed or replaced meanwhile, and two
 // processes writing at once. Afterwards the log must hold exactly its old or its
 // new content.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +113,38 @@ TEST_F(LogStoreFaultTest, aFileSizeLimitFailsTheRewriteAndKeepsTheOldLog) {
             EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << limit;
         }
     }
+}
+
+TEST_F(LogStoreFaultTest, aFullFileSystemFailsTheRewriteAndKeepsTheOldLog) {
+    // A 64 KiB file system in a mount namespace of the child's own: room for the
+    // log but not for a second copy of it.
+    const std::string small = dir.file("small");
+    fs::create_directory(small);
+    const std::string smallLog = small + "/Car.flra";
+    std::vector<FillUpRecord> few(records.begin(), records.begin() + 1500);  // 36 KB
+    const auto before = LogBytes(few);
+    const auto ops = Operations(few);
+    const int status = InChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("fillora-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            return 77;  // no mount privilege here
+        }
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const int base = 10 * static_cast<int>(i + 1);
+            WriteBytes(smallLog, before);
+            if (ReadBytes(smallLog) != before) return base;
+            LogStatus s;
+            if (ops[i].run(smallLog, &s)) return base + 1;
+            if (s.error != LogError::DiskFull) return base + 2;
+            if (ReadBytes(smallLog) != before) return base + 3;
+            if (!OtherFiles(small, "Car.flra").empty()) return base + 4;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small tmpfs without root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "operation " << WEXITSTATUS(status) / 10 << ", check "
+                                      << WEXITSTATUS(status) % 10;
 }
 
 RewriteStep g_killAt;
