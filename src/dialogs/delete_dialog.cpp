@@ -59,7 +59,7 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
 
 }  // namespace
 
-RecordDialogResult ConfirmAndDeleteFillUp(const DeleteDialogRequest& request) {
+RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request) {
     if (request.index < 0) return RecordDialogResult::Cancelled;
     FillUpRecord seen{};
     LogStatus status;
@@ -74,11 +74,7 @@ RecordDialogResult ConfirmAndDeleteFillUp(const DeleteDialogRequest& request) {
         TellRecordNotCurrent(request.parent, request.title, RecordAction::Delete, status);
         return RecordDialogResult::Refused;
     }
-    if (!DeleteRecord(request.logPath, request.index, &status)) {
-        TellChangeFailed(request.parent, request.title, RecordAction::Delete, status);
-        return RecordDialogResult::Refused;
-    }
-    return RecordDialogResult::Saved;
+    return RecordDialogResult::Accepted;
 }
 
 }  // namespace fillora

@@ -1,5 +1,5 @@
-// Dialog 118 ("Remove Item"): shows a stored fill-up and asks before it is
-// removed from the log.
+// Dialog 118 ("Remove Item"): shows a stored fill-up and asks before the
+// main screen removes it from the log.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,10 @@ struct DeleteDialogRequest {
 };
 
 // Shows the record as stored, in its own units, with "취소" as the default
-// button, so Enter cancels. OK removes exactly that record with DeleteRecord
-// and gives Saved; if the log changed on disk meanwhile, or the removal fails,
-// nothing is removed, the user is told and the result is Refused. -1 gives
-// Cancelled at once.
-RecordDialogResult ConfirmAndDeleteFillUp(const DeleteDialogRequest& request);
+// button, so Enter cancels. OK gives Accepted only while record `index` is
+// still the record shown, so the caller's DeleteRecord removes exactly it; if
+// the log changed on disk meanwhile (or cannot be read), the user is told and
+// the result is Refused: nothing is to be removed. -1 gives Cancelled at once.
+RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request);
 
 }  // namespace fillora

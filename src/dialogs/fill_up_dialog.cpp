@@ -243,7 +243,7 @@ private:
             // disk since, write nothing and let the screen show it as it is.
             LogStatus readStatus;
             if (!IsRecordUnchanged(request_.logPath, editIndex_, seen_, &readStatus)) {
-                TellRecordNotCurrent(this, request_.title, RecordAction::Save, readStatus);
+                TellRecordNotCurrent(this, request_.title, RecordAction::Edit, readStatus);
                 result_ = RecordDialogResult::Refused;
                 done(QDialog::Rejected);
                 return;
@@ -251,7 +251,7 @@ private:
         }
         LogStatus status;
         if (InsertRecord(request_.logPath, editIndex_, record, &status)) {
-            result_ = RecordDialogResult::Saved;
+            result_ = RecordDialogResult::Accepted;
             accept();
             return;
         }
@@ -259,7 +259,7 @@ private:
         // same rewrite), so the index still names the edited record and the
         // user can try again or cancel. Without a word the dialog would look
         // as if OK had not been pressed.
-        TellChangeFailed(this, request_.title, RecordAction::Save, status);
+        TellSaveFailed(this, request_.title, status);
     }
 
     FillUpDialogRequest request_;
@@ -288,7 +288,7 @@ RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request) {
         FillUpRecord stored{};
         LogStatus status;
         if (!ReadRecord(request.logPath, request.editIndex, stored, &status)) {
-            TellRecordNotCurrent(request.parent, request.title, RecordAction::Save, status);
+            TellRecordNotCurrent(request.parent, request.title, RecordAction::Edit, status);
             return RecordDialogResult::Refused;
         }
         dialog.StartEdit(stored);

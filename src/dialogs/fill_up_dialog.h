@@ -23,7 +23,7 @@ struct FillUpDialogRequest {
 
 // Runs the dialog modally. A new fill-up starts from today and the display
 // units, an edit from the stored record. OK writes the record with
-// InsertRecord (replacing the edited one) and gives Saved; a failed write keeps
+// InsertRecord (replacing the edited one) and gives Accepted; a failed write keeps
 // the dialog open and says why. An edit whose record changed on disk meanwhile
 // writes nothing and gives Refused.
 RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request);

@@ -12,7 +12,7 @@ QString Reason(const LogStatus& status) {
 
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus) {
-    const QString notDone = action == RecordAction::Save
+    const QString notDone = action == RecordAction::Edit
                                 ? QStringLiteral("이 항목을 고치지 않았습니다.")
                                 : QStringLiteral("이 항목을 지우지 않았습니다.");
     QString text;
@@ -26,11 +26,8 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
     ShowMessage(parent, text, title, QMessageBox::Warning);
 }
 
-void TellChangeFailed(QWidget* parent, const QString& title, RecordAction action,
-                      const LogStatus& status) {
-    const QString what = action == RecordAction::Save ? QStringLiteral("저장하지 못했습니다.")
-                                                      : QStringLiteral("삭제하지 못했습니다.");
-    ShowMessage(parent, QStringLiteral("%1\n(%2)").arg(what, Reason(status)), title,
+void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {
+    ShowMessage(parent, QStringLiteral("저장하지 못했습니다.\n(%1)").arg(Reason(status)), title,
                 QMessageBox::Warning);
 }
 

@@ -10,15 +10,14 @@ class QWidget;
 
 namespace fillora {
 
-enum class RecordAction { Save, Delete };
+enum class RecordAction { Edit, Delete };
 
 // The record at the index is no longer the one shown (the log changed on disk)
 // or could not be read again; nothing was written.
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus);
 
-// The rewrite itself failed; the log is as it was.
-void TellChangeFailed(QWidget* parent, const QString& title, RecordAction action,
-                      const LogStatus& status);
+// Writing the fill-up failed; the log is as it was.
+void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status);
 
 }  // namespace fillora

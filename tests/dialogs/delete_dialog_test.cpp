@@ -32,7 +32,8 @@ protected:
 
 QString Text(QWidget* dialog, int id) { return Control<QLabel>(dialog, id)->text(); }
 
-TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkRemovesExactlyIt) {
+TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkConfirmsIt) {
+    const auto before = test::ReadBytes(log);
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Remove Item");
         EXPECT_EQ(Text(dialog, 1061), "This item is remove.");
@@ -42,8 +43,8 @@ TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkRemovesExactlyIt) {
         EXPECT_EQ(Text(dialog, 1064), "10.57");
         Tap(dialog, 1);
     });
-    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Saved);
-    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 300}));
+    EXPECT_EQ(ConfirmDeleteFillUp(Request(1)), RecordDialogResult::Accepted);
+    EXPECT_EQ(test::ReadBytes(log), before);  // the main screen removes it
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -57,7 +58,7 @@ TEST_F(DeleteDialogTest, enterCancelsEvenWithTheFocusOnOk) {
             }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Cancelled) << focusOnOk;
+        EXPECT_EQ(ConfirmDeleteFillUp(Request(1)), RecordDialogResult::Cancelled) << focusOnOk;
     }
     EXPECT_EQ(test::ReadBytes(log), before);
 }
@@ -68,19 +69,10 @@ TEST_F(DeleteDialogTest, aLogChangedOnDiskWhileConfirmingLosesNothing) {
         ASSERT_TRUE(InsertRecord(log, -1, test::Fill(50)));
         Tap(dialog, 1);
     });
-    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Refused);
+    EXPECT_EQ(ConfirmDeleteFillUp(Request(1)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 150, 300}));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"));
-}
-
-TEST_F(DeleteDialogTest, aFailedRemovalSaysWhy) {
-    test::WriteBytes(dir.file(kDeletionCopyName), {1});
-    WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
-    EXPECT_EQ(ConfirmAndDeleteFillUp(Request(1)), RecordDialogResult::Refused);
-    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 150, 300}));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.startsWith("삭제하지 못했습니다."));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(FillUpDialogTest, newFillUpStartsFromTodayInTheDisplayUnitsAndStoresThem)
             QTest::keyClicks(Field(dialog, kFuel), "40.5");
             Tap(dialog, kOk);
         });
-        EXPECT_EQ(RunFillUpDialog(Request(-1, c.unit)), RecordDialogResult::Saved);
+        EXPECT_EQ(RunFillUpDialog(Request(-1, c.unit)), RecordDialogResult::Accepted);
         const QDate today = QDate::currentDate();
         const FillUpRecord expected = test::Dated(today.year(), today.month(), today.day(), 100,
                                                   40.5, c.distanceUnit, c.volumeUnit, 1);
@@ -145,7 +145,7 @@ TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
             QTest::keyClicks(Field(dialog, kFuel), c.fuel);
             Tap(dialog, kOk);
         });
-        ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Saved);
+        ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
         const auto stored = test::StoredRecords(log);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].odometer, c.storedOdometer) << c.odometer;
@@ -167,7 +167,7 @@ TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {
         EXPECT_FALSE(Control<QCheckBox>(dialog, kFullTank)->isChecked());
         Tap(dialog, kOk);
     });
-    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Saved);
+    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Accepted);
     EXPECT_EQ(test::StoredRecords(log),
               std::vector<FillUpRecord>{test::Dated(2005, 3, 14, 12345.7, 40.26, 1, 1, 0)});
 }
@@ -178,7 +178,7 @@ TEST_F(FillUpDialogTest, editBeyondTheLastOdometerMovesTheRecordToTheEnd) {
         Retype(dialog, kOdometer, "400");
         Tap(dialog, kOk);
     });
-    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Saved);
+    EXPECT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Accepted);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{200, 300, 400}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(FillUpDialogTest, aFailedReplacementKeepsTheDialogOpenAndTheSecondOkRepla
         std::filesystem::remove(pending);
         Tap(dialog, kOk);
     });
-    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Saved);
+    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Accepted);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 250, 300}));
 }
 
@@ -237,7 +237,8 @@ TEST_F(FillUpDialogTest, editOfARecordNoLongerThereOpensNothing) {
     WriteLog({test::Fill(100)});
     EXPECT_EQ(RunFillUpDialog(Request(3)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), std::vector<double>{100});
-    EXPECT_EQ(recorder.messages.size(), 1u);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"));
 }
 
 }  // namespace
