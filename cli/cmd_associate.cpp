@@ -38,7 +38,8 @@ std::string FindProgram(const std::string& named) {
         return !ec && IsProgram(path) ? path.string() : std::string();
     }
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && IsProgram(self.parent_path() / "fillora")) return (self.parent_path() / "fillora").string();
+    if (!ec && IsProgram(self.parent_path() / "fillora"))
+        return (self.parent_path() / "fillora").string();
     const char* pathList = std::getenv("PATH");
     std::string_view rest = pathList ? pathList : "";
     while (!rest.empty()) {
@@ -58,8 +59,9 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
     if (on) {
         program = FindProgram(options.program);
         if (program.empty())
-            return Fail(ctx, options.program.empty() ? "cannot find the fillora program; name it with --program"
-                                                     : "not a program: " + options.program);
+            return Fail(ctx, options.program.empty()
+                                 ? "cannot find the fillora program; name it with --program"
+                                 : "not a program: " + options.program);
     }
     AppSettings settings;
     LoadSettings(settings);
@@ -71,7 +73,9 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
     for (const auto& line : report.registered) std::cout << "registered " << line << '\n';
     for (const auto& line : report.removed) std::cout << "removed " << line << '\n';
     if (!on && report.removed.empty() && inLine) std::cout << "nothing to remove\n";
-    if (!inLine) Fail(ctx, on ? "the association could not be completed" : "the association could not be removed");
+    if (!inLine)
+        Fail(ctx, on ? "the association could not be completed"
+                     : "the association could not be removed");
 }
 
 }  // namespace
@@ -79,10 +83,14 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
 void RegisterAssociateCommand(CLI::App& app, CliContext& ctx) {
     auto options = std::make_shared<AssociateOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "associate", "Turn the .flra file association on or off (the DataLink setting) and apply it now");
-    cmd->add_option("STATE", options->state, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
-    cmd->add_option("--program", options->program,
-                    "the fillora program that opens logs (default: the one beside fillora-cli, else on PATH)");
+        "associate",
+        "Turn the .flra file association on or off (the DataLink setting) and apply it now");
+    cmd->add_option("STATE", options->state, "on or off")
+        ->required()
+        ->check(CLI::IsMember({"on", "off"}));
+    cmd->add_option(
+        "--program", options->program,
+        "the fillora program that opens logs (default: the one beside fillora-cli, else on PATH)");
     cmd->callback([options, &ctx] { RunAssociate(*options, ctx); });
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/desktop_icons.h"
 #include "platform/utf16.h"
 
 extern char** environ;
@@ -28,7 +29,8 @@ constexpr std::string_view kRemovedGroup = "Removed Associations";
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return pw->pw_dir;
     return {};
 }
 
@@ -42,7 +44,8 @@ std::string XdgFolder(const char* variable, const char* belowHome) {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -129,7 +132,8 @@ void EditGroup(std::vector<std::string>& lines, std::string_view group, std::str
         if (kept == *ids) continue;  // already right: the line stays byte for byte
         if (kept.empty()) {
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-            if (insertAfter && *insertAfter >= i) insertAfter = i ? std::optional(i - 1) : std::nullopt;
+            if (insertAfter && *insertAfter >= i)
+                insertAfter = i ? std::optional(i - 1) : std::nullopt;
             --i;
         } else {
             lines[i] = ListLine(mimeType, kept);
@@ -237,8 +241,14 @@ void Note(std::vector<std::string>* list, std::string line) {
 }
 
 struct OurFiles {
-    fs::path mimeFolder, mimeXml, applications, desktopEntry, mimeApps;
+    fs::path mimeFolder, mimeXml, applications, desktopEntry, mimeApps, icons;
 };
+
+// Our icon of one size in the user's hicolor theme.
+fs::path IconFile(const OurFiles& files, int size) {
+    const std::string side = std::to_string(size);
+    return files.icons / (side + "x" + side) / "apps" / (std::string(kFilloraIconName) + ".png");
+}
 
 std::optional<OurFiles> FilesUnder(const XdgLocations& where) {
     if (where.dataHome.empty() || where.configHome.empty()) return std::nullopt;
@@ -248,6 +258,7 @@ std::optional<OurFiles> FilesUnder(const XdgLocations& where) {
     f.applications = fs::path(where.dataHome) / "applications";
     f.desktopEntry = f.applications / kFilloraDesktopId;
     f.mimeApps = fs::path(where.configHome) / "mimeapps.list";
+    f.icons = fs::path(where.dataHome) / "icons" / "hicolor";
     return f;
 }
 
@@ -286,7 +297,8 @@ std::optional<std::string> DesktopEntryText(std::string_view programPath) {
     return text;
 }
 
-std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType, std::string_view desktopId) {
+std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                               std::string_view desktopId) {
     auto lines = SplitLines(text);
     const auto before = lines;
     EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::PutFirst);
@@ -296,7 +308,8 @@ std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
     return lines == before ? std::string(text) : JoinLines(lines);
 }
 
-std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType, std::string_view desktopId) {
+std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                                  std::string_view desktopId) {
     auto lines = SplitLines(text);
     const auto before = lines;
     EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::Remove);
@@ -304,7 +317,8 @@ std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeTy
     return lines == before ? std::string(text) : JoinLines(lines);
 }
 
-bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath, AssociationReport* report) {
+bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
+                          AssociationReport* report) {
     const auto files = FilesUnder(where);
     const auto entry = DesktopEntryText(programPath);
     if (!files || !entry) return false;  // refused before anything is written
@@ -312,18 +326,31 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
 
     if (!EnsureFile(files->mimeXml, kMimeInfoXml)) return false;
     RunTool({"update-mime-database", files->mimeFolder.string()});
-    Note(notes, "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files->mimeXml.string());
+    Note(notes,
+         "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files->mimeXml.string());
+
+    // The icon only dresses the entry and the type: one that cannot be written is left out.
+    bool iconsWritten = true;
+    for (const DesktopIcon& icon : kDesktopIcons)
+        iconsWritten =
+            EnsureFile(IconFile(*files, icon.size),
+                       std::string_view(reinterpret_cast<const char*>(icon.png), icon.length)) &&
+            iconsWritten;
+    if (iconsWritten)
+        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
 
     if (!EnsureFile(files->desktopEntry, *entry)) return false;
     RunTool({"update-desktop-database", files->applications.string()});
-    Note(notes, "desktop entry " + std::string(kFilloraDesktopId) + ": " + files->desktopEntry.string());
+    Note(notes,
+         "desktop entry " + std::string(kFilloraDesktopId) + ": " + files->desktopEntry.string());
 
     // The default comes last, so it never names an entry that is not there.
     const auto current = ReadTextFile(files->mimeApps);
     if (!current) return false;
     const std::string updated = SetMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
     if (updated != *current && !WriteFileAtomically(files->mimeApps, updated)) return false;
-    Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " + files->mimeApps.string());
+    Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
+                    files->mimeApps.string());
     return true;
 }
 
@@ -337,7 +364,8 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
     if (const auto current = ReadTextFile(files->mimeApps); !current) {
         allGone = false;
     } else if (!current->empty()) {
-        const std::string updated = RemoveMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
+        const std::string updated =
+            RemoveMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
         if (updated != *current) {
             if (WriteFileAtomically(files->mimeApps, updated))
                 Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
@@ -365,6 +393,14 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
                      "desktop entry " + std::string(kFilloraDesktopId));
     removeAndRefresh(files->mimeXml, {"update-mime-database", files->mimeFolder.string()},
                      "MIME type " + std::string(kFilloraMimeType));
+    bool iconRemoved = false;
+    for (const DesktopIcon& icon : kDesktopIcons) {
+        std::error_code ec;
+        if (fs::remove(IconFile(*files, icon.size), ec)) iconRemoved = true;
+        if (ec) allGone = false;
+    }
+    if (iconRemoved)
+        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
     return allGone;
 }
 

@@ -46,20 +46,28 @@ std::string_view ParentPath(std::string_view path) {
     return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
 }
 
-std::string ShellKeyName(std::string_view path) { return "HKEY_CLASSES_ROOT\\" + std::string(path); }
+std::string ShellKeyName(std::string_view path) {
+    return "HKEY_CLASSES_ROOT\\" + std::string(path);
+}
 
 }  // namespace
 
-bool RegisterFileType(std::string_view typeName, std::string_view extension, std::string_view programPath) {
-    if (typeName.empty() || extension.empty() || programPath.empty() || extension.front() != '.') return false;
+bool RegisterFileType(std::string_view typeName, std::string_view extension,
+                      std::string_view programPath) {
+    if (typeName.empty() || extension.empty() || programPath.empty() || extension.front() != '.')
+        return false;
+    // The open command quotes the path, and a quote inside it would end the
+    // quoting early and turn the rest into arguments of their own.
+    if (programPath.find('"') != std::string_view::npos) return false;
     const std::string path(programPath);
     const std::string commandKey = std::string(typeName) + "\\Shell\\Open\\Command";
     const std::string iconKey = std::string(typeName) + "\\DefaultIcon";
     const std::string command = "\"" + path + "\" \"%1\"";
     const std::string icon = path + ",0";
     // A path too long for the limits is refused whole rather than cut.
-    for (std::string_view text : {std::string_view(commandKey), std::string_view(iconKey), extension,
-                                  std::string_view(command), std::string_view(icon), typeName})
+    for (std::string_view text :
+         {std::string_view(commandKey), std::string_view(iconKey), extension,
+          std::string_view(command), std::string_view(icon), typeName})
         if (!FitsLimit(text)) return false;
 
     // One change of the registry: a failure leaves the old registration, never half of a new one.
@@ -100,7 +108,8 @@ long DeleteKeyTree(RegistryRoot root, std::string_view topPath) {
     }
 }
 
-long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath, std::string* next) {
+long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath,
+                     std::string* next) {
     RegistryKey key;
     long rc = OpenRegistryKey(root, startPath, &key);
     if (rc != kRegOk) return rc;
@@ -148,15 +157,17 @@ long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next)
     return rc;
 }
 
-bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath, AssociationReport* report) {
+bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath,
+                          AssociationReport* report) {
     const XdgLocations desktop = CurrentXdgLocations();
     if (dataLink != 0) {
         const bool registered = RegisterFileType(kLogFileType, kLogExtension, programPath);
         if (registered && report) {
             const std::string type(kLogFileType);
-            report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" + programPath +
-                                         "\" \"%1\"");
-            report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " + programPath + ",0");
+            report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" +
+                                         programPath + "\" \"%1\"");
+            report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " +
+                                         programPath + ",0");
             report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
         }
         const bool associated = AssociateWithDesktop(desktop, programPath, report);
@@ -168,7 +179,8 @@ bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath
     const bool extensionLeft = KeyExists(kShellRoot, kLogExtension);
     if (report) {
         if (hadExtension && !extensionLeft) report->removed.push_back(ShellKeyName(kLogExtension));
-        if (hadType && !KeyExists(kShellRoot, kLogFileType)) report->removed.push_back(ShellKeyName(kLogFileType));
+        if (hadType && !KeyExists(kShellRoot, kLogFileType))
+            report->removed.push_back(ShellKeyName(kLogFileType));
     }
     const bool dissociated = DissociateFromDesktop(desktop, report);
     return !extensionLeft && dissociated;

@@ -28,10 +28,12 @@ bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath
 
 // Writes typeName\Shell\Open\Command = "path" "%1", typeName\DefaultIcon =
 // path,0 and extension = typeName as one change. Refuses (false, nothing
-// written) an empty text, an extension without its leading point, and any key
-// path or value beyond the 255-unit limit. True when the extension's value
-// was written.
-bool RegisterFileType(std::string_view typeName, std::string_view extension, std::string_view programPath);
+// written) an empty text, an extension without its leading point, a path
+// holding a double quote (it would break out of the command's quoting), and
+// any key path or value beyond the 255-unit limit. True when the extension's
+// value was written.
+bool RegisterFileType(std::string_view typeName, std::string_view extension,
+                      std::string_view programPath);
 
 // Deletes the extension's key tree and then the type's. An extension that is
 // not registered leaves the type's tree alone. True when both were deleted.
@@ -46,7 +48,8 @@ long DeleteKeyTree(RegistryRoot root, std::string_view topPath);
 // deletion just failed: its first subkey, else the next sibling of it or of
 // the nearest ancestor that has one. 0 with *next set, else the error that
 // ended the search (kRegErrorNoMoreItems when nothing is left).
-long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath, std::string* next);
+long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath,
+                     std::string* next);
 
 // The key after path's last component among its parent's subkeys, as a full
 // path in *next. 0, or the error that ended the search (kRegErrorNoMoreItems

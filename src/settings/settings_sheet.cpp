@@ -74,7 +74,9 @@ unsigned EditNumber(QWidget* page, int editId) {
     return ok ? value : 0;
 }
 
-QSpinBox* UpDown(QWidget* page, int id) { return FindControlAs<QSpinBox>(page, id); }
+QSpinBox* UpDown(QWidget* page, int id) {
+    return FindControlAs<QSpinBox>(page, id);
+}
 
 template <typename T>
 T* Numbered(T* widget, int id) {
@@ -86,7 +88,8 @@ T* Numbered(T* widget, int id) {
 // sheet, sending each page the events it would get there.
 class SettingsSheet : public QDialog {
 public:
-    SettingsSheet(QWidget* owner, AppSettings& live) : QDialog(owner), live_(live), workingSettings(live) {
+    SettingsSheet(QWidget* owner, AppSettings& live)
+        : QDialog(owner), live_(live), workingSettings(live) {
         setWindowTitle(QStringLiteral("설정"));
         setModal(true);
         tabs_ = new QTabWidget(this);
@@ -123,8 +126,10 @@ private:
         auto* units = Numbered(new QGroupBox(QStringLiteral("주유 단위")), kUnitGroup);
         auto* unitsLayout = new QVBoxLayout(units);
         unitsLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("km/L")), kUnitKmPerLitre));
-        unitsLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("mile/gallon (USA)")), kUnitMpgUs));
-        unitsLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("mile/gallon (UK)")), kUnitMpgUk));
+        unitsLayout->addWidget(
+            Numbered(new QRadioButton(QStringLiteral("mile/gallon (USA)")), kUnitMpgUs));
+        unitsLayout->addWidget(
+            Numbered(new QRadioButton(QStringLiteral("mile/gallon (UK)")), kUnitMpgUk));
         layout->addWidget(units);
 
         auto* columns = Numbered(new QGroupBox(QStringLiteral("보기옵션")), kColumnsGroup);
@@ -141,8 +146,10 @@ private:
         resizeLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("자동")), kResizeAuto));
         layout->addWidget(resize);
 
-        layout->addWidget(Numbered(new QCheckBox(QStringLiteral("진행표시막대 보기")), kShowProgress));
-        layout->addWidget(Numbered(new QCheckBox(QStringLiteral("*.flra (data) 파일 연결")), kDataLink));
+        layout->addWidget(
+            Numbered(new QCheckBox(QStringLiteral("진행표시막대 보기")), kShowProgress));
+        layout->addWidget(
+            Numbered(new QCheckBox(QStringLiteral("*.flra (data) 파일 연결")), kDataLink));
         layout->addStretch();
         return page;
     }
@@ -186,7 +193,9 @@ private:
     }
 
     void LoadMainPage() {
-        const int unit = workingSettings.Unit == 1 ? kUnitMpgUs : workingSettings.Unit == 2 ? kUnitMpgUk : kUnitKmPerLitre;
+        const int unit = workingSettings.Unit == 1   ? kUnitMpgUs
+                         : workingSettings.Unit == 2 ? kUnitMpgUk
+                                                     : kUnitKmPerLitre;
         SetRadioInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk, unit);
         SetCheck(mainPage_, kShowDate, workingSettings.LvDate != 0 ? 1 : 0);
         SetCheck(mainPage_, kShowOdometer, workingSettings.LvOdo != 0 ? 1 : 0);
@@ -200,13 +209,15 @@ private:
 
     void StoreMainPage() {
         workingSettings.Unit = GetRadioIndexInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk);
-        std::uint16_t* widths[] = {&workingSettings.LvDate, &workingSettings.LvOdo, &workingSettings.LvTrip,
-                                   &workingSettings.LvCharge};
+        std::uint16_t* widths[] = {&workingSettings.LvDate, &workingSettings.LvOdo,
+                                   &workingSettings.LvTrip, &workingSettings.LvCharge};
         for (int i = 0; i < 4; ++i)
-            *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i) != 0, *widths[i], kNewColumnWidth[i]);
+            *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i) != 0, *widths[i],
+                                         kNewColumnWidth[i]);
         workingSettings.Progress = GetCheck(mainPage_, kShowProgress) != 0 ? 1 : 0;
         workingSettings.DataLink = GetCheck(mainPage_, kDataLink) != 0 ? 1 : 0;
-        workingSettings.AutoResize = GetRadioIndexInRange(mainPage_, kResizeManual, kResizeAuto) == 1 ? 1 : 0;
+        workingSettings.AutoResize =
+            GetRadioIndexInRange(mainPage_, kResizeManual, kResizeAuto) == 1 ? 1 : 0;
         CommitSettings();
     }
 
@@ -231,7 +242,8 @@ private:
         if (lower >= upper) return false;
         workingSettings.GrphUpper = upper;
         workingSettings.GrphLower = lower;
-        workingSettings.GrphViewPt = static_cast<std::uint16_t>(EditNumber(graphPage_, kPointsEdit));
+        workingSettings.GrphViewPt =
+            static_cast<std::uint16_t>(EditNumber(graphPage_, kPointsEdit));
         CommitSettings();
         return true;
     }

@@ -54,13 +54,17 @@ protected:
 TEST_F(AssociateCommandTest, OnAndOffSaveTheSettingApplyItAndSaySo) {
     auto r = Cli({"on", "--program", program_});
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("registered HKEY_CLASSES_ROOT\\flrafile\\Shell\\Open\\Command = \"" + program_ + "\" \"%1\"\n"),
+    EXPECT_NE(r.out.find("registered HKEY_CLASSES_ROOT\\flrafile\\Shell\\Open\\Command = \"" +
+                         program_ + "\" \"%1\"\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("registered desktop entry " + std::string(kFilloraDesktopId)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("registered desktop entry " + std::string(kFilloraDesktopId)),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(DataLink(), 1u);
     EXPECT_TRUE(ExtensionRegistered());
-    EXPECT_TRUE(fs::exists(registry_.dir().file("data/applications/" + std::string(kFilloraDesktopId))));
+    EXPECT_TRUE(
+        fs::exists(registry_.dir().file("data/applications/" + std::string(kFilloraDesktopId))));
 
     r = Cli({"off"});
     ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -37,7 +37,8 @@ TEST(QuoteExecArgument, QuotesByTheDesktopEntryRules) {
     const Case cases[] = {
         {"/usr/bin/fillora", R"("/usr/bin/fillora")"},
         {"/opt/My Apps/fillora", R"("/opt/My Apps/fillora")"},
-        // Inside the quotes ", `, $ and \ take a backslash; the string value then doubles every backslash.
+        // Inside the quotes ", `, $ and \ take a backslash; the string value then doubles every
+        // backslash.
         {R"(/a"b`c$d\e/fillora)", R"("/a\\"b\\`c\\$d\\\\e/fillora")"},
         {"/100%/fillora", R"("/100%%/fillora")"},
         {"/opt/연비/fillora", R"("/opt/연비/fillora")"},
@@ -68,31 +69,39 @@ TEST(MimeAppsList, SetsAndRemovesOnlyOurLines) {
         std::string before, afterSet, afterRemove;
     };
     const Case cases[] = {
-        {"no file yet", "", "[Default Applications]\n" + type + "=" + id + ";\n\n[Added Associations]\n" + type + "=" + id + ";\n",
+        {"no file yet", "",
+         "[Default Applications]\n" + type + "=" + id + ";\n\n[Added Associations]\n" + type + "=" +
+             id + ";\n",
          "[Default Applications]\n\n[Added Associations]\n"},
         {"other lines kept, ours added at the end of each group",
-         "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n",
+         "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added "
+         "Associations]\nimage/png=eog.desktop;\n",
          "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n" + type + "=" + id +
              ";\n\n[Added Associations]\nimage/png=eog.desktop;\n" + type + "=" + id + ";\n",
-         "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n"},
+         "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added "
+         "Associations]\nimage/png=eog.desktop;\n"},
         {"another handler for our type stays behind ours",
          "[Default Applications]\n" + type + " = other.desktop;" + id + "\n",
-         "[Default Applications]\n" + type + "=" + id + ";other.desktop;\n\n[Added Associations]\n" + type + "=" + id + ";\n",
+         "[Default Applications]\n" + type + "=" + id +
+             ";other.desktop;\n\n[Added Associations]\n" + type + "=" + id + ";\n",
          "[Default Applications]\n" + type + "=other.desktop;\n\n[Added Associations]\n"},
         {"an earlier removal of ours is lifted",
          "[Removed Associations]\n" + type + "=" + id + ";\ntext/plain=x.desktop;\n",
-         "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n" + type + "=" + id +
-             ";\n\n[Added Associations]\n" + type + "=" + id + ";\n",
-         "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n\n[Added Associations]\n"},
+         "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n" + type + "=" +
+             id + ";\n\n[Added Associations]\n" + type + "=" + id + ";\n",
+         "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n\n[Added "
+         "Associations]\n"},
     };
     for (const auto& c : cases) {
         const std::string set = SetMimeAppsDefault(c.before, type, id);
         EXPECT_EQ(set, c.afterSet) << c.name;
-        EXPECT_EQ(SetMimeAppsDefault(set, type, id), set) << c.name << ": setting twice changes nothing";
+        EXPECT_EQ(SetMimeAppsDefault(set, type, id), set)
+            << c.name << ": setting twice changes nothing";
         EXPECT_EQ(RemoveMimeAppsDefault(set, type, id), c.afterRemove) << c.name;
     }
     // Without any line of ours the text stays byte for byte, missing final newline included.
-    const std::string foreign = "[Default Applications]\r\ntext/plain = gedit.desktop\n" + type + "x=a.desktop;";
+    const std::string foreign =
+        "[Default Applications]\r\ntext/plain = gedit.desktop\n" + type + "x=a.desktop;";
     EXPECT_EQ(RemoveMimeAppsDefault(foreign, type, id), foreign);
 }
 
@@ -116,12 +125,18 @@ protected:
     }
 
     std::map<std::string, std::string> Env(const std::string& desktop = "X-Generic") const {
-        return {{"XDG_DATA_HOME", where_.dataHome},     {"XDG_CONFIG_HOME", where_.configHome},
-                {"XDG_DATA_DIRS", tmp_.file("sys")},    {"XDG_CONFIG_DIRS", tmp_.file("sysconf")},
-                {"XDG_CURRENT_DESKTOP", desktop},       {"XDG_MENU_PREFIX", ""},
-                {"KDE_FULL_SESSION", ""},               {"KDE_SESSION_VERSION", ""},
-                {"GNOME_DESKTOP_SESSION_ID", ""},       {"MATE_DESKTOP_SESSION_ID", ""},
-                {"DESKTOP_SESSION", ""},                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+        return {{"XDG_DATA_HOME", where_.dataHome},
+                {"XDG_CONFIG_HOME", where_.configHome},
+                {"XDG_DATA_DIRS", tmp_.file("sys")},
+                {"XDG_CONFIG_DIRS", tmp_.file("sysconf")},
+                {"XDG_CURRENT_DESKTOP", desktop},
+                {"XDG_MENU_PREFIX", ""},
+                {"KDE_FULL_SESSION", ""},
+                {"KDE_SESSION_VERSION", ""},
+                {"GNOME_DESKTOP_SESSION_ID", ""},
+                {"MATE_DESKTOP_SESSION_ID", ""},
+                {"DESKTOP_SESSION", ""},
+                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
     }
 
     std::string ContentType() const {
@@ -133,13 +148,21 @@ protected:
     }
 
     std::string DefaultApp(const std::string& desktop) const {
-        auto out = RunProgram({"xdg-mime", "query", "default", std::string(kFilloraMimeType)}, Env(desktop)).out;
+        auto out = RunProgram({"xdg-mime", "query", "default", std::string(kFilloraMimeType)},
+                              Env(desktop))
+                       .out;
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
 
     fs::path MimeApps() const { return fs::path(where_.configHome) / "mimeapps.list"; }
-    fs::path Entry() const { return fs::path(where_.dataHome) / "applications" / kFilloraDesktopId; }
+    fs::path Icon48() const {
+        return fs::path(where_.dataHome) / "icons/hicolor/48x48/apps" /
+               (std::string(kFilloraIconName) + ".png");
+    }
+    fs::path Entry() const {
+        return fs::path(where_.dataHome) / "applications" / kFilloraDesktopId;
+    }
 
     TempDir tmp_;
     XdgLocations where_;
@@ -152,7 +175,9 @@ TEST_F(DesktopToolsTest, OnThenOffAsTheDesktopSeesIt) {
 
     AssociationReport report;
     ASSERT_TRUE(AssociateWithDesktop(where_, program_, &report));
-    EXPECT_EQ(report.registered.size(), 3u);
+    EXPECT_EQ(report.registered.size(), 4u);
+    EXPECT_EQ(ReadText(Icon48()),
+              ReadText(fs::path(FILLORA_SOURCE_DIR) / "src/resources/icons/fillora-48.png"));
     EXPECT_EQ(ContentType(), kFilloraMimeType);
     for (const char* desktop : {"X-Generic", "GNOME", ""})
         EXPECT_EQ(DefaultApp(desktop), kFilloraDesktopId) << "desktop " << desktop;
@@ -173,9 +198,11 @@ TEST_F(DesktopToolsTest, OnThenOffAsTheDesktopSeesIt) {
 
     report = {};
     ASSERT_TRUE(DissociateFromDesktop(where_, &report));
-    EXPECT_EQ(report.removed.size(), 3u);
+    EXPECT_EQ(report.removed.size(), 4u);
+    EXPECT_FALSE(fs::exists(Icon48()));
     EXPECT_NE(ContentType(), kFilloraMimeType);
-    for (const char* desktop : {"X-Generic", "GNOME", ""}) EXPECT_EQ(DefaultApp(desktop), "") << desktop;
+    for (const char* desktop : {"X-Generic", "GNOME", ""})
+        EXPECT_EQ(DefaultApp(desktop), "") << desktop;
     EXPECT_FALSE(fs::exists(Entry()));
     EXPECT_FALSE(fs::exists(fs::path(where_.dataHome) / "mime" / "packages" / kFilloraMimeXmlName));
     EXPECT_NE(ReadText(MimeApps()).find("\ntext/plain=gedit.desktop;\n"), std::string::npos);
@@ -211,11 +238,14 @@ TEST_F(DesktopToolsTest, KeepsTheListsModeAndFollowsALinkedList) {
 
     ASSERT_TRUE(AssociateWithDesktop(where_, program_));
     EXPECT_TRUE(fs::is_symlink(MimeApps()));
-    EXPECT_NE(ReadText(real).find(std::string(kFilloraMimeType) + "=" + std::string(kFilloraDesktopId)),
-              std::string::npos);
-    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(
+        ReadText(real).find(std::string(kFilloraMimeType) + "=" + std::string(kFilloraDesktopId)),
+        std::string::npos);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(Entry()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
 }
 
 }  // namespace

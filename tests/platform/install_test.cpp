@@ -22,20 +22,24 @@ std::string ReadText(const fs::path& path) {
 TEST(Install, ShipsTheProgramsEntryTypeAndIconAndTheDesktopUsesThem) {
     test::TempDir tmp;
     const fs::path prefix = tmp.path() / "usr";
-    const auto install = test::RunProgram({"cmake", "--install", FILLORA_BINARY_DIR, "--prefix", prefix.string()});
+    const auto install =
+        test::RunProgram({"cmake", "--install", FILLORA_BINARY_DIR, "--prefix", prefix.string()});
     ASSERT_EQ(install.exitCode, 0) << install.out;
 
     for (const char* program : {"bin/fillora", "bin/fillora-cli"})
         EXPECT_TRUE(fs::is_regular_file(prefix / program)) << program;
     for (const char* size : {"16x16", "48x48", "256x256"})
-        EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor" / size / "apps" / "fillora.png")) << size;
+        EXPECT_TRUE(
+            fs::is_regular_file(prefix / "share/icons/hicolor" / size / "apps" / "fillora.png"))
+            << size;
 
     const fs::path share = prefix / "share";
     const fs::path entry = share / "applications" / kFilloraDesktopId;
     EXPECT_EQ(ReadText(share / "mime/packages" / kFilloraMimeXmlName), kMimeInfoXml);
     // The packaged entry finds the program on PATH; otherwise it is the template itself.
     std::string packaged(kDesktopEntryTemplate);
-    packaged.replace(packaged.find(kDesktopExecPlaceholder), kDesktopExecPlaceholder.size(), "fillora");
+    packaged.replace(packaged.find(kDesktopExecPlaceholder), kDesktopExecPlaceholder.size(),
+                     "fillora");
     EXPECT_EQ(ReadText(entry), packaged);
     EXPECT_EQ(test::RunProgram({"desktop-file-validate", entry.string()}).exitCode, 0);
 
@@ -43,9 +47,9 @@ TEST(Install, ShipsTheProgramsEntryTypeAndIconAndTheDesktopUsesThem) {
     ASSERT_EQ(test::RunProgram({"update-mime-database", (share / "mime").string()}).exitCode, 0);
     const fs::path log = tmp.path() / "Car.flra";
     std::ofstream(log) << "log";
-    const auto info = test::RunProgram({"gio", "info", "-a", "standard::content-type", log.string()},
-                                       {{"XDG_DATA_HOME", (tmp.path() / "home").string()},
-                                        {"XDG_DATA_DIRS", share.string()}});
+    const auto info = test::RunProgram(
+        {"gio", "info", "-a", "standard::content-type", log.string()},
+        {{"XDG_DATA_HOME", (tmp.path() / "home").string()}, {"XDG_DATA_DIRS", share.string()}});
     EXPECT_NE(info.out.find("standard::content-type: " + std::string(kFilloraMimeType) + "\n"),
               std::string::npos)
         << info.out;

@@ -35,7 +35,9 @@ void Walk(const RegistryKeyNode& node, const std::string& path, Tree* tree) {
             std::u16string text;
             for (std::size_t i = 0; i + 1 < v.data.size(); i += 2)
                 text += static_cast<char16_t>(v.data[i] | (v.data[i + 1] << 8));
-            EXPECT_TRUE(!text.empty() && text.back() == u'\0' && text.find(u'\0') == text.size() - 1) << subPath;
+            EXPECT_TRUE(!text.empty() && text.back() == u'\0' &&
+                        text.find(u'\0') == text.size() - 1)
+                << subPath;
             EXPECT_EQ(v.data.size(), text.size() * 2) << subPath;
             if (!text.empty()) text.pop_back();
             shown = Utf16ToUtf8(text).value_or("?");
@@ -77,7 +79,7 @@ TEST(FileTypeRegistration, RegisteringWritesTheThreeKeysExactlyAndTwiceKeepsTheL
     ASSERT_TRUE(RegisterFileType("flrafile", ".flra", first));
     EXPECT_EQ(ClassesRoot(), Registered(first));
 
-    const std::string second = "/home/민수/bin/fillora \"beta\"";
+    const std::string second = "/home/민수/My Programs/fillora, beta";
     ASSERT_TRUE(RegisterFileType("flrafile", ".flra", second));
     EXPECT_EQ(ClassesRoot(), Registered(second));
 }
@@ -102,11 +104,13 @@ TEST(FileTypeRegistration, RefusesMissingTextsAndTooLongPathsWritingNothing) {
         {"flrafile", ".flra", longest + "a", false},
         {"flrafile", ".flra", longestKorean + "가", false},
         {"flrafile", ".flra", "/bad\xff", false},
+        {"flrafile", ".flra", "/tmp/x\" --evil \"/fillora", false},
         {"flrafile", ".flra", longestKorean, true},
         {"flrafile", ".flra", longest, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RegisterFileType(c.type, c.extension, c.path), c.registers) << c.path.size() << " " << c.type;
+        EXPECT_EQ(RegisterFileType(c.type, c.extension, c.path), c.registers)
+            << c.path.size() << " " << c.type;
         if (!c.registers) {
             EXPECT_EQ(ClassesRoot(), before) << c.path.size();
         }
@@ -120,16 +124,20 @@ TEST(FileTypeRegistration, UnregisteringDeletesBothTreesWithEveryExtraSubkeyAndN
     PrivateRegistry registry;
     ASSERT_TRUE(RegisterFileType("flrafile", ".flra", "/usr/bin/fillora"));
     // What other programs may have added: verbs, nested keys, neighbours.
-    for (const char* extra : {"flrafile\\Shell\\Print\\Command", "flrafile\\Shell\\Open\\ddeexec\\Topic",
-                              "flrafile\\Shell\\Open\\Command\\Sub", "flrafile\\shellex\\a", "flrafile\\shellex\\b",
-                              "flrafile\\shellex\\c\\d", ".flra\\OpenWithList\\x", ".flra\\ShellNew"})
+    for (const char* extra :
+         {"flrafile\\Shell\\Print\\Command", "flrafile\\Shell\\Open\\ddeexec\\Topic",
+          "flrafile\\Shell\\Open\\Command\\Sub", "flrafile\\shellex\\a", "flrafile\\shellex\\b",
+          "flrafile\\shellex\\c\\d", ".flra\\OpenWithList\\x", ".flra\\ShellNew"})
         AddKey(extra);
     AddKey("flrafile2\\Shell", "keep");
     AddKey(".flrax", "keep");
     AddKey(".txt", "txtfile");
 
     EXPECT_TRUE(UnregisterFileType("flrafile", ".flra"));
-    EXPECT_EQ(ClassesRoot(), (Tree{{".flrax", "keep"}, {".txt", "txtfile"}, {"flrafile2", "-"}, {"flrafile2\\Shell", "keep"}}));
+    EXPECT_EQ(ClassesRoot(), (Tree{{".flrax", "keep"},
+                                   {".txt", "txtfile"},
+                                   {"flrafile2", "-"},
+                                   {"flrafile2\\Shell", "keep"}}));
 
     // Nothing left to remove: nothing changes.
     EXPECT_FALSE(UnregisterFileType("flrafile", ".flra"));
@@ -203,7 +211,8 @@ protected:
         }
     }
     std::filesystem::path Entry() const {
-        return std::filesystem::path(registry_.dir().file("XDG_DATA_HOME")) / "applications" / kFilloraDesktopId;
+        return std::filesystem::path(registry_.dir().file("XDG_DATA_HOME")) / "applications" /
+               kFilloraDesktopId;
     }
 
     PrivateRegistry registry_;
@@ -216,14 +225,14 @@ TEST_F(ApplyFileAssociationTest, OnRegistersBothAndOffRemovesBothSaying) {
     EXPECT_TRUE(ApplyFileAssociation(1, program, &report));
     EXPECT_EQ(ClassesRoot(), Registered(program));
     EXPECT_TRUE(std::filesystem::exists(Entry()));
-    ASSERT_EQ(report.registered.size(), 6u);
+    ASSERT_EQ(report.registered.size(), 7u);
     EXPECT_EQ(report.registered[2], "HKEY_CLASSES_ROOT\\.flra = flrafile");
 
     report = {};
     EXPECT_TRUE(ApplyFileAssociation(0, program, &report));
     EXPECT_TRUE(ClassesRoot().empty());
     EXPECT_FALSE(std::filesystem::exists(Entry()));
-    EXPECT_EQ(report.removed.size(), 5u);  // two registry trees and three desktop files
+    EXPECT_EQ(report.removed.size(), 6u);  // two registry trees, three desktop files, the icon
 
     // Off once more: nothing to remove, nothing said, still in line.
     report = {};

@@ -3,12 +3,12 @@
 // however the sheet was closed.
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "app/app_context.h"
 #include "logdata/fill_up_record.h"
@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 std::string RegisteredCommand() {
     RegistryKey key;
-    if (OpenRegistryKey(RegistryRoot::ClassesRoot, "flrafile\\Shell\\Open\\Command", &key) != kRegOk) return "";
+    if (OpenRegistryKey(RegistryRoot::ClassesRoot, "flrafile\\Shell\\Open\\Command", &key) !=
+        kRegOk)
+        return "";
     std::string text;
     QueryRegistryString(key, "", &text);
     CloseRegistryKey(&key);
@@ -59,7 +61,8 @@ protected:
             QWidget* sheet = QApplication::activeModalWidget();
             ASSERT_NE(sheet, nullptr);
             drive(sheet);
-            if (QApplication::activeModalWidget() == sheet) FindControlAs<QAbstractButton>(sheet, 2)->click();
+            if (QApplication::activeModalWidget() == sheet)
+                FindControlAs<QAbstractButton>(sheet, 2)->click();
         });
         screen_->DispatchCommand(kCommandSettings);
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "mainscreen/controls/control_id.h"
 #include "settings/app_settings.h"
@@ -27,7 +27,8 @@ void RunSheet(AppSettings& settings, const std::function<void(QWidget*)>& drive)
         QWidget* sheet = QApplication::activeModalWidget();
         ASSERT_NE(sheet, nullptr);
         drive(sheet);
-        if (QApplication::activeModalWidget() == sheet) FindControlAs<QAbstractButton>(sheet, 2)->click();
+        if (QApplication::activeModalWidget() == sheet)
+            FindControlAs<QAbstractButton>(sheet, 2)->click();
     });
     OpenSettingsSheet(nullptr, settings);
 }
@@ -40,11 +41,17 @@ void Click(QWidget* sheet, int id) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-void ShowTab(QWidget* sheet, int index) { sheet->findChild<QTabWidget*>()->setCurrentIndex(index); }
+void ShowTab(QWidget* sheet, int index) {
+    sheet->findChild<QTabWidget*>()->setCurrentIndex(index);
+}
 
-bool Ticked(QWidget* sheet, int id) { return FindControlAs<QAbstractButton>(sheet, id)->isChecked(); }
+bool Ticked(QWidget* sheet, int id) {
+    return FindControlAs<QAbstractButton>(sheet, id)->isChecked();
+}
 
-QSpinBox* Spin(QWidget* sheet, int id) { return FindControlAs<QSpinBox>(sheet, id); }
+QSpinBox* Spin(QWidget* sheet, int id) {
+    return FindControlAs<QSpinBox>(sheet, id);
+}
 
 constexpr int kOk = 1, kCancel = 2;
 
@@ -72,10 +79,19 @@ TEST(SettingsSheet, ColumnBoxesFollowTheColumnRule) {
         std::array<std::uint16_t, 4> after;
     };
     const Case cases[] = {
-        {"all off hides the four columns", {60, 60, 40, 50}, {false, false, false, false}, {0, 0, 0, 0}},
+        {"all off hides the four columns",
+         {60, 60, 40, 50},
+         {false, false, false, false},
+         {0, 0, 0, 0}},
         {"ticked visible widths stay", {85, 61, 40, 7}, {true, true, true, true}, {85, 61, 40, 7}},
-        {"newly shown columns get 60, 60, 60, 50", {0, 0, 0, 0}, {true, true, true, true}, {60, 60, 60, 50}},
-        {"1072 governs the odometer column", {60, 60, 40, 50}, {true, false, true, true}, {60, 0, 40, 50}},
+        {"newly shown columns get 60, 60, 60, 50",
+         {0, 0, 0, 0},
+         {true, true, true, true},
+         {60, 60, 60, 50}},
+        {"1072 governs the odometer column",
+         {60, 60, 40, 50},
+         {true, false, true, true},
+         {60, 0, 40, 50}},
     };
     for (const auto& c : cases) {
         AppSettings settings;
@@ -90,7 +106,8 @@ TEST(SettingsSheet, ColumnBoxesFollowTheColumnRule) {
             }
             Click(sheet, kOk);
         });
-        EXPECT_EQ((std::array{settings.LvDate, settings.LvOdo, settings.LvTrip, settings.LvCharge}), c.after)
+        EXPECT_EQ((std::array{settings.LvDate, settings.LvOdo, settings.LvTrip, settings.LvCharge}),
+                  c.after)
             << c.name;
         EXPECT_EQ(settings.LvMileage, 77) << c.name;
         EXPECT_EQ(settings.DataPath, "/logs/Car.flra") << c.name;
@@ -176,7 +193,7 @@ TEST(SettingsSheet, GraphValuesMoveOnlyWithTheArrowsInsideTheirRanges) {
         EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
         QTest::keyClicks(edit, "7");
         EXPECT_EQ(edit->text(), "100");
-        QTest::keyClick(Spin(sheet, 1083), Qt::Key_Up);  // already at the top of 1..100
+        QTest::keyClick(Spin(sheet, 1083), Qt::Key_Up);    // already at the top of 1..100
         QTest::keyClick(Spin(sheet, 1090), Qt::Key_Down);  // already at the bottom of 5..100
         EXPECT_EQ(Spin(sheet, 1086)->minimum(), 0);
         EXPECT_EQ(Spin(sheet, 1086)->maximum(), 99);
@@ -204,8 +221,10 @@ TEST(SettingsSheet, TheBoundsPushEachOther) {
         RunSheet(settings, [&](QWidget* sheet) {
             ShowTab(sheet, 1);
             QTest::keyClick(Spin(sheet, c.spin), static_cast<Qt::Key>(c.key));
-            EXPECT_EQ(FindControlAs<QLineEdit>(sheet, 1082)->text(), QString::number(c.upperAfter)) << c.name;
-            EXPECT_EQ(FindControlAs<QLineEdit>(sheet, 1085)->text(), QString::number(c.lowerAfter)) << c.name;
+            EXPECT_EQ(FindControlAs<QLineEdit>(sheet, 1082)->text(), QString::number(c.upperAfter))
+                << c.name;
+            EXPECT_EQ(FindControlAs<QLineEdit>(sheet, 1085)->text(), QString::number(c.lowerAfter))
+                << c.name;
             Click(sheet, kOk);
         });
         EXPECT_EQ(settings.GrphUpper, c.upperAfter) << c.name;
@@ -215,7 +234,8 @@ TEST(SettingsSheet, TheBoundsPushEachOther) {
 
 TEST(SettingsSheet, APageNeverOpenedChangesNothing) {
     AppSettings settings;
-    settings.GrphUpper = 500, settings.GrphLower = 0, settings.GrphViewPt = 2;  // written by another tool
+    settings.GrphUpper = 500, settings.GrphLower = 0,
+    settings.GrphViewPt = 2;  // written by another tool
     RunSheet(settings, [](QWidget* sheet) { Click(sheet, kOk); });
     EXPECT_EQ(settings.GrphUpper, 500);
     EXPECT_EQ(settings.GrphViewPt, 2);

@@ -14,7 +14,8 @@ void WireSheet(MainScreenHooks& hooks) {
     // empty parts make the registration refuse. Failures stay silent.
     hooks.applyFileAssociation = [](MainScreen& screen, std::uint32_t dataLink) {
         const AppContext& context = screen.Context();
-        const QString program = context.programFolder + context.programName + context.programExtension;
+        const QString program =
+            context.programFolder + context.programName + context.programExtension;
         ApplyFileAssociation(dataLink, program.toStdString());
     };
 }
