@@ -95,34 +95,64 @@ nlohmann::ordered_json PanelJson(const LogView& view) {
     return panel;
 }
 
+// One JSON value as text; a file name need not be UTF-8, and its stray bytes
+// become U+FFFD rather than an abort.
+std::string JsonText(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// A cell text as a JSON string. Cells are numbers, dashes and dates the
+// formatter wrote as UTF-8, so only quotes, backslashes and control
+// characters need escaping.
+void AppendJsonString(std::string& to, const std::string& text) {
+    to += '"';
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            to += '\\';
+            to += ch;
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(ch));
+            to += escaped;
+        } else {
+            to += ch;
+        }
+    }
+    to += '"';
+}
+
+// Written piece by piece, so that a million rows never stand in memory as a
+// document of their own.
 void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     using Json = nlohmann::ordered_json;
-    Json doc = Json::object();
-    doc["vehicle"] = PanelText(view, kPanelCaption);
-    doc["unit"] = view.unit;
+    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption)) << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
-        doc["panel"] = PanelJson(view);
-        doc["historyCount"] = HistoryCount(view.history);
-    } else {
-        Json columns = Json::array();
-        for (int c = 0; c < kListColumns; ++c) columns.push_back(ColumnTitle(view, c));
-        doc["columns"] = std::move(columns);
-        Json rows = Json::array();
-        for (const ListRow& row : view.rows) {
-            Json cells = Json::array();
-            for (int c = 0; c < kListColumns; ++c) cells.push_back(CellText(view, row, c));
-            rows.push_back(Json{{"tag", row.recordIndex}, {"cells", std::move(cells)}});
-        }
-        doc["rows"] = std::move(rows);
-        doc["panel"] = PanelJson(view);
-        Json history = Json::array();
-        const EconomyHistory& h = view.history;
-        for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
-            history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
-        doc["history"] = std::move(history);
+        out << ",\"panel\":" << JsonText(PanelJson(view))
+            << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
+        return;
     }
-    // A file name need not be UTF-8; its stray bytes become U+FFFD rather than an abort.
-    out << doc.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    Json columns = Json::array();
+    for (int c = 0; c < kListColumns; ++c) columns.push_back(ColumnTitle(view, c));
+    out << ",\"columns\":" << JsonText(columns) << ",\"rows\":[";
+    std::string line;
+    for (std::size_t i = 0; i < view.rows.size(); ++i) {
+        const ListRow& row = view.rows[i];
+        line.assign(i ? ",{\"tag\":" : "{\"tag\":");
+        line += std::to_string(row.recordIndex);
+        line += ",\"cells\":[";
+        for (int c = 0; c < kListColumns; ++c) {
+            if (c) line += ',';
+            AppendJsonString(line, CellText(view, row, c));
+        }
+        line += "]}";
+        out << line;
+    }
+    out << "],\"panel\":" << JsonText(PanelJson(view));
+    Json history = Json::array();
+    const EconomyHistory& h = view.history;
+    for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
+        history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
+    out << ",\"history\":" << JsonText(history) << "}\n";
 }
 
 void RunShow(const ShowOptions& options, CliContext& ctx) {
