@@ -40,7 +40,7 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     const LoadResult loaded = LoadLogIntoView(view, path, {unit, /*createIfMissing=*/false});
     if (!loaded.ok()) return Fail(ctx, "cannot read the log " + options.log);
     std::string output;
-    if (!ExportCsv(view, path, &output)) return Fail(ctx, "cannot write " + output);
+    if (!ExportCsv(SheetFromView(view), path, &output)) return Fail(ctx, "cannot write " + output);
     std::cout << output << '\n';
 }
 

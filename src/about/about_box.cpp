@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "about/about_texts.h"
+#include "app/app_context.h"
+#include "app/string_table.h"
 #include "mainscreen/controls/control_id.h"
 #include "resources/icons/program_icon.h"
 
@@ -74,9 +76,17 @@ void BuildAboutBox(QDialog& dialog, const AboutTexts& texts) {
 
 }  // namespace
 
-void ShowAboutBox(QWidget* owner) {
+void ShowAboutBox(QWidget* owner, const AppContext& context) {
+    AboutIdentity identity;
+    identity.title = context.title.toStdString();
+    identity.version = context.version.toStdString();
+    identity.copyright = context.copyright.toStdString();
+    // Strings 4 and 5 are read each time the box opens, at most 99 characters each.
+    identity.rights = LoadString(kStringRights).left(99).toStdString();
+    identity.web = LoadString(kStringWeb).left(99).toStdString();
+    identity.deviceName = context.deviceName.toStdString();
     QDialog dialog(owner);
-    BuildAboutBox(dialog, ComposeAboutTexts(ReadDeviceFacts()));
+    BuildAboutBox(dialog, ComposeAboutTexts(identity, ReadDeviceFacts()));
     // A full-screen box on the handheld: here it lies over the main screen.
     if (owner) dialog.setGeometry(owner->window()->geometry());
     dialog.exec();

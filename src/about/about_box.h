@@ -7,7 +7,11 @@ class QWidget;
 
 namespace fillora {
 
-// Runs the about box modally over `owner` until the user closes it.
-void ShowAboutBox(QWidget* owner);
+struct AppContext;
+
+// Runs the about box modally over `owner` until the user closes it: the
+// program's lines from `context` and the string table, the machine's facts
+// read now.
+void ShowAboutBox(QWidget* owner, const AppContext& context);
 
 }  // namespace fillora

@@ -1,13 +1,11 @@
 #include "about/about_texts.h"
 
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <limits.h>
 
 namespace fillora {
 
@@ -109,18 +107,16 @@ DeviceFacts ReadDeviceFacts(const std::string& dmiFolder, const std::string& osR
     facts.platformText = OsReleasePrettyName(osRelease);
     facts.makerText = ComposeMakerText(ReadSmallFile(dmiFolder + "/sys_vendor"),
                                        ReadSmallFile(dmiFolder + "/product_name"));
-    char host[HOST_NAME_MAX + 1] = {};
-    if (gethostname(host, sizeof host - 1) == 0) facts.deviceName = host;
     return facts;
 }
 
-AboutTexts ComposeAboutTexts(const DeviceFacts& facts) {
+AboutTexts ComposeAboutTexts(const AboutIdentity& identity, const DeviceFacts& facts) {
     AboutTexts texts;
-    texts.title = "Fillora";
-    texts.version = "0.17";
-    texts.copyright = "Copyright (C) 2026 the Fillora developers";
-    texts.rights = "Free to use and share, without warranty.";
-    texts.web = "https://fillora.example.org";
+    texts.title = identity.title;
+    texts.version = identity.version;
+    texts.copyright = identity.copyright;
+    texts.rights = identity.rights;
+    texts.web = identity.web;
     texts.os = "(OS Version)";
     texts.build = "(Build Number)";
     if (facts.versionKnown) {
@@ -129,7 +125,7 @@ AboutTexts ComposeAboutTexts(const DeviceFacts& facts) {
     }
     texts.platform = facts.platformText;
     texts.maker = facts.makerText;
-    texts.device = facts.deviceName;
+    texts.device = identity.deviceName;
     return texts;
 }
 

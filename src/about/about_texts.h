@@ -21,7 +21,17 @@ struct DeviceFacts {
     int buildNumber = 0;
     std::string platformText;  // the operating system's pretty name; "" when unknown
     std::string makerText;     // the machine maker and model; "" when unreadable
-    std::string deviceName;    // the host name; "" when unavailable
+};
+
+// The program's own lines: the start-up texts (title, version, copyright,
+// host name) and strings 4 and 5 of the string table.
+struct AboutIdentity {
+    std::string title;
+    std::string version;
+    std::string copyright;
+    std::string rights;
+    std::string web;
+    std::string deviceName;  // "" when the host name was not available
 };
 
 // The texts of the box, one per label.
@@ -53,12 +63,12 @@ std::string ComposeMakerText(std::string_view vendor, std::string_view product);
 
 // Reads the facts: the kernel through uname, the pretty name from the first
 // readable os-release file, the maker from `dmiFolder` (sys_vendor and
-// product_name) and the host name.
+// product_name).
 DeviceFacts ReadDeviceFacts(const std::string& dmiFolder = "/sys/class/dmi/id",
                             const std::string& osReleasePath = "/etc/os-release");
 
-// The box's texts for these facts; the OS and build lines keep their
-// placeholders when the version is unknown.
-AboutTexts ComposeAboutTexts(const DeviceFacts& facts);
+// The box's texts; the OS and build lines keep their placeholders when the
+// version is unknown.
+AboutTexts ComposeAboutTexts(const AboutIdentity& identity, const DeviceFacts& facts);
 
 }  // namespace fillora

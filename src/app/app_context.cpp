@@ -1,9 +1,12 @@
 #include "app/app_context.h"
 
+#include <string>
+
 #include <QFileInfo>
 #include <QSysInfo>
 
 #include "app/string_table.h"
+#include "logdata/split_path.h"
 
 namespace fillora {
 
@@ -16,7 +19,7 @@ QString CommandLinePath(const QStringList& arguments) {
     QString path = arguments.join(QLatin1Char(' '));
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2);
-    if (path.size() > kMaxPathLength) return {};
+    if (path.size() > static_cast<qsizetype>(kMaxPathUnits)) return {};
     return path;
 }
 

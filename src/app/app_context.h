@@ -24,14 +24,11 @@ struct AppContext {
     bool mainScreenOpened = false;  // set once the main screen has been opened; never cleared
 };
 
-// The longest path the program keeps, in UTF-16 code units (260 with the terminator).
-inline constexpr int kMaxPathLength = 259;
-
 // Fills `context` from scratch: texts from the string table, the program
 // file's folder/name/extension, the host name, and `commandLinePath` from the
 // arguments after the program name (one argument is the path; several are
 // joined with single spaces, as a shell that passes an unquoted path would
-// split it). A path longer than kMaxPathLength is dropped, so it is never
+// split it). A path longer than kMaxPathUnits (split_path.h) is dropped, so it is never
 // taken for a shorter one.
 void InitApplication(AppContext& context, const QString& programFilePath,
                      const QStringList& arguments);

@@ -10,6 +10,10 @@ QString LoadString(int id) {
             return QStringLiteral("0.17");
         case kStringCopyright:
             return QStringLiteral("Copyright (C) Vantro");
+        case kStringRights:
+            return QStringLiteral("Free to use and share, without warranty.");
+        case kStringWeb:
+            return QStringLiteral("https://fillora.example.org");
         case kStringSelectEntry:
             return QStringLiteral("항목을 선택하세요.");
         case kStringMenuButton:

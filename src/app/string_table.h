@@ -8,6 +8,8 @@ namespace fillora {
 inline constexpr int kStringTitle = 1;           // "Fillora"
 inline constexpr int kStringVersion = 2;         // "0.17"
 inline constexpr int kStringCopyright = 3;       // the copyright line
+inline constexpr int kStringRights = 4;          // the about box's rights line
+inline constexpr int kStringWeb = 5;             // the about box's web address
 inline constexpr int kStringSelectEntry = 6;     // "항목을 선택하세요."
 inline constexpr int kStringMenuButton = 30100;  // "메뉴"
 

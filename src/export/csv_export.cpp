@@ -48,25 +48,40 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
     return std::string(text.substr(0, cut));
 }
 
-std::string FormatCsvSection(const LogView& view, std::string_view name) {
+CsvSheet SheetFromView(const LogView& view) {
+    CsvSheet sheet;
+    for (int column = 0; column < kListColumns; ++column) sheet.titles.push_back(ColumnTitle(view, column));
+    sheet.rows.reserve(view.rows.size());
+    for (const ListRow& row : view.rows) {
+        auto& cells = sheet.rows.emplace_back();
+        for (int column = 0; column < kListColumns; ++column) cells.push_back(CellText(view, row, column));
+    }
+    return sheet;
+}
+
+namespace {
+
+// The pieces of one line, "," between them and "\r\n" after the last.
+void AppendLine(std::string& out, const std::vector<std::string>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        AppendPiece(out, pieces[i]);
+        out += i + 1 < pieces.size() ? "," : "\r\n";
+    }
+}
+
+}  // namespace
+
+std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name) {
     std::string out;
     AppendPiece(out, "\r\n=========== ");
     AppendPiece(out, NameWithoutControls(name));
     AppendPiece(out, " ===========\r\n");
-    for (int column = 0; column < kListColumns; ++column) {
-        AppendPiece(out, ColumnTitle(view, column));
-        out += column + 1 < kListColumns ? "," : "\r\n";
-    }
-    for (const ListRow& row : view.rows) {
-        for (int column = 0; column < kListColumns; ++column) {
-            AppendPiece(out, CellText(view, row, column));
-            out += column + 1 < kListColumns ? "," : "\r\n";
-        }
-    }
+    AppendLine(out, sheet.titles);
+    for (const auto& row : sheet.rows) AppendLine(out, row);
     return out;
 }
 
-bool ExportCsv(const LogView& view, const std::string& logPath, std::string* outputPath) {
+bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath) {
     std::string folder, name;
     if (logPath.empty() || !SplitPath(logPath, &folder, &name, nullptr)) return false;
     const std::string path = folder + name + ".CSV";
@@ -75,7 +90,7 @@ bool ExportCsv(const LogView& view, const std::string& logPath, std::string* out
     if (fd < 0) return false;
     const off_t start = lseek(fd, 0, SEEK_END);
     bool written =
-        start >= 0 && WriteAll(fd, FormatCsvSection(view, LogCaption(logPath))) && fsync(fd) == 0;
+        start >= 0 && WriteAll(fd, FormatCsvSection(sheet, LogCaption(logPath))) && fsync(fd) == 0;
     // A half-written section is taken back so the file keeps only whole ones.
     if (!written && start >= 0 && ftruncate(fd, start) != 0) written = false;
     return close(fd) == 0 && written;

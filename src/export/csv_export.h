@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stats/log_view.h"
 
@@ -21,16 +22,27 @@ namespace fillora {
 // not fit whole.
 std::string CutUtf8(std::string_view text, std::size_t maxBytes = 255);
 
-// The section for `view` under the vehicle name `name`. Line breaks and other
+// What one export writes: the list's column titles and its rows' cell texts,
+// in the list's order, every column included.
+struct CsvSheet {
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The sheet of a view's list: ColumnTitle and CellText of every column, rows
+// in the order of view.rows.
+CsvSheet SheetFromView(const LogView& view);
+
+// The section for `sheet` under the vehicle name `name`. Line breaks and other
 // control characters in the name become blanks, so a file name can never
 // start a line of its own.
-std::string FormatCsvSection(const LogView& view, std::string_view name);
+std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name);
 
-// Appends the section of `view` to the export file of `logPath`, its folder +
+// Appends the section of `sheet` to the export file of `logPath`, its folder +
 // its name + ".CSV", under the log's name. False when
 // the path is empty or the file cannot be opened or written; a failed write
 // takes back what it appended, leaving earlier sections as they were.
 // `outputPath`, when given, receives the file's path.
-bool ExportCsv(const LogView& view, const std::string& logPath, std::string* outputPath = nullptr);
+bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath = nullptr);
 
 }  // namespace fillora

@@ -1,36 +1,45 @@
 #include "mainscreen/log_list_model.h"
 
+#include <vector>
+
 #include "mainscreen/controls/control_routines.h"
 
 namespace fillora {
 
-LogListModel::LogListModel(QObject* parent) : QAbstractTableModel(parent) {
+LogListModel::LogListModel(LogView& view, QObject* parent)
+    : QAbstractTableModel(parent), view_(view), shown_(static_cast<int>(view.rows.size())) {
     alignments_.fill(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 int LogListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+    return parent.isValid() ? 0 : shown_;
 }
 
 int LogListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kListColumnCount;
+    return parent.isValid() ? 0 : kListColumns;
 }
 
 QVariant LogListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kListColumnCount)
+    // While a load rebuilds the rows, nothing beyond what is there is read.
+    if (!index.isValid() || index.row() >= shown_ ||
+        static_cast<std::size_t>(index.row()) >= view_.rows.size() ||
+        index.column() >= kListColumns)
         return {};
+    const ListRow& row = view_.rows[static_cast<std::size_t>(index.row())];
     switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(CellText(view_, row, index.column()));
         case Qt::TextAlignmentRole:
             return static_cast<int>(alignments_[static_cast<std::size_t>(index.column())]);
         case kRowTagRole:
-            return order_[static_cast<std::size_t>(index.row())];
+            return row.recordIndex;
         default:
             return {};
     }
 }
 
 QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return {};
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole) return headers_[column];
     if (role == Qt::TextAlignmentRole) return static_cast<int>(alignments_[column]);
@@ -39,13 +48,13 @@ QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool LogListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                                  int role) {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kListColumnCount) return false;
+    if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return false;
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         headers_[column] = value.toString();
     } else if (role == Qt::TextAlignmentRole) {
         alignments_[column] = Qt::Alignment(value.toInt());
-        if (!order_.empty()) Q_EMIT dataChanged(index(0, section), index(rowCount() - 1, section));
+        if (shown_ > 0) Q_EMIT dataChanged(index(0, section), index(shown_ - 1, section));
     } else {
         return false;
     }
@@ -54,12 +63,52 @@ bool LogListModel::setHeaderData(int section, Qt::Orientation orientation, const
 }
 
 bool LogListModel::removeRows(int row, int count, const QModelIndex& parent) {
-    if (parent.isValid() || row < 0 || count < 0 || row + count > rowCount()) return false;
+    if (parent.isValid() || row < 0 || count < 0 || row + count > shown_) return false;
     if (count == 0) return true;
     beginRemoveRows({}, row, row + count - 1);
-    order_.erase(order_.begin() + row, order_.begin() + row + count);
+    view_.rows.erase(view_.rows.begin() + row, view_.rows.begin() + row + count);
+    shown_ -= count;
     endRemoveRows();
     return true;
+}
+
+void LogListModel::BeginLoad() {
+    beginResetModel();
+    shown_ = 0;
+}
+
+void LogListModel::EndLoad() {
+    shown_ = static_cast<int>(view_.rows.size());
+    endResetModel();
+}
+
+void LogListModel::Sort(int key, const TextCompare& compareText) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::int32_t> tags;
+    tags.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        tags.push_back(view_.rows[static_cast<std::size_t>(index.row())].recordIndex);
+
+    SortListRows(view_, key, compareText);
+
+    if (!before.isEmpty()) {
+        // Where each tag now stands; tags are record indices, below the row count.
+        std::vector<int> positionOfTag(view_.rows.size(), -1);
+        for (std::size_t i = 0; i < view_.rows.size(); ++i) {
+            const auto tag = static_cast<std::size_t>(view_.rows[i].recordIndex);
+            if (tag < positionOfTag.size()) positionOfTag[tag] = static_cast<int>(i);
+        }
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const auto tag = static_cast<std::size_t>(tags[static_cast<std::size_t>(i)]);
+            const int row = tag < positionOfTag.size() ? positionOfTag[tag] : -1;
+            after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
+        }
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace fillora

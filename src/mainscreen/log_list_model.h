@@ -1,23 +1,24 @@
-// The list of fill-ups (control 1026) as a model over the loaded log's rows:
-// five columns, each row tagged with the number of the record it shows.
-// The rows stay where loading put them; sorting only reorders a table of
-// row numbers, so a row's tag names its record whatever the order.
+// The list of fill-ups (control 1026) as a model over the loaded log's view
+// record: five columns whose texts are made from each row's numbers when a
+// cell is drawn, and each row tagged (kRowTagRole) with the index of the
+// record it shows, so a row names its record whatever the list's order.
 #pragma once
 
 #include <array>
-#include <vector>
+#include <functional>
 
 #include <QAbstractTableModel>
 #include <QString>
 
-namespace fillora {
+#include "stats/list_sort.h"
+#include "stats/log_view.h"
 
-inline constexpr int kListColumnCount = 5;
+namespace fillora {
 
 class LogListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit LogListModel(QObject* parent = nullptr);
+    LogListModel(LogView& view, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,13 +27,23 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
-    // Removes rows; the list only ever empties itself as a whole, but any range works.
+    // Empties the list: the view record loses its rows.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
+    // Brackets a load, which rebuilds the view record's rows: the list shows
+    // none in between and all of them after.
+    void BeginLoad();
+    void EndLoad();
+
+    // Reorders the rows under sort `key` with the stats' row order; the
+    // selection stays on the rows it was on.
+    void Sort(int key, const TextCompare& compareText);
+
 private:
-    std::array<QString, kListColumnCount> headers_;
-    std::array<Qt::Alignment, kListColumnCount> alignments_{};
-    std::vector<int> order_;  // position in the list -> row of the loaded log
+    LogView& view_;
+    int shown_ = 0;  // rows the views know of
+    std::array<QString, kListColumns> headers_;
+    std::array<Qt::Alignment, kListColumns> alignments_{};
 };
 
 }  // namespace fillora

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -18,7 +21,11 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
+#include "app/startup_log.h"
 #include "app/string_table.h"
+#include "logdata/log_store.h"
+#include "logdata/split_path.h"
+#include "mainscreen/column_fit.h"
 #include "mainscreen/command_menus.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
@@ -26,8 +33,12 @@
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
+#include "platform/locale_date.h"
 #include "resources/icons/program_icon.h"
 #include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "stats/list_sort.h"
+#include "stats/load_log.h"
 
 namespace fillora {
 
@@ -49,6 +60,15 @@ QLabel* PanelLabel(const QString& text, int id, Qt::Alignment align, QWidget* pa
     return label;
 }
 
+// The date column sorts by its text, compared as the user's language orders text.
+TextCompare LocaleTextCompare() {
+    auto collator = std::make_shared<QCollator>(QLocale::system());
+    collator->setCaseSensitivity(Qt::CaseSensitive);
+    return [collator](const std::string& a, const std::string& b) {
+        return collator->compare(QString::fromStdString(a), QString::fromStdString(b));
+    };
+}
+
 }  // namespace
 
 MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHooks hooks,
@@ -57,12 +77,15 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     SetControlId(this, kDialogMainScreen);
     setWindowTitle(context_.title);
     setWindowIcon(ProgramIcon());
+    view_.formatDate = FormatLocaleShortDate;
+    LoadSettings(settings_);
     BuildControls();
     BuildMenuBar();
     // Ctrl+Q leaves the program as "종료" does.
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
     resize(420, 620);
+    if (hooks_.attachGraph) hooks_.attachGraph(*this);
 }
 
 MainScreen::~MainScreen() = default;
@@ -130,11 +153,16 @@ void MainScreen::BuildControls() {
     row->addWidget(viewSwitch);
     root->addLayout(row);
 
-    // The list, spanning the width less 2 pixels on each side, and the graph in its place.
+    // The list, spanning the width less 2 pixels on each side. In graph mode
+    // it is hidden and the graph is drawn on the screen's own surface in its
+    // place; the empty stand-in keeps that place while the list is hidden.
     auto* area = new QGridLayout;
     area->setContentsMargins(0, 0, 0, 0);
+    auto* graphPlace = new QWidget(this);
+    graphPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
+    area->addWidget(graphPlace, 0, 0);
     auto* list = Numbered(new QTreeView(this), kListView);
-    model_ = new LogListModel(list);
+    model_ = new LogListModel(view_, list);
     list->setModel(model_);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
@@ -149,18 +177,15 @@ void MainScreen::BuildControls() {
     list->header()->setSectionsClickable(true);
     list->header()->setSectionsMovable(false);
     list->header()->setMinimumSectionSize(0);  // a column dragged to nothing is hidden
+    connect(list->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SortListByColumn(column);
+        QApplication::restoreOverrideCursor();
+    });
     area->addWidget(list, 0, 0);
-    if (hooks_.createGraphView) {
-        graphView_ = hooks_.createGraphView(*this);
-        if (graphView_) {
-            graphView_->setParent(this);
-            graphView_->hide();
-            area->addWidget(graphView_, 0, 0);
-        }
-    }
     root->addLayout(area, 1);
 
-    const ListColumn columns[kListColumnCount] = {
+    const ListColumn columns[kListColumns] = {
         {QStringLiteral("날짜"), settings_.LvDate, false},
         {QStringLiteral("총주행"), settings_.LvOdo, true},
         {QStringLiteral("주행"), settings_.LvTrip, true},
@@ -174,10 +199,12 @@ void MainScreen::BuildControls() {
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](QPoint pos) {
         ShowCommandMenu(kMenuList, list->viewport()->mapToGlobal(pos));
     });
-    new PressAndHold(list->viewport(),
+    new PressAndHold(this, list->viewport(),
                      [this](QPoint global) { ShowCommandMenu(kMenuList, global); });
-    // The background's menu: presses no control takes reach the screen itself.
-    new PressAndHold(this, [this](QPoint global) { ShowCommandMenu(kMenuBackground, global); });
+    // The background's menu: presses that no control (and not the graph)
+    // takes reach the screen itself, which reports them (mousePressEvent).
+    backgroundHold_ = new PressAndHold(
+        this, nullptr, [this](QPoint global) { ShowCommandMenu(kMenuBackground, global); });
 }
 
 void MainScreen::BuildMenuBar() {
@@ -202,6 +229,9 @@ void MainScreen::Open() {
     context_.mainScreenOpened = true;
     context_.mainWindow = this;
     show();
+    ChooseStartupLog(context_, settings_);
+    if (!LoadLogIntoScreen(QString::fromStdString(settings_.DataPath)))
+        DispatchCommand(kCommandNewLog);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -215,8 +245,34 @@ void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
 }
 
 void MainScreen::contextMenuEvent(QContextMenuEvent* event) {
-    ShowCommandMenu(kMenuBackground, event->globalPos());
     event->accept();
+    ShowCommandMenu(kMenuBackground, event->globalPos());
+}
+
+void MainScreen::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (state_.graphMode && hooks_.graphStylusDown && hooks_.graphStylusDown(*this, pos)) return;
+    backgroundHold_->Press(event->globalPosition().toPoint());
+}
+
+void MainScreen::mouseMoveEvent(QMouseEvent* event) {
+    backgroundHold_->Move(event->globalPosition().toPoint());
+    if (state_.graphMode && event->buttons() == Qt::LeftButton && hooks_.graphStylusMove)
+        hooks_.graphStylusMove(*this, event->position().toPoint());
+}
+
+void MainScreen::mouseReleaseEvent(QMouseEvent* event) {
+    backgroundHold_->Cancel();
+    if (state_.graphMode && event->button() == Qt::LeftButton && hooks_.graphStylusUp)
+        hooks_.graphStylusUp(*this);
+}
+
+void MainScreen::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!state_.graphMode || !hooks_.paintGraph) return;
+    QPainter painter(this);
+    hooks_.paintGraph(*this, painter);
 }
 
 void MainScreen::DispatchCommand(int command) {
@@ -243,9 +299,8 @@ void MainScreen::DispatchCommand(int command) {
             const bool on = GetCheck(this, command) != 0;
             const auto& set =
                 command == kCommandShowAverage ? hooks_.setShowAverageLine : hooks_.setShowBestLine;
-            if (set) set(on);
+            if (set) set(*this, on);
             update();
-            if (graphView_) graphView_->update();
             break;
         }
         case kCommandAbout:
@@ -255,6 +310,7 @@ void MainScreen::DispatchCommand(int command) {
             if (hooks_.newLogDialog && hooks_.newLogDialog(*this) == kDialogOk) ReloadLog();
             break;
         case kCommandOpen:
+            OpenLogFromChooser();
             break;
         case kCommandSettings:
             if (!hooks_.settingsSheet) break;
@@ -288,11 +344,28 @@ void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag) != kDialogOk) return;
+    // A failed deletion says nothing: the reload shows the log as it is on disk.
+    DeleteRecord(settings_.DataPath, tag);
     ReloadLog();
 }
 
 void MainScreen::ReloadLog() {
+    LoadLogIntoScreen(QString::fromStdString(settings_.DataPath));
     ApplyViewMode(state_.graphMode);
+}
+
+bool MainScreen::OpenLogFromChooser() {
+    if (!hooks_.chooseFile) return false;
+    std::string folder;
+    if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
+    QString start = folder.empty() ? context_.programFolder : QString::fromStdString(folder);
+    if (start.size() > 1 && start.endsWith(QLatin1Char(kPathSeparator))) start.chop(1);
+    QString chosen;
+    if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
+        return false;
+    LoadLogIntoScreen(chosen);
+    ApplyViewMode(state_.graphMode);
+    return true;
 }
 
 void MainScreen::ApplyViewMode(bool graph) {
@@ -300,20 +373,31 @@ void MainScreen::ApplyViewMode(bool graph) {
         if (QWidget* w = FindControl(this, id)) w->setVisible(!graph);
     for (int id : {kShowAverageLine, kShowBestLine})
         if (QWidget* w = FindControl(this, id)) w->setVisible(graph);
-    if (graphView_) graphView_->setVisible(graph);
     if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
         viewSwitch->setText(graph ? QStringLiteral("LIST") : QStringLiteral("GRPH"));
+    update();
+}
+
+void MainScreen::SortListByColumn(int column) {
+    if (column < 0 || column >= kListColumns) return;
+    if (column != state_.lastSortColumn) {
+        state_.lastSortColumn = column;
+        state_.lastSortDirection = 1;
+    } else {
+        state_.lastSortDirection = state_.lastSortDirection == -1 ? 1 : -1;
+    }
+    model_->Sort(state_.lastSortDirection * (column + 1), LocaleTextCompare());
 }
 
 void MainScreen::ApplyColumnWidths(bool autoSize) {
     QTreeView* list = state_.listView;
     if (!list) return;
-    const int widths[kListColumnCount] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
-                                          settings_.LvCharge, settings_.LvMileage};
-    for (int column = 0; column < kListColumnCount; ++column) {
+    const int widths[kListColumns] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
+                                      settings_.LvCharge, settings_.LvMileage};
+    for (int column = 0; column < kListColumns; ++column) {
         const int width = widths[column];
         if (autoSize) {
-            if (width != 0) list->resizeColumnToContents(column);
+            if (width != 0) list->setColumnWidth(column, FittingColumnWidth(*list, view_, column));
             continue;
         }
         list->setColumnHidden(column, width == 0);
@@ -331,8 +415,9 @@ void MainScreen::SaveColumnWidths() {
     settings_.LvDate = current(0);
     std::uint16_t* rest[] = {&settings_.LvOdo, &settings_.LvTrip, &settings_.LvCharge,
                              &settings_.LvMileage};
-    for (int column = 1; column < kListColumnCount; ++column)
+    for (int column = 1; column < kListColumns; ++column)
         if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
+    SaveSettings(settings_);
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {

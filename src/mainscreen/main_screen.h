@@ -14,8 +14,10 @@
 
 #include <QWidget>
 
+#include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
+#include "stats/log_view.h"
 
 class QAbstractButton;
 class QLabel;
@@ -27,6 +29,7 @@ namespace fillora {
 struct AppContext;
 struct AppSettings;
 class LogListModel;
+class PressAndHold;
 
 class MainScreen : public QWidget {
     Q_OBJECT
@@ -37,9 +40,23 @@ public:
                QWidget* parent = nullptr);
     ~MainScreen() override;
 
-    // Shows the screen and reads the start-up log into it; with no log to
-    // show, runs the new vehicle log command. Runs once per process.
+    // Shows the screen, chooses the start-up log and reads it in; with no
+    // log to show, runs the new vehicle log command. Runs once per process.
     void Open();
+
+    // Reads the log at `path` into the list, the summary panel and the graph;
+    // true when the whole log was read, which makes it the current log
+    // (DataPath, saved). With an empty path the buttons and the list are
+    // disabled. No message is ever shown.
+    bool LoadLogIntoScreen(const QString& path);
+
+    // The open command: the file chooser over the current log's folder (or
+    // the program's); true when a file was chosen, whether it loaded or not.
+    bool OpenLogFromChooser();
+
+    // Sorts the list after a tap on the header of `column`: ascending on a new
+    // column, then alternating on the same one. The wait cursor shows meanwhile.
+    void SortListByColumn(int column);
 
     // Runs command `command` as the screen does for its buttons and menus.
     void DispatchCommand(int command);
@@ -65,13 +82,23 @@ public:
     const MainScreenState& State() const { return state_; }
     MainScreenHooks& Hooks() { return hooks_; }
     QTreeView* ListView() const { return state_.listView; }
-    // The graph's widget, or nullptr when the graph is not part of the program.
-    QWidget* GraphView() const { return graphView_; }
+    // What the last load produced: rows in the list's order, panel, history.
+    const LogView& View() const { return view_; }
+    const LoadProgress& Progress() const { return progress_; }
+
+Q_SIGNALS:
+    // The bar of the progress dialog was set for record `index`; `range` is
+    // its upper end (0 without a dialog).
+    void loadProgressReported(qulonglong index, int position, int range, bool dialogVisible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void BuildControls();
@@ -80,13 +107,17 @@ private:
     void EditSelected();
     void DeleteSelected();
     void ShowNoSelection();
+    void ShowPanel();
+    void SetLogControlsEnabled(bool enabled);
 
     AppContext& context_;
     AppSettings& settings_;
     MainScreenHooks hooks_;
     MainScreenState state_;
+    LogView view_;
+    LoadProgress progress_;
     LogListModel* model_ = nullptr;
-    QWidget* graphView_ = nullptr;
+    PressAndHold* backgroundHold_ = nullptr;
     bool ended_ = false;
 };
 

@@ -11,9 +11,9 @@
 //   dialogs_wiring.cpp  WireDialogs:  fillUpDialog (1033 "입력" with -1, 1034 "편집" with the
 //                                      selected row's tag), deleteDialog (1035), newLogDialog
 //                                      (40004)
-//   graph_wiring.cpp    WireGraph:    createGraphView (the widget shown in the list's place in
-//                                      graph mode; 1036 switches), setShowAverageLine (1091),
-//                                      setShowBestLine (1092)
+//   graph_wiring.cpp    WireGraph:    attachGraph, which fills paintGraph, graphStylusDown/Move/Up
+//                                      (mouse routing on the graph area), setShowAverageLine
+//                                      (1091) and setShowBestLine (1092); 1036 switches views
 //   sheet_wiring.cpp    WireSheet:    settingsSheet + applyFileAssociation (40006)
 //   chooser_wiring.cpp  WireChooser:  chooseFile (40005), exportCsv (40007), aboutBox (40002)
 // Tests replace single hooks on a screen with MainScreen::Hooks().
@@ -22,9 +22,10 @@
 #include <cstdint>
 #include <functional>
 
+#include <QPoint>
 #include <QString>
 
-class QWidget;
+class QPainter;
 
 namespace fillora {
 
@@ -47,15 +48,26 @@ struct MainScreenHooks {
     // current log (DataPath saved); the main screen then reloads.
     std::function<int(MainScreen& screen)> newLogDialog;
 
-    // The widget drawn in the list's place while graph mode is on, created
-    // once, parented by the main screen. It draws from screen.History() and
-    // screen.Accumulator() whenever it paints (the main screen calls update()
-    // on it after every load and on 1091/1092). Mouse presses it does not
-    // take (outside its plot) must be ignored, so that the main screen's
-    // press-and-hold and right-click open menu 106.
-    std::function<QWidget*(MainScreen& screen)> createGraphView;
-    std::function<void(bool show)> setShowAverageLine;  // 1091 "평균"
-    std::function<void(bool show)> setShowBestLine;     // 1092 "최고"
+    // The graph is drawn on the main screen's own surface, where the list lies,
+    // while graph mode is on (the list is then hidden). attachGraph runs once,
+    // when the screen is built; it sets up the graph for that screen and fills
+    // the other graph hooks on screen.Hooks(), e.g. with lambdas sharing one
+    // std::shared_ptr to the graph. screen.View() is the last load (history,
+    // accumulator); screen.ListView()->geometry() is where the list lies.
+    std::function<void(MainScreen& screen)> attachGraph;
+    // Paints the graph (the screen's paint event, in graph mode only).
+    std::function<void(MainScreen& screen, QPainter& painter)> paintGraph;
+    // A press at `pos` (screen coordinates of the main screen) in graph mode:
+    // true when it lies on the plot and is the graph's; false leaves it to the
+    // screen, whose press-and-hold then opens menu 106.
+    std::function<bool(MainScreen& screen, QPoint pos)> graphStylusDown;
+    // A move with the left button (and nothing else) held, in graph mode.
+    std::function<void(MainScreen& screen, QPoint pos)> graphStylusMove;
+    // The button let go, in graph mode.
+    std::function<void(MainScreen& screen)> graphStylusUp;
+    // Check boxes 1091 "평균" and 1092 "최고"; the screen repaints afterwards.
+    std::function<void(MainScreen& screen, bool show)> setShowAverageLine;
+    std::function<void(MainScreen& screen, bool show)> setShowBestLine;
 
     // The settings sheet (edits screen.Settings() and saves them); its result
     // is ignored. Afterwards, however it was closed, applyFileAssociation

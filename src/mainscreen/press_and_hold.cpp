@@ -6,34 +6,42 @@
 
 namespace fillora {
 
-PressAndHold::PressAndHold(QWidget* target, std::function<void(QPoint)> onHold)
-    : QObject(target), onHold_(std::move(onHold)) {
+PressAndHold::PressAndHold(QObject* owner, QWidget* target, std::function<void(QPoint)> onHold)
+    : QObject(owner), onHold_(std::move(onHold)) {
     timer_.setSingleShot(true);
     timer_.setInterval(kPressAndHoldMs);
     connect(&timer_, &QTimer::timeout, this, [this] { onHold_(pressGlobal_); });
-    target->installEventFilter(this);
+    if (target) target->installEventFilter(this);
+}
+
+void PressAndHold::Press(QPoint globalPos) {
+    pressGlobal_ = globalPos;
+    timer_.start();
+}
+
+void PressAndHold::Move(QPoint globalPos) {
+    if (timer_.isActive() &&
+        (globalPos - pressGlobal_).manhattanLength() > QApplication::startDragDistance())
+        timer_.stop();
+}
+
+void PressAndHold::Cancel() {
+    timer_.stop();
 }
 
 bool PressAndHold::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                pressGlobal_ = mouse->globalPosition().toPoint();
-                timer_.start();
-            } else {
-                timer_.stop();
-            }
+            if (mouse->button() == Qt::LeftButton)
+                Press(mouse->globalPosition().toPoint());
+            else
+                Cancel();
             break;
         }
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (timer_.isActive() &&
-                (mouse->globalPosition().toPoint() - pressGlobal_).manhattanLength() >
-                    QApplication::startDragDistance())
-                timer_.stop();
+        case QEvent::MouseMove:
+            Move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             break;
-        }
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Hide:

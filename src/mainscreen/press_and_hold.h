@@ -20,8 +20,13 @@ class PressAndHold : public QObject {
     Q_OBJECT
 public:
     // Calls `onHold` with the press's global position when a left press on
-    // `target` is held still for kPressAndHoldMs.
-    PressAndHold(QWidget* target, std::function<void(QPoint globalPos)> onHold);
+    // `target` is held still for kPressAndHoldMs. Without a target, the owner
+    // reports presses itself (Press, Move, Cancel).
+    PressAndHold(QObject* owner, QWidget* target, std::function<void(QPoint globalPos)> onHold);
+
+    void Press(QPoint globalPos);
+    void Move(QPoint globalPos);
+    void Cancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

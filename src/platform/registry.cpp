@@ -64,7 +64,10 @@ long ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
         }
         if (n == 0) break;
         text->append(buf, static_cast<std::size_t>(n));
-        if (text->size() > static_cast<std::size_t>(kMaxFileBytes)) break;
+        if (text->size() > static_cast<std::size_t>(kMaxFileBytes)) {
+            text->assign(1, '\0');  // grew while read: never take a cut-off part for the whole
+            break;
+        }
     }
     ::close(fd);
     return kRegOk;

@@ -10,7 +10,7 @@
 namespace fillora {
 namespace {
 
-// Little-endian bytes of the low `size` bytes of v.
+// The low N bytes of v, little-endian.
 template <std::size_t N>
 std::array<std::uint8_t, N> LittleEndian(std::uint32_t v) {
     std::array<std::uint8_t, N> b{};
@@ -18,7 +18,7 @@ std::array<std::uint8_t, N> LittleEndian(std::uint32_t v) {
     return b;
 }
 
-// Reads a number of `size` bytes; nothing unless the read opened the key (2).
+// Reads a number of N bytes; false unless the read found the key there (2).
 template <std::size_t N>
 bool ReadNumber(std::string_view name, std::uint32_t* out) {
     std::array<std::uint8_t, N> b{};  // bytes a shorter value does not cover stay zero

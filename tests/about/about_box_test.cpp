@@ -1,5 +1,6 @@
 // The about box as a user sees it, opened twice.
 #include <QApplication>
+#include <map>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -7,13 +8,15 @@
 
 #include "about/about_box.h"
 #include "about/about_texts.h"
+#include "app/app_context.h"
+#include "app/string_table.h"
 #include "mainscreen/controls/control_id.h"
 
 namespace fillora {
 namespace {
 
 // Opens the box, reads every numbered label and closes it with OK.
-std::map<int, QString> ReadAboutBox() {
+std::map<int, QString> ReadAboutBox(const AppContext& context) {
     std::map<int, QString> texts;
     bool sawIcon = false;
     QTimer::singleShot(0, [&] {
@@ -29,24 +32,30 @@ std::map<int, QString> ReadAboutBox() {
         sawIcon = icon && !icon->pixmap().isNull();
         for (auto* button : box->findChildren<QPushButton*>()) button->click();
     });
-    ShowAboutBox(nullptr);
+    ShowAboutBox(nullptr, context);
     EXPECT_TRUE(sawIcon);
     return texts;
 }
 
 TEST(AboutBox, showsTheProgramAndTheMachineTheSameEachOpening) {
-    const auto first = ReadAboutBox();
-    const AboutTexts expected = ComposeAboutTexts(ReadDeviceFacts());
+    AppContext context;
+    InitApplication(context, QCoreApplication::applicationFilePath(), {});
+    const auto first = ReadAboutBox(context);
+    const AboutTexts expected = ComposeAboutTexts({}, ReadDeviceFacts());
     EXPECT_EQ(first.at(1011), "Fillora");
     EXPECT_EQ(first.at(1012), "0.17");
+    EXPECT_EQ(first.at(1013), context.copyright);
+    EXPECT_EQ(first.at(1020), LoadString(kStringRights));
+    EXPECT_EQ(first.at(1014), LoadString(kStringWeb));
+    EXPECT_EQ(first.at(1019), context.deviceName);
     EXPECT_EQ(first.at(1015).toStdString(), expected.os);
     EXPECT_TRUE(first.at(1015).startsWith("unknown Windows v"));
     EXPECT_EQ(first.at(1016).toStdString(), expected.build);
     EXPECT_EQ(first.at(1017).toStdString(), expected.platform);
     EXPECT_EQ(first.at(1018).toStdString(), expected.maker);
-    EXPECT_EQ(first.at(1019).toStdString(), expected.device);
-    EXPECT_FALSE(first.at(1013).isEmpty());
-    EXPECT_EQ(ReadAboutBox(), first);
+    EXPECT_FALSE(first.at(1020).isEmpty());
+    EXPECT_FALSE(first.at(1014).isEmpty());
+    EXPECT_EQ(ReadAboutBox(context), first);
 }
 
 }  // namespace

@@ -67,20 +67,25 @@ TEST(AboutTexts, prettyNameAndMakerComeFromTheirFilesOrStayEmpty) {
 }
 
 TEST(AboutTexts, unknownVersionKeepsThePlaceholders) {
+    const AboutIdentity identity{"Fillora", "0.17", "(c) line", "rights", "web", "garage-pc"};
     DeviceFacts facts;
-    facts.deviceName = "garage-pc";
-    AboutTexts texts = ComposeAboutTexts(facts);
+    facts.platformText = "Test OS";
+    AboutTexts texts = ComposeAboutTexts(identity, facts);
     EXPECT_EQ(texts.title, "Fillora");
     EXPECT_EQ(texts.version, "0.17");
+    EXPECT_EQ(texts.copyright, "(c) line");
+    EXPECT_EQ(texts.rights, "rights");
+    EXPECT_EQ(texts.web, "web");
     EXPECT_EQ(texts.os, "(OS Version)");
     EXPECT_EQ(texts.build, "(Build Number)");
+    EXPECT_EQ(texts.platform, "Test OS");
     EXPECT_EQ(texts.device, "garage-pc");
 
     facts.versionKnown = true;
     facts.majorVersion = 6;
     facts.minorVersion = 1;
     facts.buildNumber = 76;
-    texts = ComposeAboutTexts(facts);
+    texts = ComposeAboutTexts(identity, facts);
     EXPECT_EQ(texts.os, "unknown Windows v6.01");
     EXPECT_EQ(texts.build, "76");
 }

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -128,6 +130,11 @@ TEST_F(ChooserDialogTest, upGoesToTheParentAndStaysAtTheRoot) {
     FileChooserRecord record = Start(dir.path() / "Cars");
     Run(record, [&](QDialog& d) {
         auto* up = FindControlAs<QAbstractButton>(&d, 1009);
+        // Its face: the white ground of 109, the dark blue of 110 while held down.
+        EXPECT_EQ(up->grab().toImage().pixelColor(0, 0), QColor(Qt::white));
+        up->setDown(true);
+        EXPECT_EQ(up->grab().toImage().pixelColor(0, 0), QColor(0x00, 0x00, 0x80));
+        up->setDown(false);
         up->click();
         EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), dir.path().filename().string());
         EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Cars"}));

@@ -44,10 +44,10 @@ TEST(CsvExport, eachExportAppendsASectionBelowTheLast) {
     const std::string log = dir.file("Car.flra");
     const LogView view = LoadedView(log, test::WorkedExample());
     std::string output;
-    ASSERT_TRUE(ExportCsv(view, log, &output));
+    ASSERT_TRUE(ExportCsv(SheetFromView(view), log, &output));
     EXPECT_EQ(output, dir.file("Car.CSV"));
     EXPECT_EQ(ReadText(output), kWorkedSection);
-    ASSERT_TRUE(ExportCsv(view, log));
+    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
     EXPECT_EQ(ReadText(output), std::string(kWorkedSection) + kWorkedSection);
 }
 
@@ -55,7 +55,7 @@ TEST(CsvExport, anEmptyLogGivesTheBannerAndTitlesOnly) {
     test::TempDir dir;
     const std::string log = dir.file("Empty.flra");
     const LogView view = LoadedView(log, {});
-    ASSERT_TRUE(ExportCsv(view, log));
+    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
     EXPECT_EQ(ReadText(dir.file("Empty.CSV")),
               "\r\n=========== Empty ===========\r\n날짜,총주행,주행,주유량,km/L\r\n");
 }
@@ -68,7 +68,7 @@ TEST(CsvExport, rowsComeInTheListsUnitsAndOrder) {
                                     test::Fill(2020, 2, 9, 1931.2128, 3.785412, true)},
                               1);
     SortListRows(view, -1);  // date column, descending: the newest first
-    ASSERT_TRUE(ExportCsv(view, log));
+    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
     EXPECT_EQ(ReadText(dir.file("Van.CSV")),
               "\r\n=========== Van ===========\r\n"
               "날짜,총주행,주행,주유량,mpg\r\n"
@@ -79,7 +79,7 @@ TEST(CsvExport, rowsComeInTheListsUnitsAndOrder) {
 TEST(CsvExport, aKoreanNameIsUtf8AndNeverCutInsideASyllable) {
     test::TempDir dir;
     const std::string shortLog = dir.file("내차.flra");
-    ASSERT_TRUE(ExportCsv(LoadedView(shortLog, {}), shortLog));
+    ASSERT_TRUE(ExportCsv(SheetFromView(LoadedView(shortLog, {})), shortLog));
     const std::string text = ReadText(dir.file("내차.CSV"));
     EXPECT_EQ(text.substr(0, 34), "\r\n=========== \xEB\x82\xB4\xEC\xB0\xA8 ===========\r\n");
 
@@ -87,7 +87,7 @@ TEST(CsvExport, aKoreanNameIsUtf8AndNeverCutInsideASyllable) {
     // a name): the name piece keeps the first 85 whole, 255 bytes.
     std::string longName;
     for (int i = 0; i < 100; ++i) longName += "차";
-    const std::string banner = FormatCsvSection(test::ViewOf({}), longName);
+    const std::string banner = FormatCsvSection(SheetFromView(test::ViewOf({})), longName);
     EXPECT_EQ(banner.substr(0, 14), "\r\n=========== ");
     EXPECT_EQ(banner.substr(14, 255), longName.substr(0, 255));
     EXPECT_EQ(banner.substr(14 + 255, 14), " ===========\r\n");
@@ -111,14 +111,14 @@ TEST(CsvExport, piecesAreCutOnCharacterBoundaries) {
 
 TEST(CsvExport, aLineBreakInTheNameCannotStartALine) {
     LogView view = test::ViewOf({});
-    EXPECT_EQ(FormatCsvSection(view, "my\r\ncar").substr(0, 35), "\r\n=========== my  car ===========\r\n");
+    EXPECT_EQ(FormatCsvSection(SheetFromView(view), "my\r\ncar").substr(0, 35), "\r\n=========== my  car ===========\r\n");
 }
 
 TEST(CsvExport, failsWithoutALogOrAWritableFile) {
     test::TempDir dir;
     const LogView view = test::ViewOf(test::WorkedExample());
-    EXPECT_FALSE(ExportCsv(view, ""));
-    EXPECT_FALSE(ExportCsv(view, dir.file("missing/Car.flra")));
+    EXPECT_FALSE(ExportCsv(SheetFromView(view), ""));
+    EXPECT_FALSE(ExportCsv(SheetFromView(view), dir.file("missing/Car.flra")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -126,7 +126,7 @@ TEST(CsvExport, aFullDiskKeepsTheEarlierSectionsWhole) {
     test::TempDir dir;
     const std::string log = dir.file("Car.flra");
     const LogView view = LoadedView(log, test::WorkedExample());
-    ASSERT_TRUE(ExportCsv(view, log));
+    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
     const auto before = test::ReadBytes(dir.file("Car.CSV"));
 
     // The child may grow the file by only 20 more bytes: the next section cannot fit.
@@ -138,7 +138,7 @@ TEST(CsvExport, aFullDiskKeepsTheEarlierSectionsWhole) {
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = before.size() + 20;
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(ExportCsv(view, log) ? 1 : 0);
+        _exit(ExportCsv(SheetFromView(view), log) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

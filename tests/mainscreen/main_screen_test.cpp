@@ -14,39 +14,20 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/app_context.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/message_box.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
+#include "mainscreen/screen_fixture.h"
 #include "settings/app_settings.h"
 
 namespace fillora {
 namespace {
 
-// Records every message instead of showing it.
-struct MessageLog {
-    std::vector<MessageRequest> seen;
-    MessageLog() {
-        SetMessageHook([this](const MessageRequest& r) {
-            seen.push_back(r);
-            return QMessageBox::Ok;
-        });
-    }
-    ~MessageLog() { SetMessageHook({}); }
-};
-
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public test::ScreenTest {
 protected:
-    MainScreenTest() { context.title = QStringLiteral("Fillora"); }
-
-    std::unique_ptr<MainScreen> Make(MainScreenHooks hooks = {}) {
-        auto screen = std::make_unique<MainScreen>(context, settings, std::move(hooks));
-        screen->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-        return screen;
-    }
+    MainScreen* Make(MainScreenHooks hooks = {}) { return &ScreenTest::Make(std::move(hooks)); }
 
     // Chooses the item for `command` in the next popup menu that opens.
     static void ChooseInNextMenu(int command, int* menuSeen) {
@@ -63,14 +44,10 @@ protected:
             menu->close();
         });
     }
-
-    AppContext context;
-    AppSettings settings;
-    MessageLog messages;
 };
 
 TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
-    auto screen = Make();
+    MainScreen* screen = Make();
     const struct {
         int id;
         const char* text;
@@ -79,21 +56,21 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
                   {kNextFillUp, "(next)"},      {kAverageConsumption, "---/100"},
                   {kBestConsumption, "---/100"}};
     for (const auto& l : labels) {
-        auto* label = FindControlAs<QLabel>(screen.get(), l.id);
+        auto* label = FindControlAs<QLabel>(screen, l.id);
         ASSERT_NE(label, nullptr) << l.id;
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.id;
     }
-    auto* group = FindControlAs<QGroupBox>(screen.get(), kSummaryGroup);
+    auto* group = FindControlAs<QGroupBox>(screen, kSummaryGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "mileage");
-    auto* enter = FindControlAs<QAbstractButton>(screen.get(), kCommandEnter);
-    auto* viewSwitch = FindControlAs<QAbstractButton>(screen.get(), kCommandViewSwitch);
-    auto* list = FindControlAs<QTreeView>(screen.get(), kListView);
-    auto* menu = FindControlAs<QToolButton>(screen.get(), kMenuBarButton);
+    auto* enter = FindControlAs<QAbstractButton>(screen, kCommandEnter);
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen, kCommandViewSwitch);
+    auto* list = FindControlAs<QTreeView>(screen, kListView);
+    auto* menu = FindControlAs<QToolButton>(screen, kMenuBarButton);
     ASSERT_TRUE(enter && viewSwitch && list && menu);
     EXPECT_EQ(enter->text(), "입력");
-    EXPECT_EQ(FindControlAs<QAbstractButton>(screen.get(), kCommandEdit)->text(), "편집");
-    EXPECT_EQ(FindControlAs<QAbstractButton>(screen.get(), kCommandDelete)->text(), "삭제");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen, kCommandEdit)->text(), "편집");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen, kCommandDelete)->text(), "삭제");
     EXPECT_EQ(viewSwitch->text(), "그래프");
     EXPECT_EQ(menu->text(), "메뉴");
     EXPECT_EQ(screen->windowTitle(), "Fillora");
@@ -102,7 +79,7 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
     // Panel, buttons, list, bar from top to bottom; the list spans the width less 2 px a side.
     EXPECT_LT(group->geometry().bottom(), enter->geometry().top());
     EXPECT_LT(enter->geometry().bottom(), list->geometry().top());
-    EXPECT_LT(list->geometry().bottom(), menu->mapTo(screen.get(), QPoint(0, 0)).y());
+    EXPECT_LT(list->geometry().bottom(), menu->mapTo(screen, QPoint(0, 0)).y());
     EXPECT_EQ(list->geometry().left(), 2);
     EXPECT_EQ(list->width(), screen->width() - 4);
 
@@ -120,14 +97,14 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
                   Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
     for (int id : {kShowAverageLine, kShowBestLine})
-        EXPECT_FALSE(FindControl(screen.get(), id)->isVisible());
+        EXPECT_FALSE(FindControl(screen, id)->isVisible());
 }
 
 TEST_F(MainScreenTest, koreanTextsHaveRealGlyphs) {
-    auto screen = Make();
+    MainScreen* screen = Make();
     for (int id :
          {kCommandEnter, kCommandEdit, kCommandDelete, kCommandViewSwitch, kMenuBarButton}) {
-        auto* button = FindControlAs<QAbstractButton>(screen.get(), id);
+        auto* button = FindControlAs<QAbstractButton>(screen, id);
         QTextLayout layout(button->text(), button->font());
         layout.beginLayout();
         layout.createLine();
@@ -144,9 +121,9 @@ TEST_F(MainScreenTest, koreanTextsHaveRealGlyphs) {
 }
 
 TEST_F(MainScreenTest, viewSwitchShowsOneSetOfControlsAndNamesTheOtherView) {
-    auto screen = Make();
-    auto* viewSwitch = FindControlAs<QAbstractButton>(screen.get(), kCommandViewSwitch);
-    auto visible = [&](int id) { return FindControl(screen.get(), id)->isVisible(); };
+    MainScreen* screen = Make();
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen, kCommandViewSwitch);
+    auto visible = [&](int id) { return FindControl(screen, id)->isVisible(); };
 
     viewSwitch->click();
     EXPECT_TRUE(screen->State().graphMode);
@@ -168,14 +145,14 @@ TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNoth
     MainScreenHooks hooks;
     hooks.fillUpDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
     hooks.deleteDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
-    auto screen = Make(hooks);
+    MainScreen* screen = Make(hooks);
     for (int command : {kCommandEdit, kCommandDelete}) {
         messages.seen.clear();
-        FindControlAs<QAbstractButton>(screen.get(), command)->click();
+        FindControlAs<QAbstractButton>(screen, command)->click();
         ASSERT_EQ(messages.seen.size(), 1u) << command;
         EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
         EXPECT_EQ(messages.seen[0].caption, "Fillora");
-        EXPECT_EQ(messages.seen[0].parent, screen.get());
+        EXPECT_EQ(messages.seen[0].parent, screen);
     }
     EXPECT_EQ(opened, 0);
 }
@@ -189,9 +166,9 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     hooks.newLogDialog = [&](MainScreen&) { return calls.push_back({"newLog", 0}), kDialogCancel; };
     hooks.aboutBox = [&](MainScreen&) { calls.push_back({"about", 0}); };
     hooks.exportCsv = [&](MainScreen&) { return calls.push_back({"export", 0}), false; };
-    hooks.setShowAverageLine = [&](bool on) { calls.push_back({"average", on}); };
-    hooks.setShowBestLine = [&](bool on) { calls.push_back({"best", on}); };
-    auto screen = Make(hooks);
+    hooks.setShowAverageLine = [&](MainScreen&, bool on) { calls.push_back({"average", on}); };
+    hooks.setShowBestLine = [&](MainScreen&, bool on) { calls.push_back({"best", on}); };
+    MainScreen* screen = Make(hooks);
     for (int command : {2, 30000, 40001}) screen->DispatchCommand(command);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(screen->isVisible());
@@ -199,9 +176,9 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     screen->DispatchCommand(kCommandEnter);
     screen->DispatchCommand(kCommandNewLog);
     screen->DispatchCommand(kCommandAbout);
-    FindControlAs<QAbstractButton>(screen.get(), kShowAverageLine)->click();
-    FindControlAs<QAbstractButton>(screen.get(), kShowBestLine)->click();
-    FindControlAs<QAbstractButton>(screen.get(), kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowBestLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
     screen->DispatchCommand(kCommandExportCsv);
     const std::vector<std::pair<const char*, int>> expected = {
         {"fillUp", -1}, {"newLog", 0},  {"about", 0}, {"average", 1},
@@ -217,8 +194,8 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
 }
 
 TEST_F(MainScreenTest, rightClickOnTheListOpensMenu107AndItsItemRunsItsCommand) {
-    auto screen = Make();
-    auto* list = FindControlAs<QTreeView>(screen.get(), kListView);
+    MainScreen* screen = Make();
+    auto* list = FindControlAs<QTreeView>(screen, kListView);
     int menuSeen = 0;
     ChooseInNextMenu(kCommandEdit, &menuSeen);
     const QPoint at = list->viewport()->rect().center();
@@ -230,8 +207,8 @@ TEST_F(MainScreenTest, rightClickOnTheListOpensMenu107AndItsItemRunsItsCommand) 
 }
 
 TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNot) {
-    auto screen = Make();
-    QWidget* panelCaption = FindControl(screen.get(), kAverageDays);
+    MainScreen* screen = Make();
+    QWidget* panelCaption = FindControl(screen, kAverageDays);
     int menuSeen = 0;
 
     QTest::mouseClick(panelCaption, Qt::LeftButton);
@@ -246,8 +223,8 @@ TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNo
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
-    auto screen = Make();
-    auto* button = FindControlAs<QToolButton>(screen.get(), kMenuBarButton);
+    MainScreen* screen = Make();
+    auto* button = FindControlAs<QToolButton>(screen, kMenuBarButton);
     ASSERT_NE(button->menu(), nullptr);
     QStringList items;
     for (QAction* a : button->menu()->actions()) items << (a->isSeparator() ? "-" : a->text());
@@ -260,9 +237,9 @@ TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
 }
 
 TEST_F(MainScreenTest, ctrlQLeavesLikeExit) {
-    auto screen = Make();
+    MainScreen* screen = Make();
     screen->activateWindow();
-    QTest::keyClick(screen.get(), Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(screen, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));
 }
 

@@ -1,7 +1,13 @@
 #include "platform/registry.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -207,6 +213,38 @@ TEST(Registry, aFolderThatCannotBeMadeFailsTheChange) {
     EXPECT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegErrorWriteFault);
     RegistryHive hive;
     EXPECT_EQ(LoadRegistry(&hive, nullptr), kRegOk) << "nothing there reads as empty";
+}
+
+TEST(Registry, aWriteThatDoesNotFitLeavesTheOldFileWhole) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "Software\\Vantro\\Fillora", &key, nullptr), kRegOk);
+    ASSERT_EQ(SetRegistryString(key, "DataPath", "/kept.flra"), kRegOk);
+    const std::string before = reg.Text();
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A disk that is full after a few more bytes: the rewrite comes up short.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 16, before.size() + 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<std::uint8_t> big(4096, 0x5a);
+        _exit(SetRegistryValue(key, "Big", kRegBinary, big.data(), 4096) == kRegErrorWriteFault
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported";
+    EXPECT_EQ(reg.Text(), before);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path())) {
+        files.push_back(e.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}))
+        << "no temporary left";
 }
 
 TEST(Registry, aBatchWritesOnceAtCommit_andSeesItsOwnChanges) {

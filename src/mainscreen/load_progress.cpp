@@ -1,0 +1,104 @@
+#include "mainscreen/load_progress.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/main_screen_ids.h"
+
+namespace fillora {
+
+namespace {
+
+QDialog* CreateProgressDialog(QWidget* owner, int range) {
+    auto* dialog = new QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint);
+    SetControlId(dialog, kDialogProgress);
+    dialog->setModal(false);
+    auto* frame = new QFrame(dialog);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 8, 12, 10);
+    auto* label = new QLabel(QStringLiteral("읽는 중입니다...."), frame);
+    label->setAlignment(Qt::AlignCenter);
+    SetControlId(label, kProgressLabel);
+    auto* bar = new QProgressBar(frame);
+    SetControlId(bar, kProgressBar);
+    bar->setTextVisible(false);
+    if (range != 0) bar->setRange(0, range);
+    bar->setValue(0);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    dialog->setFixedWidth(std::max(220, dialog->sizeHint().width()));
+    dialog->adjustSize();
+    if (owner) {
+        const QRect area = owner->window()->frameGeometry();
+        dialog->move(area.center() - dialog->rect().center());
+    }
+    return dialog;
+}
+
+// Lets the window system show and draw the dialog; no input is handled meanwhile.
+void Flush(QDialog* dialog) {
+    dialog->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                QEventLoop::ExcludeSocketNotifiers);
+}
+
+}  // namespace
+
+int ProgressPosition(std::int32_t total, std::int32_t range, std::uint64_t index) {
+    if (total <= kProgressSteps) return static_cast<int>(index);
+    return static_cast<int>(index * static_cast<std::uint64_t>(range) /
+                            static_cast<std::uint64_t>(total));
+}
+
+void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std::uint64_t total) {
+    if (!enabled) return;
+    EndLoadProgress(progress);
+    progress.progressTotal = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(total, std::numeric_limits<std::int32_t>::max()));
+    progress.progressRange = std::min(progress.progressTotal, kProgressSteps);
+    if (progress.progressRange == 0) return;
+    progress.progressDialog = CreateProgressDialog(owner, progress.progressRange);
+    progress.progressDialog->show();
+    progress.progressDialog->raise();
+    // Wait (briefly) until the dialog is really on screen, so it is seen from the first record.
+    QWindow* window = progress.progressDialog->windowHandle();
+    for (int i = 0; i < 100 && window && !window->isExposed(); ++i) {
+        QApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 5);
+    }
+    Flush(progress.progressDialog);
+}
+
+void ReportLoadProgress(LoadProgress& progress, std::uint64_t index) {
+    if (!progress.progressDialog) return;
+    auto* bar = FindControlAs<QProgressBar>(progress.progressDialog, kProgressBar);
+    if (!bar) return;
+    const int position = ProgressPosition(progress.progressTotal, progress.progressRange, index);
+    if (position == bar->value()) return;
+    bar->setValue(position);
+    Flush(progress.progressDialog);
+}
+
+void EndLoadProgress(LoadProgress& progress) {
+    if (progress.progressDialog) {
+        progress.progressDialog->hide();
+        delete progress.progressDialog;
+    }
+    progress.progressDialog = nullptr;
+    progress.progressRange = 0;
+}
+
+}  // namespace fillora

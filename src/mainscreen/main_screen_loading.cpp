@@ -1,0 +1,79 @@
+// Reading a log into the main screen: the core reads the whole log into the
+// screen's view record (stats/load_log.h); this side shows it, with the
+// progress dialog while the records come in.
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeView>
+
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/control_routines.h"
+#include "mainscreen/log_list_model.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/main_screen_ids.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "stats/load_log.h"
+
+namespace fillora {
+
+void MainScreen::ShowPanel() {
+    for (const int control : kPanelControls) {
+        const QString text = QString::fromStdString(PanelText(view_, control));
+        if (control == kSummaryGroup) {
+            if (auto* group = FindControlAs<QGroupBox>(this, control)) group->setTitle(text);
+        } else if (auto* label = FindControlAs<QLabel>(this, control)) {
+            label->setText(text);
+        }
+    }
+}
+
+void MainScreen::SetLogControlsEnabled(bool enabled) {
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        if (QWidget* control = FindControl(this, id)) control->setEnabled(enabled);
+}
+
+bool MainScreen::LoadLogIntoScreen(const QString& path) {
+    const std::string file = path.toStdString();
+    LoadHooks hooks;
+    // Once the log is open and the view record emptied: the list's economy
+    // header and column widths afresh, then the progress dialog.
+    hooks.opened = [this](std::uint64_t count) {
+        SetColumnHeaderText(state_.listView, 4, QString::fromStdString(ColumnTitle(view_, 4)));
+        ApplyColumnWidths(false);
+        BeginLoadProgress(progress_, this, settings_.Progress != 0, count);
+    };
+    hooks.record = [this](std::uint64_t index) {
+        ReportLoadProgress(progress_, index);
+        if (progress_.progressDialog) {
+            const auto* bar = FindControl(progress_.progressDialog, kProgressBar);
+            Q_EMIT loadProgressReported(index, bar ? bar->property("value").toInt() : -1,
+                                        progress_.progressRange,
+                                        progress_.progressDialog->isVisible());
+        }
+    };
+
+    model_->BeginLoad();
+    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit, true}, hooks);
+    model_->EndLoad();
+    ShowPanel();
+
+    if (result.outcome == LoadOutcome::NoPath) {
+        SetLogControlsEnabled(false);
+        EndLoadProgress(progress_);
+        update();
+        return false;
+    }
+    if (result.ok()) {
+        settings_.DataPath = file;
+        SaveSettings(settings_);
+        SetLogControlsEnabled(true);
+    }
+    if (settings_.AutoResize != 0) ApplyColumnWidths(true);
+    EndLoadProgress(progress_);
+    update();  // the graph, when shown, draws the new history
+    return result.ok();
+}
+
+}  // namespace fillora

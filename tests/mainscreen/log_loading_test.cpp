@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+
+#include "logdata/log_store.h"
+#include "mainscreen/screen_fixture.h"
+#include "platform/locale_date.h"
+
+namespace fillora {
+namespace {
+
+using test::Fill;
+
+class LogLoadingTest : public test::ScreenTest {};
+
+QString Date(int y, int m, int d) {
+    return QString::fromStdString(FormatLocaleShortDate(y, m, d));
+}
+
+TEST_F(LogLoadingTest, theWorkedExampleFillsListPanelAndHeader) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    MainScreen& s = Make();
+    s.Open();
+
+    const QStringList expected[] = {
+        {Date(2005, 3, 1), "1000.0", "----", "40.00", ""},
+        {Date(2005, 3, 8), "1300.0", "300.0", "20.00", "----"},
+        {Date(2005, 3, 15), "1500.0", "200.0", "15.00", "14.29"},
+    };
+    ASSERT_EQ(List()->model()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(Cell(r, c), expected[r][c]) << r << "," << c;
+        EXPECT_EQ(Tag(r), r);
+    }
+    const std::pair<int, QString> panel[] = {
+        {kSummaryGroup, "Car"},
+        {kAverageEconomy, "14.29"},
+        {kBestEconomy, "14.29"},
+        {kAverageUnit, "km/L"},
+        {kBestUnit, "km/L"},
+        {kAverageConsumption, "7.00L/100km"},
+        {kBestConsumption, "7.00L/100km"},
+        {kAverageDays, "7.0"},
+        {kNextFillUp, "Next -- " + Date(2005, 3, 22)},
+        {kDaysUnit, "일"},
+    };
+    for (const auto& [id, text] : panel) EXPECT_EQ(Text(id), text) << id;
+    EXPECT_EQ(List()->model()->headerData(4, Qt::Horizontal).toString(), "km/L");
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_TRUE(Enabled(id));
+    EXPECT_EQ(Stored().DataPath, path);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string text = WriteLog("Car.txt", test::WorkedExample());
+    settings.DataPath = car;
+    MainScreen& s = Make();
+    s.Open();
+    ASSERT_EQ(List()->model()->rowCount(), 3);
+    // Sorted by fuel, to see the rows come back sorted by odometer.
+    s.SortListByColumn(3);
+    const auto expectPlaceholders = [&] {
+        const std::pair<int, QString> panel[] = {
+            {kSummaryGroup, "mileage"},       {kAverageEconomy, "0.00"},     {kBestEconomy, "0.00"},
+            {kAverageConsumption, "---/100"}, {kBestConsumption, "---/100"}, {kAverageDays, "0.0"},
+            {kNextFillUp, "------"},
+        };
+        for (const auto& [id, t] : panel) EXPECT_EQ(Text(id), t) << id;
+    };
+
+    // Not a log by its name: the old rows stay, in odometer order; the buttons stay on.
+    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(text)));
+    expectPlaceholders();
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
+    EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
+    EXPECT_EQ(Stored().DataPath, car);
+
+    // A folder named like a log cannot be opened: the same.
+    std::filesystem::create_directory(registry.dir().file("Folder.flra"));
+    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(registry.dir().file("Folder.flra"))));
+    expectPlaceholders();
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(Stored().DataPath, car);
+
+    // A log name with no file: an empty log is made and becomes the current one.
+    const std::string fresh = registry.dir().file("New.flra");
+    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    EXPECT_EQ(Text(kSummaryGroup), "New");
+    EXPECT_EQ(Text(kAverageEconomy), "0.00");
+    EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
+    EXPECT_EQ(Stored().DataPath, fresh);
+
+    // No path: placeholders, the rows untouched, the buttons and the list off.
+    WriteLog("New.flra", test::WorkedExample());
+    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_FALSE(s.LoadLogIntoScreen(""));
+    expectPlaceholders();
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(Stored().DataPath, fresh);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LogLoadingTest, withNoLogAtStartTheScreenIsEmptyAndOffAndAsksForANewLog) {
+    int newLogAsked = 0;
+    MainScreenHooks hooks;
+    hooks.newLogDialog = [&](MainScreen&) {
+        ++newLogAsked;
+        return kDialogCancel;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    EXPECT_EQ(newLogAsked, 1);
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(Text(kSummaryGroup), "mileage");
+    s.Open();  // a second activation opens nothing more
+    EXPECT_EQ(newLogAsked, 1);
+}
+
+TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows) {
+    const struct {
+        int records;
+        int range;
+        std::vector<std::pair<int, int>> positions;  // (record, position) samples
+    } cases[] = {
+        {50, 50, {{0, 0}, {1, 1}, {49, 49}}},
+        {51, 50, {{0, 0}, {1, 0}, {2, 1}, {50, 49}}},
+        {200, 50, {{0, 0}, {3, 0}, {4, 1}, {7, 1}, {8, 2}, {199, 49}}},
+    };
+    MainScreen& s = Make();
+    for (const auto& c : cases) {
+        std::vector<FillUpRecord> records;
+        for (int i = 0; i < c.records; ++i)
+            records.push_back(Fill(2005, 1, 1 + i % 28, 1000 + 10 * i, 5, true));
+        const std::string path = WriteLog("Long.flra", records);
+        QSignalSpy spy(&s, &MainScreen::loadProgressReported);
+        ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(path)));
+        ASSERT_EQ(spy.count(), c.records) << c.records;
+        std::map<int, int> seen;
+        for (const QList<QVariant>& report : spy) {
+            seen[report[0].toInt()] = report[1].toInt();
+            EXPECT_EQ(report[2].toInt(), c.range);
+            EXPECT_TRUE(report[3].toBool()) << "dialog hidden at record " << report[0].toInt();
+        }
+        for (const auto& [record, position] : c.positions)
+            EXPECT_EQ(seen[record], position) << c.records << " records, record " << record;
+        EXPECT_EQ(s.Progress().progressDialog, nullptr);
+        EXPECT_EQ(s.Progress().progressRange, 0);
+        EXPECT_EQ(s.Progress().progressTotal, c.records);
+    }
+
+    // An empty log opens no dialog; neither does any log with the setting off.
+    QSignalSpy spy(&s, &MainScreen::loadProgressReported);
+    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(WriteLog("Empty.flra", {}))));
+    s.Settings().Progress = 0;
+    EXPECT_TRUE(
+        s.LoadLogIntoScreen(QString::fromStdString(WriteLog("Car.flra", test::WorkedExample()))));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStartsAscending) {
+    // Fuel 30, 10, 20 at rising odometers; trips "----", 100, 100.
+    settings.DataPath =
+        WriteLog("Car.flra", {Fill(2005, 3, 1, 1000, 30, true), Fill(2005, 3, 8, 1100, 10, true),
+                              Fill(2005, 3, 15, 1200, 20, true)});
+    MainScreen& s = Make();
+    s.Open();
+    QHeaderView* header = List()->header();
+    QCursor* cursorDuringSort = nullptr;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    QObject::connect(List()->model(), &QAbstractItemModel::layoutAboutToBeChanged, [&] {
+        cursorDuringSort = QApplication::overrideCursor();
+        if (cursorDuringSort) shape = cursorDuringSort->shape();
+    });
+    auto tap = [&](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                   header->height() / 2));
+    };
+    EXPECT_EQ(s.State().lastSortColumn, -1);
+    EXPECT_EQ(s.State().lastSortDirection, 0);
+    const struct {
+        int column;
+        int direction;
+        QStringList fuel;
+    } taps[] = {
+        {3, 1, {"10.00", "20.00", "30.00"}},  {3, -1, {"30.00", "20.00", "10.00"}},
+        {3, 1, {"10.00", "20.00", "30.00"}},  {1, 1, {"30.00", "10.00", "20.00"}},
+        {1, -1, {"20.00", "10.00", "30.00"}}, {3, 1, {"10.00", "20.00", "30.00"}},
+    };
+    for (const auto& t : taps) {
+        tap(t.column);
+        EXPECT_EQ(s.State().lastSortColumn, t.column);
+        EXPECT_EQ(s.State().lastSortDirection, t.direction);
+        EXPECT_EQ(Column(3), t.fuel) << t.column << " " << t.direction;
+    }
+    ASSERT_NE(cursorDuringSort, nullptr);
+    EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // "----" counts as 0 in the trip column; equal rows keep their order.
+    tap(2);
+    EXPECT_EQ(Column(2), QStringList({"----", "100.0", "100.0"}));
+
+    // A reload sorts by odometer again and keeps the header's sort state.
+    SendReloadLog(&s);
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1100.0", "1200.0"}));
+    EXPECT_EQ(s.State().lastSortColumn, 2);
+    EXPECT_EQ(s.State().lastSortDirection, 1);
+}
+
+TEST_F(LogLoadingTest, zeroWidthColumnsStayHiddenThroughAutoSizing) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.LvTrip = 0;
+    settings.LvDate = 0;
+    settings.LvOdo = 5;  // far too narrow: auto-sizing widens it
+    settings.AutoResize = 1;
+    MainScreen& s = Make();
+    s.Open();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(List()->isColumnHidden(0));
+        EXPECT_TRUE(List()->isColumnHidden(2));
+        const QFontMetrics metrics(List()->font());
+        EXPECT_GE(List()->columnWidth(1), metrics.horizontalAdvance("1500.0"));
+        EXPECT_GE(List()->columnWidth(1), List()->header()->sectionSizeHint(1));
+        EXPECT_FALSE(List()->isColumnHidden(4));
+        SendReloadLog(&s);
+    }
+    // Without auto-sizing every column takes its setting.
+    s.Settings().AutoResize = 0;
+    SendReloadLog(&s);
+    EXPECT_EQ(List()->columnWidth(1), 5);
+    EXPECT_EQ(List()->columnWidth(3), settings.LvCharge);
+}
+
+TEST_F(LogLoadingTest, leavingStoresTheWidthsButNeverAZeroForColumnsOneToFour) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.AutoResize = 0;
+    settings.LvTrip = 44;
+    MainScreen& s = Make();
+    s.Open();
+    List()->setColumnWidth(0, 0);  // dragged to nothing
+    List()->setColumnWidth(1, 77);
+    List()->setColumnWidth(2, 0);
+    s.DispatchCommand(kCommandExit);
+    EXPECT_FALSE(s.isVisible());
+    const AppSettings stored = Stored();
+    EXPECT_EQ(stored.LvDate, 0);
+    EXPECT_EQ(stored.LvOdo, 77);
+    EXPECT_EQ(stored.LvTrip, 44);
+    EXPECT_EQ(stored.LvCharge, 50);
+    EXPECT_EQ(stored.DataPath, settings.DataPath);
+}
+
+TEST_F(LogLoadingTest, autoSizedWidthsAreStoredOnLeaving) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.LvOdo = 5;
+    MainScreen& s = Make();
+    s.Open();
+    const int sized = List()->columnWidth(1);
+    ASSERT_GT(sized, 5);
+    s.close();
+    EXPECT_EQ(Stored().LvOdo, sized);
+}
+
+TEST_F(LogLoadingTest, aChangedLogIsReadAgainBeforeTheCommandReturns) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    MainScreenHooks hooks;
+    hooks.fillUpDialog = [&](MainScreen& screen, int index) {
+        EXPECT_EQ(index, -1);
+        EXPECT_TRUE(
+            InsertRecord(screen.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
+        return kDialogOk;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    s.DispatchCommand(kCommandEnter);
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0", "1800.0"}));
+    EXPECT_EQ(Text(kAverageEconomy), "14.55");  // 800 km on the 55 L bought after the first fill-up
+
+    // Someone else changes the file; the reload message reads it again at once.
+    WriteLog("Car.flra", {Fill(2005, 3, 1, 1000, 40, true)});
+    SendReloadLog(&s);
+    EXPECT_EQ(List()->model()->rowCount(), 1);
+}
+
+TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    int askedFor = -1;
+    MainScreenHooks hooks;
+    hooks.deleteDialog = [&](MainScreen&, int index) {
+        askedFor = index;
+        return kDialogOk;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    s.SortListByColumn(3);  // fuel ascending: 15 (record 2), 20 (record 1), 40 (record 0)
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    s.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(askedFor, 1);
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1500.0"}));
+    EXPECT_EQ(CountRecords(path), 2u);
+}
+
+TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoads) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string other = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
+    const std::string broken = WriteLog("Van.txt", {});
+    settings.DataPath = car;
+    QString answer;
+    int result = kDialogCancel;
+    QString startFolder, pattern;
+    MainScreenHooks hooks;
+    hooks.chooseFile = [&](MainScreen&, const QString& folder, const QString& p, QString& chosen) {
+        startFolder = folder;
+        pattern = p;
+        chosen = answer;
+        return result;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+
+    EXPECT_FALSE(s.OpenLogFromChooser());  // cancelled
+    EXPECT_EQ(startFolder.toStdString(), registry.dir().path().string());
+    EXPECT_EQ(pattern, "*.flra");
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(Text(kSummaryGroup), "Car");
+
+    result = kDialogOk;
+    answer = QString::fromStdString(broken);
+    EXPECT_TRUE(s.OpenLogFromChooser());
+    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Text(kSummaryGroup), "mileage");
+
+    answer = QString::fromStdString(other);
+    s.DispatchCommand(kCommandOpen);
+    EXPECT_EQ(Stored().DataPath, other);
+    EXPECT_EQ(Text(kSummaryGroup), "Van");
+    EXPECT_EQ(List()->model()->rowCount(), 1);
+}
+
+TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSheetCloses) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    std::vector<std::string> calls;
+    MainScreenHooks hooks;
+    hooks.settingsSheet = [&](MainScreen& screen) {
+        calls.push_back("sheet");
+        screen.Settings().Unit = 2;  // as a sheet that was left with OK
+        screen.Settings().DataLink = 1;
+    };
+    hooks.applyFileAssociation = [&](MainScreen&, std::uint32_t dataLink) {
+        calls.push_back("association " + std::to_string(dataLink));
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    s.DispatchCommand(kCommandSettings);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sheet", "association 1"}));
+    for (int id : {kAverageUnit, kBestUnit}) EXPECT_EQ(Text(id), "mpg");
+    EXPECT_EQ(List()->model()->headerData(4, Qt::Horizontal).toString(), "mpg");
+}
+
+}  // namespace
+}  // namespace fillora

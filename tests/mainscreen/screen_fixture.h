@@ -1,0 +1,92 @@
+// A main screen over a private registry and a temporary folder of logs, with
+// every message recorded instead of shown.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/app_context.h"
+#include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/message_box.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/main_screen_ids.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "stats/stats_fixture.h"
+#include "support/private_registry.h"
+
+namespace fillora::test {
+
+struct MessageLog {
+    std::vector<MessageRequest> seen;
+    MessageLog() {
+        SetMessageHook([this](const MessageRequest& r) {
+            seen.push_back(r);
+            return QMessageBox::Ok;
+        });
+    }
+    ~MessageLog() { SetMessageHook({}); }
+};
+
+class ScreenTest : public ::testing::Test {
+protected:
+    ScreenTest() { context.title = QStringLiteral("Fillora"); }
+
+    // A log file of the temporary folder holding `records`.
+    std::string WriteLog(const std::string& name, const std::vector<FillUpRecord>& records,
+                         std::size_t trailing = 0) {
+        const std::string path = registry.dir().file(name);
+        WriteBytes(path, LogBytes(records, trailing));
+        return path;
+    }
+
+    // Saves `settings` (the screen loads them from the registry), then builds
+    // and shows the screen.
+    MainScreen& Make(MainScreenHooks hooks = {}) {
+        EXPECT_TRUE(SaveSettings(settings));
+        screen = std::make_unique<MainScreen>(context, settings, std::move(hooks));
+        screen->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        return *screen;
+    }
+
+    QString Text(int id) const {
+        if (auto* label = FindControlAs<QLabel>(screen.get(), id)) return label->text();
+        if (auto* group = FindControlAs<QGroupBox>(screen.get(), id)) return group->title();
+        if (auto* button = FindControlAs<QAbstractButton>(screen.get(), id)) return button->text();
+        return "<no control>";
+    }
+    bool Enabled(int id) const { return FindControl(screen.get(), id)->isEnabled(); }
+    QTreeView* List() const { return FindControlAs<QTreeView>(screen.get(), kListView); }
+    QString Cell(int row, int column) const {
+        return List()->model()->index(row, column).data().toString();
+    }
+    int Tag(int row) const { return List()->model()->index(row, 0).data(Qt::UserRole + 1).toInt(); }
+    // The cells of column `column` from top to bottom.
+    QStringList Column(int column) const {
+        QStringList cells;
+        for (int r = 0; r < List()->model()->rowCount(); ++r) cells << Cell(r, column);
+        return cells;
+    }
+    AppSettings Stored() const {
+        AppSettings stored;
+        LoadSettings(stored);
+        return stored;
+    }
+
+    PrivateRegistry registry;
+    AppContext context;
+    AppSettings settings;
+    MessageLog messages;
+    std::unique_ptr<MainScreen> screen;
+};
+
+}  // namespace fillora::test
