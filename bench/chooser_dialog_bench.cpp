@@ -6,10 +6,10 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
-#include <stdlib.h>
 
 #include "chooser/chooser_dialog.h"
 #include "mainscreen/controls/control_id.h"
