@@ -208,7 +208,9 @@ public:
                 return false;
             }
         }
-        if (!sawHeader) return false;
+        // A file with nothing in it at all (a fresh temporary file, say) is an empty store.
+        if (!sawHeader && text_.find_first_not_of(" \t\r\n") != std::string_view::npos)
+            return false;
         *out = std::move(hive_);
         return true;
     }
