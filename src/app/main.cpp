@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
                              QCoreApplication::arguments().mid(1));
     QApplication::setApplicationName(context.title);
     QApplication::setApplicationVersion(context.version);
-    QGuiApplication::setDesktopFileName(QStringLiteral("fillora"));  // ties the window to fillora.desktop
+    QGuiApplication::setDesktopFileName(
+        QStringLiteral("fillora"));  // ties the window to fillora.desktop
 
     // A copy already running is brought to the front; this one ends quietly.
     fillora::SingleInstance instance(QStringLiteral("nFilloraCeCls-") + context.title);

@@ -57,7 +57,7 @@ struct MainScreenHooks {
     std::function<void(MainScreen& screen)> attachGraph;
     // Paints the graph (the screen's paint event, in graph mode only).
     std::function<void(MainScreen& screen, QPainter& painter)> paintGraph;
-    // A press at `pos` (screen coordinates of the main screen) in graph mode:
+    // A press at `pos` (the main screen's own coordinates) in graph mode:
     // true when it lies on the plot and is the graph's; false leaves it to the
     // screen, whose press-and-hold then opens menu 106.
     std::function<bool(MainScreen& screen, QPoint pos)> graphStylusDown;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -220,6 +221,48 @@ TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNo
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
     EXPECT_EQ(menuSeen, kMenuBackground);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));  // "종료"
+}
+
+TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOpensMenu106) {
+    std::vector<std::string> calls;
+    QRect plot;
+    MainScreenHooks hooks;
+    hooks.attachGraph = [&](MainScreen& screen) {
+        screen.Hooks().paintGraph = [&](MainScreen&, QPainter&) { calls.push_back("paint"); };
+        screen.Hooks().graphStylusDown = [&](MainScreen&, QPoint pos) {
+            calls.push_back("down");
+            return plot.contains(pos);
+        };
+        screen.Hooks().graphStylusMove = [&](MainScreen&, QPoint) { calls.push_back("move"); };
+        screen.Hooks().graphStylusUp = [&](MainScreen&) { calls.push_back("up"); };
+    };
+    MainScreen* screen = Make(hooks);
+    QWidget* list = FindControl(screen, kListView);
+    plot = list->geometry().adjusted(10, 10, -10, -10);
+    screen->repaint();
+    EXPECT_TRUE(calls.empty());  // no graph while the list shows
+
+    FindControlAs<QAbstractButton>(screen, kCommandViewSwitch)->click();
+    screen->repaint();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "paint");
+
+    // A press held on the plot is the graph's: a readout, never a menu.
+    calls.clear();
+    QTest::mousePress(screen, Qt::LeftButton, {}, plot.center());
+    QTest::mouseMove(screen, plot.center() + QPoint(1, 0));
+    QTest::qWait(kPressAndHoldMs + 200);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, plot.center() + QPoint(1, 0));
+    std::erase(calls, "paint");
+    EXPECT_EQ(calls, (std::vector<std::string>{"down", "move", "up"}));
+
+    // Held outside the plot, in the list's place all the same: menu 106.
+    int menuSeen = 0;
+    ChooseInNextMenu(-1, &menuSeen);  // no such item: the menu is closed
+    QTest::mousePress(screen, Qt::LeftButton, {}, list->geometry().topLeft() + QPoint(3, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
+    EXPECT_EQ(menuSeen, kMenuBackground);
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
