@@ -1,16 +1,15 @@
 // What opening the chooser on a large folder costs in the shell: listing,
 // the desktop's type names and icons, and the first sort, up to the moment the
 // dialog could be seen.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
-#include <stdlib.h>
 
 #include "chooser/chooser_dialog.h"
 #include "mainscreen/controls/control_id.h"
@@ -43,13 +42,3 @@ void BM_OpenChooserOnFolder(benchmark::State& state) {
 BENCHMARK(BM_OpenChooserOnFolder)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

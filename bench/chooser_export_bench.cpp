@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 std::string MakeFolder(int files) {
     std::string tmpl = (fs::temp_directory_path() / "fillora-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return {};
-    for (int i = 0; i < files; ++i) std::ofstream(tmpl + "/car" + std::to_string(i) + ".flra") << 'x';
+    for (int i = 0; i < files; ++i)
+        std::ofstream(tmpl + "/car" + std::to_string(i) + ".flra") << 'x';
     for (int i = 0; i < files / 10; ++i) fs::create_directory(tmpl + "/folder" + std::to_string(i));
     return tmpl;
 }

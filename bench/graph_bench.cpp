@@ -2,10 +2,8 @@
 // of column: the layout arithmetic alone, and the whole drawing (compose off
 // screen, copy onto the window, readout over it) at the default and the
 // largest column counts.
-#include <cstdlib>
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -63,13 +61,3 @@ void BM_DrawGraphWithReadout(benchmark::State& state) {
 BENCHMARK(BM_DrawGraphWithReadout)->Args({24, 12})->Args({100, 100})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -23,7 +23,8 @@ using namespace fillora;
 class BenchLog {
 public:
     explicit BenchLog(std::int64_t count) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         folder_ = tmpl;
         path_ = folder_ + "/Bench.flra";
@@ -46,7 +47,8 @@ public:
     // Puts the original bytes back (outside the timed part).
     void Restore() const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        out.write(reinterpret_cast<const char*>(bytes_.data()),
+                  static_cast<std::streamsize>(bytes_.size()));
     }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_; }
@@ -67,7 +69,8 @@ void BM_InsertRecord(benchmark::State& state) {
         log.Restore();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) * static_cast<std::int64_t>(kRecordSize));
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) *
+                            static_cast<std::int64_t>(kRecordSize));
 }
 
 void BM_DeleteRecord(benchmark::State& state) {
@@ -78,7 +81,8 @@ void BM_DeleteRecord(benchmark::State& state) {
         log.Restore();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) * static_cast<std::int64_t>(kRecordSize));
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) *
+                            static_cast<std::int64_t>(kRecordSize));
 }
 
 // The baseline: read the log, write the same bytes to a new file, fsync, close.
@@ -90,7 +94,8 @@ void BM_CopyAndFsync(benchmark::State& state) {
         const int in = ::open(log.path().c_str(), O_RDONLY);
         const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         for (ssize_t n; (n = ::read(in, buf.data(), buf.size())) > 0;) {
-            if (::write(out, buf.data(), static_cast<std::size_t>(n)) != n) state.SkipWithError("write failed");
+            if (::write(out, buf.data(), static_cast<std::size_t>(n)) != n)
+                state.SkipWithError("write failed");
         }
         if (::fsync(out) != 0) state.SkipWithError("fsync failed");
         ::close(out);
@@ -99,7 +104,8 @@ void BM_CopyAndFsync(benchmark::State& state) {
         ::unlink(copy.c_str());
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) * static_cast<std::int64_t>(kRecordSize));
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) *
+                            static_cast<std::int64_t>(kRecordSize));
 }
 
 void BM_ReadAllRecords(benchmark::State& state) {

@@ -49,9 +49,11 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
 void RegisterExportCommand(CLI::App& app, CliContext& ctx) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "export", "Append the log's list as a CSV section to the .CSV file beside it; prints its path");
+        "export",
+        "Append the log's list as a CSV section to the .CSV file beside it; prints its path");
     cmd->add_option("LOG", options->log, "the .flra log")->required();
-    cmd->add_option("--unit", options->unit, "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK); default the Unit setting")
+    cmd->add_option("--unit", options->unit,
+                    "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK); default the Unit setting")
         ->check(CLI::Range(0, 2));
     cmd->add_option("--dates", options->dates, "dates as the screen writes them (locale) or ISO")
         ->check(CLI::IsMember({"locale", "iso"}));

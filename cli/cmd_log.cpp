@@ -21,7 +21,7 @@ namespace {
 // What add and edit take from their options.
 struct FillUpOptions {
     std::string log;
-    bool edit = false;       // replace record `index` rather than add
+    bool edit = false;  // replace record `index` rather than add
     std::int64_t index = 0;
     std::string date, odometer, fuel;
     bool miles = false, usGallons = false, ukGallons = false, partial = false;
@@ -42,8 +42,8 @@ bool ParseDate(const std::string& text, FillUpRecord& r) {
     };
     if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
     if (year < 1601 || year > 9999) return false;
-    const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(year)), std::chrono::month(month),
-                                          std::chrono::day(day)};
+    const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(year)),
+                                          std::chrono::month(month), std::chrono::day(day)};
     if (!ymd.ok()) return false;
     r.year = static_cast<std::uint16_t>(year);
     r.month = static_cast<std::uint8_t>(month);
@@ -56,7 +56,8 @@ std::optional<double> ParseAmount(const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+        return std::nullopt;
     return value;
 }
 
@@ -64,7 +65,8 @@ std::optional<double> ParseAmount(const std::string& text) {
 std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o) {
     FillUpRecord r;
     if (!ParseDate(o.date, r)) {
-        Fail(ctx, "bad date '" + o.date + "': expected a real date YYYY-MM-DD in the years 1601-9999");
+        Fail(ctx,
+             "bad date '" + o.date + "': expected a real date YYYY-MM-DD in the years 1601-9999");
         return std::nullopt;
     }
     const auto odometer = ParseAmount(o.odometer);
@@ -79,7 +81,8 @@ std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o)
     }
     r.odometer = *odometer;
     r.fuelAmount = *fuel;
-    r.distanceUnit = static_cast<std::uint8_t>(o.miles ? DistanceUnit::Miles : DistanceUnit::Kilometres);
+    r.distanceUnit =
+        static_cast<std::uint8_t>(o.miles ? DistanceUnit::Miles : DistanceUnit::Kilometres);
     r.volumeUnit = static_cast<std::uint8_t>(o.usGallons   ? VolumeUnit::UsGallons
                                              : o.ukGallons ? VolumeUnit::UkGallons
                                                            : VolumeUnit::Litres);
@@ -117,10 +120,14 @@ std::string DistanceUnitText(std::uint8_t unit) {
 
 std::string VolumeUnitText(std::uint8_t unit) {
     switch (unit) {
-        case 0: return "L";
-        case 1: return "USgal";
-        case 2: return "UKgal";
-        default: return std::to_string(unit);
+        case 0:
+            return "L";
+        case 1:
+            return "USgal";
+        case 2:
+            return "UKgal";
+        default:
+            return std::to_string(unit);
     }
 }
 
@@ -147,9 +154,9 @@ void PrintRecords(CliContext& ctx, const std::string& path, bool json) {
         }
         char date[16];
         std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
-        out += std::to_string(index) + '\t' + date + '\t' + DistanceUnitText(r.distanceUnit) + '\t' +
-               VolumeUnitText(r.volumeUnit) + '\t' + (r.fullTank ? "full" : "partial") + '\t' +
-               FormatShortest(r.odometer) + '\t' + FormatShortest(r.fuelAmount) + '\n';
+        out += std::to_string(index) + '\t' + date + '\t' + DistanceUnitText(r.distanceUnit) +
+               '\t' + VolumeUnitText(r.volumeUnit) + '\t' + (r.fullTank ? "full" : "partial") +
+               '\t' + FormatShortest(r.odometer) + '\t' + FormatShortest(r.fuelAmount) + '\n';
     }
     if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
     if (json) out = array.dump() + '\n';
@@ -158,8 +165,10 @@ void PrintRecords(CliContext& ctx, const std::string& path, bool json) {
 
 void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
     cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")->required();
-    cmd->add_option("--odometer", o.odometer, "odometer reading (kilometres unless --miles)")->required();
-    cmd->add_option("--fuel", o.fuel, "fuel put in (litres unless a gallon option is given)")->required();
+    cmd->add_option("--odometer", o.odometer, "odometer reading (kilometres unless --miles)")
+        ->required();
+    cmd->add_option("--fuel", o.fuel, "fuel put in (litres unless a gallon option is given)")
+        ->required();
     cmd->add_flag("--miles", o.miles, "the odometer reads miles");
     auto* us = cmd->add_flag("--us-gallons", o.usGallons, "the fuel is in US gallons");
     auto* uk = cmd->add_flag("--uk-gallons", o.ukGallons, "the fuel is in UK (imperial) gallons");
@@ -173,7 +182,8 @@ void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     if (!record) return;
     if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
     LogStatus status;
-    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status)) FailStore(ctx, o.log, status);
+    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status))
+        FailStore(ctx, o.log, status);
 }
 
 }  // namespace
@@ -192,10 +202,10 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
         bool json = false;
     };
     auto ro = std::make_shared<RecordsOptions>();
-    auto* records = app.add_subcommand(
-        "records",
-        "print the stored records in file order: index, date, distance unit, volume unit, full/partial, "
-        "odometer, fuel (tab-separated)");
+    auto* records = app.add_subcommand("records",
+                                       "print the stored records in file order: index, date, "
+                                       "distance unit, volume unit, full/partial, "
+                                       "odometer, fuel (tab-separated)");
     records->add_option("LOG", ro->log, "the .flra log")->required();
     records->add_flag("--json", ro->json, "print a JSON array of the raw stored fields instead");
     records->callback([&ctx, ro] {
@@ -203,7 +213,8 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     });
 
     auto ao = std::make_shared<FillUpOptions>();
-    auto* add = app.add_subcommand("add", "add a fill-up, placed by its odometer (kilometres, litres, full by default)");
+    auto* add = app.add_subcommand(
+        "add", "add a fill-up, placed by its odometer (kilometres, litres, full by default)");
     add->add_option("LOG", ao->log, "the .flra log")->required();
     AddFillUpOptions(add, *ao);
     add->callback([&ctx, ao] { WriteFillUp(ctx, *ao); });
@@ -225,7 +236,8 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     del->add_option("LOG", dopt->log, "the .flra log")->required();
     del->add_option("INDEX", dopt->index, "0-based index of the record to delete")->required();
     del->callback([&ctx, dopt] {
-        if (!RequireExistingLog(ctx, dopt->log) || !IndexInRange(ctx, dopt->log, dopt->index)) return;
+        if (!RequireExistingLog(ctx, dopt->log) || !IndexInRange(ctx, dopt->log, dopt->index))
+            return;
         LogStatus status;
         if (!DeleteRecord(dopt->log, dopt->index, &status)) FailStore(ctx, dopt->log, status);
     });

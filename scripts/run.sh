@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh machine (scripts/setup.sh), then runs Fillora.
-# Until the main window is ready it lists the demo log from examples/.
+# Sets everything up on a fresh machine (scripts/setup.sh), builds, then opens
+# Fillora. On the first run it opens a copy of the demo log, placed in the
+# user's documents folder so the repository's own copy is never written to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-exec build/cli/fillora-cli records examples/Demo.flra "$@"
+
+documents=""
+if command -v xdg-user-dir >/dev/null 2>&1; then documents="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"; fi
+if [ -z "$documents" ] || [ "$documents" = "$HOME" ]; then documents="$HOME/Documents"; fi
+
+if [ $# -eq 0 ] && [ ! -e "$documents/Demo.flra" ]; then
+  mkdir -p "$documents"
+  cp -n examples/Demo.flra "$documents/Demo.flra"
+  set -- "$documents/Demo.flra"
+fi
+exec build/src/app/fillora "$@"

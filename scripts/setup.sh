@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   fonts-nanum fontconfig
-  xvfb xauth
+  xvfb xauth libx11-dev
   clang-14 libclang-rt-14-dev
   shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
 )

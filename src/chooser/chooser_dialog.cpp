@@ -41,7 +41,9 @@ ChooserSession& Session() {
 
 constexpr int kSlotRole = Qt::UserRole;
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Paints the ".." face: bitmap 110 while pressed, else 109, unscaled from the
 // top-left corner; nothing when the bitmap is missing.
@@ -212,9 +214,9 @@ void ChooserDialog::RefreshListing() {
         ChooserEntry& entry = entries_[slot];
         const auto path = JoinChooserPath(folder, entry.name);
         if (path) {
-            const QMimeType type = entry.isFolder
-                                       ? mime_.mimeTypeForName(QStringLiteral("inode/directory"))
-                                       : mime_.mimeTypeForFile(ToQt(*path), QMimeDatabase::MatchExtension);
+            const QMimeType type =
+                entry.isFolder ? mime_.mimeTypeForName(QStringLiteral("inode/directory"))
+                               : mime_.mimeTypeForFile(ToQt(*path), QMimeDatabase::MatchExtension);
             entry.typeName = type.comment().toStdString();
         }
         auto* item = new QTreeWidgetItem;
@@ -247,7 +249,8 @@ void ChooserDialog::FillFolderCombo() {
 
 std::optional<std::string> ChooserDialog::FolderFromCombo() const {
     std::vector<std::string> entries;
-    for (int i = 0; i < folderCombo_->count(); ++i) entries.push_back(folderCombo_->itemText(i).toStdString());
+    for (int i = 0; i < folderCombo_->count(); ++i)
+        entries.push_back(folderCombo_->itemText(i).toStdString());
     return FolderFromComboEntries(entries, folderCombo_->currentIndex());
 }
 
@@ -259,15 +262,17 @@ void ChooserDialog::SortListing(int sortCode) {
     const auto slotOf = [](const QTreeWidgetItem* item) {
         return static_cast<std::size_t>(item->data(0, kSlotRole).toULongLong());
     };
-    std::stable_sort(items.begin(), items.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return CompareEntries(entries_[slotOf(a)], entries_[slotOf(b)], sortCode) < 0;
-    });
+    std::stable_sort(
+        items.begin(), items.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+            return CompareEntries(entries_[slotOf(a)], entries_[slotOf(b)], sortCode) < 0;
+        });
     list_->addTopLevelItems(items);
     const QSignalBlocker quiet(list_);
     if (current) list_->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (auto* item : selected) item->setSelected(true);
     const int column = (sortCode < 0 ? -sortCode : sortCode) - 1;
-    list_->header()->setSortIndicator(column, sortCode < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list_->header()->setSortIndicator(column,
+                                      sortCode < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 std::optional<std::string> ChooserDialog::SelectedName() const {

@@ -54,8 +54,8 @@ ChooserEntry MakeEntry(const char* name, const struct stat& info) {
     entry.isFolder = S_ISDIR(info.st_mode);
     entry.name = name;
     entry.size = entry.isFolder ? 0 : static_cast<std::uint64_t>(info.st_size);
-    entry.lastWriteTime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                          info.st_mtim.tv_nsec;
+    entry.lastWriteTime =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return entry;
 }
 

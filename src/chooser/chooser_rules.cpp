@@ -111,7 +111,7 @@ int CompareEntries(const ChooserEntry& a, const ChooserEntry& b, int sortCode) {
                 result = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
                 break;
             case 4:
-                result = a.lastWriteTime < b.lastWriteTime ? -1
+                result = a.lastWriteTime < b.lastWriteTime   ? -1
                          : a.lastWriteTime > b.lastWriteTime ? 1
                                                              : 0;
                 break;

@@ -16,9 +16,9 @@ namespace fillora {
 // One listed item of the chooser.
 struct ChooserEntry {
     bool isFolder = false;
-    std::string name;            // file name, UTF-8
-    std::string typeName;        // the desktop's type name; "" until the shell fills it in
-    std::uint64_t size = 0;      // bytes; the whole size, so large files read right
+    std::string name;                // file name, UTF-8
+    std::string typeName;            // the desktop's type name; "" until the shell fills it in
+    std::uint64_t size = 0;          // bytes; the whole size, so large files read right
     std::int64_t lastWriteTime = 0;  // nanoseconds since 1970-01-01 UTC
 };
 

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -52,6 +53,14 @@ constexpr std::array<KeypadKey, 12> kKeypadLayout = {
 QString KeypadKeyText(KeypadKey key) {
     return key == KeypadKey::Backspace ? QStringLiteral("BS")
                                        : QString(QChar(KeypadKeyCharacter(key)));
+}
+
+// The locale's short date, but with the whole year: a two-digit year in the
+// picker would move an old record into another century when it is edited.
+QString FourDigitYearFormat(QString format) {
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
 }
 
 template <typename T>
@@ -125,6 +134,7 @@ private:
         auto* fields = new QGridLayout;
         date_ = Numbered(new QDateEdit(this), kDateId);
         date_->setCalendarPopup(true);
+        date_->setDisplayFormat(FourDigitYearFormat(QLocale().dateFormat(QLocale::ShortFormat)));
         date_->setMinimumDate(QDate(1601, 1, 1));
         date_->setMaximumDate(QDate(9999, 12, 31));
         odometer_ = Numbered(new QLineEdit(this), kOdometerId);
@@ -159,13 +169,14 @@ private:
 
         auto* units = new QVBoxLayout;
         auto* distanceGroup = new QButtonGroup(this);
-        const std::array<DistanceUnit, 2> distances = {DistanceUnit::Kilometres, DistanceUnit::Miles};
+        const std::array<DistanceUnit, 2> distances = {DistanceUnit::Kilometres,
+                                                       DistanceUnit::Miles};
         for (int i = 0; i < 2; ++i) {
-            distance_[i] = Numbered(
-                new QRadioButton(QString::fromUtf8(DistanceUnitLabel(distances[i]).data(),
-                                                   DistanceUnitLabel(distances[i]).size()),
-                                 this),
-                kKilometresId + i);
+            distance_[i] =
+                Numbered(new QRadioButton(QString::fromUtf8(DistanceUnitLabel(distances[i]).data(),
+                                                            DistanceUnitLabel(distances[i]).size()),
+                                          this),
+                         kKilometresId + i);
             distanceGroup->addButton(distance_[i]);
             units->addWidget(distance_[i]);
         }
@@ -177,9 +188,9 @@ private:
                                                    VolumeUnit::UkGallons};
         for (int i = 0; i < 3; ++i) {
             const std::string_view label = VolumeUnitLabel(volumes[i]);
-            volume_[i] = Numbered(
-                new QRadioButton(QString::fromUtf8(label.data(), label.size()), this),
-                kLitresId + i);
+            volume_[i] =
+                Numbered(new QRadioButton(QString::fromUtf8(label.data(), label.size()), this),
+                         kLitresId + i);
             volumeGroup->addButton(volume_[i]);
             units->addWidget(volume_[i]);
         }

@@ -6,9 +6,12 @@ namespace fillora {
 
 char16_t KeypadKeyCharacter(KeypadKey key) {
     switch (key) {
-        case KeypadKey::Point: return u'.';
-        case KeypadKey::Backspace: return 0;
-        default: return static_cast<char16_t>(u'0' + static_cast<int>(key));
+        case KeypadKey::Point:
+            return u'.';
+        case KeypadKey::Backspace:
+            return 0;
+        default:
+            return static_cast<char16_t>(u'0' + static_cast<int>(key));
     }
 }
 

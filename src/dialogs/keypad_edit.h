@@ -8,14 +8,26 @@
 
 namespace fillora {
 
-enum class KeypadKey { Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8,
-                       Digit9, Point, Backspace };
+enum class KeypadKey {
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Point,
+    Backspace
+};
 
 struct KeypadEditState {
     std::u16string text;
-    int caret = 0;           // 0..text.size()
-    int selectionStart = 0;  // the selection is [selectionStart, selectionStart + selectionLength)
-    int selectionLength = 0; // 0 = no selection
+    int caret = 0;            // 0..text.size()
+    int selectionStart = 0;   // the selection is [selectionStart, selectionStart + selectionLength)
+    int selectionLength = 0;  // 0 = no selection
 
     bool operator==(const KeypadEditState&) const = default;
 };

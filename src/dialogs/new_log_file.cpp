@@ -10,7 +10,8 @@ namespace fillora {
 
 NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
     NewLogPath out;
-    if (name.find(kPathSeparator) != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    if (name.find(kPathSeparator) != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
         out.error = EINVAL;
         return out;
     }

@@ -14,9 +14,13 @@ namespace {
 
 constexpr std::size_t kMaxPieceBytes = 255;
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
-void AppendPiece(std::string& out, std::string_view piece) { out += CutUtf8(piece, kMaxPieceBytes); }
+void AppendPiece(std::string& out, std::string_view piece) {
+    out += CutUtf8(piece, kMaxPieceBytes);
+}
 
 std::string NameWithoutControls(std::string_view name) {
     std::string clean(name);
@@ -50,11 +54,13 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
 
 CsvSheet SheetFromView(const LogView& view) {
     CsvSheet sheet;
-    for (int column = 0; column < kListColumns; ++column) sheet.titles.push_back(ColumnTitle(view, column));
+    for (int column = 0; column < kListColumns; ++column)
+        sheet.titles.push_back(ColumnTitle(view, column));
     sheet.rows.reserve(view.rows.size());
     for (const ListRow& row : view.rows) {
         auto& cells = sheet.rows.emplace_back();
-        for (int column = 0; column < kListColumns; ++column) cells.push_back(CellText(view, row, column));
+        for (int column = 0; column < kListColumns; ++column)
+            cells.push_back(CellText(view, row, column));
     }
     return sheet;
 }

@@ -43,6 +43,7 @@ std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name);
 // the path is empty or the file cannot be opened or written; a failed write
 // takes back what it appended, leaving earlier sections as they were.
 // `outputPath`, when given, receives the file's path.
-bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath = nullptr);
+bool ExportCsv(const CsvSheet& sheet, const std::string& logPath,
+               std::string* outputPath = nullptr);
 
 }  // namespace fillora

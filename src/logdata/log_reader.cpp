@@ -26,7 +26,8 @@ UniqueFd OpenOrCreate(const std::string& path, LogStatus* status) {
     for (;;) {
         UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.valid() || errno != ENOENT) {
-            if (!fd.valid()) Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+            if (!fd.valid())
+                Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
             return fd;
         }
         fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -104,7 +105,9 @@ bool LogReader::Open(const std::string& path, LogStatus* status) {
     return true;
 }
 
-std::uint64_t LogReader::RecordCount() const { return state_->count; }
+std::uint64_t LogReader::RecordCount() const {
+    return state_->count;
+}
 
 bool LogReader::Next(FillUpRecord& record) {
     State& s = *state_;
@@ -131,7 +134,9 @@ std::size_t LogReader::ReadBlock(std::span<FillUpRecord> out) {
     return n;
 }
 
-const LogStatus& LogReader::status() const { return state_->status; }
+const LogStatus& LogReader::status() const {
+    return state_->status;
+}
 
 void LogReader::Close() {
     if (!state_) return;

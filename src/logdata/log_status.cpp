@@ -7,27 +7,45 @@ namespace {
 
 const char* Reason(LogError error) {
     switch (error) {
-        case LogError::None: return "no error";
-        case LogError::EmptyPath: return "no log path given";
-        case LogError::PathTooLong: return "path longer than 259 characters";
-        case LogError::NotALog: return "not a .flra log";
-        case LogError::NotFound: return "no such file";
-        case LogError::NotAFile: return "not a regular file";
-        case LogError::AccessDenied: return "permission denied";
-        case LogError::FolderNotWritable: return "folder not writable";
-        case LogError::InUse: return "log in use by another program (gave up waiting)";
+        case LogError::None:
+            return "no error";
+        case LogError::EmptyPath:
+            return "no log path given";
+        case LogError::PathTooLong:
+            return "path longer than 259 characters";
+        case LogError::NotALog:
+            return "not a .flra log";
+        case LogError::NotFound:
+            return "no such file";
+        case LogError::NotAFile:
+            return "not a regular file";
+        case LogError::AccessDenied:
+            return "permission denied";
+        case LogError::FolderNotWritable:
+            return "folder not writable";
+        case LogError::InUse:
+            return "log in use by another program (gave up waiting)";
         case LogError::PendingDeletionCopy:
             return "a pending _VantroStcLibTemp.libt in the log's folder (left by an unfinished "
                    "deletion; check it and remove it)";
-        case LogError::PartialRecord: return "the log ends in a partial record and takes no insertion";
-        case LogError::NoSuchRecord: return "no record at that index";
-        case LogError::InvalidArgument: return "negative index, offset or length";
-        case LogError::DiskFull: return "disk full or file too large";
-        case LogError::ReadFailed: return "read failed";
-        case LogError::WriteFailed: return "write failed";
-        case LogError::SyncFailed: return "could not flush the new log to the disk";
-        case LogError::ReplaceFailed: return "could not put the new log in place";
-        case LogError::ChangedMeanwhile: return "the log was removed or replaced by another program meanwhile";
+        case LogError::PartialRecord:
+            return "the log ends in a partial record and takes no insertion";
+        case LogError::NoSuchRecord:
+            return "no record at that index";
+        case LogError::InvalidArgument:
+            return "negative index, offset or length";
+        case LogError::DiskFull:
+            return "disk full or file too large";
+        case LogError::ReadFailed:
+            return "read failed";
+        case LogError::WriteFailed:
+            return "write failed";
+        case LogError::SyncFailed:
+            return "could not flush the new log to the disk";
+        case LogError::ReplaceFailed:
+            return "could not put the new log in place";
+        case LogError::ChangedMeanwhile:
+            return "the log was removed or replaced by another program meanwhile";
     }
     return "unknown error";
 }

@@ -23,9 +23,9 @@ enum class LogError {
     DiskFull,             // no space left, quota or file size limit
     ReadFailed,
     WriteFailed,
-    SyncFailed,           // the new content could not be flushed to the disk
-    ReplaceFailed,        // the finished copy could not be put in the log's place
-    ChangedMeanwhile,     // the log was removed or replaced by someone else meanwhile
+    SyncFailed,        // the new content could not be flushed to the disk
+    ReplaceFailed,     // the finished copy could not be put in the log's place
+    ChangedMeanwhile,  // the log was removed or replaced by someone else meanwhile
 };
 
 struct LogStatus {

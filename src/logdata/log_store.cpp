@@ -28,7 +28,9 @@ namespace {
 std::atomic<RewriteHook> g_rewriteHook{nullptr};
 }  // namespace
 
-RewriteHook SetRewriteHook(RewriteHook hook) { return g_rewriteHook.exchange(hook); }
+RewriteHook SetRewriteHook(RewriteHook hook) {
+    return g_rewriteHook.exchange(hook);
+}
 
 }  // namespace detail
 
@@ -44,7 +46,9 @@ void Step(RewriteStep step) {
     if (auto hook = detail::g_rewriteHook.load(std::memory_order_relaxed)) hook(step);
 }
 
-double StoredOdometer(const std::uint8_t* recordBytes) { return DecodeRecord(recordBytes).odometer; }
+double StoredOdometer(const std::uint8_t* recordBytes) {
+    return DecodeRecord(recordBytes).odometer;
+}
 
 // Where the new content goes: the temporary file that will replace the log, and,
 // for a deletion, the fixed-name copy that receives the old content unchanged.
@@ -83,7 +87,8 @@ bool StreamOldLog(int in, std::uint64_t size, OnBlock&& onBlock, LogStatus* stat
     std::vector<std::uint8_t> buf(kBlockBytes);
     std::uint64_t offset = 0;
     while (offset < size) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - offset));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, size - offset));
         const ssize_t got = detail::PreadFull(in, buf.data(), want, static_cast<off_t>(offset));
         if (got < 0) return Fail(status, LogError::ReadFailed, errno);
         if (static_cast<std::size_t>(got) != want) return Fail(status, LogError::ChangedMeanwhile);
@@ -110,7 +115,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
     if (!lock.Acquire(log.folder, true, LogLockWait().count(), status)) return false;
 
     UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+    if (!in.valid())
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
     struct stat old {};
     if (::fstat(in.get(), &old) != 0) return Fail(status, LogError::ReadFailed, errno);
     if (!S_ISREG(old.st_mode)) return Fail(status, LogError::NotAFile);
@@ -134,7 +140,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
     UniqueFd copy;
     if (keepCopy) {
         const std::string want = log.folder + "/" + kDeletionCopyName;
-        copy = UniqueFd(::open(want.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 0777));
+        copy = UniqueFd(
+            ::open(want.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 0777));
         if (!copy.valid()) {
             if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
             return folderError(errno);
@@ -151,7 +158,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
 
     RewriteOutput out(temp.get(), copy.get());
     std::uint64_t expectedSize = 0;
-    if (!produce(in.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status)) return false;
+    if (!produce(in.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status))
+        return false;
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
     Step(RewriteStep::TempWritten);
 
@@ -160,10 +168,12 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
     if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
         return Fail(status, LogError::WriteFailed, errno);
     }
-    if (::fchmod(temp.get(), old.st_mode & 07777) != 0) return Fail(status, LogError::WriteFailed, errno);
+    if (::fchmod(temp.get(), old.st_mode & 07777) != 0)
+        return Fail(status, LogError::WriteFailed, errno);
     if (::fsync(temp.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.get(), &written) != 0 || static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+    if (::fstat(temp.get(), &written) != 0 ||
+        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
         return Fail(status, LogError::WriteFailed, errno);
     }
     if (!temp.Close()) return Fail(status, LogError::SyncFailed, errno);
@@ -173,7 +183,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
     // Someone outside the lock removed or replaced the log meanwhile: putting our
     // copy there would bring back a deleted log or overwrite the other program's.
     struct stat now {};
-    if (::stat(log.path.c_str(), &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+    if (::stat(log.path.c_str(), &now) != 0 || now.st_dev != old.st_dev ||
+        now.st_ino != old.st_ino) {
         return Fail(status, LogError::ChangedMeanwhile);
     }
     if (::rename(tempPath.c_str(), log.path.c_str()) != 0) {
@@ -216,7 +227,8 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
             std::size_t skipPos = len, placePos = len;
             if (skips) {
                 const std::uint64_t at = RecordOffset(static_cast<std::uint64_t>(skipIndex));
-                if (at >= offset + first && at < offset + len) skipPos = static_cast<std::size_t>(at - offset);
+                if (at >= offset + first && at < offset + len)
+                    skipPos = static_cast<std::size_t>(at - offset);
             }
             for (std::size_t pos = first; !placed && pos + kRecordSize <= len; pos += kRecordSize) {
                 // The record taken out does not decide the new one's place.
@@ -227,10 +239,13 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
             }
             // The block goes out as at most three runs around the new and the removed record.
             std::size_t from = first;
-            const auto emitUpTo = [&](std::size_t pos) { return out.Write(data + from, pos - from, status); };
+            const auto emitUpTo = [&](std::size_t pos) {
+                return out.Write(data + from, pos - from, status);
+            };
             const auto placeNew = [&] {
                 if (placePos == len) return true;
-                if (!emitUpTo(placePos) || !out.Write(newBytes.data(), kRecordSize, status)) return false;
+                if (!emitUpTo(placePos) || !out.Write(newBytes.data(), kRecordSize, status))
+                    return false;
                 from = placePos;
                 placed = true;
                 return true;
@@ -241,7 +256,8 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
                 from = skipPos + kRecordSize;
                 return true;
             };
-            const bool inOrder = placePos < skipPos ? placeNew() && leaveOut() : leaveOut() && placeNew();
+            const bool inOrder =
+                placePos < skipPos ? placeNew() && leaveOut() : leaveOut() && placeNew();
             if (!inOrder) return false;
             return emitUpTo(len);
         },
@@ -254,7 +270,8 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
 // The new content of a removal: the old bytes without [offset, offset + length).
 bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
                     std::uint64_t cutFrom, std::uint64_t length, LogStatus* status) {
-    const std::uint64_t cutTo = cutFrom + std::min(length, std::numeric_limits<std::uint64_t>::max() - cutFrom);
+    const std::uint64_t cutTo =
+        cutFrom + std::min(length, std::numeric_limits<std::uint64_t>::max() - cutFrom);
     const std::uint64_t removed = cutFrom >= size ? 0 : std::min(cutTo, size) - cutFrom;
     expectedSize = size - removed;
     return StreamOldLog(
@@ -277,10 +294,9 @@ bool HasLogExtension(const std::string& path) {
     std::string extension;
     if (!SplitPath(path, nullptr, nullptr, &extension)) return false;
     static constexpr std::string_view kExtension = ".flra";
-    return std::equal(extension.begin(), extension.end(), kExtension.begin(), kExtension.end(),
-                      [](char a, char b) {
-                          return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-                      });
+    return std::equal(
+        extension.begin(), extension.end(), kExtension.begin(), kExtension.end(),
+        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 std::uint64_t CountRecords(const std::string& path, LogStatus* status) {
@@ -297,15 +313,18 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
     detail::FolderLock lock;
     if (!lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
     UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+    if (!in.valid())
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
     if (!S_ISREG(st.st_mode)) return Fail(status, LogError::NotAFile);
     constexpr auto kMaxIndex = (std::numeric_limits<off_t>::max() - kHeaderSize) / kRecordSize - 1;
-    if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex) return Fail(status, LogError::NoSuchRecord);
+    if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex)
+        return Fail(status, LogError::NoSuchRecord);
     RecordBytes bytes{};
-    const ssize_t got = detail::PreadFull(in.get(), bytes.data(), kRecordSize,
-                                          static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(index))));
+    const ssize_t got =
+        detail::PreadFull(in.get(), bytes.data(), kRecordSize,
+                          static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(index))));
     if (got < 0) return Fail(status, LogError::ReadFailed, errno);
     if (static_cast<std::size_t>(got) != kRecordSize) return Fail(status, LogError::NoSuchRecord);
     record = DecodeRecord(bytes.data());
@@ -321,8 +340,10 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
     if (replaces && replaceIndex < 0) return Fail(status, LogError::InvalidArgument);
     return RewriteLog(
         path, replaces,
-        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected, LogStatus* st) {
-            return ProduceInsertion(in, size, out, expected, record, replaces ? replaceIndex : -1, st);
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
+            LogStatus* st) {
+            return ProduceInsertion(in, size, out, expected, record, replaces ? replaceIndex : -1,
+                                    st);
         },
         status);
 }
@@ -330,7 +351,8 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
 bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status) {
     if (index < 0) return Fail(status, LogError::InvalidArgument);
     // An index too large for an offset lies past the end of any file: nothing to remove.
-    constexpr auto kLastOffsetIndex = (std::numeric_limits<std::uint64_t>::max() - kHeaderSize) / kRecordSize;
+    constexpr auto kLastOffsetIndex =
+        (std::numeric_limits<std::uint64_t>::max() - kHeaderSize) / kRecordSize;
     const auto offset = static_cast<std::uint64_t>(index) > kLastOffsetIndex
                             ? std::numeric_limits<std::uint64_t>::max()
                             : RecordOffset(static_cast<std::uint64_t>(index));
@@ -341,14 +363,17 @@ bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_
                      LogStatus* status) {
     return RewriteLog(
         path, true,
-        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected, LogStatus* st) {
-            return ProduceRemoval(in, size, out, expected, offset, length, st);
-        },
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
+            LogStatus* st) { return ProduceRemoval(in, size, out, expected, offset, length, st); },
         status);
 }
 
-void SetLogLockWait(std::chrono::milliseconds wait) { g_lockWaitMs.store(static_cast<long>(wait.count())); }
+void SetLogLockWait(std::chrono::milliseconds wait) {
+    g_lockWaitMs.store(static_cast<long>(wait.count()));
+}
 
-std::chrono::milliseconds LogLockWait() { return std::chrono::milliseconds(g_lockWaitMs.load()); }
+std::chrono::milliseconds LogLockWait() {
+    return std::chrono::milliseconds(g_lockWaitMs.load());
+}
 
 }  // namespace fillora

@@ -62,7 +62,8 @@ ssize_t ReadLoop(void* buf, std::size_t len, ReadSome&& readSome) {
 }  // namespace
 
 ssize_t ReadFull(int fd, void* buf, std::size_t len) {
-    return ReadLoop(buf, len, [fd](char* at, std::size_t count, std::size_t) { return ::read(fd, at, count); });
+    return ReadLoop(
+        buf, len, [fd](char* at, std::size_t count, std::size_t) { return ::read(fd, at, count); });
 }
 
 ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset) {
@@ -93,13 +94,17 @@ LogError ErrorFromErrno(int err, LogError otherwise) {
     switch (err) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return LogError::DiskFull;
+        case EFBIG:
+            return LogError::DiskFull;
         case EACCES:
         case EPERM:
-        case EROFS: return LogError::AccessDenied;
+        case EROFS:
+            return LogError::AccessDenied;
         case ENOENT:
-        case ENOTDIR: return LogError::NotFound;
-        default: return otherwise;
+        case ENOTDIR:
+            return LogError::NotFound;
+        default:
+            return otherwise;
     }
 }
 
@@ -135,7 +140,8 @@ bool ResolvePath(const std::string& path, bool mustExist, ResolvedPath& out, Log
         return Fail(status, ErrorFromErrno(err, LogError::NotFound), err);
     }
     const auto sep = path.rfind('/');
-    const std::string folder = sep == std::string::npos ? "." : (sep == 0 ? "/" : path.substr(0, sep));
+    const std::string folder =
+        sep == std::string::npos ? "." : (sep == 0 ? "/" : path.substr(0, sep));
     const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
     if (name.empty()) return Fail(status, LogError::NotAFile);
     const std::string realFolder = RealPath(folder);
@@ -166,7 +172,8 @@ bool FolderLock::Acquire(const std::string& folder, bool exclusive, long waitMs,
             return Fail(status, LogError::InUse, 0);
         }
         // flock has no timed wait; poll, backing off so a long wait costs little.
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(50'000));
     }
 }

@@ -236,6 +236,22 @@ bool RunTool(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Runs the tool that rebuilds `cache` unless the cache is already newer than
+// `source`: closing the sheet again with nothing changed costs no tool run,
+// while a cache that an earlier run failed to rebuild is rebuilt now.
+void RefreshCacheIfOlder(const fs::path& cache, const fs::path& source,
+                         const std::vector<std::string>& tool) {
+    struct stat cacheInfo {
+    }, sourceInfo{};
+    if (::stat(cache.c_str(), &cacheInfo) == 0 && ::stat(source.c_str(), &sourceInfo) == 0) {
+        const auto newer = [](const timespec& a, const timespec& b) {
+            return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+        };
+        if (newer(cacheInfo.st_mtim, sourceInfo.st_mtim)) return;
+    }
+    RunTool(tool);
+}
+
 void Note(std::vector<std::string>* list, std::string line) {
     if (list) list->push_back(std::move(line));
 }
@@ -325,7 +341,8 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
     std::vector<std::string>* notes = report ? &report->registered : nullptr;
 
     if (!EnsureFile(files->mimeXml, kMimeInfoXml)) return false;
-    RunTool({"update-mime-database", files->mimeFolder.string()});
+    RefreshCacheIfOlder(files->mimeFolder / "mime.cache", files->mimeXml,
+                        {"update-mime-database", files->mimeFolder.string()});
     Note(notes,
          "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files->mimeXml.string());
 
@@ -340,7 +357,8 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
         Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
 
     if (!EnsureFile(files->desktopEntry, *entry)) return false;
-    RunTool({"update-desktop-database", files->applications.string()});
+    RefreshCacheIfOlder(files->applications / "mimeinfo.cache", files->desktopEntry,
+                        {"update-desktop-database", files->applications.string()});
     Note(notes,
          "desktop entry " + std::string(kFilloraDesktopId) + ": " + files->desktopEntry.string());
 

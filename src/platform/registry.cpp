@@ -426,12 +426,7 @@ long DeleteRegistryKey(RegistryRoot root, std::string_view path) {
 long SetRegistryString(const RegistryKey& key, std::string_view name, std::string_view utf8) {
     const auto text = Utf8ToUtf16(utf8);
     if (!text || text->find(u'\0') != std::u16string::npos) return kRegErrorInvalidParameter;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve((text->size() + 1) * 2);
-    for (char16_t u : *text) {
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
+    std::vector<std::uint8_t> bytes = ToUtf16LeBytes(*text);
     bytes.insert(bytes.end(), {0, 0});
     return SetRegistryValue(key, name, kRegSz, bytes.data(),
                             static_cast<std::uint32_t>(bytes.size()));
@@ -447,13 +442,7 @@ long QueryRegistryString(const RegistryKey& key, std::string_view name, std::str
     rc = QueryRegistryValue(key, name, &type, bytes.data(), &length);
     if (rc != kRegOk) return rc;  // changed between the two reads: answer as it stands
     if (type != kRegSz && type != kRegExpandSz) return kRegErrorInvalidParameter;
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < length; i += 2) {
-        const char16_t u = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (u == 0) break;
-        text.push_back(u);
-    }
-    auto out = Utf16ToUtf8(text);
+    auto out = Utf16ToUtf8(FromUtf16LeBytes(bytes.data(), length, nullptr));
     if (!out) return kRegErrorInvalidParameter;
     *utf8 = std::move(*out);
     return kRegOk;

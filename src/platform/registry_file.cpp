@@ -128,31 +128,17 @@ std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view list) {
     return bytes;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() * 2 + 2);
-    for (char16_t u : text) {
-        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    return bytes;
-}
-
 // The text of a REG_SZ that can be written as a readable string: UTF-16 text
 // without control characters, its terminator, then only zero bytes.
 std::optional<std::string> ReadableString(const RegistryValue& value) {
     if (value.type != kRegSz) return std::nullopt;
     const auto& d = value.data;
-    std::u16string text;
-    std::size_t i = 0;
-    for (; i + 1 < d.size(); i += 2) {
-        const char16_t u = static_cast<char16_t>(d[i] | (d[i + 1] << 8));
-        if (u == 0) break;
-        if (u < 0x20) return std::nullopt;
-        text.push_back(u);
-    }
-    if (i + 1 >= d.size()) return std::nullopt;  // no terminator
-    if (!std::all_of(d.begin() + static_cast<std::ptrdiff_t>(i), d.end(),
+    std::size_t end;
+    const std::u16string text = FromUtf16LeBytes(d.data(), d.size(), &end);
+    if (end == std::string::npos) return std::nullopt;
+    if (std::any_of(text.begin(), text.end(), [](char16_t u) { return u < 0x20; }))
+        return std::nullopt;
+    if (!std::all_of(d.begin() + static_cast<std::ptrdiff_t>(end), d.end(),
                      [](std::uint8_t b) { return b == 0; })) {
         return std::nullopt;
     }
@@ -222,7 +208,9 @@ public:
                 return false;
             }
         }
-        if (!sawHeader) return false;
+        // A file with nothing in it at all (a fresh temporary file, say) is an empty store.
+        if (!sawHeader && text_.find_first_not_of(" \t\r\n") != std::string_view::npos)
+            return false;
         *out = std::move(hive_);
         return true;
     }
@@ -310,7 +298,7 @@ private:
             std::optional<std::size_t> size;
             if (!ParseTrailer(line, &size)) return false;
             value.type = kRegSz;
-            value.data = Utf16Bytes(*utf16);
+            value.data = ToUtf16LeBytes(*utf16);
             value.data.push_back(0);
             value.data.push_back(0);
             if (value.data.size() > kRegMaxValueBytes) return false;

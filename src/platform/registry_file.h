@@ -74,7 +74,8 @@ bool IsValidKeyName(std::string_view name);
 bool IsValidValueName(std::string_view name);
 
 // Parses the text form; false (and *hive untouched) when any line is not part
-// of the format, so a damaged file is never half read.
+// of the format, so a damaged file is never half read. A file holding nothing
+// but blank lines reads as an empty store.
 bool ParseRegistryFile(std::string_view text, RegistryHive* hive);
 
 // The text form of a hive; ParseRegistryFile reads it back equal.

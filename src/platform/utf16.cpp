@@ -87,6 +87,31 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::vector<std::uint8_t> ToUtf16LeBytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2 + 2);
+    for (char16_t u : text) {
+        bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+std::u16string FromUtf16LeBytes(const std::uint8_t* data, std::size_t size,
+                                std::size_t* terminatorAt) {
+    std::u16string text;
+    if (terminatorAt) *terminatorAt = std::string::npos;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const char16_t u = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (u == 0) {
+            if (terminatorAt) *terminatorAt = i;
+            break;
+        }
+        text.push_back(u);
+    }
+    return text;
+}
+
 bool IsValidUtf8(std::string_view utf8) {
     std::size_t pos = 0;
     char32_t cp;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fillora {
 
@@ -15,6 +17,14 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 
 // The UTF-8 form of well-formed UTF-16; nothing when a surrogate is unpaired.
 std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16);
+
+// The little-endian bytes of UTF-16 text, as stored strings hold it (no terminator added).
+std::vector<std::uint8_t> ToUtf16LeBytes(std::u16string_view text);
+
+// The UTF-16 text of little-endian bytes up to the first zero unit;
+// *terminatorAt (may be null) is that unit's byte offset, or npos when there is none.
+std::u16string FromUtf16LeBytes(const std::uint8_t* data, std::size_t size,
+                                std::size_t* terminatorAt);
 
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view utf8);

@@ -1,7 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <array>
-#include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/registry.h"
@@ -43,13 +43,10 @@ void Load32(std::string_view name, std::uint32_t& field, std::uint32_t fallback)
 // The path up to its terminator; "" when the buffer holds no terminated,
 // well-formed text (a 260-unit path would have no room for its terminator).
 std::string DecodeDataPath(const std::array<std::uint8_t, kDataPathBytes>& buf) {
-    std::u16string text;
-    for (std::size_t i = 0; i < buf.size(); i += 2) {
-        const char16_t u = static_cast<char16_t>(buf[i] | (buf[i + 1] << 8));
-        if (u == 0) return Utf16ToUtf8(text).value_or(std::string());
-        text.push_back(u);
-    }
-    return {};
+    std::size_t end;
+    const std::u16string text = FromUtf16LeBytes(buf.data(), buf.size(), &end);
+    if (end == std::string::npos) return {};
+    return Utf16ToUtf8(text).value_or(std::string());
 }
 
 bool Write16(std::string_view name, std::uint16_t v) {
@@ -125,11 +122,9 @@ bool SaveSettings(const AppSettings& s) {
 
     const auto path = Utf8ToUtf16(s.DataPath);
     if (path && path->size() < kDataPathBytes / 2 && path->find(u'\0') == std::u16string::npos) {
-        std::array<std::uint8_t, kDataPathBytes> buf{};
-        for (std::size_t i = 0; i < path->size(); ++i) {
-            buf[2 * i] = static_cast<std::uint8_t>((*path)[i] & 0xFF);
-            buf[2 * i + 1] = static_cast<std::uint8_t>((*path)[i] >> 8);
-        }
+        // The whole buffer: the path, its terminator and zeros after it.
+        std::vector<std::uint8_t> buf = ToUtf16LeBytes(*path);
+        buf.resize(kDataPathBytes, 0);
         ok &= WriteSettingValue(kSettingsKeyPath, "DataPath", kRegSz, buf.data(), kDataPathBytes) !=
               0;
     } else {

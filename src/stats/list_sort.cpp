@@ -60,24 +60,14 @@ int CompareTexts(const std::string& a, const std::string& b, const TextCompare& 
 int SortColumn(int key) { return key < 0 ? -key - 1 : key - 1; }
 
 // Puts view.rows into `order` (order[i] = the old position of the row that
-// goes to position i), in place, one cycle of the permutation at a time: a
-// million-row list is not copied.
-void ApplyOrder(LogView& view, std::vector<std::uint32_t>& order) {
-    constexpr std::uint32_t kPlaced = 0xffffffffu;
-    auto& rows = view.rows;
-    for (std::uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start] == kPlaced || order[start] == start) continue;
-        const ListRow held = rows[start];
-        std::uint32_t at = start;
-        while (order[at] != start) {
-            const std::uint32_t from = order[at];
-            rows[at] = rows[from];
-            order[at] = kPlaced;
-            at = from;
-        }
-        rows[at] = held;
-        order[at] = kPlaced;
-    }
+// goes to position i). Gathering into a new list lets the reads of a
+// shuffled million-row list overlap, where following the permutation's
+// cycles in place waits for each one in turn.
+void ApplyOrder(LogView& view, const std::vector<std::uint32_t>& order) {
+    ListRows sorted;
+    sorted.reserve(order.size());
+    for (std::uint32_t from : order) sorted.push_back(view.rows[from]);
+    view.rows.swap(sorted);
 }
 
 }  // namespace

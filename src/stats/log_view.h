@@ -56,6 +56,9 @@ struct ListRow {
     EconomyText economyText = EconomyText::Empty;
 };
 
+// The list's rows, in memory suited to a million of them.
+using ListRows = std::vector<ListRow, RowAllocator<ListRow>>;
+
 // Controls of the summary panel.
 inline constexpr int kPanelCaption = 1025;
 inline constexpr int kPanelAverageEconomy = 1027;
@@ -82,7 +85,7 @@ struct LogView {
     DateFormatter formatDate;                    // short dates; empty = ISO
     std::int32_t unit = 0;                       // Unit the rows and figures are in
     std::optional<std::int32_t> economyHeaderUnit;  // column 4 reads "Mileage" until a log is read
-    std::vector<ListRow, RowAllocator<ListRow>> rows;  // in the list's current order
+    ListRows rows;                               // in the list's current order
     EconomyAccumulator accumulator;
     EconomyHistory history;
     SummaryPanel panel;

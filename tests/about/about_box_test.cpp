@@ -1,10 +1,10 @@
 // The about box as a user sees it, opened twice.
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <map>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <map>
 
 #include "about/about_box.h"
 #include "about/about_texts.h"

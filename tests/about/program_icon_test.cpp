@@ -1,17 +1,23 @@
 // The program's pictures are compiled in and show what they should: a blue
 // ground with the white pump, and the ".." faces on their two grounds.
+#include <gtest/gtest.h>
 #include <QColor>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "resources/icons/program_icon.h"
 
 namespace fillora {
 namespace {
 
-bool IsBlue(QColor c) { return c.blue() > 120 && c.red() < 90 && c.alpha() == 255; }
-bool IsWhite(QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240 && c.alpha() == 255; }
-bool IsYellow(QColor c) { return c.red() > 200 && c.green() > 150 && c.blue() < 80; }
+bool IsBlue(QColor c) {
+    return c.blue() > 120 && c.red() < 90 && c.alpha() == 255;
+}
+bool IsWhite(QColor c) {
+    return c.red() > 240 && c.green() > 240 && c.blue() > 240 && c.alpha() == 255;
+}
+bool IsYellow(QColor c) {
+    return c.red() > 200 && c.green() > 150 && c.blue() < 80;
+}
 
 TEST(ProgramIcon, everyDrawnSizeShowsThePumpOnBlue) {
     const QIcon icon = ProgramIcon();

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
-#include <QImage>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "chooser/chooser_dialog.h"
 #include "mainscreen/controls/control_id.h"
@@ -27,10 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QTreeWidget* List(QDialog& d) { return FindControlAs<QTreeWidget>(&d, 1006); }
-QLineEdit* NameEdit(QDialog& d) { return FindControlAs<QLineEdit>(&d, 1007); }
-QComboBox* FolderCombo(QDialog& d) { return FindControlAs<QComboBox>(&d, 1008); }
-QComboBox* TypeCombo(QDialog& d) { return FindControlAs<QComboBox>(&d, 1010); }
+QTreeWidget* List(QDialog& d) {
+    return FindControlAs<QTreeWidget>(&d, 1006);
+}
+QLineEdit* NameEdit(QDialog& d) {
+    return FindControlAs<QLineEdit>(&d, 1007);
+}
+QComboBox* FolderCombo(QDialog& d) {
+    return FindControlAs<QComboBox>(&d, 1008);
+}
+QComboBox* TypeCombo(QDialog& d) {
+    return FindControlAs<QComboBox>(&d, 1010);
+}
 
 std::vector<std::string> Column(QDialog& d, int column) {
     std::vector<std::string> texts;
@@ -55,7 +63,8 @@ void TapRow(QDialog& d, const std::string& name) {
     QTreeWidget* list = List(d);
     const auto found = list->findItems(QString::fromStdString(name), Qt::MatchExactly, 0);
     ASSERT_EQ(found.size(), 1) << name;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(found[0]).center());
 }
 
 void TapHeader(QDialog& d, int column) {
@@ -89,7 +98,8 @@ protected:
         record.pattern = std::move(pattern);
         return record;
     }
-    void MakeFolders(const std::vector<std::string>& folders, const std::vector<std::string>& files) {
+    void MakeFolders(const std::vector<std::string>& folders,
+                     const std::vector<std::string>& files) {
         for (const auto& f : folders) fs::create_directories(dir.path() / f);
         for (const auto& f : files) test::WriteBytes(dir.file(f), {'x'});
     }
@@ -142,7 +152,8 @@ TEST_F(ChooserDialogTest, upGoesToTheParentAndStaysAtTheRoot) {
         // Backspace in the list goes up as well.
         List(d)->setFocus();
         QTest::keyClick(List(d), Qt::Key_Backspace);
-        EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), dir.path().parent_path().filename().string());
+        EXPECT_EQ(ComboEntries(FolderCombo(d)).back(),
+                  dir.path().parent_path().filename().string());
     });
 
     record = Start("");
@@ -161,13 +172,13 @@ TEST_F(ChooserDialogTest, foldersFirstThenMatchingFilesOrEveryFile) {
     Run(record, [&](QDialog& d) {
         EXPECT_EQ(ComboEntries(TypeCombo(d)), (std::vector<std::string>{"All (*.*)", "*.flra"}));
         EXPECT_EQ(TypeCombo(d)->currentIndex(), 1);
-        EXPECT_EQ(Column(d, 0),
-                  (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes", "car.flra", "van.flra"}));
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes",
+                                                          "car.flra", "van.flra"}));
 
         Choose(TypeCombo(d), 0);
-        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes", "car.flra",
-                                                          "notes.txt", "old.flra.bak", "photo.jpg",
-                                                          "van.flra"}));
+        EXPECT_EQ(Column(d, 0),
+                  (std::vector<std::string>{"A-vans", "b-trucks", "c-bikes", "car.flra",
+                                            "notes.txt", "old.flra.bak", "photo.jpg", "van.flra"}));
         // Type names come from the desktop: folders and files are told apart.
         const auto types = Column(d, 1);
         EXPECT_FALSE(types[0].empty());
@@ -178,9 +189,13 @@ TEST_F(ChooserDialogTest, foldersFirstThenMatchingFilesOrEveryFile) {
 TEST_F(ChooserDialogTest, sizesInKilobytesAndHeaderTapsSortBySize) {
     fs::create_directory(dir.path() / "sub");
     fs::create_directory(dir.path() / "another");
-    const std::vector<std::pair<std::string, std::size_t>> files{
-        {"e2048.flra", 2048}, {"a0.flra", 0}, {"d1025.flra", 1025}, {"b1.flra", 1}, {"c1024.flra", 1024}};
-    for (const auto& [name, size] : files) test::WriteBytes(dir.file(name), std::vector<std::uint8_t>(size, 7));
+    const std::vector<std::pair<std::string, std::size_t>> files{{"e2048.flra", 2048},
+                                                                 {"a0.flra", 0},
+                                                                 {"d1025.flra", 1025},
+                                                                 {"b1.flra", 1},
+                                                                 {"c1024.flra", 1024}};
+    for (const auto& [name, size] : files)
+        test::WriteBytes(dir.file(name), std::vector<std::uint8_t>(size, 7));
     FileChooserRecord record = Start(dir.path());
     Run(record, [&](QDialog& d) {
         using Texts = std::vector<std::string>;
@@ -194,8 +209,8 @@ TEST_F(ChooserDialogTest, sizesInKilobytesAndHeaderTapsSortBySize) {
         EXPECT_EQ(Column(d, 0)[1], "sub");
         EXPECT_EQ(Column(d, 0)[6], "e2048.flra");
         TapHeader(d, 2);
-        EXPECT_EQ(Column(d, 0), (Texts{"e2048.flra", "d1025.flra", "c1024.flra", "b1.flra", "a0.flra",
-                                       "another", "sub"}));
+        EXPECT_EQ(Column(d, 0), (Texts{"e2048.flra", "d1025.flra", "c1024.flra", "b1.flra",
+                                       "a0.flra", "another", "sub"}));
     });
 }
 

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 class ChooserListing : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"Trucks", "archive", "Bikes"}) fs::create_directory(dir.path() / folder);
+        for (const char* folder : {"Trucks", "archive", "Bikes"})
+            fs::create_directory(dir.path() / folder);
         for (const char* file : {"van.flra", "notes.txt", "Car.FLRA", "car.flra.bak", "photo.jpg"})
             test::WriteBytes(dir.file(file), {1, 2, 3});
     }

@@ -100,7 +100,7 @@ std::vector<std::string> SortedNames(std::vector<ChooserEntry> entries, int code
 TEST(ChooserRules, foldersComeFirstAndDescendingReversesEverything) {
     const std::vector<ChooserEntry> entries{
         Entry(false, "b.flra", 300, 3), Entry(true, "Zeta", 0, 9), Entry(false, "A.flra", 2000, 1),
-        Entry(true, "alpha", 0, 5),     Entry(false, "c.flra", 10, 2)};
+        Entry(true, "alpha", 0, 5), Entry(false, "c.flra", 10, 2)};
     using Names = std::vector<std::string>;
     EXPECT_EQ(SortedNames(entries, 1), (Names{"alpha", "Zeta", "A.flra", "b.flra", "c.flra"}));
     EXPECT_EQ(SortedNames(entries, -1), (Names{"c.flra", "b.flra", "A.flra", "Zeta", "alpha"}));

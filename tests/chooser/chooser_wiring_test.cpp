@@ -1,12 +1,12 @@
 // The main screen's "CSV 내보내기", "제품정보" and "파일 열기" commands with the
 // export, about box and chooser plugged in as the program plugs them.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "app/app_context.h"
 #include "export/list_sheet.h"
@@ -27,7 +27,8 @@ TEST(ListSheet, readsTitlesAndCellsInTheOrderTheListShows) {
     model.appendRow({new QStandardItem("2005-03-01"), new QStandardItem("1000.0"),
                      new QStandardItem("----"), new QStandardItem("40.00"), new QStandardItem("")});
     model.appendRow({new QStandardItem("2005-03-15"), new QStandardItem("1500.0"),
-                     new QStandardItem("500.0"), new QStandardItem("15.00"), new QStandardItem("33.33")});
+                     new QStandardItem("500.0"), new QStandardItem("15.00"),
+                     new QStandardItem("33.33")});
     QSortFilterProxyModel sorted;
     sorted.setSourceModel(&model);
     sorted.sort(0, Qt::DescendingOrder);
@@ -35,8 +36,10 @@ TEST(ListSheet, readsTitlesAndCellsInTheOrderTheListShows) {
     const CsvSheet sheet = SheetFromList(sorted);
     EXPECT_EQ(sheet.titles, (std::vector<std::string>{"날짜", "총주행", "주행", "주유량", "km/L"}));
     ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[0], (std::vector<std::string>{"2005-03-15", "1500.0", "500.0", "15.00", "33.33"}));
-    EXPECT_EQ(sheet.rows[1], (std::vector<std::string>{"2005-03-01", "1000.0", "----", "40.00", ""}));
+    EXPECT_EQ(sheet.rows[0],
+              (std::vector<std::string>{"2005-03-15", "1500.0", "500.0", "15.00", "33.33"}));
+    EXPECT_EQ(sheet.rows[1],
+              (std::vector<std::string>{"2005-03-01", "1000.0", "----", "40.00", ""}));
 }
 
 class ChooserWiring : public ::testing::Test {

@@ -31,7 +31,8 @@ protected:
 
 TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
     WriteBytes(log, {});
-    const CliRun add = RunCli({"add", log, "--date", "2005-03-14", "--odometer", "12345.6", "--fuel", "40.25"});
+    const CliRun add =
+        RunCli({"add", log, "--date", "2005-03-14", "--odometer", "12345.6", "--fuel", "40.25"});
     ASSERT_EQ(add.exitCode, 0) << add.err;
     EXPECT_EQ(add.out + add.err, "");
     EXPECT_EQ(ReadBytes(log), LogBytes({test::WorkedExample()}));
@@ -40,9 +41,15 @@ TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
     EXPECT_EQ(RunCli({"records", log}).out, "0\t2005-03-14\tkm\tL\tfull\t12345.6\t40.25\n");
     const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
     ASSERT_EQ(json.size(), 1u);
-    EXPECT_EQ(json[0], (nlohmann::json{{"index", 0}, {"year", 2005}, {"month", 3}, {"day", 14},
-                                       {"distanceUnit", 0}, {"volumeUnit", 0}, {"fullTank", 1},
-                                       {"odometer", 12345.6}, {"fuelAmount", 40.25}}));
+    EXPECT_EQ(json[0], (nlohmann::json{{"index", 0},
+                                       {"year", 2005},
+                                       {"month", 3},
+                                       {"day", 14},
+                                       {"distanceUnit", 0},
+                                       {"volumeUnit", 0},
+                                       {"fullTank", 1},
+                                       {"odometer", 12345.6},
+                                       {"fuelAmount", 40.25}}));
 }
 
 TEST_F(LogCommandsTest, recordsNamesKnownUnitsAndPrintsShortestNumbers) {
@@ -50,7 +57,8 @@ TEST_F(LogCommandsTest, recordsNamesKnownUnitsAndPrintsShortestNumbers) {
     odd.volumeUnit = 9;
     FillUpRecord us = Fill(2.5, 1.0 / 3, 1, 3);
     us.volumeUnit = 1;
-    FillUpRecord uk = Fill(std::numeric_limits<double>::infinity(), 0, 0, 1);  // stored infinity still prints
+    FillUpRecord uk =
+        Fill(std::numeric_limits<double>::infinity(), 0, 0, 1);  // stored infinity still prints
     uk.volumeUnit = 2;
     WriteBytes(log, LogBytes({odd, us, uk}, 0, 5));
     EXPECT_EQ(RunCli({"records", log}).out,
@@ -66,8 +74,8 @@ TEST_F(LogCommandsTest, recordsNamesKnownUnitsAndPrintsShortestNumbers) {
 
 TEST_F(LogCommandsTest, unitFlagsEditAndDeleteChangeTheLog) {
     WriteBytes(log, LogBytes({Fill(100), Fill(200), Fill(300)}));
-    ASSERT_EQ(RunCli({"add", log, "--date", "2024-02-29", "--odometer", "150", "--fuel", "9.5", "--miles",
-                      "--uk-gallons", "--partial"})
+    ASSERT_EQ(RunCli({"add", log, "--date", "2024-02-29", "--odometer", "150", "--fuel", "9.5",
+                      "--miles", "--uk-gallons", "--partial"})
                   .exitCode,
               0);
     FillUpRecord added;
@@ -107,7 +115,8 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     WriteBytes(text, LogBytes({Fill(1)}));
     const auto partialBytes = ReadBytes(partial);
 
-    const std::vector<std::string> addArgs = {"--date", "2024-01-01", "--odometer", "1", "--fuel", "1"};
+    const std::vector<std::string> addArgs = {"--date", "2024-01-01", "--odometer",
+                                              "1",      "--fuel",     "1"};
     const auto with = [](std::vector<std::string> head, const std::vector<std::string>& tail) {
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
@@ -131,10 +140,14 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
         {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date"},
         {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date"},
         {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"}, "bad odometer"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "12abc", "--fuel", "1"}, "bad odometer"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "inf"}, "bad fuel amount"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "nan"}, "bad fuel amount"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"}, "bad fuel amount"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "12abc", "--fuel", "1"},
+         "bad odometer"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "inf"},
+         "bad fuel amount"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "nan"},
+         "bad fuel amount"},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"},
+         "bad fuel amount"},
         {with({"add", partial}, addArgs), "partial record"},
         {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt"},
         {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt"},
@@ -159,8 +172,9 @@ TEST(DemoLog, isWhatItsScriptWritesAndShowsPartialFillsAndAUnitChange) {
     const std::string demo = std::string(FILLORA_SOURCE_DIR) + "/examples/Demo.flra";
     TempDir dir;
     const std::string fresh = dir.file("Demo.flra");
-    const std::string command = "bash '" + std::string(FILLORA_SOURCE_DIR) + "/examples/make_demo.sh' '" +
-                                FILLORA_CLI_PATH + "' '" + fresh + "' >/dev/null";
+    const std::string command = "bash '" + std::string(FILLORA_SOURCE_DIR) +
+                                "/examples/make_demo.sh' '" + FILLORA_CLI_PATH + "' '" + fresh +
+                                "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto bytes = ReadBytes(demo);
     EXPECT_EQ(ReadBytes(fresh), bytes);

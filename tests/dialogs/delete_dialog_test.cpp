@@ -1,5 +1,5 @@
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include "dialog_test_logs.h"
 #include "dialogs/delete_dialog.h"
@@ -17,9 +17,9 @@ using test::WhenModal;
 class DeleteDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::WriteBytes(log, test::LogBytes({test::Fill(100),
-                                              test::Dated(2005, 3, 14, 150, 10.567, 1, 1, 1),
-                                              test::Fill(300)}));
+        test::WriteBytes(
+            log, test::LogBytes({test::Fill(100), test::Dated(2005, 3, 14, 150, 10.567, 1, 1, 1),
+                                 test::Fill(300)}));
     }
     DeleteDialogRequest Request(std::int64_t index) const {
         return {nullptr, QStringLiteral("Fillora"), log, index};
@@ -30,7 +30,9 @@ protected:
     test::MessageRecorder recorder;
 };
 
-QString Text(QWidget* dialog, int id) { return Control<QLabel>(dialog, id)->text(); }
+QString Text(QWidget* dialog, int id) {
+    return Control<QLabel>(dialog, id)->text();
+}
 
 TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkConfirmsIt) {
     const auto before = test::ReadBytes(log);

@@ -20,10 +20,10 @@ TEST(ParseEnteredNumber, keepsDigitsAndPointAndStopsAtASecondPoint) {
         {".", 0.0},
         {".5", 0.5},
         {"5.", 5.0},
-        {"-3", 3.0},            // no sign survives the filter
-        {"1e5", 15.0},          // nor an exponent
+        {"-3", 3.0},    // no sign survives the filter
+        {"1e5", 15.0},  // nor an exponent
         {"  4 0 . 2 5 ", 40.25},
-        {"１２3", 3.0},          // full-width digits are not digits here
+        {"１２3", 3.0},  // full-width digits are not digits here
         {"007.50", 7.5},
     };
     for (const auto& c : cases) {

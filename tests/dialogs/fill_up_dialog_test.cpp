@@ -1,10 +1,10 @@
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 #include "dialog_test_logs.h"
 #include "dialogs/fill_up_dialog.h"
@@ -20,7 +20,9 @@ using test::WhenModal;
 
 constexpr int kOk = 1, kCancel = 2, kDate = 1040, kOdometer = 1041, kFuel = 1042;
 constexpr int kPoint = 1053, kBackspace = 1054, kFullTank = 1060;
-constexpr int Digit(int d) { return 1043 + d; }
+constexpr int Digit(int d) {
+    return 1043 + d;
+}
 
 class FillUpDialogTest : public ::testing::Test {
 protected:
@@ -36,7 +38,9 @@ protected:
     test::MessageRecorder recorder;
 };
 
-QLineEdit* Field(QWidget* dialog, int id) { return Control<QLineEdit>(dialog, id); }
+QLineEdit* Field(QWidget* dialog, int id) {
+    return Control<QLineEdit>(dialog, id);
+}
 
 void Retype(QWidget* dialog, int id, const QString& text) {
     QLineEdit* field = Field(dialog, id);
@@ -195,7 +199,8 @@ TEST_F(FillUpDialogTest, editOfALogChangedOnDiskRewritesNothing) {
     EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 200, 300}));
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어")) << recorder.messages[0].text.toStdString();
+    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"))
+        << recorder.messages[0].text.toStdString();
     EXPECT_EQ(recorder.messages[0].caption, "Fillora");
 }
 

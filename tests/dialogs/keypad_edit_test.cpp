@@ -24,10 +24,13 @@ TEST(ApplyKeypadKey, insertsAtTheCaretReplacesTheSelectionAndBacksUp) {
         {"digit replaces the selection", Field(u"12345", 5, 1, 3), KeypadKey::Digit7, u"175", 2},
         {"BS deletes before the caret", Field(u"125", 3), KeypadKey::Backspace, u"12", 2},
         {"BS in the middle", Field(u"125", 1), KeypadKey::Backspace, u"25", 0},
-        {"BS at the first position does nothing", Field(u"125", 0), KeypadKey::Backspace, u"125", 0},
+        {"BS at the first position does nothing", Field(u"125", 0), KeypadKey::Backspace, u"125",
+         0},
         {"BS on an empty field", Field(u"", 0), KeypadKey::Backspace, u"", 0},
-        {"BS with everything selected clears", Field(u"40.25", 5, 0, 5), KeypadKey::Backspace, u"", 0},
-        {"BS deletes only the selection", Field(u"40.25", 0, 2, 2), KeypadKey::Backspace, u"405", 2},
+        {"BS with everything selected clears", Field(u"40.25", 5, 0, 5), KeypadKey::Backspace, u"",
+         0},
+        {"BS deletes only the selection", Field(u"40.25", 0, 2, 2), KeypadKey::Backspace, u"405",
+         2},
         {"positions past the end are clamped", Field(u"12", 9), KeypadKey::Digit3, u"123", 3},
     };
     for (const auto& c : cases) {

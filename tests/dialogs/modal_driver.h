@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/message_box.h"

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 #include "dialogs/new_log_dialog.h"
 #include "modal_driver.h"
@@ -74,9 +74,9 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
         QString name;
         int error;
     } cases[] = {
-        {"Old", EEXIST},                  // the existing log is left as it is
-        {"sub/Car", EINVAL},              // a name, not a path, even into a folder that exists
-        {"../Car", EINVAL},               // nothing goes outside the folder
+        {"Old", EEXIST},      // the existing log is left as it is
+        {"sub/Car", EINVAL},  // a name, not a path, even into a folder that exists
+        {"../Car", EINVAL},   // nothing goes outside the folder
         {QString(260, 'x'), ENAMETOOLONG},
     };
     WhenModal step([&](QWidget* dialog) {

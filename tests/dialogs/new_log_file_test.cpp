@@ -69,8 +69,8 @@ TEST(ChooseNewLogFolder, currentFolderThenWritableProgramFolderThenDocuments) {
     EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), program);
     EXPECT_EQ(ChooseNewLogFolder("", program + "missing/", "/docs/"), "/docs/");
     if (geteuid() != 0) {  // root may write anywhere
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(
+            dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), "/docs/");
     }
 }

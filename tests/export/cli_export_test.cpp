@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QLocale>
-#include <gtest/gtest.h>
 
 #include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
@@ -53,8 +53,10 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     run = RunCli("LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8", "export '" + log + "'");
     ASSERT_EQ(run.exitCode, 0);
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    const std::string first = korean.toString(QDate(2005, 3, 1), QLocale::ShortFormat).toStdString();
-    const std::string second = korean.toString(QDate(2005, 3, 15), QLocale::ShortFormat).toStdString();
+    const std::string first =
+        korean.toString(QDate(2005, 3, 1), QLocale::ShortFormat).toStdString();
+    const std::string second =
+        korean.toString(QDate(2005, 3, 15), QLocale::ShortFormat).toStdString();
     EXPECT_EQ(ReadText(dir.file("Car.CSV")),
               iso + "\r\n=========== Car ===========\r\n날짜,총주행,주행,주유량,km/L\r\n" + first +
                   ",1000.0,----,40.00,\r\n" + second + ",1500.0,----,15.00,\r\n");

@@ -25,7 +25,8 @@ std::string ReadText(const std::string& path) {
 }
 
 // A log written to disk and loaded the way the screen loads it, with ISO dates.
-LogView LoadedView(const std::string& path, const std::vector<FillUpRecord>& records, int unit = 0) {
+LogView LoadedView(const std::string& path, const std::vector<FillUpRecord>& records,
+                   int unit = 0) {
     test::WriteBytes(path, test::LogBytes(records));
     LogView view;
     EXPECT_TRUE(LoadLogIntoView(view, path, {unit, false}).ok());
@@ -64,8 +65,9 @@ TEST(CsvExport, rowsComeInTheListsUnitsAndOrder) {
     test::TempDir dir;
     const std::string log = dir.file("Van.flra");
     // Entered in kilometres and litres, shown in miles and US gallons.
-    LogView view = LoadedView(log, {test::Fill(2020, 1, 5, 1609.344, 37.854118, true),
-                                    test::Fill(2020, 2, 9, 1931.2128, 3.785412, true)},
+    LogView view = LoadedView(log,
+                              {test::Fill(2020, 1, 5, 1609.344, 37.854118, true),
+                               test::Fill(2020, 2, 9, 1931.2128, 3.785412, true)},
                               1);
     SortListRows(view, -1);  // date column, descending: the newest first
     ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
@@ -111,7 +113,8 @@ TEST(CsvExport, piecesAreCutOnCharacterBoundaries) {
 
 TEST(CsvExport, aLineBreakInTheNameCannotStartALine) {
     LogView view = test::ViewOf({});
-    EXPECT_EQ(FormatCsvSection(SheetFromView(view), "my\r\ncar").substr(0, 35), "\r\n=========== my  car ===========\r\n");
+    EXPECT_EQ(FormatCsvSection(SheetFromView(view), "my\r\ncar").substr(0, 35),
+              "\r\n=========== my  car ===========\r\n");
 }
 
 TEST(CsvExport, failsWithoutALogOrAWritableFile) {

@@ -67,10 +67,17 @@ std::vector<Operation> Operations(const std::vector<FillUpRecord>& before) {
     replaced.erase(replaced.begin() + 3);
     replaced.push_back(Fill(1e9, 99));
     return {
-        {"insert", [](const std::string& log, LogStatus* s) { return InsertRecord(log, -1, Fill(9995, 99), s); },
+        {"insert",
+         [](const std::string& log, LogStatus* s) {
+             return InsertRecord(log, -1, Fill(9995, 99), s);
+         },
          inserted},
-        {"delete", [](const std::string& log, LogStatus* s) { return DeleteRecord(log, 7, s); }, deleted},
-        {"replace", [](const std::string& log, LogStatus* s) { return InsertRecord(log, 3, Fill(1e9, 99), s); },
+        {"delete", [](const std::string& log, LogStatus* s) { return DeleteRecord(log, 7, s); },
+         deleted},
+        {"replace",
+         [](const std::string& log, LogStatus* s) {
+             return InsertRecord(log, 3, Fill(1e9, 99), s);
+         },
          replaced},
     };
 }
@@ -92,8 +99,8 @@ TEST_F(LogStoreFaultTest, aFileSizeLimitFailsTheRewriteAndKeepsTheOldLog) {
     const std::uint64_t size = oldBytes.size();
     for (const auto& op : Operations(records)) {
         const auto newBytes = LogBytes(op.after, 0);
-        for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1000}, std::uint64_t{250'000},
-                                          size - 24, size, size + 24}) {
+        for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1000},
+                                          std::uint64_t{250'000}, size - 24, size, size + 24}) {
             WriteBytes(log, oldBytes);
             const int status = InChild([&] {
                 // Past the limit a write is short, then fails with EFBIG instead of the signal.
@@ -107,7 +114,8 @@ TEST_F(LogStoreFaultTest, aFileSizeLimitFailsTheRewriteAndKeepsTheOldLog) {
             ASSERT_TRUE(WIFEXITED(status)) << op.name << " " << limit;
             const int code = WEXITSTATUS(status);
             // Nothing may be written that is larger than the limit.
-            const bool fits = newBytes.size() <= limit && (std::string(op.name) == "insert" || size <= limit);
+            const bool fits =
+                newBytes.size() <= limit && (std::string(op.name) == "insert" || size <= limit);
             EXPECT_EQ(code, fits ? 0 : 1) << op.name << " " << limit;
             EXPECT_EQ(ReadBytes(log), code == 0 ? newBytes : oldBytes) << op.name << " " << limit;
             EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << limit;
@@ -125,7 +133,8 @@ TEST_F(LogStoreFaultTest, aFullFileSystemFailsTheRewriteAndKeepsTheOldLog) {
     const auto before = LogBytes(few);
     const auto ops = Operations(few);
     const int status = InChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("fillora-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
             return 77;  // no mount privilege here
         }
@@ -143,8 +152,8 @@ TEST_F(LogStoreFaultTest, aFullFileSystemFailsTheRewriteAndKeepsTheOldLog) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small tmpfs without root";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "operation " << WEXITSTATUS(status) / 10 << ", check "
-                                      << WEXITSTATUS(status) % 10;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "operation " << WEXITSTATUS(status) / 10 << ", check " << WEXITSTATUS(status) % 10;
 }
 
 RewriteStep g_killAt;
@@ -153,14 +162,16 @@ void KillAtStep(RewriteStep step) {
 }
 
 TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
-    const RewriteStep steps[] = {RewriteStep::CopyCreated, RewriteStep::TempCreated, RewriteStep::BlockWritten,
-                                 RewriteStep::TempWritten, RewriteStep::TempSynced,  RewriteStep::Renamed,
-                                 RewriteStep::CopyRemoved, RewriteStep::FolderSynced};
+    const RewriteStep steps[] = {RewriteStep::CopyCreated,  RewriteStep::TempCreated,
+                                 RewriteStep::BlockWritten, RewriteStep::TempWritten,
+                                 RewriteStep::TempSynced,   RewriteStep::Renamed,
+                                 RewriteStep::CopyRemoved,  RewriteStep::FolderSynced};
     for (const auto& op : Operations(records)) {
         const auto newBytes = LogBytes(op.after, 0);
         const bool copies = std::string(op.name) != "insert";
         for (const RewriteStep step : steps) {
-            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyRemoved)) continue;
+            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyRemoved))
+                continue;
             WriteBytes(log, oldBytes);
             ClearLeftovers();
             g_killAt = step;
@@ -169,7 +180,8 @@ TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
                 op.run(log, nullptr);
                 return 0;
             });
-            const std::string what = std::string(op.name) + " step " + std::to_string(static_cast<int>(step));
+            const std::string what =
+                std::string(op.name) + " step " + std::to_string(static_cast<int>(step));
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what;
             const bool replaced = step >= RewriteStep::Renamed;
             EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
@@ -204,10 +216,13 @@ TEST_F(LogStoreFaultTest, aReadOnlyFolderFailsEveryRewriteAndCreatesNothing) {
     const int status = InChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
         LogStatus s;
-        if (InsertRecord(roLog, -1, Fill(15), &s) || s.error != LogError::FolderNotWritable) return 1;
+        if (InsertRecord(roLog, -1, Fill(15), &s) || s.error != LogError::FolderNotWritable)
+            return 1;
         if (DeleteRecord(roLog, 0, &s) || s.error != LogError::FolderNotWritable) return 2;
-        if (InsertRecord(roLog, 1, Fill(15), &s) || s.error != LogError::FolderNotWritable) return 3;
-        if (CountRecords(folder + "/New.flra", &s) != 0 || s.error != LogError::FolderNotWritable) return 4;
+        if (InsertRecord(roLog, 1, Fill(15), &s) || s.error != LogError::FolderNotWritable)
+            return 3;
+        if (CountRecords(folder + "/New.flra", &s) != 0 || s.error != LogError::FolderNotWritable)
+            return 4;
         FillUpRecord r;
         if (!ReadRecord(roLog, 1, r) || r != Fill(20) || CountRecords(roLog) != 2) return 5;
         return 0;
@@ -234,7 +249,12 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
     };
     const Case cases[] = {
         {"removed", [&] { fs::remove(log); }, false},
-        {"replaced", [&] { WriteBytes(theirsPath, theirs); fs::rename(theirsPath, log); }, true},
+        {"replaced",
+         [&] {
+             WriteBytes(theirsPath, theirs);
+             fs::rename(theirsPath, log);
+         },
+         true},
     };
     for (const auto& op : Operations(records)) {
         for (const auto& c : cases) {

@@ -42,9 +42,10 @@ TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample
     WriteBytes(log, {});
     ASSERT_TRUE(InsertRecord(log, -1, WorkedExample()));
     const std::vector<std::uint8_t> want = {
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-        0,    0,    0,    0,    0,    0,    0,    0,    0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x00,
-        0xcd, 0xcc, 0xcc, 0xcc, 0xcc, 0x1c, 0xc8, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x00, 0xcd, 0xcc, 0xcc, 0xcc,
+        0xcc, 0x1c, 0xc8, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
     EXPECT_EQ(ReadBytes(log), want);
     FillUpRecord back;
     ASSERT_TRUE(ReadRecord(log, 0, back));
@@ -72,7 +73,8 @@ TEST_F(LogStoreTest, insertionPlacesBeforeTheFirstGreaterOdometerAsStored) {
         ASSERT_TRUE(InsertRecord(log, -1, Fill(c.odometer, 77, c.distanceUnit)));
         const auto bytes = ReadBytes(log);
         EXPECT_EQ(Odometers(bytes), c.want) << c.odometer;
-        EXPECT_EQ(DecodeRecord(bytes.data() + RecordOffset(c.newAt)), Fill(c.odometer, 77, c.distanceUnit))
+        EXPECT_EQ(DecodeRecord(bytes.data() + RecordOffset(c.newAt)),
+                  Fill(c.odometer, 77, c.distanceUnit))
             << c.odometer;
     }
 }
@@ -111,16 +113,19 @@ TEST_F(LogStoreTest, removeFileBytesCutsAnyRunAcrossBlockBoundaries) {
     // Big enough to span several read blocks, so cuts land inside, across and at
     // the edges of them.
     std::vector<std::uint8_t> bytes(600'000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     const std::pair<std::uint64_t, std::uint64_t> cuts[] = {
-        {0, 1}, {196'600, 20}, {196'608, 196'608}, {100, 400'000}, {599'990, 1'000}, {600'000, 5}, {3, 0}};
+        {0, 1},       {196'600, 20}, {196'608, 196'608}, {100, 400'000}, {599'990, 1'000},
+        {600'000, 5}, {3, 0}};
     for (const auto& [offset, length] : cuts) {
         WriteBytes(log, bytes);
         ASSERT_TRUE(RemoveFileBytes(log, offset, length)) << offset;
         auto want = bytes;
         const auto from = std::min<std::uint64_t>(offset, want.size());
         const auto to = std::min<std::uint64_t>(offset + length, want.size());
-        want.erase(want.begin() + static_cast<std::ptrdiff_t>(from), want.begin() + static_cast<std::ptrdiff_t>(to));
+        want.erase(want.begin() + static_cast<std::ptrdiff_t>(from),
+                   want.begin() + static_cast<std::ptrdiff_t>(to));
         EXPECT_EQ(ReadBytes(log), want) << offset << "+" << length;
     }
 }
@@ -142,22 +147,22 @@ TEST_F(LogStoreTest, replacementMatchesTakingOutThenPlacingAcrossReadBlocks) {
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 20'000; ++i) records.push_back(Fill(10.0 * i, i % 7));
     const std::pair<std::int64_t, double> cases[] = {
-        {3, 15},         // placed before the removed record, same block
-        {3, 35},         // placed where the removed record was
-        {3, 30},         // equal to the removed record's odometer
-        {10'000, 5},     // placed in an earlier block
-        {5, 150'000},    // placed in a later block
-        {8'191, 81'905}, // around a block boundary
-        {19'999, -1},
-        {0, 1e9},
+        {3, 15},          // placed before the removed record, same block
+        {3, 35},          // placed where the removed record was
+        {3, 30},          // equal to the removed record's odometer
+        {10'000, 5},      // placed in an earlier block
+        {5, 150'000},     // placed in a later block
+        {8'191, 81'905},  // around a block boundary
+        {19'999, -1},    {0, 1e9},
     };
     for (const auto& [skip, odometer] : cases) {
         Write(records);
         ASSERT_TRUE(InsertRecord(log, skip, Fill(odometer, 99))) << skip;
         auto want = records;
         want.erase(want.begin() + skip);
-        const auto at = std::upper_bound(want.begin(), want.end(), odometer,
-                                         [](double o, const FillUpRecord& r) { return o < r.odometer; });
+        const auto at =
+            std::upper_bound(want.begin(), want.end(), odometer,
+                             [](double o, const FillUpRecord& r) { return o < r.odometer; });
         want.insert(at, Fill(odometer, 99));
         EXPECT_EQ(ReadBytes(log), LogBytes(want)) << skip << " " << odometer;
     }
@@ -330,7 +335,8 @@ TEST_F(LogStoreTest, readerFollowsCountRecordsRules) {
 // Holds the folder lock the way another Fillora process would.
 class ForeignLock {
 public:
-    ForeignLock(const fs::path& folder, int op) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    ForeignLock(const fs::path& folder, int op)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
         EXPECT_EQ(::flock(fd_, op), 0);
     }
     ~ForeignLock() { ::close(fd_); }

@@ -38,8 +38,7 @@ inline FillUpRecord WorkedExample() {
 
 // The bytes of a log: `header` (24 bytes), the records, then `trailing` stray bytes.
 inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records,
-                                          std::uint8_t headerFill = 0,
-                                          std::size_t trailing = 0) {
+                                          std::uint8_t headerFill = 0, std::size_t trailing = 0) {
     std::vector<std::uint8_t> bytes(kHeaderSize, headerFill);
     for (const auto& r : records) {
         const RecordBytes b = EncodeRecord(r);
@@ -59,7 +58,8 @@ inline std::vector<double> Odometers(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Every name in `folder` but `keep`: temporary files a rewrite left behind.
-inline std::vector<std::string> OtherFiles(const std::filesystem::path& folder, const std::string& keep) {
+inline std::vector<std::string> OtherFiles(const std::filesystem::path& folder,
+                                           const std::string& keep) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());

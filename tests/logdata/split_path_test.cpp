@@ -47,7 +47,8 @@ TEST(SplitPath, acceptsAt259Utf16UnitsAndRefusesAt260WithoutWriting) {
     std::string hangul = "/";
     for (int i = 0; i < 253; ++i) hangul += "\xEC\xB0\xA8";  // 차
     EXPECT_TRUE(SplitPath(hangul + ".flra", nullptr, nullptr, nullptr));
-    const std::string astral = "/" + std::string(251, 'a') + "\xF0\x9F\x9A\x97" + ".flra";  // 259 units
+    const std::string astral =
+        "/" + std::string(251, 'a') + "\xF0\x9F\x9A\x97" + ".flra";  // 259 units
     EXPECT_TRUE(SplitPath(astral, nullptr, nullptr, nullptr));
     EXPECT_FALSE(SplitPath(astral + "a", nullptr, nullptr, nullptr));
 }
@@ -57,7 +58,9 @@ TEST(Utf16Length, countsInvalidBytesAsOneUnitEach) {
     EXPECT_EQ(Utf16Length("\xEC\xB0\xA8"), 1u);
     EXPECT_EQ(Utf16Length("\xF0\x9F\x9A\x97"), 2u);
     EXPECT_EQ(Utf16Length("\xEC\xB0"), 2u);  // a cut-off sequence: two stray bytes
-    EXPECT_EQ(Utf16Length("\xFF" "a"), 2u);
+    EXPECT_EQ(Utf16Length("\xFF"
+                          "a"),
+              2u);
 }
 
 }  // namespace

@@ -211,6 +211,11 @@ TEST_F(DesktopToolsTest, OnThenOffAsTheDesktopSeesIt) {
     report = {};
     EXPECT_TRUE(DissociateFromDesktop(where_, &report));
     EXPECT_TRUE(report.removed.empty());
+
+    // On once more: the caches the removal rebuilt are rebuilt again.
+    ASSERT_TRUE(AssociateWithDesktop(where_, program_));
+    EXPECT_EQ(ContentType(), kFilloraMimeType);
+    EXPECT_EQ(DefaultApp("X-Generic"), kFilloraDesktopId);
 }
 
 TEST_F(DesktopToolsTest, RefusedOrFailedStepsLeaveNoDefaultBehind) {

@@ -99,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(RegistryFile, emptyHiveIsJustTheHeader) {
+TEST(RegistryFile, emptyHiveIsJustTheHeader_andAnEmptyFileIsAnEmptyHive) {
     EXPECT_EQ(FormatRegistryFile(RegistryHive{}), kHeader);
-    RegistryHive back;
-    ASSERT_TRUE(ParseRegistryFile(kHeader, &back));
-    EXPECT_EQ(back, RegistryHive{});
+    for (const char* text : {kHeader, "", "\n\r\n  \n"}) {
+        RegistryHive back = OneValue({"gone", kRegDword, {1, 2, 3, 4}});
+        ASSERT_TRUE(ParseRegistryFile(text, &back)) << text;
+        EXPECT_EQ(back, RegistryHive{});
+    }
 }
 
 TEST(RegistryFile, readsWhatAPersonMightWrite) {
@@ -147,8 +149,8 @@ TEST(RegistryFile, mergesRepeatedKeysAndNamesWithoutRegardToCase) {
 TEST(RegistryFile, refusesAnythingOutsideTheFormat) {
     const std::string k = std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n";
     const std::vector<std::string> bad{
-        "",
         "REGEDIT4\n",
+        "; only a comment\n",
         "[HKEY_CURRENT_USER\\K]\n",                       // no header
         std::string(kHeader) + "\"v\"=dword:00000001\n",  // a value before any key
         std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n",

@@ -19,11 +19,18 @@ constexpr char kDefaults[] =
     "DataLink=0\nAutoResize=1\nProgress=1\nGrphUpper=12\nGrphLower=0\nGrphViewPt=24\n";
 
 TEST(SettingsCli, firstRunShowsTheDefaults) {
-    PrivateRegistry reg;  // FILLORA_REGISTRY names a file that does not exist yet
-    const auto r = RunCli({"settings"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kDefaults);
-    EXPECT_EQ(r.err, "");
+    for (const bool emptyFile : {false, true}) {
+        PrivateRegistry reg;  // FILLORA_REGISTRY names a file that does not exist yet
+        if (emptyFile) reg.SetText("");
+        const auto r = RunCli({"settings"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kDefaults);
+        EXPECT_EQ(r.err, "") << "an empty file is no damaged one";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reg.dir().path()),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << "the store and its lock, nothing kept aside";
+    }
 }
 
 TEST(SettingsCli, setsOneValueAndSavesTheRecord) {

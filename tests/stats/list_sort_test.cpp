@@ -123,9 +123,11 @@ TEST(ListSort, fixedTextValueIsWhatTheTextReadsBack) {
     // Values on and next to the text's rounding halves, where the shortcut must step aside.
     for (int i = 0; i < 20000; ++i) {
         const double half = (static_cast<double>(random() % 100000000) + 0.5) / 100.0;
-        values.push_back(half);
-        values.push_back(std::nextafter(half, 0.0));
-        values.push_back(std::nextafter(half, 1e9));
+        for (double v : {half, -half}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0));
+            values.push_back(std::nextafter(v, v * 2));
+        }
     }
     for (double v : values)
         for (int decimals : {1, 2}) {

@@ -86,8 +86,8 @@ QImage DrawUpButton(bool pressed) {
 
     // Arrow: a tail coming from the right, turning up on the left.
     const QColor black(Qt::black);
-    p.fillRect(7, 11, 8, 2, black);   // tail running back to the left
-    p.fillRect(7, 6, 2, 7, black);    // shaft rising on the left
+    p.fillRect(7, 11, 8, 2, black);  // tail running back to the left
+    p.fillRect(7, 6, 2, 7, black);   // shaft rising on the left
     // Arrow head above the left shaft.
     p.fillRect(7, 3, 2, 1, black);
     p.fillRect(6, 4, 4, 1, black);
@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     bool ok = true;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        ok &= Save(DrawProgramIcon(size), QStringLiteral("%1/fillora-%2.png").arg(folder).arg(size));
+        ok &=
+            Save(DrawProgramIcon(size), QStringLiteral("%1/fillora-%2.png").arg(folder).arg(size));
     ok &= Save(DrawUpButton(false), folder + QStringLiteral("/up-folder.png"));
     ok &= Save(DrawUpButton(true), folder + QStringLiteral("/up-folder-pressed.png"));
     return ok ? 0 : 1;

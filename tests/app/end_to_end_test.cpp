@@ -1,0 +1,160 @@
+// The real program on a real X display (run under xvfb-run): its window
+// appears, a second copy hands over to it and ends with 0, and closing the
+// window ends the program with 0 and the column widths saved.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "support/temp_dir.h"
+
+// Last: Xlib defines macros (Status, Bool) that Qt's headers must not see.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace fillora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The X display of the test, and the program's top-level window on it.
+class TestDisplay {
+public:
+    TestDisplay() : display_(XOpenDisplay(nullptr)) {}
+    ~TestDisplay() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool Open() const { return display_ != nullptr; }
+
+    // The largest viewable top-level window titled `title`, if any.
+    std::optional<Window> FindWindow(const std::string& title) const {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<Window> best;
+        long bestArea = 0;
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return best;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            if (Title(children[i]) != title) continue;
+            const long area = long{attributes.width} * attributes.height;
+            if (area > bestArea) best = children[i], bestArea = area;
+        }
+        if (children) XFree(children);
+        return best;
+    }
+
+    // What the window manager sends when the user closes a window.
+    void Close(Window window) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+private:
+    std::string Title(Window window) const {
+        XTextProperty property{};
+        std::string title;
+        if (XGetWMName(display_, window, &property) && property.value) {
+            title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+            XFree(property.value);
+        }
+        return title;
+    }
+
+    ::Display* display_;
+};
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
+    TestDisplay display;
+    ASSERT_TRUE(display.Open()) << "no X display: run this test under xvfb-run";
+    test::TempDir dir;
+    for (const char* sub : {"runtime", "config", "home", "data"})
+        std::filesystem::create_directories(dir.path() / sub);
+    std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::string registry = dir.file("config/registry.reg");
+    const std::string log = dir.file("home/Demo.flra");
+    std::filesystem::copy_file(std::string(FILLORA_SOURCE_DIR) + "/examples/Demo.flra", log);
+
+    // Settings to start from: the odometer column far too narrow (auto-sizing
+    // widens it), the economy column hidden.
+    setenv("FILLORA_REGISTRY", registry.c_str(), 1);
+    AppSettings seeded;
+    seeded.DataPath = log;
+    seeded.LvOdo = 33;
+    seeded.LvMileage = 0;
+    seeded.AutoResize = 1;
+    ASSERT_TRUE(SaveSettings(seeded));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("FILLORA_REGISTRY", QString::fromStdString(registry));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.file("runtime")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dir.file("data")));
+    env.insert("HOME", QString::fromStdString(dir.file("home")));
+    auto start = [&](QProcess& process) {
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(FILLORA_APP_PATH, {});
+        return process.waitForStarted(30000);
+    };
+
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor([&] { return (window = display.FindWindow("Fillora")).has_value(); }, 60s))
+        << "the window never appeared";
+
+    QProcess second;
+    ASSERT_TRUE(start(second));
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second copy did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(display.FindWindow("Fillora").has_value());
+
+    window = display.FindWindow("Fillora");
+    ASSERT_TRUE(window.has_value());
+    display.Close(*window);
+    ASSERT_TRUE(first.waitForFinished(30000)) << "closing the window did not end the program";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+
+    AppSettings stored;
+    LoadSettings(stored);
+    EXPECT_EQ(stored.DataPath, log);
+    EXPECT_GT(stored.LvOdo, 33) << "the fitted width was not saved";
+    EXPECT_EQ(stored.LvMileage, 0);
+}
+
+}  // namespace
+}  // namespace fillora
