@@ -23,7 +23,8 @@ namespace {
 std::string LongLog(int records) {
     static std::string folder;
     if (folder.empty()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
         folder = mkdtemp(tmpl.data());
         setenv("FILLORA_REGISTRY", (folder + "/registry.reg").c_str(), 1);
     }

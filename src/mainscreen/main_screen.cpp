@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -421,6 +422,13 @@ void MainScreen::SaveColumnWidths() {
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {
+    // The load lets the progress dialog be drawn; a close that arrives
+    // meanwhile waits until the log is read.
+    if (loading_) {
+        event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     if (!ended_) {
         ended_ = true;
         SaveColumnWidths();

@@ -118,6 +118,7 @@ private:
     LoadProgress progress_;
     LogListModel* model_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
+    bool loading_ = false;  // inside LoadLogIntoScreen
     bool ended_ = false;
 };
 

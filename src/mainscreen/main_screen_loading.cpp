@@ -54,9 +54,11 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         }
     };
 
+    loading_ = true;
     model_->BeginLoad();
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit, true}, hooks);
     model_->EndLoad();
+    loading_ = false;
     ShowPanel();
 
     if (result.outcome == LoadOutcome::NoPath) {

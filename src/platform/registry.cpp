@@ -180,9 +180,8 @@ long CommitSession(Session* s) {
     if (!s->dirty) return kRegOk;
     const std::string text = FormatRegistryFile(s->hive);
     std::string temp = s->path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return kRegErrorWriteFault;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && s->damaged && s->existed) ok = KeepAside(s->path);

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <gtest/gtest.h>
 
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
@@ -62,7 +62,8 @@ public:
         event.xclient.window = window;
         event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display_, window, False, NoEventMask, &event);
         XFlush(display_);

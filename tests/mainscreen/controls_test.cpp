@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/message_box.h"

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "logdata/log_store.h"
+#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
 
@@ -216,6 +217,31 @@ TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStart
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1100.0", "1200.0"}));
     EXPECT_EQ(s.State().lastSortColumn, 2);
     EXPECT_EQ(s.State().lastSortDirection, 1);
+}
+
+TEST_F(LogLoadingTest, theViewSwitchKeepsRowsAndSelection) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    MainScreen& s = Make();
+    s.Open();
+    EXPECT_EQ(Text(kCommandViewSwitch), "그래프");
+    List()->setCurrentIndex(List()->model()->index(2, 0));
+    auto* viewSwitch = FindControlAs<QAbstractButton>(&s, kCommandViewSwitch);
+    viewSwitch->click();
+    viewSwitch->click();
+    EXPECT_EQ(GetSelectedRowTag(List()), 2);
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_TRUE(List()->isVisible());
+
+    s.DispatchCommand(kCommandViewSwitch);  // not checked: stays in the list, caption set
+    EXPECT_EQ(Text(kCommandViewSwitch), "GRPH");
+}
+
+TEST_F(LogLoadingTest, theFirstReloadNamesTheViewSwitch) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    MainScreen& s = Make();
+    s.Open();
+    SendReloadLog(&s);
+    EXPECT_EQ(Text(kCommandViewSwitch), "GRPH");
 }
 
 TEST_F(LogLoadingTest, zeroWidthColumnsStayHiddenThroughAutoSizing) {

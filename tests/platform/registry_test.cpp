@@ -146,10 +146,11 @@ TEST(Registry, closedOrUnopenedKeysAreRefused) {
 }
 
 TEST(Registry, defaultLocationIsAPrivateFolderUnderTheConfigHome) {
-    PrivateRegistry reg;  // restores FILLORA_REGISTRY afterwards
-    unsetenv("FILLORA_REGISTRY");
+    PrivateRegistry reg;
+    test::ScopedEnv noOverride("FILLORA_REGISTRY", std::nullopt);
     const std::string config = reg.dir().file("config");
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    test::ScopedEnv configHome("XDG_CONFIG_HOME", config);
+    test::ScopedEnv home("HOME", reg.dir().path().string());
     EXPECT_EQ(RegistryFilePath(), config + "/fillora/registry.reg");
 
     RegistryKey key;
@@ -161,9 +162,7 @@ TEST(Registry, defaultLocationIsAPrivateFolderUnderTheConfigHome) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    setenv("HOME", reg.dir().path().c_str(), 1);
     EXPECT_EQ(RegistryFilePath(), reg.dir().file(".config/fillora/registry.reg"));
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Registry, aFileThatCannotBeParsedReadsEmpty_andIsKeptAsideBeforeTheFirstChange) {

@@ -5,26 +5,38 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/temp_dir.h"
 
 namespace fillora::test {
 
-class PrivateRegistry {
+// Sets (or, given nothing, unsets) an environment variable until the end of the scope.
+class ScopedEnv {
 public:
-    PrivateRegistry() : file_(dir_.file("registry.reg")) {
-        if (const char* old = std::getenv("FILLORA_REGISTRY")) old_ = old;
-        setenv("FILLORA_REGISTRY", file_.c_str(), 1);
+    ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        Set(value);
     }
-    ~PrivateRegistry() {
-        if (old_) {
-            setenv("FILLORA_REGISTRY", old_->c_str(), 1);
+    ~ScopedEnv() { Set(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) const {
+        if (value) {
+            setenv(name_.c_str(), value->c_str(), 1);
         } else {
-            unsetenv("FILLORA_REGISTRY");
+            unsetenv(name_.c_str());
         }
     }
-    PrivateRegistry(const PrivateRegistry&) = delete;
-    PrivateRegistry& operator=(const PrivateRegistry&) = delete;
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+class PrivateRegistry {
+public:
+    PrivateRegistry() : file_(dir_.file("registry.reg")), env_("FILLORA_REGISTRY", file_) {}
 
     const TempDir& dir() const { return dir_; }
     const std::string& file() const { return file_; }
@@ -37,7 +49,7 @@ public:
 private:
     TempDir dir_;
     std::string file_;
-    std::optional<std::string> old_;
+    ScopedEnv env_;
 };
 
 }  // namespace fillora::test
