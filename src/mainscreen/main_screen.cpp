@@ -160,6 +160,7 @@ void MainScreen::BuildControls() {
     auto* area = new QGridLayout;
     area->setContentsMargins(0, 0, 0, 0);
     auto* graphPlace = new QWidget(this);
+    graphPlace->setObjectName(QStringLiteral("graphPlace"));  // the graph's rectangle
     graphPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
     area->addWidget(graphPlace, 0, 0);
     auto* list = Numbered(new QTreeView(this), kListView);
