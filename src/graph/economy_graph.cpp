@@ -224,12 +224,4 @@ void EconomyGraph::StylusUp() {
     if (wasShown) dialog_->update();
 }
 
-void EconomyGraph::ResetLayout() {
-    layout_ = GraphLayout{};
-    readoutActive_ = false;
-    lastReadoutX_ = 0;
-    lastReadoutY_ = 0;
-    lastReadoutHasValue_ = false;
-}
-
 }  // namespace fillora

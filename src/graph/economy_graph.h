@@ -104,12 +104,7 @@ public:
     // Stylus up: the readout goes and the clean graph is drawn.
     void StylusUp();
 
-    // Forget the last drawing's layout (after a load emptied the history).
-    void ResetLayout();
-
     const GraphLayout& Layout() const { return layout_; }
-    // True from a stylus down on the plot (or a drag) to the stylus up.
-    bool ReadoutShown() const { return readoutActive_; }
     // The drag state: the column x and value y of the last readout; both 0
     // after the stylus is lifted.
     int LastReadoutX() const { return lastReadoutX_; }
