@@ -95,6 +95,13 @@ bool IsFolder(std::string_view folder, std::string_view name) {
 }
 
 bool EnterFolder(std::string& folder, std::string_view name) {
+    // "." and ".." typed as names move as the folder box and ".." do, so the
+    // path never collects them as components.
+    if (name == ".") return true;
+    if (name == "..") {
+        folder = GoUpOneFolder(folder);
+        return true;
+    }
     if (!IsFolder(folder, name)) return false;
     folder = *JoinChooserPath(folder, name);
     return true;

@@ -24,7 +24,8 @@ std::vector<ChooserEntry> ListFolder(std::string_view folder, std::string_view p
 bool IsFolder(std::string_view folder, std::string_view name);
 
 // Moves `folder` into its subfolder `name` when there is one (and the path
-// stays within the length limit); false leaves `folder` as it was.
+// stays within the length limit), up one folder for "..", nowhere for ".";
+// false leaves `folder` as it was.
 bool EnterFolder(std::string& folder, std::string_view name);
 
 }  // namespace fillora

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_layout.h"
@@ -110,6 +111,18 @@ public:
     RecordDialogResult Result() const { return result_; }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        // Showing a dialog gives its focused field the focus as if tabbed
+        // into, which selects all of it; the keypad is to correct the stored
+        // value, not to replace it with the first tap, so once the dialog is
+        // up the caret waits at the end with nothing selected.
+        QTimer::singleShot(0, odometer_, [field = odometer_] {
+            field->deselect();
+            field->end(false);
+        });
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A field forgets its selection when it loses the focus; keep what the
         // keypad is to act on before that happens.

@@ -13,7 +13,6 @@
 
 #include "dialogs/dialog_layout.h"
 #include "dialogs/new_log_file.h"
-#include "logdata/split_path.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/message_box.h"
 #include "settings/app_settings.h"
@@ -64,13 +63,9 @@ public:
 
 private:
     void OnOk() {
-        std::string currentFolder;
-        if (!settings_.DataPath.empty() &&
-            !SplitPath(settings_.DataPath, &currentFolder, nullptr, nullptr)) {
-            currentFolder.clear();
-        }
         const std::string documents = DocumentsFolder();
-        const std::string folder = ChooseNewLogFolder(currentFolder, programFolder_, documents);
+        const std::string folder =
+            ChooseNewLogFolder(settings_.DataPath, programFolder_, documents);
         // A fresh account may have no documents folder yet.
         if (folder == documents) QDir().mkpath(QString::fromStdString(folder));
         const NewLogPath target = MakeNewLogPath(folder, name_->text().toStdString());

@@ -30,11 +30,11 @@ int CreateEmptyLog(const std::string& path);
 // Whether the current user may create files in `folder`.
 bool IsFolderWritable(const std::string& folder);
 
-// Where a new log goes: the current log's folder when there is one, else the
-// program's folder when it is writable, else the user's documents folder. Each
-// folder is passed and returned with its trailing separator.
-std::string ChooseNewLogFolder(const std::string& currentLogFolder,
-                               const std::string& programFolder,
+// Where a new log goes: the folder of the current log `dataPath` when there is
+// one, else the program's folder when it is writable, else the user's
+// documents folder. Folders are passed and returned with their trailing
+// separator; a current log named without any folder counts as none.
+std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& programFolder,
                                const std::string& documentsFolder);
 
 }  // namespace fillora

@@ -64,11 +64,8 @@ void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QCo
     painter.restore();
 }
 
-EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings,
-                           std::shared_ptr<GraphFlags> flags)
-    : dialog_(dialog),
-      settings_(settings),
-      flags_(flags ? std::move(flags) : std::make_shared<GraphFlags>()) {}
+EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings)
+    : dialog_(dialog), settings_(settings) {}
 
 void EconomyGraph::SetListRect(std::function<QRect()> listRect) {
     listRect_ = std::move(listRect);
@@ -79,11 +76,11 @@ void EconomyGraph::SetSource(std::function<GraphSource()> source) {
 }
 
 void EconomyGraph::SetShowAverageLine(bool on) {
-    flags_->showAverageLine = on;
+    showAverageLine_ = on;
 }
 
 void EconomyGraph::SetShowBestLine(bool on) {
-    flags_->showBestLine = on;
+    showBestLine_ = on;
 }
 
 GraphSource EconomyGraph::Source() const {
@@ -104,19 +101,23 @@ void EconomyGraph::Paint(QPainter& painter) {
     if (readoutActive_) ShowReadout(painter, readoutAt_.x(), readoutAt_.y());
 }
 
-bool EconomyGraph::DrawGraph(QPainter& painter) {
+GraphPicture EconomyGraph::LayOut() {
     const GraphSource source = Source();
     if (!source.history) {
         layout_ = GraphLayout{};
         ComputePlotRect(layout_, ListRect());
-        return false;
+        return GraphPicture{};
     }
+    const ReferenceLines lines{showAverageLine_, source.averageEconomy, showBestLine_,
+                               source.bestEconomy};
+    return ComputeGraphPicture(layout_, *source.history, settings_, ListRect(), dialog_->width(),
+                               dialog_->height(), lines);
+}
+
+bool EconomyGraph::DrawGraph(QPainter& painter) {
+    const GraphPicture picture = LayOut();
     const int width = dialog_->width();
     const int height = dialog_->height();
-    const ReferenceLines lines{flags_->showAverageLine, source.averageEconomy, flags_->showBestLine,
-                               source.bestEconomy};
-    const GraphPicture picture =
-        ComputeGraphPicture(layout_, *source.history, settings_, ListRect(), width, height, lines);
     if (!picture.drawn || width <= 0 || height <= 0) return false;
 
     const qreal ratio = dialog_->devicePixelRatioF();
@@ -178,6 +179,9 @@ void EconomyGraph::ShowReadout(QPainter& painter, int x, int y) {
 }
 
 bool EconomyGraph::StylusDown(int x, int y) {
+    // Lay the graph out as the paint this press asks for will: the press may
+    // come before the first paint of a new view, a new load or a new size.
+    LayOut();
     if (!PlotHitTest(layout_, x, y)) return false;
     readoutActive_ = true;
     readoutAt_ = QPoint(x, y);
@@ -218,14 +222,6 @@ void EconomyGraph::StylusUp() {
     lastReadoutY_ = 0;
     lastReadoutHasValue_ = false;
     if (wasShown) dialog_->update();
-}
-
-void EconomyGraph::ResetLayout() {
-    layout_ = GraphLayout{};
-    readoutActive_ = false;
-    lastReadoutX_ = 0;
-    lastReadoutY_ = 0;
-    lastReadoutHasValue_ = false;
 }
 
 }  // namespace fillora

@@ -1,15 +1,15 @@
-// The economy graph and the value readout under the stylus, painted on a
-// surface in the list's place: the routines that draw it and EconomyGraph, the
-// state of one graph (its last layout, the drag state, the readout) with the
-// rules for stylus down, drag and up. GraphView (graph_view.h) is the widget
-// that hosts it on the main screen.
+// The economy graph and the value readout under the stylus, painted on the
+// main screen's own surface where the list lies: the routines that draw it,
+// and EconomyGraph, the state of one graph (its last layout, the drag state,
+// the readout) with the rules for stylus down, drag and up. The main screen
+// calls it from its paint and mouse events while graph mode is on
+// (mainscreen/wiring/graph_wiring.cpp).
 //
 // Coordinates are the surface's own pixels. Everything drawn is laid out by
 // GraphLayout's arithmetic (graph_layout.h); this file only paints.
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QColor>
 #include <QPoint>
@@ -64,20 +64,11 @@ void DrawVerticalLine(QPainter& painter, const GraphLayout& layout, int x, QColo
 // A one-pixel line from (plotLeft, y) to (plotRight, y) in the colour.
 void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QColor color);
 
-// The two reference line flags: program-wide, off at start, untouched by
-// loading a log, so shared by every graph that shows them.
-struct GraphFlags {
-    bool showAverageLine = false;  // follows check box 1091 "평균"
-    bool showBestLine = false;     // follows check box 1092 "최고"
-};
-
 class EconomyGraph {
 public:
     // `dialog` is the surface the graph is drawn on; `settings` supplies the
-    // scale and column count, read afresh at every drawing; `flags` are the
-    // reference line flags (a graph of its own when none are given).
-    EconomyGraph(QWidget* dialog, const AppSettings& settings,
-                 std::shared_ptr<GraphFlags> flags = nullptr);
+    // scale and column count, read afresh at every drawing.
+    EconomyGraph(QWidget* dialog, const AppSettings& settings);
 
     // Where the list lies in the dialog's client coordinates, hidden or not;
     // the plot is derived from it at every drawing.
@@ -85,11 +76,12 @@ public:
     // The history and figures of the last load, asked for at every drawing and tap.
     void SetSource(std::function<GraphSource()> source);
 
-    // Store the reference line flags; the caller repaints the dialog.
+    // Store the reference line flags (off at start, untouched by loading a
+    // log); the caller repaints the dialog.
     void SetShowAverageLine(bool on);
     void SetShowBestLine(bool on);
-    bool ShowAverageLine() const { return flags_->showAverageLine; }
-    bool ShowBestLine() const { return flags_->showBestLine; }
+    bool ShowAverageLine() const { return showAverageLine_; }
+    bool ShowBestLine() const { return showBestLine_; }
 
     // The whole graph and, while the stylus is down, the readout over it. For
     // the dialog's paint event in graph mode.
@@ -112,15 +104,17 @@ public:
     // Stylus up: the readout goes and the clean graph is drawn.
     void StylusUp();
 
-    // Forget the last drawing's layout (after a load emptied the history).
-    void ResetLayout();
-
     const GraphLayout& Layout() const { return layout_; }
-    // True from a stylus down on the plot (or a drag) to the stylus up.
-    bool ReadoutShown() const { return readoutActive_; }
+    // The drag state: the column x and value y of the last readout; both 0
+    // after the stylus is lifted.
+    int LastReadoutX() const { return lastReadoutX_; }
+    int LastReadoutY() const { return lastReadoutY_; }
 
 private:
     GraphSource Source() const;
+    // Zeroes the layout and lays out a drawing from the current source, size
+    // and settings, as DrawGraph does before it paints.
+    GraphPicture LayOut();
     GraphRect ListRect() const;
 
     QWidget* dialog_;
@@ -128,7 +122,8 @@ private:
     std::function<QRect()> listRect_;
     std::function<GraphSource()> source_;
     GraphLayout layout_;
-    std::shared_ptr<GraphFlags> flags_;
+    bool showAverageLine_ = false;  // follows check box 1091 "평균"
+    bool showBestLine_ = false;     // follows check box 1092 "최고"
     bool readoutActive_ = false;
     QPoint readoutAt_;
     // The drag state: the column x and value y of the last readout; a column

@@ -82,7 +82,7 @@ void LogListModel::EndLoad() {
     endResetModel();
 }
 
-void LogListModel::Sort(int key, const TextCompare& compareText) {
+void LogListModel::Sort(int key) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::int32_t> tags;
@@ -90,7 +90,7 @@ void LogListModel::Sort(int key, const TextCompare& compareText) {
     for (const QModelIndex& index : before)
         tags.push_back(view_.rows[static_cast<std::size_t>(index.row())].recordIndex);
 
-    SortListRows(view_, key, compareText);
+    SortListRows(view_, key);
 
     if (!before.isEmpty()) {
         // Where each tag now stands; tags are record indices, below the row count.

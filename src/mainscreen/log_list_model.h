@@ -37,7 +37,7 @@ public:
 
     // Reorders the rows under sort `key` with the stats' row order; the
     // selection stays on the rows it was on.
-    void Sort(int key, const TextCompare& compareText);
+    void Sort(int key);
 
 private:
     LogView& view_;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,15 +58,6 @@ QLabel* PanelLabel(const QString& text, int id, Qt::Alignment align, QWidget* pa
     label->setAlignment(align | Qt::AlignVCenter);
     if (id) SetControlId(label, id);
     return label;
-}
-
-// The date column sorts by its text, compared as the user's language orders text.
-TextCompare LocaleTextCompare() {
-    auto collator = std::make_shared<QCollator>(QLocale::system());
-    collator->setCaseSensitivity(Qt::CaseSensitive);
-    return [collator](const std::string& a, const std::string& b) {
-        return collator->compare(QString::fromStdString(a), QString::fromStdString(b));
-    };
 }
 
 }  // namespace
@@ -160,6 +150,7 @@ void MainScreen::BuildControls() {
     auto* area = new QGridLayout;
     area->setContentsMargins(0, 0, 0, 0);
     auto* graphPlace = new QWidget(this);
+    graphPlace->setObjectName(QStringLiteral("graphPlace"));  // the graph's rectangle
     graphPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
     area->addWidget(graphPlace, 0, 0);
     auto* list = Numbered(new QTreeView(this), kListView);
@@ -387,7 +378,7 @@ void MainScreen::SortListByColumn(int column) {
     } else {
         state_.lastSortDirection = state_.lastSortDirection == -1 ? 1 : -1;
     }
-    model_->Sort(state_.lastSortDirection * (column + 1), LocaleTextCompare());
+    model_->Sort(state_.lastSortDirection * (column + 1));
 }
 
 void MainScreen::ApplyColumnWidths(bool autoSize) {

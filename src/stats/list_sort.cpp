@@ -1,9 +1,12 @@
 #include "stats/list_sort.h"
 
+#include "stats/day_number.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -35,6 +38,12 @@ double FixedTextValue(double value, int decimals) {
 
 double NumericSortKey(const ListRow& row, int column) {
     switch (column) {
+        case 0: {
+            // Short date formats such as "16 Jan 2023" or "23. 1. 16." do not
+            // sort as text, so the date column sorts by the date itself.
+            const auto dayNumber = DayNumber(row.year, row.month, row.day);
+            return dayNumber ? *dayNumber : -std::numeric_limits<double>::infinity();
+        }
         case 1: return FixedTextValue(row.odometer, 1);
         case 2: return row.tripText == TripText::Value ? FixedTextValue(row.trip, 1) : 0.0;
         case 3: return FixedTextValue(row.fuel, 2);
@@ -52,11 +61,6 @@ int CompareNumericKeys(double a, double b) {
 
 namespace {
 
-int CompareTexts(const std::string& a, const std::string& b, const TextCompare& compareText) {
-    const int result = compareText ? compareText(a, b) : a.compare(b);
-    return result < 0 ? -1 : result > 0 ? 1 : 0;
-}
-
 int SortColumn(int key) { return key < 0 ? -key - 1 : key - 1; }
 
 // Puts view.rows into `order` (order[i] = the old position of the row that
@@ -72,34 +76,19 @@ void ApplyOrder(LogView& view, const std::vector<std::uint32_t>& order) {
 
 }  // namespace
 
-int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key,
-                    const TextCompare& compareText) {
+int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key) {
     const int column = SortColumn(key);
     if (column < 0 || column >= kListColumns || a >= view.rows.size() || b >= view.rows.size()) return 0;
     const int result =
-        column == 0 ? CompareTexts(CellText(view, a, 0), CellText(view, b, 0), compareText)
-                    : CompareNumericKeys(NumericSortKey(view.rows[a], column), NumericSortKey(view.rows[b], column));
+        CompareNumericKeys(NumericSortKey(view.rows[a], column), NumericSortKey(view.rows[b], column));
     return key < 0 ? -result : result;
 }
 
-void SortListRows(LogView& view, int key, const TextCompare& compareText) {
+void SortListRows(LogView& view, int key) {
     const int column = SortColumn(key);
     if (key == 0 || column >= kListColumns || view.rows.size() < 2) return;
     const int sign = key < 0 ? -1 : 1;
     const std::size_t count = view.rows.size();
-
-    if (column == 0) {
-        std::vector<std::string> texts;
-        texts.reserve(count);
-        for (const ListRow& row : view.rows) texts.push_back(CellText(view, row, 0));
-        std::vector<std::uint32_t> order(count);
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-            return sign * CompareTexts(texts[x], texts[y], compareText) < 0;
-        });
-        ApplyOrder(view, order);
-        return;
-    }
 
     // The odometer's text rounds a rising number to a rising one, so odometers
     // already in order are keys already in order, found without reading a key.

@@ -2,21 +2,17 @@
 // every load gives it. A sort key is ±(column + 1): 2 is the odometer
 // ascending, -1 the date descending. Columns 1 to 4 compare the number that
 // leads each cell's text ("----" and empty cells count as 0, so "----" equals
-// "0.0"); the date column compares the texts themselves. Rows that compare
-// equal keep their order, so sorting is repeatable.
+// "0.0"). The date column sorts by the calendar date, oldest first, whatever
+// the short date format looks like ("1.12.2004" before "1.3.2005"); a date
+// that cannot be shown (an empty cell) sorts before every real one. Rows that
+// compare equal keep their order, so sorting is repeatable.
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <string>
 
 #include "stats/log_view.h"
 
 namespace fillora {
-
-// Compares two date texts: negative, 0 or positive. Empty = character-code
-// order of the UTF-8 texts, which is chronological for ISO dates.
-using TextCompare = std::function<int(const std::string& a, const std::string& b)>;
 
 // The number a cell text leads with, as the sort reads it: exactly
 // strtod(FormatFixed(value, decimals)), computed without formatting when the
@@ -24,7 +20,8 @@ using TextCompare = std::function<int(const std::string& a, const std::string& b
 double FixedTextValue(double value, int decimals);
 
 // The number the sort reads from a cell of columns 1 to 4 (0 for "----" and
-// empty cells; NaN for "nan").
+// empty cells; NaN for "nan"); for column 0 the date's day number, or minus
+// infinity for a date that does not exist.
 double NumericSortKey(const ListRow& row, int column);
 
 // Orders two numeric keys: -1, 0 or 1; NaN sorts after every number.
@@ -32,12 +29,11 @@ int CompareNumericKeys(double a, double b);
 
 // Compares rows a and b of the list (positions in view.rows) under `key`:
 // -1, 0 or 1, negated for a negative key; 0 for a key that names no column.
-int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key,
-                    const TextCompare& compareText = {});
+int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key);
 
 // Sorts view.rows under `key`, computing each row's sort key once; rows that
 // compare equal keep their order. A key naming no column leaves the order.
-void SortListRows(LogView& view, int key, const TextCompare& compareText = {});
+void SortListRows(LogView& view, int key);
 
 // The key of the sort after every load: column 1 (odometer) ascending.
 inline constexpr int kLoadSortKey = 2;

@@ -69,6 +69,10 @@ TEST_F(ChooserListing, enteringFoldersOnlyGoesIntoRealSubfolders) {
     EXPECT_EQ(current, folder());
     EXPECT_TRUE(EnterFolder(current, "Trucks"));
     EXPECT_EQ(current, folder() + "/Trucks");
+    EXPECT_TRUE(EnterFolder(current, "."));
+    EXPECT_EQ(current, folder() + "/Trucks");
+    EXPECT_TRUE(EnterFolder(current, ".."));
+    EXPECT_EQ(current, folder());
 
     // A link to a folder is entered like the folder.
     fs::create_directory_symlink(dir.path() / "Bikes", dir.path() / "bike-link");

@@ -1,29 +1,43 @@
 // The main screen's commands as they run with the program's own dialogs.
-#include <QApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 
-#include "app/app_context.h"
-#include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_ids.h"
+#include "logdata/log_store.h"
+#include "mainscreen/main_screen_hooks.h"
+#include "mainscreen/screen_fixture.h"
 #include "modal_driver.h"
-#include "settings/app_settings.h"
+#include "platform/locale_date.h"
 
 namespace fillora {
 namespace {
 
-class DialogCommandsTest : public ::testing::Test {
-protected:
-    DialogCommandsTest() { context.title = QStringLiteral("Fillora"); }
+using test::Fill;
+using test::Tap;
+using test::WhenModal;
 
-    AppContext context;
-    AppSettings settings;
-    test::MessageRecorder recorder;
+class DialogCommandsTest : public test::ScreenTest {
+protected:
+    MainScreen& Open(const std::vector<FillUpRecord>& records) {
+        log = WriteLog("Car.flra", records);
+        settings.DataPath = log;
+        MainScreen& screen = Make(ProgramHooks());
+        screen.Open();
+        return screen;
+    }
+    static void Type(QWidget* dialog, int id, const QString& text) {
+        auto* field = FindControlAs<QLineEdit>(dialog, id);
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    std::string log;
 };
 
 TEST_F(DialogCommandsTest, editAndDeleteWithoutASelectionOnlySaySo) {
-    MainScreen screen(context, settings);
-    screen.show();
+    MainScreen& screen = Open({});
     // Should a dialog open all the same, close it so the test ends and fails.
     bool dialogOpened = false;
     QTimer guard;
@@ -35,13 +49,99 @@ TEST_F(DialogCommandsTest, editAndDeleteWithoutASelectionOnlySaySo) {
     });
     guard.start(5);
     for (int command : {kCommandEdit, kCommandDelete}) {
-        recorder.messages.clear();
+        messages.seen.clear();
         screen.DispatchCommand(command);
-        ASSERT_EQ(recorder.messages.size(), 1u) << command;
-        EXPECT_EQ(recorder.messages[0].text, "항목을 선택하세요.");
-        EXPECT_EQ(recorder.messages[0].caption, "Fillora");
+        ASSERT_EQ(messages.seen.size(), 1u) << command;
+        EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
+        EXPECT_EQ(messages.seen[0].caption, "Fillora");
     }
     EXPECT_FALSE(dialogOpened);
+}
+
+TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
+    MainScreen& screen = Open(test::WorkedExample());
+    {
+        WhenModal step([&](QWidget* dialog) {
+            Type(dialog, 1041, "1700");
+            Type(dialog, 1042, "30");
+            Tap(dialog, 1);
+        });
+        screen.DispatchCommand(kCommandEnter);
+    }
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0", "1700.0"}));
+
+    List()->setCurrentIndex(List()->model()->index(0, 0));
+    {
+        WhenModal step([&](QWidget* dialog) {
+            Type(dialog, 1041, "1600");
+            Tap(dialog, 1);
+        });
+        screen.DispatchCommand(kCommandEdit);
+    }
+    EXPECT_EQ(Column(1), QStringList({"1300.0", "1500.0", "1600.0", "1700.0"}));
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(DialogCommandsTest, deleteAfterSortingByDateDescendingRemovesTheSelectedRowsRecord) {
+    // Two-digit days of one month sort by their text in date order whatever
+    // the locale's short format.
+    MainScreen& screen = Open({Fill(2005, 3, 13, 1000, 40, true), Fill(2005, 3, 11, 1300, 20, true),
+                               Fill(2005, 3, 12, 1500, 15, true)});
+    screen.SortListByColumn(0);
+    screen.SortListByColumn(0);  // descending: 13th (record 0), 12th (record 2), 11th (record 1)
+    ASSERT_EQ(Column(1), QStringList({"1000.0", "1500.0", "1300.0"}));
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(FindControlAs<QLabel>(dialog, 1062)->text(),
+                  QString::fromStdString(FormatLocaleShortDate(2005, 3, 12)));
+        EXPECT_EQ(FindControlAs<QLabel>(dialog, 1063)->text(), "1500.0");
+        Tap(dialog, 1);
+    });
+    screen.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0"}));
+    EXPECT_EQ(CountRecords(log), 2u);
+}
+
+TEST_F(DialogCommandsTest, aDeleteRefusedForAChangedLogRemovesNothingAndShowsTheLogAsItIs) {
+    MainScreen& screen = Open(test::WorkedExample());
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    WhenModal step([&](QWidget* dialog) {
+        ASSERT_TRUE(InsertRecord(log, -1, Fill(2005, 2, 20, 900, 30, true)));
+        Tap(dialog, 1);
+    });
+    screen.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(CountRecords(log), 4u);
+    EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"));
+}
+
+TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
+    MainScreen& screen = Open(test::WorkedExample());
+    WhenModal step([&](QWidget* dialog) {
+        Type(dialog, 1021, "Van");
+        Tap(dialog, 1);
+    });
+    screen.DispatchCommand(kCommandNewLog);
+    const std::string van = registry.dir().file("Van.flra");
+    EXPECT_EQ(settings.DataPath, van);
+    EXPECT_EQ(Stored().DataPath, van);
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    EXPECT_TRUE(Enabled(kCommandEnter));
+}
+
+TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItself) {
+    context.programFolder = QString::fromStdString(registry.dir().path().string() + "/");
+    MainScreen& screen = Make(ProgramHooks());
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "new car");
+        Type(dialog, 1021, "Car");
+        Tap(dialog, 1);
+    });
+    screen.Open();
+    EXPECT_EQ(settings.DataPath, registry.dir().file("Car.flra"));
+    EXPECT_TRUE(Enabled(kCommandEnter));
+    EXPECT_TRUE(Enabled(kListView));
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(Control<QDateEdit>(dialog, kDate)->date(), QDate(2005, 3, 14));
         EXPECT_EQ(Field(dialog, kOdometer)->text(), "12345.7");
+        // The caret waits at the end, so a first keypad tap corrects the value.
+        EXPECT_FALSE(Field(dialog, kOdometer)->hasSelectedText());
+        EXPECT_EQ(Field(dialog, kOdometer)->cursorPosition(), 7);
         EXPECT_EQ(Field(dialog, kFuel)->text(), "40.26");
         for (int id = 1055; id <= 1059; ++id) {
             EXPECT_EQ(Control<QRadioButton>(dialog, id)->isChecked(), id == 1059 || id == 1056)

@@ -65,7 +65,8 @@ TEST(CreateEmptyLog, createsZeroBytesAndNeverReplacesAnything) {
 TEST(ChooseNewLogFolder, currentFolderThenWritableProgramFolderThenDocuments) {
     test::TempDir dir;
     const std::string program = dir.path().string() + "/";
-    EXPECT_EQ(ChooseNewLogFolder("/logs/", program, "/docs/"), "/logs/");
+    EXPECT_EQ(ChooseNewLogFolder("/logs/Car.flra", program, "/docs/"), "/logs/");
+    EXPECT_EQ(ChooseNewLogFolder("Car.flra", program, "/docs/"), program);
     EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), program);
     EXPECT_EQ(ChooseNewLogFolder("", program + "missing/", "/docs/"), "/docs/");
     if (geteuid() != 0) {  // root may write anywhere

@@ -1,92 +1,35 @@
-// The graph as painted: pixels of a grabbed image of a window that hosts it the
-// way the main screen does (the graph in a hidden list's place, events forwarded).
+// The graph as the user sees it on the main screen: pixels of grabbed images,
+// with the screen's own commands, check boxes and mouse events.
 #include "graph/economy_graph.h"
 
-#include <memory>
-
-#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <QContextMenuEvent>
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
-#include "graph/graph_view.h"
-#include "settings/app_settings.h"
-#include "stats/economy_history.h"
+#include "graph/graph_layout.h"
+#include "mainscreen/screen_fixture.h"
+#include "stats/economy_accumulator.h"
 
 namespace fillora {
 namespace {
 
-constexpr QRgb kBackground = qRgb(255, 0, 255);  // the window's own colour, to tell "not drawn"
+using test::Fill;
 
-// A window with the graph in the place of a 244 x 161 list: plot 4..220 x 0..160.
-class GraphHost {
-public:
-    GraphHost() {
-        window.resize(244, 161);
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(kBackground));
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        HistoryReset(history);
-        view = new GraphView(
-            settings,
-            [this] {
-                return GraphSource{&history, average, best};
-            },
-            flags, &window);
-        view->setGeometry(0, 0, 244, 161);
-    }
+// Full fill-ups whose economies are 10, 6.5, 9 and 3 km/L, a week apart.
+std::vector<FillUpRecord> FourEconomies() {
+    return {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1100, 10, true),
+            Fill(2005, 3, 15, 1165, 10, true), Fill(2005, 3, 22, 1255, 10, true),
+            Fill(2005, 3, 29, 1285, 10, true)};
+}
 
-    void Fill(const std::vector<double>& values) {
-        HistoryReset(history);
-        int day = 1;
-        for (double v : values)
-            HistoryAppend(history, v, 2005, 3, static_cast<std::uint8_t>(day++));
-        graph().ResetLayout();
-    }
-
-    EconomyGraph& graph() { return view->Graph(); }
-    QImage Grab() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPointF local(at);
-        QMouseEvent event(type, local, view->mapToGlobal(local), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
-    }
-    void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-    void Drag(QPoint at) { Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
-    void Release(QPoint at) { Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
-
-    AppSettings settings;
-    EconomyHistory history;
-    double average = 0.0;
-    double best = 0.0;
-    std::shared_ptr<GraphFlags> flags = std::make_shared<GraphFlags>();
-    QWidget window;
-    GraphView* view = nullptr;
-};
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-bool IsBlue(QRgb pixel) {
-    return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+bool IsCursorBlue(QRgb pixel) {
+    return pixel == kGraphCursorColor;
 }
 
 // Pixels in the rectangle that are mostly blue (antialiased blue text counts).
@@ -100,183 +43,273 @@ int BluishPixels(const QImage& image, QRect rect) {
     return count;
 }
 
-TEST(EconomyGraphPaint, gridWhiteGroundAndBlackSeries) {
-    GraphHost host;
-    host.Fill({6.5, 6.5, 3.0});  // (4,74) - (13,74) - (22,120)
-    const QImage image = host.Grab();
-    const GraphLayout& layout = host.graph().Layout();
-    ASSERT_EQ(layout, (GraphLayout{24, 0, 12, 160, 0, 4, 220}));
+int PixelsInRow(const QImage& image, const GraphLayout& plot, int y, QRgb colour) {
+    int count = 0;
+    for (int x = plot.plotLeft; x <= plot.plotRight; ++x) count += image.pixel(x, y) == colour;
+    return count;
+}
 
-    // A grid line at every column's x and at every whole value; white between.
-    EXPECT_EQ(image.pixel(ColumnX(layout, 5), 50), kGraphGridColor);
-    EXPECT_EQ(image.pixel(ColumnX(layout, 23), 50), kGraphGridColor);
-    EXPECT_EQ(image.pixel(layout.plotRight, 50), kGraphGridColor);
-    EXPECT_EQ(image.pixel(100, ValueY(layout, 9)), kGraphGridColor);
-    EXPECT_EQ(image.pixel(ColumnX(layout, 5) + 3, 50), qRgb(255, 255, 255));
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
 
-    // The economy line is black along its flat segment and along the slope.
-    for (int x = 5; x < 13; ++x) EXPECT_EQ(image.pixel(x, 74), kGraphLineColor) << x;
-    for (int x = 14; x < 22; ++x) {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+class GraphScreenTest : public test::ScreenTest {
+protected:
+    MainScreen& OpenLog(const std::vector<FillUpRecord>& records) {
+        settings.DataPath = WriteLog("Car.flra", records);
+        MainScreenHooks hooks;
+        WireGraph(hooks);
+        MainScreen& s = Make(std::move(hooks));
+        s.Open();
+        return s;
+    }
+
+    void Click(int id) { FindControlAs<QAbstractButton>(screen.get(), id)->click(); }
+
+    // The plot as the graph computes it: the list's place, inset, on the scale
+    // of the settings.
+    GraphLayout Plot() const {
+        const QRect place = screen->findChild<QWidget*>(QStringLiteral("graphPlace"))->geometry();
+        GraphLayout plot;
+        ComputePlotRect(plot, GraphRect{place.left(), place.top(), place.left() + place.width(),
+                                        place.top() + place.height()});
+        plot.pointCount = screen->Settings().GrphViewPt;
+        plot.lowerBound = screen->Settings().GrphLower;
+        plot.upperBound = screen->Settings().GrphUpper;
+        return plot;
+    }
+
+    // The screen as drawn once pending layout changes (wider labels) are applied.
+    QImage Grab() const {
+        QCoreApplication::processEvents();
+        return screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local(at);
+        QMouseEvent event(type, local, screen->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen.get(), &event);
+    }
+    void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void Drag(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+};
+
+TEST_F(GraphScreenTest, graphTakesTheListsPlaceWithGridLabelsAndSeries) {
+    OpenLog(FourEconomies());
+    const GraphLayout plot = Plot();
+    const QImage list = Grab();
+    Click(kCommandViewSwitch);
+    const QImage image = Grab();
+
+    // The grid: a grey line at every column's x and at every whole value,
+    // white between, none of it while the list was shown.
+    const int midY = (ValueY(plot, 4) + ValueY(plot, 5)) / 2;
+    for (int column : {0, 5, 23})
+        EXPECT_EQ(image.pixel(ColumnX(plot, column), midY), kGraphGridColor) << column;
+    EXPECT_EQ(image.pixel(plot.plotRight, midY), kGraphGridColor);
+    EXPECT_EQ(image.pixel(ColumnX(plot, 5) + 3, ValueY(plot, 11)), kGraphGridColor);
+    EXPECT_EQ(image.pixel(ColumnX(plot, 5) + 3, midY), qRgb(255, 255, 255));
+    EXPECT_NE(list.pixel(ColumnX(plot, 5), midY), kGraphGridColor);
+
+    // The economy line is black between the points of columns 1 (6.5) and 2
+    // (9): each x between them has a black pixel between their heights.
+    const int x1 = ColumnX(plot, 1);
+    const int x2 = ColumnX(plot, 2);
+    for (int x = x1 + 1; x < x2; ++x) {
         bool black = false;
-        for (int y = 74; y <= 120; ++y) black = black || image.pixel(x, y) == kGraphLineColor;
+        for (int y = ValueY(plot, 9.0); y <= ValueY(plot, 6.5); ++y)
+            black = black || image.pixel(x, y) == kGraphLineColor;
         EXPECT_TRUE(black) << x;
     }
-    // Nothing of the series beyond its last point.
-    for (int x = 23; x < 200; ++x) EXPECT_NE(image.pixel(x, 120), kGraphLineColor) << x;
+    // Nothing of the series right of its last point (column 3).
+    for (int x = ColumnX(plot, 3) + 1; x < plot.plotRight; ++x)
+        EXPECT_NE(image.pixel(x, ValueY(plot, 3.0)), kGraphLineColor) << x;
 
-    // Labels are dark text right of the plot; left of the plot the window
-    // keeps its own colour.
+    // Labels: dark text right of the plot, just above the grid line of 6.
     int dark = 0;
-    for (int y = ValueY(layout, 6) - 16; y < ValueY(layout, 6); ++y)
-        for (int x = layout.plotRight + 1; x < 244; ++x) dark += qGray(image.pixel(x, y)) < 128;
+    for (int y = ValueY(plot, 6) - 16; y < ValueY(plot, 6); ++y)
+        for (int x = plot.plotRight + 1; x < screen->width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 0);
-    EXPECT_EQ(image.pixel(2, 50), kBackground);
+
+    // Back to the list: the list covers the place again.
+    Click(kCommandViewSwitch);
+    EXPECT_NE(Grab().pixel(ColumnX(plot, 5), midY), kGraphGridColor);
 }
 
-TEST(EconomyGraphPaint, referenceLinesOnlyWhenTickedAndInside) {
-    GraphHost host;
-    host.Fill({4.0, 9.0});
-    host.average = 6.5;  // y 74, no grid line there
-    host.best = 9.5;     // y 34
-    const auto row = [](const QImage& image, int y, QRgb colour) {
-        int count = 0;
-        for (int x = 4; x <= 220; ++x) count += image.pixel(x, y) == colour;
-        return count;
-    };
+TEST_F(GraphScreenTest, referenceLinesFollowTheirBoxesAndSurviveReloadsAndViewSwitches) {
+    OpenLog(FourEconomies());
+    Click(kCommandViewSwitch);
+    const GraphLayout plot = Plot();
+    const double average = GetAverageEconomy(screen->View().accumulator);
+    const double best = GetBestEconomy(screen->View().accumulator);
+    const int averageY = ValueY(plot, average);
+    const int bestY = ValueY(plot, best);
+    ASSERT_TRUE(plot.plotTop < averageY && averageY < plot.plotBottom) << average;
+    ASSERT_NE(averageY, bestY);
 
-    QImage image = host.Grab();
-    EXPECT_EQ(row(image, 74, kGraphAverageColor), 0);
-    EXPECT_EQ(row(image, 34, kGraphBestColor), 0);
+    EXPECT_EQ(PixelsInRow(Grab(), plot, averageY, kGraphAverageColor), 0);
+    Click(kShowAverageLine);
+    QImage image = Grab();
+    EXPECT_GT(PixelsInRow(image, plot, averageY, kGraphAverageColor),
+              plot.plotRight - plot.plotLeft - 10);
+    EXPECT_EQ(PixelsInRow(image, plot, bestY, kGraphBestColor), 0);
+    Click(kShowBestLine);
+    EXPECT_GT(PixelsInRow(Grab(), plot, bestY, kGraphBestColor),
+              plot.plotRight - plot.plotLeft - 10);
 
-    host.graph().SetShowAverageLine(true);
-    image = host.Grab();
-    EXPECT_GT(row(image, 74, kGraphAverageColor), 200);
-    EXPECT_EQ(row(image, 34, kGraphBestColor), 0);
+    // The flags stay through a reload and a round trip through the list.
+    SendReloadLog(screen.get());
+    Click(kCommandViewSwitch);
+    Click(kCommandViewSwitch);
+    image = Grab();
+    EXPECT_GT(PixelsInRow(image, plot, averageY, kGraphAverageColor), 0);
+    EXPECT_GT(PixelsInRow(image, plot, bestY, kGraphBestColor), 0);
 
-    host.graph().SetShowBestLine(true);
-    image = host.Grab();
-    EXPECT_GT(row(image, 74, kGraphAverageColor), 200);
-    EXPECT_GT(row(image, 34, kGraphBestColor), 200);
+    Click(kShowAverageLine);
+    image = Grab();
+    EXPECT_EQ(PixelsInRow(image, plot, averageY, kGraphAverageColor), 0);
+    EXPECT_GT(PixelsInRow(image, plot, bestY, kGraphBestColor), 0);
 
-    // An average on the upper bound lies on the plot's edge, not inside it.
-    host.average = 12.0;
-    image = host.Grab();
-    for (int y = 0; y < 161; ++y) EXPECT_EQ(row(image, y, kGraphAverageColor), 0) << y;
-
-    host.graph().SetShowBestLine(false);
-    EXPECT_EQ(row(host.Grab(), 34, kGraphBestColor), 0);
-    EXPECT_FALSE(host.flags->showBestLine);  // the flags are the shared ones
-    EXPECT_TRUE(host.flags->showAverageLine);
+    // Ticked, but above the top of a scale of 0 to 6: no line anywhere.
+    Click(kShowAverageLine);
+    screen->Settings().GrphUpper = 6;
+    SendReloadLog(screen.get());
+    image = Grab();
+    const GraphLayout low = Plot();
+    ASSERT_LE(ValueY(low, average), low.plotTop);
+    for (int y = low.plotTop; y <= low.plotBottom; ++y)
+        EXPECT_EQ(PixelsInRow(image, low, y, kGraphAverageColor), 0) << y;
 }
 
-TEST(EconomyGraphPaint, pressShowsTheCursorAndReleaseRestoresTheCleanGraph) {
-    GraphHost host;
-    host.Fill({6.5, 9.0, 3.0});
-    const QImage clean = host.Grab();
-    const GraphLayout layout = host.graph().Layout();
-
-    host.Press(QPoint(ColumnX(layout, 1) + 2, 130));
-    const QImage pressed = host.Grab();
-    const int cx = ColumnX(layout, 1);
-    const int cy = ValueY(layout, 9.0);  // 40
-    EXPECT_TRUE(IsBlue(pressed.pixel(cx, 150)));
-    EXPECT_TRUE(IsBlue(pressed.pixel(150, cy)));
-    EXPECT_FALSE(IsBlue(pressed.pixel(ColumnX(layout, 2), 150)));
-    // The box: at the plot's top, held at its left edge since the cursor is near it.
-    EXPECT_GT(BluishPixels(pressed, QRect(layout.plotLeft + 2, layout.plotTop + 2, 150, 30)), 20);
-
-    host.Release(QPoint(cx, 130));
-    EXPECT_EQ(host.Grab(), clean);
-}
-
-TEST(EconomyGraphPaint, dragRepaintsOnlyWhenTheColumnChanges) {
-    GraphHost host;
-    host.Fill({6.5, 9.0, 3.0, 5.0});
+TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGraph) {
+    OpenLog(FourEconomies());
+    Click(kCommandViewSwitch);
+    const GraphLayout plot = Plot();
+    const QImage clean = Grab();
     PaintCounter counter;
-    host.view->installEventFilter(&counter);
+    screen->installEventFilter(&counter);
     const auto settle = [] { QCoreApplication::processEvents(); };
-    host.window.show();
-    settle();
-    host.Grab();
-    const GraphLayout layout = host.graph().Layout();
+    const int below = plot.plotBottom - 5;  // under the series and the box
 
-    host.Press(QPoint(ColumnX(layout, 2), 100));
-    settle();
-    const int afterPress = counter.paints;
-    host.Drag(QPoint(ColumnX(layout, 2) + 1, 50));   // same column, same point
-    host.Drag(QPoint(ColumnX(layout, 2) + 3, -80));  // off the plot: only x counts
-    settle();
-    EXPECT_EQ(counter.paints, afterPress);
+    // A press on column 2 (9 km/L): the blue cursor, the value's line, the box.
+    Press(QPoint(ColumnX(plot, 2) + 2, below));
+    QImage image = Grab();
+    EXPECT_TRUE(IsCursorBlue(image.pixel(ColumnX(plot, 2), below)));
+    EXPECT_TRUE(IsCursorBlue(image.pixel(plot.plotRight - 5, ValueY(plot, 9.0))));
+    EXPECT_FALSE(IsCursorBlue(image.pixel(ColumnX(plot, 3), below)));
+    EXPECT_GT(BluishPixels(image, QRect(plot.plotLeft + 2, plot.plotTop + 2, 200, 20)), 20);
+    EXPECT_EQ(screen->State().lastReadoutX, ColumnX(plot, 2));
 
-    host.Drag(QPoint(ColumnX(layout, 3), 100));
+    // Moves within the column do not redraw; the next column does, and only
+    // one cursor is ever seen.
     settle();
-    EXPECT_GT(counter.paints, afterPress);
-    const QImage moved = host.Grab();
-    EXPECT_TRUE(IsBlue(moved.pixel(ColumnX(layout, 3), 150)));
-    EXPECT_FALSE(IsBlue(moved.pixel(ColumnX(layout, 2), 150)));  // one cursor at a time
+    const int paints = counter.paints;
+    Drag(QPoint(ColumnX(plot, 2) + 1, below));
+    Drag(QPoint(ColumnX(plot, 2) + 3, plot.plotTop - 30));  // off the plot: only x counts
+    settle();
+    EXPECT_EQ(counter.paints, paints);
+    Drag(QPoint(ColumnX(plot, 3), below));
+    settle();
+    EXPECT_GT(counter.paints, paints);
+    image = Grab();
+    EXPECT_TRUE(IsCursorBlue(image.pixel(ColumnX(plot, 3), below)));
+    EXPECT_FALSE(IsCursorBlue(image.pixel(ColumnX(plot, 2), below)));
+    EXPECT_EQ(screen->State().lastReadoutY, ValueY(plot, 3.0));
 
-    // Right of the last value: the vertical line alone, no box. Staying in
-    // empty columns' reach does not repaint.
-    host.Drag(QPoint(ColumnX(layout, 10), 100));
-    const QImage empty = host.Grab();
-    EXPECT_TRUE(IsBlue(empty.pixel(ColumnX(layout, 10), 150)));
-    EXPECT_EQ(BluishPixels(empty, QRect(4, 0, 217, 161)),
-              BluishPixels(empty, QRect(ColumnX(layout, 10), 0, 1, 161)));
-    settle();
-    const int onEmpty = counter.paints;
-    host.Drag(QPoint(ColumnX(layout, 10) + 2, 100));
-    settle();
-    EXPECT_EQ(counter.paints, onEmpty);
+    // Right of the last value: the vertical line alone, no box.
+    Drag(QPoint(ColumnX(plot, 10), below));
+    image = Grab();
+    EXPECT_TRUE(IsCursorBlue(image.pixel(ColumnX(plot, 10), below)));
+    const QRect area(plot.plotLeft, plot.plotTop, plot.plotRight - plot.plotLeft + 1,
+                     plot.plotBottom - plot.plotTop + 1);
+    const QRect line(ColumnX(plot, 10), plot.plotTop, 1, plot.plotBottom - plot.plotTop + 1);
+    EXPECT_EQ(BluishPixels(image, area), BluishPixels(image, line));
 
-    host.Release(QPoint(ColumnX(layout, 10), 100));
-    EXPECT_FALSE(host.graph().ReadoutShown());
+    Release(QPoint(ColumnX(plot, 10), below));
+    EXPECT_EQ(Grab(), clean);
+    EXPECT_EQ(screen->State().lastReadoutX, 0);
+    EXPECT_EQ(screen->State().lastReadoutY, 0);
 }
 
-TEST(EconomyGraphPaint, fewerThanTwoDistinctValuesDrawAndShowNothing) {
-    for (const std::vector<double>& values : {std::vector<double>{}, {7.0}, {7.0, 7.0}}) {
-        GraphHost host;
-        host.Fill(values);
-        host.graph().SetShowAverageLine(true);
-        host.average = 7.0;
-        const QImage before = host.Grab();
-        EXPECT_EQ(before.pixel(100, 80), kBackground) << values.size();
-        EXPECT_EQ(before.pixel(ColumnX(host.graph().Layout(), 5), 50), kBackground);
+TEST_F(GraphScreenTest, aValueAboveTheScaleShowsItsBoxButNoLine) {
+    settings.GrphUpper = 8;  // 10 and 9 km/L lie above the top
+    OpenLog(FourEconomies());
+    Click(kCommandViewSwitch);
+    const GraphLayout plot = Plot();
+    Press(QPoint(ColumnX(plot, 0), plot.plotBottom - 5));
+    const QImage image = Grab();
+    for (int y = plot.plotTop; y <= plot.plotBottom - 30; ++y)
+        EXPECT_LT(PixelsInRow(image, plot, y, kGraphCursorColor), 5) << y;
+    // The point lies above the plot, so the box sits at the bottom.
+    EXPECT_GT(BluishPixels(image, QRect(plot.plotLeft + 2, plot.plotBottom - 25, 200, 23)), 20);
+}
 
-        host.Press(QPoint(100, 80));
-        host.Drag(QPoint(120, 80));
-        EXPECT_EQ(host.Grab(), before) << values.size();
-        host.Release(QPoint(120, 80));
-        EXPECT_EQ(host.Grab(), before) << values.size();
+TEST_F(GraphScreenTest, fewerThanTwoDistinctValuesDrawNothingAndTapsShowNothing) {
+    const std::vector<FillUpRecord> logs[] = {
+        {},
+        {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1100, 10, true)},
+        {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1100, 10, true),
+         Fill(2005, 3, 15, 1200, 10, true)},
+    };
+    for (const auto& records : logs) {
+        OpenLog(records);
+        Click(kCommandViewSwitch);
+        Click(kShowAverageLine);
+        const GraphLayout plot = Plot();
+        const QImage before = Grab();
+        const QPoint inside(ColumnX(plot, 3), (plot.plotTop + plot.plotBottom) / 2);
+        EXPECT_NE(before.pixel(inside), qRgb(255, 255, 255)) << records.size();
+        EXPECT_NE(before.pixel(ColumnX(plot, 0), inside.y()), kGraphGridColor);
+
+        Press(inside);
+        Drag(inside + QPoint(20, 0));
+        EXPECT_EQ(Grab(), before) << records.size();
+        Release(inside);
+        EXPECT_EQ(Grab(), before) << records.size();
+        screen.reset();
     }
 }
 
-TEST(EconomyGraphPaint, pressesOffThePlotAreLeftToTheWindow) {
-    GraphHost host;
-    host.Fill({4.0, 9.0});
-    host.Grab();
-    const auto press = [&host](QPoint at, Qt::MouseButton button) {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(at),
-                          host.view->mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
-        QCoreApplication::sendEvent(host.view, &event);
-        return event.isAccepted();
-    };
-    EXPECT_FALSE(press(QPoint(230, 50), Qt::LeftButton));  // on the labels
-    EXPECT_FALSE(press(QPoint(2, 50), Qt::LeftButton));    // left of the plot
-    EXPECT_FALSE(press(QPoint(100, 50), Qt::RightButton));
-    EXPECT_FALSE(host.graph().ReadoutShown());
-    EXPECT_TRUE(press(QPoint(220, 160), Qt::LeftButton));  // the corner is on the plot
-    EXPECT_TRUE(host.graph().ReadoutShown());
+TEST_F(GraphScreenTest, theMouseDrawsNothingWhileTheListIsShown) {
+    OpenLog(FourEconomies());
+    const GraphLayout plot = Plot();
+    const QPoint onPlot(ColumnX(plot, 2), plot.plotBottom - 5);
+    Press(onPlot);
+    Drag(onPlot + QPoint(30, 0));
+    EXPECT_EQ(screen->State().lastReadoutX, 0);
+    Release(onPlot);
 
-    // A right-click on the plot opens no menu; off the plot it goes to the window.
-    QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(100, 50), QPoint(100, 50));
-    QCoreApplication::sendEvent(host.view, &onPlot);
-    EXPECT_TRUE(onPlot.isAccepted());
-    QContextMenuEvent offPlot(QContextMenuEvent::Mouse, QPoint(235, 50), QPoint(235, 50));
-    QCoreApplication::sendEvent(host.view, &offPlot);
-    EXPECT_FALSE(offPlot.isAccepted());
+    // Switched to the graph afterwards, it shows no leftover readout.
+    Click(kCommandViewSwitch);
+    EXPECT_FALSE(IsCursorBlue(Grab().pixel(ColumnX(plot, 2), plot.plotBottom - 5)));
 }
 
-TEST(EconomyGraphText, lineHeightAndWidthEstimateFollowTheFont) {
+TEST_F(GraphScreenTest, thePlotFollowsTheWindowWhileTheListIsHidden) {
+    OpenLog(FourEconomies());
+    Click(kCommandViewSwitch);
+    const GraphLayout before = Plot();
+    screen->resize(screen->width() + 120, screen->height() + 80);
+    QCoreApplication::processEvents();
+    const GraphLayout after = Plot();
+    ASSERT_EQ(after.plotRight, before.plotRight + 120);
+    const QImage image = Grab();
+    const int midY = (ValueY(after, 4) + ValueY(after, 5)) / 2;
+    EXPECT_EQ(image.pixel(after.plotRight, midY), kGraphGridColor);
+    EXPECT_EQ(image.pixel(ColumnX(after, 23), midY), kGraphGridColor);
+    EXPECT_EQ(image.pixel(after.plotLeft + 1, ValueY(after, 0)), kGraphGridColor);
+}
+
+TEST(GraphText, lineHeightAndWidthEstimateFollowTheFont) {
     QWidget window;
     const int height = TextLineHeight(&window);
     EXPECT_GT(height, 5);

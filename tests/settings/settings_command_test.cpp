@@ -2,23 +2,18 @@
 // association brought into line with DataLink, then the log read again,
 // however the sheet was closed.
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 
-#include "app/app_context.h"
-#include "logdata/fill_up_record.h"
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_ids.h"
+#include "logdata/log_store.h"
+#include "mainscreen/screen_fixture.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
-#include "settings/app_settings.h"
-#include "support/temp_dir.h"
 
 namespace fillora {
 namespace {
@@ -40,19 +35,14 @@ fs::path DesktopEntry() {
     return fs::path(CurrentXdgLocations().dataHome) / "applications" / kFilloraDesktopId;
 }
 
-class SettingsCommandTest : public ::testing::Test {
+class SettingsCommandTest : public test::ScreenTest {
 protected:
     void SetUp() override {
-        log_ = tmp_.file("Car.flra");
-        test::WriteBytes(log_, std::vector<std::uint8_t>(kHeaderSize, 0));
-        settings_.DataPath = log_;
-        settings_.Progress = 0;
-        context_.title = QStringLiteral("Fillora");
-        context_.programFolder = QString::fromStdString(tmp_.file("bin/"));
-        context_.programName = QStringLiteral("fillora");
-        screen_ = std::make_unique<MainScreen>(context_, settings_);
-        screen_->show();
-        screen_->ReloadLog();
+        log = WriteLog("Car.flra", test::WorkedExample());
+        settings.DataPath = log;
+        settings.Progress = 0;
+        context.programFolder = QString::fromStdString(registry.dir().file("bin/"));
+        context.programName = QStringLiteral("fillora");
     }
 
     // Runs "설정" with `drive` working the sheet; a sheet it left open is cancelled.
@@ -64,33 +54,58 @@ protected:
             if (QApplication::activeModalWidget() == sheet)
                 FindControlAs<QAbstractButton>(sheet, 2)->click();
         });
-        screen_->DispatchCommand(kCommandSettings);
+        screen->DispatchCommand(kCommandSettings);
     }
 
-    test::TempDir tmp_;
-    std::string log_;
-    AppContext context_;
-    AppSettings settings_;
-    std::unique_ptr<MainScreen> screen_;
+    // The screen with the sheet's wiring as the program has it.
+    MainScreen& MakeWired() {
+        MainScreenHooks hooks;
+        WireSheet(hooks);
+        return Make(std::move(hooks));
+    }
+
+    static void Click(QWidget* sheet, int id) {
+        FindControlAs<QAbstractButton>(sheet, id)->click();
+    }
+
+    std::string log;
 };
 
-TEST_F(SettingsCommandTest, CancelStillAppliesTheAssociation) {
-    settings_.DataLink = 1;
-    const AppSettings before = settings_;
+TEST_F(SettingsCommandTest, CancelStillAppliesTheAssociationAndReloads) {
+    settings.DataLink = 1;
+    MakeWired().Open();
+    ASSERT_EQ(List()->model()->rowCount(), 3);
+    ASSERT_TRUE(InsertRecord(
+        log, -1, test::Fill(2005, 3, 22, 1800, 20, true)));  // changed behind the screen
+    const AppSettings before = settings;
 
-    RunSettingsCommand([](QWidget* sheet) { FindControlAs<QAbstractButton>(sheet, 2)->click(); });
-    EXPECT_EQ(settings_, before);
-    EXPECT_EQ(RegisteredCommand(), "\"" + tmp_.file("bin/fillora") + "\" \"%1\"");
+    RunSettingsCommand([](QWidget* sheet) { Click(sheet, 2); });
+    EXPECT_EQ(settings, before);
+    EXPECT_EQ(List()->model()->rowCount(), 4) << "the log was read again";
+    EXPECT_EQ(RegisteredCommand(), "\"" + registry.dir().file("bin/fillora") + "\" \"%1\"");
     EXPECT_TRUE(fs::exists(DesktopEntry()));
 
     // Unticked and confirmed: the association goes again.
     RunSettingsCommand([](QWidget* sheet) {
-        FindControlAs<QAbstractButton>(sheet, 1080)->click();
-        FindControlAs<QAbstractButton>(sheet, 1)->click();
+        Click(sheet, 1080);
+        Click(sheet, 1);
     });
-    EXPECT_EQ(settings_.DataLink, 0u);
+    EXPECT_EQ(settings.DataLink, 0u);
     EXPECT_EQ(RegisteredCommand(), "");
     EXPECT_FALSE(fs::exists(DesktopEntry()));
+}
+
+TEST_F(SettingsCommandTest, AUnitChangedBeforeATabSwitchSurvivesCancelAndTheListShowsIt) {
+    MakeWired().Open();
+    ASSERT_EQ(Text(kAverageEconomy), "14.29");  // 500 km on 35 L
+    RunSettingsCommand([](QWidget* sheet) {
+        Click(sheet, 1068);
+        sheet->findChild<QTabWidget*>()->setCurrentIndex(1);
+        Click(sheet, 2);
+    });
+    EXPECT_EQ(settings.Unit, 1);
+    EXPECT_EQ(Text(kAverageEconomy), "33.60");  // the same in miles per US gallon
+    EXPECT_EQ(Stored().Unit, 1) << "the reload saved the live settings";
 }
 
 }  // namespace

@@ -91,14 +91,31 @@ TEST(ListSort, sortsTwiceTheSameWayAndKeepsTiesInOrder) {
     EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{1, 3, 4, 0, 2, 5}));
 }
 
-TEST(ListSort, dateColumnUsesTheGivenTextOrder) {
-    LogView view = MixedLog();
-    view.formatDate = [](int y, int m, int d) { return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y); };
-    SortListRows(view, 1);  // "1.3.2005" < "1.12.2004"?  '3' > '1': no
-    EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{3, 1, 4, 5, 2, 0}));
-    // Reversed text order given by the caller.
-    SortListRows(view, 1, [](const std::string& a, const std::string& b) { return b.compare(a); });
-    EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{0, 2, 5, 4, 1, 3}));
+TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
+    struct Case {
+        const char* name;
+        DateFormatter format;
+    };
+    const Case formats[] = {
+        {"d.m.yyyy", [](int y, int m, int d) { return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y); }},
+        {"yy. m. d.", [](int y, int m, int d) { return std::to_string(y % 100) + ". " + std::to_string(m) + ". " + std::to_string(d) + "."; }},
+    };
+    for (const Case& c : formats) {
+        LogView view = MixedLog();
+        view.formatDate = c.format;
+        SortListRows(view, 1);
+        EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{3, 1, 0, 4, 5, 2})) << c.name;
+        SortListRows(view, -1);
+        EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{2, 5, 4, 0, 1, 3})) << c.name;
+    }
+}
+
+TEST(ListSort, aDateThatCannotBeShownSortsFirst) {
+    LogView view = ViewOf({Fill(2005, 3, 9, 1000, 40, true), Fill(2005, 13, 1, 1300, 20, true),
+                           Fill(2004, 12, 1, 1500, 15, true), Fill(2005, 2, 30, 1600, 15, true)});
+    ASSERT_EQ(CellText(view, 1, 0), "");
+    SortListRows(view, 1);
+    EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{1, 3, 2, 0}));
 }
 
 TEST(ListSort, nanSortsAfterEveryNumberAndIsTotal) {
