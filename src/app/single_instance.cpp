@@ -76,12 +76,14 @@ bool SingleInstance::Listen() {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
                 while (peer->canReadLine()) {
-                    if (peer->readLine() == kActivateRequest) {
+                    if (peer->readLine(64) == kActivateRequest) {
                         peer->write(kActivateReply);
                         peer->flush();
                         Q_EMIT activationRequested();
                     }
                 }
+                // A request is one short line; anything else is not a copy of this program.
+                if (peer->bytesAvailable() > 64) peer->abort();
             });
         }
     });
