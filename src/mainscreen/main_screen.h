@@ -12,6 +12,8 @@
 // (ReloadLog) before the command returns.
 #pragma once
 
+#include <cstdint>
+
 #include <QWidget>
 
 #include "mainscreen/load_progress.h"
@@ -109,6 +111,7 @@ private:
     void ShowNoSelection();
     void ShowPanel();
     void SetLogControlsEnabled(bool enabled);
+    void ShowLastAddedRow(std::uint64_t added);
 
     AppContext& context_;
     AppSettings& settings_;

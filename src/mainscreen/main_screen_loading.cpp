@@ -34,6 +34,19 @@ void MainScreen::SetLogControlsEnabled(bool enabled) {
         if (QWidget* control = FindControl(this, id)) control->setEnabled(enabled);
 }
 
+void MainScreen::ShowLastAddedRow(std::uint64_t added) {
+    // Each record read is scrolled into view in turn, so the list ends on the
+    // row of the last record of the file, wherever the sort put it.
+    if (added == 0 || !state_.listView) return;
+    const auto last = static_cast<std::int32_t>(added - 1);
+    for (std::size_t row = 0; row < view_.rows.size(); ++row) {
+        if (view_.rows[row].recordIndex == last) {
+            state_.listView->scrollTo(model_->index(static_cast<int>(row), 0));
+            return;
+        }
+    }
+}
+
 bool MainScreen::LoadLogIntoScreen(const QString& path) {
     const std::string file = path.toStdString();
     LoadHooks hooks;
@@ -73,6 +86,7 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         SetLogControlsEnabled(true);
     }
     if (settings_.AutoResize != 0) ApplyColumnWidths(true);
+    ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
     update();  // the graph, when shown, draws the new history
     return result.ok();

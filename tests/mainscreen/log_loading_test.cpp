@@ -157,6 +157,9 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
         EXPECT_EQ(s.Progress().progressDialog, nullptr);
         EXPECT_EQ(s.Progress().progressRange, 0);
         EXPECT_EQ(s.Progress().progressTotal, c.records);
+        // The list ends showing the last record read.
+        const QRect last = List()->visualRect(List()->model()->index(c.records - 1, 0));
+        EXPECT_TRUE(List()->viewport()->rect().contains(last.center())) << c.records;
     }
 
     // An empty log opens no dialog; neither does any log with the setting off.
