@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QTreeView>
 
 #include "mainscreen/controls/control_id.h"
@@ -27,6 +28,9 @@ void MainScreen::ShowPanel() {
             label->setText(text);
         }
     }
+    // Wider figures get their room before anything is drawn, not at the next turn of the loop.
+    if (QLayout* grid = FindControl(this, kSummaryGroup)->layout()) grid->activate();
+    if (layout()) layout()->activate();
 }
 
 void MainScreen::SetLogControlsEnabled(bool enabled) {
