@@ -1,14 +1,9 @@
 #include "dialogs/record_messages.h"
 
+#include "mainscreen/controls/log_failure_text.h"
 #include "mainscreen/controls/message_box.h"
 
 namespace fillora {
-
-namespace {
-QString Reason(const LogStatus& status) {
-    return QString::fromStdString(DescribeLogStatus(status));
-}
-}  // namespace
 
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus) {
@@ -22,14 +17,15 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
         text =
             QStringLiteral("기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.").arg(notDone);
     } else {
-        text = QStringLiteral("기록 파일을 읽지 못해 %1\n(%2)").arg(notDone, Reason(readStatus));
+        text =
+            QStringLiteral("기록 파일을 읽지 못해 %1\n%2").arg(notDone, LogFailureText(readStatus));
     }
     ShowMessage(parent, text, title, QMessageBox::Warning);
 }
 
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {
-    ShowMessage(parent, QStringLiteral("저장하지 못했습니다.\n(%1)").arg(Reason(status)), title,
-                QMessageBox::Warning);
+    ShowMessage(parent, QStringLiteral("저장하지 못했습니다.\n%1").arg(LogFailureText(status)),
+                title, QMessageBox::Warning);
 }
 
 }  // namespace fillora

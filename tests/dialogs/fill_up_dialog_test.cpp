@@ -218,6 +218,7 @@ TEST_F(FillUpDialogTest, aFailedReplacementKeepsTheDialogOpenAndTheSecondOkRepla
         EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 200, 300}));
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_TRUE(recorder.messages[0].text.startsWith("저장하지 못했습니다."));
+        EXPECT_TRUE(recorder.messages[0].text.contains(kDeletionCopyName));
         std::filesystem::remove(pending);
         Tap(dialog, kOk);
     });

@@ -1,8 +1,15 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QWidget>
 
+#include "logdata/log_store.h"
 #include "mainscreen/controls/control_id.h"
+#include "mainscreen/controls/log_failure_text.h"
 #include "mainscreen/controls/message_box.h"
 
 namespace fillora {
@@ -28,6 +35,47 @@ TEST(MessageBox, hookSeesTheMessageInsteadOfABox) {
     SetMessageHook({});
     EXPECT_EQ(seen.text, "항목을 선택하세요.");
     EXPECT_EQ(seen.caption, "Fillora");
+}
+
+TEST(LogFailureText, everyFailureHasItsOwnKoreanSentence) {
+    const QString generic = LogFailureText(LogStatus{static_cast<LogError>(-1)});
+    std::set<QString> seen;
+    // ChangedMeanwhile is the last failure; a new one added after it is caught
+    // by the compiler's warning about the switch that does not name it.
+    for (int e = 0; e <= static_cast<int>(LogError::ChangedMeanwhile); ++e) {
+        const QString text = LogFailureText(LogStatus{static_cast<LogError>(e)});
+        EXPECT_FALSE(text.isEmpty()) << e;
+        EXPECT_NE(text, generic) << e;
+        EXPECT_TRUE(seen.insert(text).second) << e << " says what another failure says";
+        const bool korean = std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3;
+        });
+        EXPECT_TRUE(korean) << e << ": " << text.toStdString();
+    }
+}
+
+TEST(LogFailureText, namesTheLeftoverCopyAndAddsTheSystemsWordsWhereTheyTellMore) {
+    EXPECT_TRUE(LogFailureText(LogStatus{LogError::PendingDeletionCopy, EEXIST})
+                    .contains(QLatin1String(kDeletionCopyName)));
+    const struct {
+        LogStatus status;
+        bool systemText;
+    } cases[] = {
+        {{LogError::ReadFailed, EIO}, true},               // which read error
+        {{LogError::AccessDenied, EROFS}, true},           // a read-only disk, not a permission
+        {{LogError::DiskFull, EDQUOT}, true},              // a quota, not a full disk
+        {{LogError::DiskFull, ENOSPC}, false},             // the sentence says just that
+        {{LogError::NotFound, ENOENT}, false},             // so does this one
+        {{LogError::InUse, EWOULDBLOCK}, false},           // and this
+        {{LogError::PendingDeletionCopy, EEXIST}, false},  // the copy is named instead
+    };
+    for (const auto& c : cases) {
+        const QString text = LogFailureText(c.status);
+        const QString system = QString::fromLocal8Bit(std::strerror(c.status.sysError));
+        EXPECT_EQ(text.contains(system), c.systemText) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(LogFailureText(LogStatus{c.status.error})))
+            << text.toStdString();
+    }
 }
 
 }  // namespace
