@@ -29,6 +29,7 @@
 #include "mainscreen/command_menus.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
+#include "mainscreen/controls/log_failure_text.h"
 #include "mainscreen/controls/message_box.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen_ids.h"
@@ -336,8 +337,14 @@ void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag) != kDialogOk) return;
-    // A failed deletion says nothing: the reload shows the log as it is on disk.
-    DeleteRecord(settings_.DataPath, tag);
+    // A deletion that fails leaves the log as it was; the user is told why,
+    // and the reload shows the log as it is on disk.
+    LogStatus status;
+    if (!DeleteRecord(settings_.DataPath, tag, &status)) {
+        ShowMessage(this,
+                    QStringLiteral("이 항목을 지우지 않았습니다.\n%1").arg(LogFailureText(status)),
+                    context_.title, QMessageBox::Warning);
+    }
     ReloadLog();
 }
 

@@ -42,7 +42,7 @@ struct MainScreenHooks {
     std::function<int(MainScreen& screen, int recordIndex)> fillUpDialog;
     // Dialog 118: asks whether record `recordIndex` is to be deleted; returns
     // kDialogOk or kDialogCancel. It deletes nothing: after kDialogOk the main
-    // screen deletes the record and reloads.
+    // screen deletes the record (saying why when that fails) and reloads.
     std::function<int(MainScreen& screen, int recordIndex)> deleteDialog;
     // Dialog 116: a new vehicle log. On kDialogOk the new file is already the
     // current log (DataPath saved); the main screen then reloads.

@@ -116,6 +116,25 @@ TEST_F(DialogCommandsTest, aDeleteRefusedForAChangedLogRemovesNothingAndShowsThe
     EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"));
 }
 
+TEST_F(DialogCommandsTest, aDeletionThatFailsSaysWhyAndLeavesTheLogAsItWas) {
+    MainScreen& screen = Open(test::WorkedExample());
+    // A copy left by a deletion that broke off blocks every later one in the folder.
+    const std::string leftover = registry.dir().file(kDeletionCopyName);
+    test::WriteBytes(leftover, {1, 2, 3});
+    const auto before = test::ReadBytes(log);
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
+    screen.DispatchCommand(kCommandDelete);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].caption, "Fillora");
+    EXPECT_TRUE(messages.seen[0].text.startsWith("이 항목을 지우지 않았습니다."))
+        << messages.seen[0].text.toStdString();
+    EXPECT_TRUE(messages.seen[0].text.contains(kDeletionCopyName));
+    EXPECT_EQ(test::ReadBytes(log), before);
+    EXPECT_EQ(test::ReadBytes(leftover), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
+}
+
 TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
     MainScreen& screen = Open(test::WorkedExample());
     WhenModal step([&](QWidget* dialog) {
