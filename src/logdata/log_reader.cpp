@@ -1,6 +1,7 @@
 #include "logdata/log_reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -20,6 +21,8 @@ namespace {
 
 // 8192 records (192 KiB) per read: a million-record log takes 123 reads.
 constexpr std::size_t kBlockRecords = 8192;
+
+std::atomic<std::uint64_t> g_readFailureAfter{detail::kNoReadFailure};
 
 // Opens an existing log for reading, or creates it empty when it is missing.
 UniqueFd OpenOrCreate(const std::string& path, LogStatus* status) {
@@ -58,20 +61,25 @@ struct LogReader::State {
     bool Fill() {
         if (bufferPos < buffer.size()) return true;
         if (ended || delivered >= count) return false;
-        const std::uint64_t want = std::min<std::uint64_t>(kBlockRecords, count - delivered);
+        const std::uint64_t failAfter = g_readFailureAfter.load(std::memory_order_relaxed);
+        if (delivered >= failAfter) return ReadError(EIO);
+        const std::uint64_t want =
+            std::min({std::uint64_t{kBlockRecords}, count - delivered, failAfter - delivered});
         buffer.resize(static_cast<std::size_t>(want) * kRecordSize);
         const ssize_t got = detail::ReadFull(fd.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            status = LogStatus{LogError::ReadFailed, errno};
-            ended = true;
-            buffer.clear();
-            return false;
-        }
+        if (got < 0) return ReadError(errno);
         // A log cut short by another program simply ends early, like a partial record.
         buffer.resize(static_cast<std::size_t>(got) / kRecordSize * kRecordSize);
         bufferPos = 0;
         if (buffer.size() < want * kRecordSize) ended = true;
         return !buffer.empty();
+    }
+
+    bool ReadError(int error) {
+        status = LogStatus{LogError::ReadFailed, error};
+        ended = true;
+        buffer.clear();
+        return false;
     }
 };
 
@@ -142,6 +150,10 @@ void LogReader::Close() {
     if (!state_) return;
     state_->fd.Reset();
     state_->lock = detail::FolderLock{};
+}
+
+std::uint64_t detail::SetReadFailureAfter(std::uint64_t records) {
+    return g_readFailureAfter.exchange(records);
 }
 
 bool ReadAllRecords(const std::string& path, std::vector<FillUpRecord>& records,

@@ -54,4 +54,16 @@ private:
 bool ReadAllRecords(const std::string& path, std::vector<FillUpRecord>& records,
                     LogStatus* status = nullptr);
 
+namespace detail {
+
+// A seam for the tests of a read that fails part-way, which no real disk does on
+// demand: while set, every LogReader whose log holds more than `records` records
+// delivers that many and then fails as a read error (EIO) would. Unset in the
+// program, where it costs one load per block read. Not for use outside tests.
+inline constexpr std::uint64_t kNoReadFailure = UINT64_MAX;
+// Sets the point (kNoReadFailure clears it); returns the previous one.
+std::uint64_t SetReadFailureAfter(std::uint64_t records);
+
+}  // namespace detail
+
 }  // namespace fillora

@@ -7,6 +7,7 @@
 #include "mainscreen/controls/control_routines.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "support/read_failure.h"
 
 namespace fillora {
 namespace {
@@ -107,6 +108,49 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(Stored().DataPath, fresh);
     EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentLogAlone) {
+    const std::string van = WriteLog(
+        "Van.flra", {Fill(2006, 1, 1, 5000, 40, true), Fill(2006, 1, 11, 5500, 25, true),
+                     Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
+    const auto failingLoad = [&] {
+        test::ReadFailureAfter failure(2);
+        return screen->LoadLogIntoScreen(QString::fromStdString(van));
+    };
+    const auto expectTwoRecordsShown = [&] {
+        EXPECT_EQ(Column(1), QStringList({"5000.0", "5500.0"}));
+        const std::pair<int, QString> panel[] = {
+            {kSummaryGroup, "mileage"}, {kAverageEconomy, "20.00"},
+            {kBestEconomy, "20.00"},    {kAverageConsumption, "5.00L/100km"},
+            {kAverageDays, "10.0"},     {kNextFillUp, "Next -- " + Date(2006, 1, 21)},
+        };
+        for (const auto& [id, text] : panel) EXPECT_EQ(Text(id), text) << id;
+    };
+    const auto expectControlsEnabled = [&](bool on) {
+        for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+            EXPECT_EQ(Enabled(id), on) << id;
+    };
+
+    // With no log yet the buttons and the list stay off, and no log becomes current.
+    MainScreenHooks hooks;
+    hooks.newLogDialog = [](MainScreen&) { return kDialogCancel; };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    EXPECT_FALSE(failingLoad());
+    expectTwoRecordsShown();
+    expectControlsEnabled(false);
+    EXPECT_EQ(settings.DataPath, "");
+    EXPECT_EQ(Stored().DataPath, "");
+
+    // With a log shown they stay on, and that log stays the current one.
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    EXPECT_FALSE(failingLoad());
+    expectTwoRecordsShown();
+    expectControlsEnabled(true);
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(Stored().DataPath, car);
 }
 
 TEST_F(LogLoadingTest, withNoLogAtStartTheScreenIsEmptyAndOffAndAsksForANewLog) {
