@@ -24,11 +24,17 @@ EconomyHistory FullHistory() {
     return history;
 }
 
-void BM_GraphPicture(benchmark::State& state) {
-    const EconomyHistory history = FullHistory();
+// The column count and the upper bound from the benchmark's two arguments.
+AppSettings GraphSettings(const benchmark::State& state) {
     AppSettings settings;
     settings.GrphViewPt = static_cast<std::uint16_t>(state.range(0));
     settings.GrphUpper = static_cast<std::uint16_t>(state.range(1));
+    return settings;
+}
+
+void BM_GraphPicture(benchmark::State& state) {
+    const EconomyHistory history = FullHistory();
+    AppSettings settings = GraphSettings(state);
     GraphLayout layout;
     for (auto _ : state) {
         GraphPicture picture =
@@ -41,9 +47,7 @@ BENCHMARK(BM_GraphPicture)->Args({24, 12})->Args({100, 100});
 
 void BM_DrawGraphWithReadout(benchmark::State& state) {
     const EconomyHistory history = FullHistory();
-    AppSettings settings;
-    settings.GrphViewPt = static_cast<std::uint16_t>(state.range(0));
-    settings.GrphUpper = static_cast<std::uint16_t>(state.range(1));
+    AppSettings settings = GraphSettings(state);
     QWidget window;
     window.resize(480, 640);
     EconomyGraph graph(&window, settings);

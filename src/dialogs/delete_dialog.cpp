@@ -18,12 +18,6 @@ namespace fillora {
 
 namespace {
 
-QLabel* NumberedLabel(const QString& text, int id, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    SetControlId(label, id);
-    return label;
-}
-
 // The confirmation itself: the record's date, odometer and fuel as stored.
 bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
     QDialog dialog(request.parent);
@@ -38,7 +32,7 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
         auto* label = new QLabel(QString::fromUtf8(labels[row]), &dialog);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 0);
-        grid->addWidget(NumberedLabel(values[row], 1062 + row, &dialog), row, 1);
+        grid->addWidget(Numbered(new QLabel(values[row], &dialog), 1062 + row), row, 1);
     }
 
     const OkCancelRow buttons = MakeOkCancelRow(&dialog);
@@ -49,7 +43,7 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
     QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(NumberedLabel(QStringLiteral("This item is remove."), 1061, &dialog));
+    layout->addWidget(Numbered(new QLabel(QStringLiteral("This item is remove."), &dialog), 1061));
     layout->addLayout(grid);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -64,12 +64,6 @@ QString FourDigitYearFormat(QString format) {
     return format;
 }
 
-template <typename T>
-T* Numbered(T* control, int id) {
-    SetControlId(control, id);
-    return control;
-}
-
 class FillUpDialog : public QDialog {
 public:
     explicit FillUpDialog(const FillUpDialogRequest& request)

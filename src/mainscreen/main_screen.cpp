@@ -48,12 +48,6 @@ namespace {
 const QEvent::Type kReloadLogEvent =
     static_cast<QEvent::Type>(QEvent::registerEventType(kReloadLogMessage));
 
-template <typename T>
-T* Numbered(T* control, int id) {
-    SetControlId(control, id);
-    return control;
-}
-
 QLabel* PanelLabel(const QString& text, int id, Qt::Alignment align, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(align | Qt::AlignVCenter);

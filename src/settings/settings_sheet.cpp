@@ -78,12 +78,6 @@ QSpinBox* UpDown(QWidget* page, int id) {
     return FindControlAs<QSpinBox>(page, id);
 }
 
-template <typename T>
-T* Numbered(T* widget, int id) {
-    SetControlId(widget, id);
-    return widget;
-}
-
 // The settings sheet: a modal dialog whose tab widget plays the property
 // sheet, sending each page the events it would get there.
 class SettingsSheet : public QDialog {

@@ -47,7 +47,7 @@ TEST_F(DeleteDialogTest, showsTheRecordAsStoredAndOkConfirmsIt) {
     });
     EXPECT_EQ(ConfirmDeleteFillUp(Request(1)), RecordDialogResult::Accepted);
     EXPECT_EQ(test::ReadBytes(log), before);  // the main screen removes it
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(recorder.seen.empty());
 }
 
 TEST_F(DeleteDialogTest, enterCancelsEvenWithTheFocusOnOk) {
@@ -73,8 +73,8 @@ TEST_F(DeleteDialogTest, aLogChangedOnDiskWhileConfirmingLosesNothing) {
     });
     EXPECT_EQ(ConfirmDeleteFillUp(Request(1)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 150, 300}));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"));
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어"));
 }
 
 }  // namespace

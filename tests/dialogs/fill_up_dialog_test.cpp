@@ -84,7 +84,7 @@ TEST_F(FillUpDialogTest, newFillUpStartsFromTodayInTheDisplayUnitsAndStoresThem)
                                                   40.5, c.distanceUnit, c.volumeUnit, 1);
         EXPECT_EQ(test::StoredRecords(log), std::vector<FillUpRecord>{expected});
     }
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(recorder.seen.empty());
 }
 
 TEST_F(FillUpDialogTest, keypadEditsTheFieldThatHadTheFocusAndGivesItBack) {
@@ -201,10 +201,10 @@ TEST_F(FillUpDialogTest, editOfALogChangedOnDiskRewritesNothing) {
     });
     EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 200, 300}));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"))
-        << recorder.messages[0].text.toStdString();
-    EXPECT_EQ(recorder.messages[0].caption, "Fillora");
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어"))
+        << recorder.seen[0].text.toStdString();
+    EXPECT_EQ(recorder.seen[0].caption, "Fillora");
 }
 
 TEST_F(FillUpDialogTest, aFailedReplacementKeepsTheDialogOpenAndTheSecondOkReplacesTheSameRecord) {
@@ -216,9 +216,9 @@ TEST_F(FillUpDialogTest, aFailedReplacementKeepsTheDialogOpenAndTheSecondOkRepla
         Tap(dialog, kOk);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{100, 200, 300}));
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_TRUE(recorder.messages[0].text.startsWith("저장하지 못했습니다."));
-        EXPECT_TRUE(recorder.messages[0].text.contains(kDeletionCopyName));
+        ASSERT_EQ(recorder.seen.size(), 1u);
+        EXPECT_TRUE(recorder.seen[0].text.startsWith("저장하지 못했습니다."));
+        EXPECT_TRUE(recorder.seen[0].text.contains(kDeletionCopyName));
         std::filesystem::remove(pending);
         Tap(dialog, kOk);
     });
@@ -238,16 +238,16 @@ TEST_F(FillUpDialogTest, aNewFillUpThatCannotBeWrittenSaysWhy) {
     });
     EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Cancelled);
     EXPECT_EQ(test::ReadBytes(log), before);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.startsWith("저장하지 못했습니다."));
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.startsWith("저장하지 못했습니다."));
 }
 
 TEST_F(FillUpDialogTest, editOfARecordNoLongerThereOpensNothing) {
     WriteLog({test::Fill(100)});
     EXPECT_EQ(RunFillUpDialog(Request(3)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), std::vector<double>{100});
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_TRUE(recorder.messages[0].text.contains("바뀌어"));
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어"));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,7 +14,7 @@
 #include <QWidget>
 
 #include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/message_box.h"
+#include "support/message_recorder.h"
 
 namespace fillora::test {
 
@@ -51,19 +50,6 @@ private:
         bool ran = false;
     };
     std::shared_ptr<State> state_;
-};
-
-// Every message the program shows while it lives, answered with OK.
-class MessageRecorder {
-public:
-    MessageRecorder() {
-        SetMessageHook([this](const MessageRequest& request) {
-            messages.push_back(request);
-            return QMessageBox::Ok;
-        });
-    }
-    ~MessageRecorder() { SetMessageHook({}); }
-    std::vector<MessageRequest> messages;
 };
 
 template <typename T = QWidget>

@@ -52,7 +52,7 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
     AppSettings saved;
     LoadSettings(saved);
     EXPECT_EQ(saved.DataPath, created);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(recorder.seen.empty());
 }
 
 TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
@@ -81,13 +81,13 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
     };
     WhenModal step([&](QWidget* dialog) {
         for (const auto& c : cases) {
-            recorder.messages.clear();
+            recorder.seen.clear();
             Enter(dialog, c.name);
             EXPECT_TRUE(dialog->isVisible()) << c.name.toStdString();
-            ASSERT_EQ(recorder.messages.size(), 1u) << c.name.toStdString();
-            EXPECT_EQ(recorder.messages[0].text, QString::fromLocal8Bit(std::strerror(c.error)));
-            EXPECT_EQ(recorder.messages[0].caption, "Error");
-            EXPECT_EQ(recorder.messages[0].icon, QMessageBox::Information);
+            ASSERT_EQ(recorder.seen.size(), 1u) << c.name.toStdString();
+            EXPECT_EQ(recorder.seen[0].text, QString::fromLocal8Bit(std::strerror(c.error)));
+            EXPECT_EQ(recorder.seen[0].caption, "Error");
+            EXPECT_EQ(recorder.seen[0].icon, QMessageBox::Information);
             EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
         }
         Tap(dialog, 2);

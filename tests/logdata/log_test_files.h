@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logdata/fill_up_record.h"
+#include "support/log_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fillora::test {
@@ -34,18 +35,6 @@ inline FillUpRecord WorkedExample() {
     r.odometer = 12345.6;
     r.fuelAmount = 40.25;
     return r;
-}
-
-// The bytes of a log: `header` (24 bytes), the records, then `trailing` stray bytes.
-inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records,
-                                          std::uint8_t headerFill = 0, std::size_t trailing = 0) {
-    std::vector<std::uint8_t> bytes(kHeaderSize, headerFill);
-    for (const auto& r : records) {
-        const RecordBytes b = EncodeRecord(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    for (std::size_t i = 0; i < trailing; ++i) bytes.push_back(static_cast<std::uint8_t>(0xA0 + i));
-    return bytes;
 }
 
 // The odometers of a log's records in file order, read straight from its bytes.

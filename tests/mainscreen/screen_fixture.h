@@ -15,36 +15,24 @@
 
 #include "app/app_context.h"
 #include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/message_box.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
+#include "support/message_recorder.h"
 #include "support/private_registry.h"
 
 namespace fillora::test {
-
-struct MessageLog {
-    std::vector<MessageRequest> seen;
-    MessageLog() {
-        SetMessageHook([this](const MessageRequest& r) {
-            seen.push_back(r);
-            return QMessageBox::Ok;
-        });
-    }
-    ~MessageLog() { SetMessageHook({}); }
-};
 
 class ScreenTest : public ::testing::Test {
 protected:
     ScreenTest() { context.title = QStringLiteral("Fillora"); }
 
     // A log file of the temporary folder holding `records`.
-    std::string WriteLog(const std::string& name, const std::vector<FillUpRecord>& records,
-                         std::size_t trailing = 0) {
+    std::string WriteLog(const std::string& name, const std::vector<FillUpRecord>& records) {
         const std::string path = registry.dir().file(name);
-        WriteBytes(path, LogBytes(records, trailing));
+        WriteBytes(path, LogBytes(records));
         return path;
     }
 
@@ -85,7 +73,7 @@ protected:
     PrivateRegistry registry;
     AppContext context;
     AppSettings settings;
-    MessageLog messages;
+    MessageRecorder messages;
     std::unique_ptr<MainScreen> screen;
 };
 

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTabWidget>
-#include <QTimer>
 
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
+#include "sheet_driver.h"
 
 namespace fillora {
 namespace {
@@ -47,13 +46,7 @@ protected:
 
     // Runs "설정" with `drive` working the sheet; a sheet it left open is cancelled.
     void RunSettingsCommand(const std::function<void(QWidget*)>& drive) {
-        QTimer::singleShot(0, [&] {
-            QWidget* sheet = QApplication::activeModalWidget();
-            ASSERT_NE(sheet, nullptr);
-            drive(sheet);
-            if (QApplication::activeModalWidget() == sheet)
-                FindControlAs<QAbstractButton>(sheet, 2)->click();
-        });
+        test::WhenSheetOpens(drive);
         screen->DispatchCommand(kCommandSettings);
     }
 

@@ -4,32 +4,23 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include "mainscreen/controls/control_id.h"
 #include "settings/app_settings.h"
+#include "sheet_driver.h"
 
 namespace fillora {
 namespace {
 
-// Opens the sheet on `settings`, lets `drive` work it like a user and close
-// it; a sheet that `drive` left open (a failed assertion) is cancelled so the
-// test never hangs.
+// Opens the sheet on `settings` with `drive` working it (sheet_driver.h).
 void RunSheet(AppSettings& settings, const std::function<void(QWidget*)>& drive) {
-    QTimer::singleShot(0, [&] {
-        QWidget* sheet = QApplication::activeModalWidget();
-        ASSERT_NE(sheet, nullptr);
-        drive(sheet);
-        if (QApplication::activeModalWidget() == sheet)
-            FindControlAs<QAbstractButton>(sheet, 2)->click();
-    });
+    test::WhenSheetOpens(drive);
     OpenSettingsSheet(nullptr, settings);
 }
 

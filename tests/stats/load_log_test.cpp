@@ -29,7 +29,7 @@ TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
         path, test::LogBytes({Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1300, 20, false),
                               Fill(2005, 3, 15, 1500, 15, true), Fill(2005, 3, 20, 1200, 10, true),
                               Fill(2005, 3, 21, 1300, 10, true)},
-                             23));
+                             0, 23));
     LogView view;
     std::vector<std::uint64_t> counts, indices;
     const LoadResult result =

@@ -8,6 +8,8 @@
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
 #include "stats/log_view.h"
+#include "support/log_bytes.h"
+#include "support/temp_dir.h"
 
 namespace fillora::test {
 
@@ -45,23 +47,6 @@ inline std::vector<std::string> Cells(const LogView& view, std::size_t row) {
 inline std::vector<FillUpRecord> WorkedExample() {
     return {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1300, 20, false),
             Fill(2005, 3, 15, 1500, 15, true)};
-}
-
-}  // namespace fillora::test
-
-#include "support/temp_dir.h"
-
-namespace fillora::test {
-
-// The bytes of a log holding `records`, with `trailing` stray bytes after them.
-inline std::vector<std::uint8_t> LogBytes(const std::vector<FillUpRecord>& records, std::size_t trailing = 0) {
-    std::vector<std::uint8_t> bytes(kHeaderSize, 0);
-    for (const FillUpRecord& r : records) {
-        const RecordBytes b = EncodeRecord(r);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-    }
-    bytes.insert(bytes.end(), trailing, 0x5a);
-    return bytes;
 }
 
 }  // namespace fillora::test

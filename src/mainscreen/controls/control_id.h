@@ -19,4 +19,12 @@ T* FindControlAs(const QWidget* root, int id) {
     return qobject_cast<T*>(FindControl(root, id));
 }
 
+// Gives a new control its number and hands it back, so a window is built in
+// one expression per control.
+template <typename T>
+T* Numbered(T* control, int id) {
+    SetControlId(control, id);
+    return control;
+}
+
 }  // namespace fillora

@@ -1,0 +1,26 @@
+// Every message the program shows while the recorder lives, answered with OK
+// instead of a box.
+#pragma once
+
+#include <vector>
+
+#include "mainscreen/controls/message_box.h"
+
+namespace fillora::test {
+
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        SetMessageHook([this](const MessageRequest& request) {
+            seen.push_back(request);
+            return QMessageBox::Ok;
+        });
+    }
+    ~MessageRecorder() { SetMessageHook({}); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<MessageRequest> seen;
+};
+
+}  // namespace fillora::test
