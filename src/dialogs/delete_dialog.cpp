@@ -53,7 +53,7 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
 
 }  // namespace
 
-RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request) {
+RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request, FillUpRecord* shown) {
     if (request.index < 0) return RecordDialogResult::Cancelled;
     FillUpRecord seen{};
     LogStatus status;
@@ -68,6 +68,7 @@ RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request) {
         TellRecordNotCurrent(request.parent, request.title, RecordAction::Delete, status);
         return RecordDialogResult::Refused;
     }
+    if (shown) *shown = seen;
     return RecordDialogResult::Accepted;
 }
 

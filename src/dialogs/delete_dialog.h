@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "dialogs/record_dialog_result.h"
+#include "logdata/fill_up_record.h"
 
 class QWidget;
 
@@ -21,10 +22,13 @@ struct DeleteDialogRequest {
 };
 
 // Shows the record as stored, in its own units, with "취소" as the default
-// button, so Enter cancels. OK gives Accepted only while record `index` is
-// still the record shown, so the caller's DeleteRecord removes exactly it; if
-// the log changed on disk meanwhile (or cannot be read), the user is told and
-// the result is Refused: nothing is to be removed. -1 gives Cancelled at once.
-RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request);
+// button, so Enter cancels. OK gives Accepted while record `index` is still
+// the record shown, and puts that record in `shown`: the caller passes it to
+// DeleteRecord as the expected record, so the store removes exactly it even if
+// another program rewrites the log after this check. If the log changed on
+// disk meanwhile (or cannot be read), the user is told and the result is
+// Refused: nothing is to be removed. -1 gives Cancelled at once.
+RecordDialogResult ConfirmDeleteFillUp(const DeleteDialogRequest& request,
+                                       FillUpRecord* shown = nullptr);
 
 }  // namespace fillora

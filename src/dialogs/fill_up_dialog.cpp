@@ -25,7 +25,6 @@
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
 #include "dialogs/record_messages.h"
-#include "dialogs/stored_record_check.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
@@ -256,21 +255,21 @@ private:
 
     void OnOk() {
         const FillUpRecord record = RecordFromControls();
-        if (editIndex_ >= 0) {
-            // Replace only the record that was shown; if the log changed on
-            // disk since, write nothing and let the screen show it as it is.
-            LogStatus readStatus;
-            if (!IsRecordUnchanged(request_.logPath, editIndex_, seen_, &readStatus)) {
-                TellRecordNotCurrent(this, request_.title, RecordAction::Edit, readStatus);
-                result_ = RecordDialogResult::Refused;
-                done(QDialog::Rejected);
-                return;
-            }
-        }
+        // Replace only the record that was shown. The store compares it with
+        // the stored one while it holds the log for the rewrite, so no other
+        // program can slip a change in between; if the log changed on disk
+        // since, nothing is written and the screen shows the log as it is.
         LogStatus status;
-        if (InsertRecord(request_.logPath, editIndex_, record, &status)) {
+        if (InsertRecord(request_.logPath, editIndex_, record, &status,
+                         editIndex_ >= 0 ? &seen_ : nullptr)) {
             result_ = RecordDialogResult::Accepted;
             accept();
+            return;
+        }
+        if (status.error == LogError::RecordChanged) {
+            TellRecordNotCurrent(this, request_.title, RecordAction::Edit, status);
+            result_ = RecordDialogResult::Refused;
+            done(QDialog::Rejected);
             return;
         }
         // The log is as it was (a replacement takes the old record out in the

@@ -25,7 +25,8 @@ struct FillUpDialogRequest {
 // units, an edit from the stored record. OK writes the record with
 // InsertRecord (replacing the edited one) and gives Accepted; a failed write keeps
 // the dialog open and says why. An edit whose record changed on disk meanwhile
-// writes nothing and gives Refused.
+// (checked by the store under the rewrite's lock) writes nothing, tells the user
+// and gives Refused.
 RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request);
 
 }  // namespace fillora

@@ -13,7 +13,8 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
     QString text;
     // A record that reads back different, or is gone, means someone else
     // rewrote the log; any other failure is the reading itself.
-    if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord) {
+    if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord ||
+        readStatus.error == LogError::RecordChanged) {
         text =
             QStringLiteral("기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.").arg(notDone);
     } else {

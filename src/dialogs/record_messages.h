@@ -13,7 +13,8 @@ namespace fillora {
 enum class RecordAction { Edit, Delete };
 
 // The record at the index is no longer the one shown (the log changed on disk)
-// or could not be read again; nothing was written.
+// (LogError::RecordChanged from the store) or could not be read again; nothing
+// was written.
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus);
 

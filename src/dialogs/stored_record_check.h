@@ -1,7 +1,7 @@
-// Edits and deletions act on the record the user saw: before the log is
-// rewritten, the record at the index is read again and compared with the one
-// the dialog showed, so a log changed on disk meanwhile is never rewritten
-// over another record.
+// Edits and deletions act on the record the user saw. The store's rewrite
+// guarantees it (InsertRecord/DeleteRecord with an expected record, checked
+// under the exclusive lock); reading the record again here only tells the user
+// early, before anything else is asked of them.
 #pragma once
 
 #include <cstdint>

@@ -46,6 +46,8 @@ const char* Reason(LogError error) {
             return "could not put the new log in place";
         case LogError::ChangedMeanwhile:
             return "the log was removed or replaced by another program meanwhile";
+        case LogError::RecordChanged:
+            return "the record at that index was changed by another program meanwhile";
     }
     return "unknown error";
 }

@@ -26,6 +26,7 @@ enum class LogError {
     SyncFailed,        // the new content could not be flushed to the disk
     ReplaceFailed,     // the finished copy could not be put in the log's place
     ChangedMeanwhile,  // the log was removed or replaced by someone else meanwhile
+    RecordChanged,     // the record at the index is no longer the one the caller saw
 };
 
 struct LogStatus {

@@ -38,6 +38,9 @@ namespace {
 
 std::atomic<long> g_lockWaitMs{10'000};
 
+// The last index whose record still lies wholly within a file offset.
+constexpr auto kMaxIndex = (std::numeric_limits<off_t>::max() - kHeaderSize) / kRecordSize - 1;
+
 // Blocks of whole records (and a multiple of the header size), so a block read
 // from offset 0 always ends on a record boundary.
 constexpr std::size_t kBlockBytes = kRecordSize * 8192;
@@ -99,13 +102,38 @@ bool StreamOldLog(int in, std::uint64_t size, OnBlock&& onBlock, LogStatus* stat
     return true;
 }
 
-// Takes the exclusive lock, writes the new content produced by `produce` to a
-// fresh FLR file, makes it durable and renames it over the log. With `keepCopy`
-// the fixed-name copy is made first (refusing an existing one), filled with the
-// old content and removed once the log has been replaced. Whatever fails, the log
-// keeps its old content and the files this call made are gone again.
+// The record a caller saw at `index`, to be found there again under the lock.
+struct ExpectedRecord {
+    std::int64_t index = -1;
+    const FillUpRecord* record = nullptr;  // nullptr: nothing is expected
+};
+
+// Whether the old log still holds exactly the expected record's bytes at its
+// index. Run under the exclusive lock, so no other writer can change the log
+// between this check and the rename that ends the rewrite.
+bool HoldsExpectedRecord(int in, const ExpectedRecord& expected, LogStatus* status) {
+    if (expected.record == nullptr) return true;
+    if (expected.index < 0 || static_cast<std::uint64_t>(expected.index) > kMaxIndex)
+        return Fail(status, LogError::RecordChanged);
+    RecordBytes stored{};
+    const ssize_t got = detail::PreadFull(
+        in, stored.data(), kRecordSize,
+        static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(expected.index))));
+    if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+    if (static_cast<std::size_t>(got) != kRecordSize || stored != EncodeRecord(*expected.record))
+        return Fail(status, LogError::RecordChanged);
+    return true;
+}
+
+// Takes the exclusive lock, checks `expected`, writes the new content produced
+// by `produce` to a fresh FLR file, makes it durable and renames it over the
+// log. With `keepCopy` the fixed-name copy is made first (refusing an existing
+// one), filled with the old content and removed once the log has been replaced.
+// Whatever fails, the log keeps its old content and the files this call made
+// are gone again.
 template <typename Produce>
-bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogStatus* status) {
+bool RewriteLog(const std::string& path, bool keepCopy, const ExpectedRecord& expected,
+                Produce&& produce, LogStatus* status) {
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
     detail::ResolvedPath log;
@@ -120,6 +148,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, Produce&& produce, LogSt
     struct stat old {};
     if (::fstat(in.get(), &old) != 0) return Fail(status, LogError::ReadFailed, errno);
     if (!S_ISREG(old.st_mode)) return Fail(status, LogError::NotAFile);
+    // Before any file is made, so a refused rewrite leaves no trace at all.
+    if (!HoldsExpectedRecord(in.get(), expected, status)) return false;
 
     // Files this call made, removed again unless the rewrite gets through.
     std::string copyPath, tempPath;
@@ -288,6 +318,16 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
         status);
 }
 
+// A removal under the deletion's fixed-name copy rule.
+bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                 const ExpectedRecord& expectedRecord, LogStatus* status) {
+    return RewriteLog(
+        path, true, expectedRecord,
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
+            LogStatus* st) { return ProduceRemoval(in, size, out, expected, offset, length, st); },
+        status);
+}
+
 }  // namespace
 
 bool HasLogExtension(const std::string& path) {
@@ -318,7 +358,6 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
     if (!S_ISREG(st.st_mode)) return Fail(status, LogError::NotAFile);
-    constexpr auto kMaxIndex = (std::numeric_limits<off_t>::max() - kHeaderSize) / kRecordSize - 1;
     if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex)
         return Fail(status, LogError::NoSuchRecord);
     RecordBytes bytes{};
@@ -333,13 +372,15 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 }
 
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status) {
+                  LogStatus* status, const FillUpRecord* expected) {
     // A replacement takes the old record out in the same rewrite, so a failure can
     // never leave the log with the old record gone and the new one missing.
     const bool replaces = replaceIndex != -1;
     if (replaces && replaceIndex < 0) return Fail(status, LogError::InvalidArgument);
+    // A plain insertion replaces nothing that could have changed.
+    if (!replaces && expected != nullptr) return Fail(status, LogError::InvalidArgument);
     return RewriteLog(
-        path, replaces,
+        path, replaces, ExpectedRecord{replaceIndex, expected},
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
             LogStatus* st) {
             return ProduceInsertion(in, size, out, expected, record, replaces ? replaceIndex : -1,
@@ -348,7 +389,8 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
         status);
 }
 
-bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status) {
+bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status,
+                  const FillUpRecord* expected) {
     if (index < 0) return Fail(status, LogError::InvalidArgument);
     // An index too large for an offset lies past the end of any file: nothing to remove.
     constexpr auto kLastOffsetIndex =
@@ -356,16 +398,12 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
     const auto offset = static_cast<std::uint64_t>(index) > kLastOffsetIndex
                             ? std::numeric_limits<std::uint64_t>::max()
                             : RecordOffset(static_cast<std::uint64_t>(index));
-    return RemoveFileBytes(path, offset, kRecordSize, status);
+    return RemoveBytes(path, offset, kRecordSize, ExpectedRecord{index, expected}, status);
 }
 
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status) {
-    return RewriteLog(
-        path, true,
-        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
-            LogStatus* st) { return ProduceRemoval(in, size, out, expected, offset, length, st); },
-        status);
+    return RemoveBytes(path, offset, length, ExpectedRecord{}, status);
 }
 
 void SetLogLockWait(std::chrono::milliseconds wait) {

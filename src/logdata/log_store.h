@@ -45,11 +45,18 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 // index is taken out in the same rewrite (an index past the end takes nothing out),
 // under the deletion's "_VantroStcLibTemp.libt" rule. True if the log was
 // rewritten; on failure the log is unchanged and no temporary file is left.
+// With `expected` (only together with replaceIndex >= 0) the record at that index
+// must still hold exactly the bytes of *expected while the rewrite holds the
+// exclusive lock, else nothing is written and the call fails with
+// LogError::RecordChanged (also when the index no longer names a whole record).
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status = nullptr);
+                  LogStatus* status = nullptr, const FillUpRecord* expected = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds).
-bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status = nullptr);
+// With `expected` the record at `index` must still be exactly *expected under
+// the exclusive lock, as for InsertRecord; past the end is then RecordChanged.
+bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status = nullptr,
+                  const FillUpRecord* expected = nullptr);
 
 // Rewrites the file without the `length` bytes at `offset`, keeping everything
 // else (the header, a trailing partial record) byte for byte. Makes the fixed-name

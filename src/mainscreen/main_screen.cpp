@@ -330,11 +330,15 @@ void MainScreen::EditSelected() {
 void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
-    if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag) != kDialogOk) return;
-    // A deletion that fails leaves the log as it was; the user is told why,
-    // and the reload shows the log as it is on disk.
+    FillUpRecord shown{};
+    if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag, shown) != kDialogOk) return;
+    // Only the record the user confirmed is removed: the store compares it with
+    // the one at the index while it holds the log, so a log another program
+    // rewrote after the confirmation loses nothing. A deletion that fails
+    // leaves the log as it was; the user is told why, and the reload shows the
+    // log as it is on disk.
     LogStatus status;
-    if (!DeleteRecord(settings_.DataPath, tag, &status)) {
+    if (!DeleteRecord(settings_.DataPath, tag, &status, &shown)) {
         ShowMessage(this,
                     QStringLiteral("이 항목을 지우지 않았습니다.\n%1").arg(LogFailureText(status)),
                     context_.title, QMessageBox::Warning);

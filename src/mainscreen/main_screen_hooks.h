@@ -25,6 +25,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "logdata/fill_up_record.h"
+
 class QPainter;
 
 namespace fillora {
@@ -41,9 +43,11 @@ struct MainScreenHooks {
     // or kDialogCancel. The main screen reloads after kDialogOk.
     std::function<int(MainScreen& screen, int recordIndex)> fillUpDialog;
     // Dialog 118: asks whether record `recordIndex` is to be deleted; returns
-    // kDialogOk or kDialogCancel. It deletes nothing: after kDialogOk the main
-    // screen deletes the record (saying why when that fails) and reloads.
-    std::function<int(MainScreen& screen, int recordIndex)> deleteDialog;
+    // kDialogOk or kDialogCancel, and with kDialogOk the record it showed in
+    // `shown`. It deletes nothing: after kDialogOk the main screen deletes the
+    // record, but only while it still is `shown` (saying why when that fails),
+    // and reloads.
+    std::function<int(MainScreen& screen, int recordIndex, FillUpRecord& shown)> deleteDialog;
     // Dialog 116: a new vehicle log. On kDialogOk the new file is already the
     // current log (DataPath saved); the main screen then reloads.
     std::function<int(MainScreen& screen)> newLogDialog;

@@ -19,10 +19,11 @@ using test::WhenModal;
 
 class DialogCommandsTest : public test::ScreenTest {
 protected:
-    MainScreen& Open(const std::vector<FillUpRecord>& records) {
+    MainScreen& Open(const std::vector<FillUpRecord>& records,
+                     MainScreenHooks hooks = ProgramHooks()) {
         log = WriteLog("Car.flra", records);
         settings.DataPath = log;
-        MainScreen& screen = Make(ProgramHooks());
+        MainScreen& screen = Make(std::move(hooks));
         screen.Open();
         return screen;
     }
@@ -114,6 +115,33 @@ TEST_F(DialogCommandsTest, aDeleteRefusedForAChangedLogRemovesNothingAndShowsThe
     EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"));
+}
+
+TEST_F(DialogCommandsTest, aLogRewrittenBetweenTheConfirmationAndTheDeletionLosesNothing) {
+    // Another program adds a fill-up after the dialog's own check has passed
+    // and before the screen deletes: record 1 is then the fill-up at 1000,
+    // which the user never saw. Only the store's check can still catch it.
+    MainScreenHooks hooks = ProgramHooks();
+    hooks.deleteDialog = [confirm = hooks.deleteDialog, this](MainScreen& screen, int index,
+                                                              FillUpRecord& shown) {
+        const int result = confirm(screen, index, shown);
+        EXPECT_EQ(result, kDialogOk);
+        EXPECT_TRUE(InsertRecord(log, -1, Fill(2005, 2, 20, 900, 30, true)));
+        return result;
+    };
+    MainScreen& screen = Open(test::WorkedExample(), std::move(hooks));
+    List()->setCurrentIndex(List()->model()->index(1, 0));  // 1300, record 1
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(FindControlAs<QLabel>(dialog, 1063)->text(), "1300.0");
+        Tap(dialog, 1);
+    });
+    screen.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
+    EXPECT_EQ(CountRecords(log), 4u);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.startsWith("이 항목을 지우지 않았습니다."))
+        << messages.seen[0].text.toStdString();
+    EXPECT_TRUE(messages.seen[0].text.contains("바뀌어")) << messages.seen[0].text.toStdString();
 }
 
 TEST_F(DialogCommandsTest, aDeletionThatFailsSaysWhyAndLeavesTheLogAsItWas) {

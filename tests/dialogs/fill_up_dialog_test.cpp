@@ -193,7 +193,9 @@ TEST_F(FillUpDialogTest, editOfALogChangedOnDiskRewritesNothing) {
     WriteLog({test::Fill(100), test::Fill(200), test::Fill(300)});
     WhenModal step([&](QWidget* dialog) {
         // Another copy of the program adds a fill-up while this one edits
-        // record 1, which now names the fill-up at 100.
+        // record 1, which now names the fill-up at 100. The dialog reads
+        // nothing again on OK: the store's check under the rewrite's lock is
+        // what keeps the fill-up at 100.
         ASSERT_TRUE(InsertRecord(log, -1, test::Fill(50)));
         Retype(dialog, kOdometer, "250");
         Tap(dialog, kOk);

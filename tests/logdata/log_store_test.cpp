@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,64 @@ TEST_F(LogStoreTest, aTrailingPartialRecordRefusesInsertionAndReplacementUnchang
         EXPECT_EQ(ReadBytes(log), before);
         EXPECT_TRUE(Leftovers().empty());
     }
+}
+
+TEST_F(LogStoreTest, anExpectedRecordLetsOnlyThatRecordBeReplacedOrDeleted) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<FillUpRecord> records = {Fill(10), Fill(20, 0.0), Fill(30, nan)};
+    FillUpRecord reservedSet = Fill(20, 0.0);
+    reservedSet.reserved = 1;
+    const struct {
+        const char* name;
+        std::int64_t index;
+        FillUpRecord expected;
+        bool holds;
+    } cases[] = {
+        {"the same record", 1, Fill(20, 0.0), true},
+        {"the same bytes, though NaN is unequal to itself", 2, Fill(30, nan), true},
+        {"another record", 1, Fill(10), false},
+        {"an equal value in other bytes", 1, Fill(20, -0.0), false},
+        {"another reserved byte", 1, reservedSet, false},
+        {"an index past the end", 3, Fill(30, nan), false},
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&, std::int64_t, LogStatus*, const FillUpRecord*)> run;
+    } ops[] = {
+        {"replace",
+         [](const std::string& path, std::int64_t index, LogStatus* st, const FillUpRecord* e) {
+             return InsertRecord(path, index, Fill(25, 99), st, e);
+         }},
+        {"delete", [](const std::string& path, std::int64_t index, LogStatus* st,
+                      const FillUpRecord* e) { return DeleteRecord(path, index, st, e); }},
+    };
+    const std::string plain = dir.file("Plain.flra");
+    for (const auto& op : ops) {
+        for (const auto& c : cases) {
+            Write(records);
+            const auto before = ReadBytes(log);
+            LogStatus status;
+            const bool done = op.run(log, c.index, &status, &c.expected);
+            EXPECT_EQ(done, c.holds) << op.name << ", " << c.name;
+            if (c.holds) {
+                // Exactly what the same call without an expectation does.
+                WriteBytes(plain, before);
+                ASSERT_TRUE(op.run(plain, c.index, nullptr, nullptr));
+                EXPECT_EQ(ReadBytes(log), ReadBytes(plain)) << op.name << ", " << c.name;
+                fs::remove(plain);
+            } else {
+                EXPECT_EQ(status.error, LogError::RecordChanged) << op.name << ", " << c.name;
+                EXPECT_EQ(ReadBytes(log), before) << op.name << ", " << c.name;
+            }
+            EXPECT_TRUE(Leftovers().empty()) << op.name << ", " << c.name;
+        }
+    }
+    // A plain insertion takes nothing out, so there is nothing to expect.
+    Write(records);
+    LogStatus status;
+    EXPECT_FALSE(InsertRecord(log, -1, Fill(25), &status, &records[0]));
+    EXPECT_EQ(status.error, LogError::InvalidArgument);
+    EXPECT_EQ(ReadBytes(log), LogBytes(records));
 }
 
 TEST_F(LogStoreTest, rewritesKeepPermissionsAndReplaceASymlinkedLogAtItsTarget) {

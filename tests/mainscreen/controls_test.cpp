@@ -40,9 +40,9 @@ TEST(MessageBox, hookSeesTheMessageInsteadOfABox) {
 TEST(LogFailureText, everyFailureHasItsOwnKoreanSentence) {
     const QString generic = LogFailureText(LogStatus{static_cast<LogError>(-1)});
     std::set<QString> seen;
-    // ChangedMeanwhile is the last failure; a new one added after it is caught
+    // RecordChanged is the last failure; a new one added after it is caught
     // by the compiler's warning about the switch that does not name it.
-    for (int e = 0; e <= static_cast<int>(LogError::ChangedMeanwhile); ++e) {
+    for (int e = 0; e <= static_cast<int>(LogError::RecordChanged); ++e) {
         const QString text = LogFailureText(LogStatus{static_cast<LogError>(e)});
         EXPECT_FALSE(text.isEmpty()) << e;
         EXPECT_NE(text, generic) << e;

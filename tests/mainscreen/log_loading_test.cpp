@@ -372,9 +372,9 @@ TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder
     settings.DataPath = path;
     int askedFor = -1;
     MainScreenHooks hooks;
-    hooks.deleteDialog = [&](MainScreen&, int index) {
+    hooks.deleteDialog = [&](MainScreen&, int index, FillUpRecord& shown) {
         askedFor = index;
-        return kDialogOk;
+        return ReadRecord(path, index, shown) ? kDialogOk : kDialogCancel;
     };
     MainScreen& s = Make(hooks);
     s.Open();

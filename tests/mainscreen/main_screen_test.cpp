@@ -145,7 +145,7 @@ TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNoth
     int opened = 0;
     MainScreenHooks hooks;
     hooks.fillUpDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
-    hooks.deleteDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
+    hooks.deleteDialog = [&](MainScreen&, int, FillUpRecord&) { return ++opened, kDialogCancel; };
     MainScreen* screen = Make(hooks);
     for (int command : {kCommandEdit, kCommandDelete}) {
         messages.seen.clear();

@@ -55,6 +55,9 @@ QString Reason(LogError error) {
             return QStringLiteral("새 기록 파일을 제자리에 놓지 못했습니다.");
         case LogError::ChangedMeanwhile:
             return QStringLiteral("그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.");
+        case LogError::RecordChanged:
+            return QStringLiteral(
+                "그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.");
     }
     return QStringLiteral("알 수 없는 오류가 생겼습니다.");
 }

@@ -18,9 +18,9 @@ void WireDialogs(MainScreenHooks& hooks) {
         // Also after a refused edit: the screen then shows the log as it now is.
         return NeedsReload(result) ? kDialogOk : kDialogCancel;
     };
-    hooks.deleteDialog = [](MainScreen& screen, int recordIndex) {
+    hooks.deleteDialog = [](MainScreen& screen, int recordIndex, FillUpRecord& shown) {
         const RecordDialogResult result = ConfirmDeleteFillUp(
-            {&screen, screen.Context().title, screen.Settings().DataPath, recordIndex});
+            {&screen, screen.Context().title, screen.Settings().DataPath, recordIndex}, &shown);
         // The log changed under the list: nothing is to be deleted, but the
         // list is out of date.
         if (result == RecordDialogResult::Refused) screen.ReloadLog();
