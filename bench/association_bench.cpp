@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_folder.h"
 #include "settings/file_type_registration.h"
 
 namespace {
@@ -15,18 +16,12 @@ namespace fs = std::filesystem;
 
 struct PrivateFolders {
     PrivateFolders() {
-        std::string tmpl = (fs::temp_directory_path() / "fillora-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
         setenv("FILLORA_REGISTRY", (root / "registry.reg").c_str(), 1);
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     }
-    ~PrivateFolders() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    fillora::bench::BenchFolder folder;
+    fs::path root{folder.path()};
 };
 
 void BM_AssociationOnThenOff(benchmark::State& state) {

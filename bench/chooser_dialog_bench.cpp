@@ -13,14 +13,14 @@
 
 #include "chooser/chooser_dialog.h"
 #include "mainscreen/controls/control_id.h"
+#include "bench_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 void BM_OpenChooserOnFolder(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "fillora-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
+    const fillora::bench::BenchFolder scratch;
+    const std::string& folder = scratch.path();
     const char* kinds[] = {".flra", ".txt", ".jpg", ".pdf"};
     for (int i = 0; i < state.range(0); ++i)
         std::ofstream(folder + "/file" + std::to_string(i) + kinds[i % 4]) << 'x';
@@ -36,8 +36,6 @@ void BM_OpenChooserOnFolder(benchmark::State& state) {
         benchmark::DoNotOptimize(fillora::ChooseFile(nullptr, record));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_OpenChooserOnFolder)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
 

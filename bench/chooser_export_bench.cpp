@@ -13,23 +13,22 @@
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
 #include "stats/log_view.h"
+#include "bench_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of `files` logs and a tenth as many subfolders, made once per size.
-std::string MakeFolder(int files) {
-    std::string tmpl = (fs::temp_directory_path() / "fillora-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return {};
-    for (int i = 0; i < files; ++i)
-        std::ofstream(tmpl + "/car" + std::to_string(i) + ".flra") << 'x';
-    for (int i = 0; i < files / 10; ++i) fs::create_directory(tmpl + "/folder" + std::to_string(i));
-    return tmpl;
+// Fills `folder` with `files` logs and a tenth as many subfolders.
+void FillFolder(const fillora::bench::BenchFolder& folder, int files) {
+    for (int i = 0; i < files; ++i) std::ofstream(folder.file("car" + std::to_string(i) + ".flra")) << 'x';
+    for (int i = 0; i < files / 10; ++i) fs::create_directory(folder.file("folder" + std::to_string(i)));
 }
 
 void BM_ListAndSortFolder(benchmark::State& state) {
-    const std::string folder = MakeFolder(static_cast<int>(state.range(0)));
+    const fillora::bench::BenchFolder scratch;
+    FillFolder(scratch, static_cast<int>(state.range(0)));
+    const std::string& folder = scratch.path();
     for (auto _ : state) {
         auto entries = fillora::ListFolder(folder, "*.flra");
         std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
@@ -38,8 +37,6 @@ void BM_ListAndSortFolder(benchmark::State& state) {
         benchmark::DoNotOptimize(entries.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_ListAndSortFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
 #include "stats/list_sort.h"
@@ -23,10 +24,6 @@ using namespace fillora;
 // A folder of generated logs, removed when the program ends.
 class BenchLogs {
 public:
-    ~BenchLogs() {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-    }
     // A log of `count` fill-ups as a driver keeps them: dates a few days apart,
     // odometer rising, one in four a partial fill, now and then gallons. With
     // `someInMiles` one in ten odometers is stored in miles, so the list is no
@@ -35,12 +32,7 @@ public:
         const std::int64_t id = someInMiles ? -count : count;
         auto found = paths_.find(id);
         if (found != paths_.end()) return found->second;
-        if (folder_.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
-            if (!mkdtemp(tmpl.data())) std::abort();
-            folder_ = tmpl;
-        }
-        const std::string path = (folder_ / ("log" + std::to_string(id) + ".flra")).string();
+        const std::string path = folder_.file("log" + std::to_string(id) + ".flra");
         std::vector<std::uint8_t> bytes(kHeaderSize + kRecordSize * static_cast<std::size_t>(count), 0);
         double odometer = 12000.0;
         int year = 1990, month = 1, day = 1;
@@ -68,7 +60,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    bench::BenchFolder folder_;
     std::map<std::int64_t, std::string> paths_;
 };
 

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_folder.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 
@@ -22,12 +23,7 @@ using namespace fillora;
 // A private folder holding a log of `count` records, odometers 0, 10, 20, ...
 class BenchLog {
 public:
-    explicit BenchLog(std::int64_t count) {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        folder_ = tmpl;
-        path_ = folder_ + "/Bench.flra";
+    explicit BenchLog(std::int64_t count) : path_(folder_.file("Bench.flra")) {
         bytes_.assign(kHeaderSize, 0);
         for (std::int64_t i = 0; i < count; ++i) {
             FillUpRecord r;
@@ -42,8 +38,6 @@ public:
         }
         Restore();
     }
-    ~BenchLog() { std::filesystem::remove_all(folder_); }
-
     // Puts the original bytes back (outside the timed part).
     void Restore() const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -51,10 +45,11 @@ public:
                   static_cast<std::streamsize>(bytes_.size()));
     }
     const std::string& path() const { return path_; }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
 
 private:
-    std::string folder_, path_;
+    bench::BenchFolder folder_;
+    std::string path_;
     std::vector<std::uint8_t> bytes_;
 };
 

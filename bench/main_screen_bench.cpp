@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "app/app_context.h"
+#include "bench_folder.h"
 #include "logdata/fill_up_record.h"
 #include "mainscreen/main_screen.h"
 #include "settings/app_settings.h"
@@ -21,14 +22,10 @@ namespace {
 
 // A log of `records` fill-ups a few days and some 400 km apart, every fourth partial.
 std::string LongLog(int records) {
-    static std::string folder;
-    if (folder.empty()) {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
-        folder = mkdtemp(tmpl.data());
-        setenv("FILLORA_REGISTRY", (folder + "/registry.reg").c_str(), 1);
-    }
-    const std::string path = folder + "/Long" + std::to_string(records) + ".flra";
+    // Made once and removed when the program ends.
+    static const bench::BenchFolder folder;
+    setenv("FILLORA_REGISTRY", folder.file("registry.reg").c_str(), 1);
+    const std::string path = folder.file("Long" + std::to_string(records) + ".flra");
     if (std::filesystem::exists(path)) return path;
     std::ofstream out(path, std::ios::binary);
     const std::uint8_t header[kHeaderSize] = {};

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_folder.h"
 #include "platform/registry.h"
 #include "platform/registry_file.h"
 #include "settings/settings_store.h"
@@ -19,20 +20,10 @@ using namespace fillora;
 // A private registry file for the benchmark's run.
 class BenchRegistry {
 public:
-    BenchRegistry() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        folder_ = tmpl;
-        setenv("FILLORA_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
-    }
-    ~BenchRegistry() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    BenchRegistry() { setenv("FILLORA_REGISTRY", folder_.file("registry.reg").c_str(), 1); }
 
 private:
-    std::string folder_;
+    bench::BenchFolder folder_;
 };
 
 AppSettings Typical() {
