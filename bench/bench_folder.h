@@ -13,7 +13,8 @@ namespace fillora::bench {
 class BenchFolder {
 public:
     BenchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "fillora-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         path_ = tmpl;
     }

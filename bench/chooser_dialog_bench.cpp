@@ -11,12 +11,11 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "bench_folder.h"
 #include "chooser/chooser_dialog.h"
 #include "mainscreen/controls/control_id.h"
-#include "bench_folder.h"
 
 namespace {
-
 
 void BM_OpenChooserOnFolder(benchmark::State& state) {
     const fillora::bench::BenchFolder scratch;

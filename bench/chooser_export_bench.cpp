@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench_folder.h"
 #include "chooser/chooser_listing.h"
 #include "export/csv_export.h"
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
 #include "stats/log_view.h"
-#include "bench_folder.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 // Fills `folder` with `files` logs and a tenth as many subfolders.
 void FillFolder(const fillora::bench::BenchFolder& folder, int files) {
-    for (int i = 0; i < files; ++i) std::ofstream(folder.file("car" + std::to_string(i) + ".flra")) << 'x';
-    for (int i = 0; i < files / 10; ++i) fs::create_directory(folder.file("folder" + std::to_string(i)));
+    for (int i = 0; i < files; ++i)
+        std::ofstream(folder.file("car" + std::to_string(i) + ".flra")) << 'x';
+    for (int i = 0; i < files / 10; ++i)
+        fs::create_directory(folder.file("folder" + std::to_string(i)));
 }
 
 void BM_ListAndSortFolder(benchmark::State& state) {
