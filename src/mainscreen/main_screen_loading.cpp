@@ -88,6 +88,11 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         settings_.DataPath = file;
         SaveSettings(settings_);
         SetLogControlsEnabled(true);
+    } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
+        // The list now holds rows of a log that did not become the current
+        // one; their tags would name records of the current log, so editing,
+        // deleting or entering from here would act on the wrong file.
+        SetLogControlsEnabled(false);
     }
     if (settings_.AutoResize != 0) ApplyColumnWidths(true);
     ShowLastAddedRow(result.recordCount);

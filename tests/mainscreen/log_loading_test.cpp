@@ -114,9 +114,9 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     const std::string van = WriteLog(
         "Van.flra", {Fill(2006, 1, 1, 5000, 40, true), Fill(2006, 1, 11, 5500, 25, true),
                      Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
-    const auto failingLoad = [&] {
+    const auto failingLoad = [&](const std::string& path) {
         test::ReadFailureAfter failure(2);
-        return screen->LoadLogIntoScreen(QString::fromStdString(van));
+        return screen->LoadLogIntoScreen(QString::fromStdString(path));
     };
     const auto expectTwoRecordsShown = [&] {
         EXPECT_EQ(Column(1), QStringList({"5000.0", "5500.0"}));
@@ -137,19 +137,36 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     hooks.newLogDialog = [](MainScreen&) { return kDialogCancel; };
     MainScreen& s = Make(hooks);
     s.Open();
-    EXPECT_FALSE(failingLoad());
+    EXPECT_FALSE(failingLoad(van));
     expectTwoRecordsShown();
     expectControlsEnabled(false);
     EXPECT_EQ(settings.DataPath, "");
     EXPECT_EQ(Stored().DataPath, "");
 
-    // With a log shown they stay on, and that log stays the current one.
+    // With another log shown, that log stays the current one, but the rows
+    // are Van's now: edit, delete and entry would reach the wrong file, and
+    // the export would put Van's rows beside Car, so they are switched off.
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
-    EXPECT_FALSE(failingLoad());
+    EXPECT_FALSE(failingLoad(van));
+    expectTwoRecordsShown();
+    expectControlsEnabled(false);
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(Stored().DataPath, car);
+    WireChooser(s.Hooks());
+    s.DispatchCommand(kCommandExportCsv);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, "Failure.");
+    EXPECT_FALSE(std::filesystem::exists(registry.dir().file("Car.CSV")));
+
+    // The current log failing part-way still shows its own records under
+    // their own tags, so the controls come back with the rows of the reload.
+    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    WriteLog("Car.flra", {Fill(2006, 1, 1, 5000, 40, true), Fill(2006, 1, 11, 5500, 25, true),
+                          Fill(2006, 1, 21, 6000, 30, true)});
+    EXPECT_FALSE(failingLoad(car));
     expectTwoRecordsShown();
     expectControlsEnabled(true);
-    EXPECT_EQ(settings.DataPath, car);
     EXPECT_EQ(Stored().DataPath, car);
 }
 

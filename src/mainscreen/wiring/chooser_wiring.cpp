@@ -23,9 +23,11 @@ void WireChooser(MainScreenHooks& hooks) {
         return kDialogOk;
     };
     // The export writes what the list shows, in the order the user last chose.
+    // A list that is switched off holds no rows of the current log (none is
+    // open, or another log failed part-way), so nothing goes beside it.
     hooks.exportCsv = [](MainScreen& screen) {
         const QTreeView* list = screen.ListView();
-        if (!list || !list->model()) return false;
+        if (!list || !list->model() || !list->isEnabled()) return false;
         return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
     };
     hooks.aboutBox = [](MainScreen& screen) { ShowAboutBox(&screen, screen.Context()); };
