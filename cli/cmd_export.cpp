@@ -9,7 +9,6 @@
 #include "cli_support.h"
 #include "export/csv_export.h"
 #include "platform/locale_date.h"
-#include "settings/settings_store.h"
 #include "stats/load_log.h"
 
 namespace fillora::cli {
@@ -29,14 +28,7 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     if (ec) return Fail(ctx, "cannot resolve " + options.log);
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
-    std::int32_t unit = 0;
-    if (options.unit) {
-        unit = *options.unit;
-    } else {
-        AppSettings settings;
-        LoadSettings(settings);
-        unit = settings.Unit;
-    }
+    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
     const LoadResult loaded = LoadLogIntoView(view, path, {unit, /*createIfMissing=*/false});
     if (!loaded.ok()) return Fail(ctx, "cannot read the log " + options.log);
     std::string output;

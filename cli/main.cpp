@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <iostream>
+
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
@@ -16,6 +19,13 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
+    }
+    // A listing cut short by a full disk or a closed pipe must not pass for a
+    // whole one in a script: output that did not get out fails the run.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "fillora-cli: cannot write the output\n";
+        return 1;
     }
     return ctx.exitCode;
 }

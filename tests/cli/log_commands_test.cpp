@@ -194,6 +194,20 @@ TEST(DemoLog, isWhatItsScriptWritesAndShowsPartialFillsAndAUnitChange) {
     EXPECT_GT(gallons, 0);
 }
 
+TEST_F(LogCommandsTest, outputThatCannotBeWrittenFailsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+    WriteBytes(log, LogBytes({test::WorkedExample()}));
+    // A script saving a listing onto a full disk must learn that it was cut short.
+    for (const char* command : {"count", "records"}) {
+        const std::string line = std::string("'") + FILLORA_CLI_PATH + "' " + command + " '" + log +
+                                 "' >/dev/full 2>/dev/null";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    }
+    EXPECT_EQ(RunCli({"count", log}).out, "1\n");  // the same commands succeed where they can write
+}
+
 TEST(LogCommands, everyCommandHasHelp) {
     for (const char* command : {"count", "records", "add", "edit", "delete"}) {
         const CliRun run = RunCli({command, "--help"});

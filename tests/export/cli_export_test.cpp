@@ -77,6 +77,17 @@ TEST(CliExport, withoutUnitItTakesTheUnitSetting) {
               "2020-01-05,1000.0,----,10.00,\r\n");
 }
 
+TEST(CliExport, readingTheUnitSettingCreatesNoSettings) {
+    test::TempDir dir;
+    const std::string log = dir.file("Car.flra");
+    test::WriteBytes(log, test::LogBytes({test::Fill(2005, 3, 1, 1000, 40, true)}));
+    const std::string registry = dir.file("config/registry.reg");
+    const CliRun run = RunCli("FILLORA_REGISTRY='" + registry + "'", "export '" + log + "' --dates iso");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(ReadText(dir.file("Car.CSV")).find("km/L"), std::string::npos) << "the default unit";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("config")));
+}
+
 TEST(CliExport, aLogThatCannotBeReadWritesNothing) {
     test::TempDir dir;
     EXPECT_NE(RunCli("", "export '" + dir.file("Missing.flra") + "'").exitCode, 0);
