@@ -11,6 +11,7 @@
 #include "about/about_texts.h"
 #include "app/app_context.h"
 #include "app/string_table.h"
+#include "dialogs/dialog_layout.h"
 #include "mainscreen/controls/control_id.h"
 #include "resources/icons/program_icon.h"
 
@@ -88,7 +89,7 @@ void ShowAboutBox(QWidget* owner, const AppContext& context) {
     QDialog dialog(owner);
     BuildAboutBox(dialog, ComposeAboutTexts(identity, ReadDeviceFacts()));
     // A full-screen box on the handheld: here it lies over the main screen.
-    if (owner) dialog.setGeometry(owner->window()->geometry());
+    CoverParentWindow(&dialog, owner);
     dialog.exec();
 }
 

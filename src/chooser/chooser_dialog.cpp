@@ -22,6 +22,7 @@
 
 #include "chooser/chooser_listing.h"
 #include "chooser/chooser_rules.h"
+#include "dialogs/dialog_layout.h"
 #include "mainscreen/controls/control_id.h"
 #include "resources/icons/program_icon.h"
 
@@ -318,7 +319,7 @@ int ChooseFile(QWidget* owner, FileChooserRecord& record) {
     if (record.startFolder) Session().currentFolder = *record.startFolder;
     ChooserDialog dialog(owner, record.pattern);
     // A full-screen dialog on the handheld: here it lies over the main screen.
-    if (owner) dialog.setGeometry(owner->window()->geometry());
+    CoverParentWindow(&dialog, owner);
     if (dialog.exec() != QDialog::Accepted) return 0;
     record.chosenPath = *JoinChooserPath(Session().currentFolder, dialog.chosenName);
     return 1;

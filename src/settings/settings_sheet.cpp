@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_layout.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
@@ -109,7 +110,7 @@ public:
             Leave(shown_);
             Activate(index);
         });
-        if (owner) setGeometry(owner->geometry());
+        CoverParentWindow(this, owner);
     }
 
 private:
