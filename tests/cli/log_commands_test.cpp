@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/run_cli.h"
+#include "support/run_cli.h"
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
 

@@ -1,6 +1,8 @@
 // fillora-cli export writes the section the screen would write after loading the log.
-#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -8,26 +10,17 @@
 
 #include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& environment, const std::string& args) {
-    CliRun run;
-    const std::string command = environment + " '" FILLORA_CLI_PATH "' " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Runs "fillora-cli export" with `args` and extra environment variables.
+test::ProgramResult Export(std::vector<std::string> args,
+                           const std::map<std::string, std::string>& env = {}) {
+    args.insert(args.begin(), {FILLORA_CLI_PATH, "export"});
+    return test::RunProgram(args, env);
 }
 
 std::string ReadText(const std::string& path) {
@@ -41,7 +34,7 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     // Stored out of odometer order: figured in file order, listed as the load sorts them.
     test::WriteBytes(log, test::LogBytes({test::Fill(2005, 3, 15, 1500, 15, true),
                                           test::Fill(2005, 3, 1, 1000, 40, true)}));
-    CliRun run = RunCli("", "export '" + log + "' --dates iso --unit 0");
+    test::ProgramResult run = Export({log, "--dates", "iso", "--unit", "0"});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, dir.file("Car.CSV") + "\n");
     const std::string iso =
@@ -50,7 +43,7 @@ TEST(CliExport, appendsTheLoadedListAndPrintsThePath) {
     EXPECT_EQ(ReadText(dir.file("Car.CSV")), iso);
 
     // Locale dates are the screen's short dates of that locale.
-    run = RunCli("LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8", "export '" + log + "'");
+    run = Export({log}, {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
     ASSERT_EQ(run.exitCode, 0);
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     const std::string first =
@@ -69,7 +62,7 @@ TEST(CliExport, withoutUnitItTakesTheUnitSetting) {
     AppSettings settings;  // the test's private registry, which the child inherits
     settings.Unit = 1;
     ASSERT_TRUE(SaveSettings(settings));
-    const CliRun run = RunCli("", "export '" + log + "' --dates iso");
+    const auto run = Export({log, "--dates", "iso"});
     ASSERT_TRUE(SaveSettings(AppSettings{}));
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadText(dir.file("Van.CSV")),
@@ -82,7 +75,7 @@ TEST(CliExport, readingTheUnitSettingCreatesNoSettings) {
     const std::string log = dir.file("Car.flra");
     test::WriteBytes(log, test::LogBytes({test::Fill(2005, 3, 1, 1000, 40, true)}));
     const std::string registry = dir.file("config/registry.reg");
-    const CliRun run = RunCli("FILLORA_REGISTRY='" + registry + "'", "export '" + log + "' --dates iso");
+    const auto run = Export({log, "--dates", "iso"}, {{"FILLORA_REGISTRY", registry}});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(ReadText(dir.file("Car.CSV")).find("km/L"), std::string::npos) << "the default unit";
     EXPECT_FALSE(std::filesystem::exists(dir.file("config")));
@@ -90,8 +83,8 @@ TEST(CliExport, readingTheUnitSettingCreatesNoSettings) {
 
 TEST(CliExport, aLogThatCannotBeReadWritesNothing) {
     test::TempDir dir;
-    EXPECT_NE(RunCli("", "export '" + dir.file("Missing.flra") + "'").exitCode, 0);
-    EXPECT_NE(RunCli("", "export '" + dir.file("Car.flra") + "' --unit 7").exitCode, 0);
+    EXPECT_NE(Export({dir.file("Missing.flra")}).exitCode, 0);
+    EXPECT_NE(Export({dir.file("Car.flra"), "--unit", "7"}).exitCode, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

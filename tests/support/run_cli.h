@@ -2,47 +2,54 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
 
+extern char** environ;
+
 namespace fillora::test {
 
-struct CliResult {
-    int exitCode = -1;  // -1 when it did not end normally
-    std::string out;
-    std::string err;
+struct CliRun {
+    int exitCode = -1;  // -1 if it did not exit normally
+    std::string out, err;
 };
 
-// Runs the tool built beside the tests with args, in this process's environment.
-inline CliResult RunCli(const std::vector<std::string>& args) {
+// Runs the tool built beside the tests with `args`, in this process's environment;
+// its output is caught in files of a private folder.
+inline CliRun RunCli(const std::vector<std::string>& args) {
     TempDir io;
     const std::string outPath = io.file("out"), errPath = io.file("err");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0) _exit(127);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(FILLORA_CLI_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(FILLORA_CLI_PATH, argv.data());
-        _exit(127);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> argv{FILLORA_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    CliRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, FILLORA_CLI_PATH, &actions, nullptr, raw.data(), environ) == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     }
-    CliResult r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        r.exitCode = WEXITSTATUS(status);
+    posix_spawn_file_actions_destroy(&actions);
     const auto out = ReadBytes(outPath), err = ReadBytes(errPath);
-    r.out.assign(out.begin(), out.end());
-    r.err.assign(err.begin(), err.end());
-    return r;
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
 }
 
 }  // namespace fillora::test
