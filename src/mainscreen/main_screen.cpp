@@ -215,6 +215,10 @@ void MainScreen::Open() {
     if (context_.mainScreenOpened) return;
     context_.mainScreenOpened = true;
     context_.mainWindow = this;
+    // Until a log has loaded nothing on the screen belongs to one; a start-up
+    // file that is no log (the command line may name any file) must never be
+    // written to by an entry, an edit or a deletion.
+    SetLogControlsEnabled(false);
     show();
     ChooseStartupLog(context_, settings_);
     if (!LoadLogIntoScreen(QString::fromStdString(settings_.DataPath)))

@@ -43,14 +43,20 @@ TEST_F(StartupLogTest, choosesTheCommandLineThenAStoredLogThatStillExists) {
 TEST_F(StartupLogTest, aCommandLineFileThatFailsToLoadStaysTheStoredLogAndAsksForANewOne) {
     const std::string text = WriteLog("Car.txt", test::WorkedExample());
     context.commandLinePath = QString::fromStdString(text);
-    int newLogAsked = 0;
+    int newLogAsked = 0, entryOpened = 0;
     MainScreenHooks hooks;
     hooks.newLogDialog = [&](MainScreen&) { return ++newLogAsked, kDialogCancel; };
+    hooks.fillUpDialog = [&](MainScreen&, int) { return ++entryOpened, kDialogCancel; };
     MainScreen& s = Make(hooks);
     s.Open();
     EXPECT_EQ(newLogAsked, 1);
     EXPECT_EQ(Stored().DataPath, text);
     EXPECT_EQ(Text(kSummaryGroup), "mileage");
+    // The file is no log: nothing on the screen may write to it.
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_FALSE(Enabled(id)) << id;
+    FindControlAs<QAbstractButton>(&s, kCommandEnter)->click();
+    EXPECT_EQ(entryOpened, 0);
 }
 
 }  // namespace
