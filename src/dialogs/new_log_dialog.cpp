@@ -1,7 +1,5 @@
 #include "dialogs/new_log_dialog.h"
 
-#include <cstring>
-
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
@@ -14,7 +12,7 @@
 #include "dialogs/dialog_layout.h"
 #include "dialogs/new_log_file.h"
 #include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/message_box.h"
+#include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
 
@@ -23,12 +21,6 @@ namespace fillora {
 namespace {
 
 constexpr int kNameId = 1021;
-
-// The system's own text for an error, under "Error".
-void ShowSystemError(QWidget* parent, int error) {
-    ShowMessage(parent, QString::fromLocal8Bit(std::strerror(error)), QStringLiteral("Error"),
-                QMessageBox::Information);
-}
 
 std::string WithSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != kPathSeparator) folder.push_back(kPathSeparator);

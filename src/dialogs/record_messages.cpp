@@ -5,11 +5,18 @@
 
 namespace fillora {
 
+namespace {
+
+QString NotDone(RecordAction action) {
+    return action == RecordAction::Edit ? QStringLiteral("이 항목을 고치지 않았습니다.")
+                                        : QStringLiteral("이 항목을 지우지 않았습니다.");
+}
+
+}  // namespace
+
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus) {
-    const QString notDone = action == RecordAction::Edit
-                                ? QStringLiteral("이 항목을 고치지 않았습니다.")
-                                : QStringLiteral("이 항목을 지우지 않았습니다.");
+    const QString notDone = NotDone(action);
     QString text;
     // A record that reads back different, or is gone, means someone else
     // rewrote the log; any other failure is the reading itself.
@@ -22,6 +29,12 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
             QStringLiteral("기록 파일을 읽지 못해 %1\n%2").arg(notDone, LogFailureText(readStatus));
     }
     ShowMessage(parent, text, title, QMessageBox::Warning);
+}
+
+void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction action,
+                       const LogStatus& status) {
+    ShowMessage(parent, NotDone(action) + QLatin1Char('\n') + LogFailureText(status), title,
+                QMessageBox::Warning);
 }
 
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {

@@ -18,6 +18,10 @@ enum class RecordAction { Edit, Delete };
 void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
                           const LogStatus& readStatus);
 
+// The store refused the change with `status`; the log is as it was.
+void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction action,
+                       const LogStatus& status);
+
 // Writing the fill-up failed; the log is as it was.
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status);
 

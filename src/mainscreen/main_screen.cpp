@@ -23,13 +23,13 @@
 #include "app/app_context.h"
 #include "app/startup_log.h"
 #include "app/string_table.h"
+#include "dialogs/record_messages.h"
 #include "logdata/log_store.h"
 #include "logdata/split_path.h"
 #include "mainscreen/column_fit.h"
 #include "mainscreen/command_menus.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
-#include "mainscreen/controls/log_failure_text.h"
 #include "mainscreen/controls/message_box.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen_ids.h"
@@ -338,11 +338,8 @@ void MainScreen::DeleteSelected() {
     // leaves the log as it was; the user is told why, and the reload shows the
     // log as it is on disk.
     LogStatus status;
-    if (!DeleteRecord(settings_.DataPath, tag, &status, &shown)) {
-        ShowMessage(this,
-                    QStringLiteral("이 항목을 지우지 않았습니다.\n%1").arg(LogFailureText(status)),
-                    context_.title, QMessageBox::Warning);
-    }
+    if (!DeleteRecord(settings_.DataPath, tag, &status, &shown))
+        TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
     ReloadLog();
 }
 

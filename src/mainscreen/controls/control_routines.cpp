@@ -99,10 +99,13 @@ int SetRedraw(QWidget* widget, bool on) {
     return 0;
 }
 
-void ShowLastError() {
-    const int error = errno;
-    ShowMessage(nullptr, QString::fromLocal8Bit(std::strerror(error)), QStringLiteral("Error"),
+void ShowSystemError(QWidget* parent, int error) {
+    ShowMessage(parent, QString::fromLocal8Bit(std::strerror(error)), QStringLiteral("Error"),
                 QMessageBox::Information);
+}
+
+void ShowLastError() {
+    ShowSystemError(nullptr, errno);
 }
 
 bool FitWidthToParent(QWidget* control, int margin) {

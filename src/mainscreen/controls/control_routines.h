@@ -52,8 +52,10 @@ QTreeView* CreateListColumns(QWidget* dialog, int id, std::span<const ListColumn
 bool SetColumnHeaderText(QAbstractItemView* list, int column, const QString& text);
 // Suspends (false) or resumes (true) drawing of `widget`.
 int SetRedraw(QWidget* widget, bool on);
-// Shows the system's text for the last error of this thread (errno) in a
+// Shows the system's text for `error` (an errno value) over `parent` in a
 // message box captioned "Error".
+void ShowSystemError(QWidget* parent, int error);
+// ShowSystemError for the last error of this thread (errno), without a parent.
 void ShowLastError();
 // Makes `control` as wide as its parent's inside less `margin`, keeping its
 // height and position; false when it has no parent.
