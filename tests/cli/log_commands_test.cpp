@@ -198,7 +198,8 @@ TEST_F(LogCommandsTest, outputThatCannotBeWrittenFailsTheRun) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
     WriteBytes(log, LogBytes({test::WorkedExample()}));
     // A script saving a listing onto a full disk must learn that it was cut short.
-    for (const char* command : {"count", "records"}) {
+    // show writes through stdio rather than iostreams; both must be caught.
+    for (const std::string command : {"count", "records", "show --unit 0"}) {
         const std::string line = std::string("'") + FILLORA_CLI_PATH + "' " + command + " '" + log +
                                  "' >/dev/full 2>/dev/null";
         const int status = std::system(line.c_str());
