@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "logdata/log_store.h"
 #include "logdata/split_path.h"
 
 namespace fillora {
-
-inline constexpr std::string_view kLogExtension = ".flra";
 
 struct NewLogPath {
     std::string path;  // folder + name + ".flra" when error is 0

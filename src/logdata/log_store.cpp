@@ -333,9 +333,8 @@ bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t le
 bool HasLogExtension(const std::string& path) {
     std::string extension;
     if (!SplitPath(path, nullptr, nullptr, &extension)) return false;
-    static constexpr std::string_view kExtension = ".flra";
     return std::equal(
-        extension.begin(), extension.end(), kExtension.begin(), kExtension.end(),
+        extension.begin(), extension.end(), kLogExtension.begin(), kLogExtension.end(),
         [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
@@ -28,7 +29,10 @@ inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
 // Insertions write their new content to "<folder>/FLR" + six unique characters.
 inline constexpr const char* kInsertionTempPrefix = "FLR";
 
-// True if `path` ends in ".flra", compared without regard to case.
+// The extension that makes a file a log, as new logs are named and the file type is registered.
+inline constexpr std::string_view kLogExtension = ".flra";
+
+// True if `path` ends in kLogExtension, compared without regard to case.
 bool HasLogExtension(const std::string& path);
 
 // The number of complete records of a ".flra" log; a missing log is created

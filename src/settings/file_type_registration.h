@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "logdata/log_store.h"
 #include "platform/registry_file.h"
 
 namespace fillora {
@@ -16,7 +17,6 @@ namespace fillora {
 struct AssociationReport;
 
 inline constexpr std::string_view kLogFileType = "flrafile";
-inline constexpr std::string_view kLogExtension = ".flra";
 // Key paths, enumerated key names and value data are held to this many UTF-16 units.
 inline constexpr std::size_t kRegistryTextLimit = 255;
 
