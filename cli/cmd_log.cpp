@@ -1,6 +1,5 @@
 // count, records, add, edit, delete: the log's records from the command line.
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
+#include "stats/day_number.h"
 
 namespace fillora::cli {
 namespace {
@@ -42,9 +42,9 @@ bool ParseDate(const std::string& text, FillUpRecord& r) {
     };
     if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
     if (year < 1601 || year > 9999) return false;
-    const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(year)),
-                                          std::chrono::month(month), std::chrono::day(day)};
-    if (!ymd.ok()) return false;
+    if (!IsValidCalendarDate(static_cast<int>(year), static_cast<int>(month),
+                             static_cast<int>(day)))
+        return false;
     r.year = static_cast<std::uint16_t>(year);
     r.month = static_cast<std::uint8_t>(month);
     r.day = static_cast<std::uint8_t>(day);
