@@ -29,7 +29,12 @@ using namespace std::chrono_literals;
 // The X display of the test, and the program's top-level window on it.
 class TestDisplay {
 public:
-    TestDisplay() : display_(XOpenDisplay(nullptr)) {}
+    TestDisplay() : display_(XOpenDisplay(nullptr)) {
+        // A window can go (the progress dialog, a second copy's) between listing
+        // the windows and asking about one; Xlib's default handler would end the
+        // test on that BadWindow. The calls report the failure, and are skipped.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
     ~TestDisplay() {
         if (display_) XCloseDisplay(display_);
     }
