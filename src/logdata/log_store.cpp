@@ -111,6 +111,25 @@ struct ExpectedRecord {
 // Whether the old log still holds exactly the expected record's bytes at its
 // index. Run under the exclusive lock, so no other writer can change the log
 // between this check and the rename that ends the rewrite.
+// Opens an existing log for reading and checks it is a regular file; `st`
+// receives what it is. An invalid descriptor on failure, with the reason.
+UniqueFd OpenExistingLog(const std::string& path, struct stat& st, LogStatus* status) {
+    UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) {
+        Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
+        return in;
+    }
+    if (::fstat(in.get(), &st) != 0) {
+        Fail(status, LogError::ReadFailed, errno);
+        return UniqueFd();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Fail(status, LogError::NotAFile);
+        return UniqueFd();
+    }
+    return in;
+}
+
 bool HoldsExpectedRecord(int in, const ExpectedRecord& expected, LogStatus* status) {
     if (expected.record == nullptr) return true;
     if (expected.index < 0 || static_cast<std::uint64_t>(expected.index) > kMaxIndex)
@@ -142,12 +161,9 @@ bool RewriteLog(const std::string& path, bool keepCopy, const ExpectedRecord& ex
     detail::FolderLock lock;
     if (!lock.Acquire(log.folder, true, LogLockWait().count(), status)) return false;
 
-    UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
     struct stat old {};
-    if (::fstat(in.get(), &old) != 0) return Fail(status, LogError::ReadFailed, errno);
-    if (!S_ISREG(old.st_mode)) return Fail(status, LogError::NotAFile);
+    UniqueFd in = OpenExistingLog(log.path, old, status);
+    if (!in.valid()) return false;
     // Before any file is made, so a refused rewrite leaves no trace at all.
     if (!HoldsExpectedRecord(in.get(), expected, status)) return false;
 
@@ -351,12 +367,9 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
     if (!detail::ResolvePath(path, true, log, status)) return false;
     detail::FolderLock lock;
     if (!lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
-    UniqueFd in(::open(log.path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
-    if (!S_ISREG(st.st_mode)) return Fail(status, LogError::NotAFile);
+    UniqueFd in = OpenExistingLog(log.path, st, status);
+    if (!in.valid()) return false;
     if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex)
         return Fail(status, LogError::NoSuchRecord);
     RecordBytes bytes{};
