@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
 # test: each libFuzzer harness for a short fixed time, then the unit and shell
-# tests through CTest.
+# tests through CTest, first in the ordinary build and then all of them again
+# in a Debug build under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# debug-asan preset), where a memory error, undefined behaviour or a leak
+# fails the test that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +27,9 @@ if [ -n "$fuzzers" ]; then
   done
 fi
 
-# Last, so its summary closes the output.
 ctest --preset default
+
+cmake --preset debug-asan >/dev/null
+cmake --build --preset debug-asan
+# Last, so its summary closes the output.
+ctest --preset debug-asan

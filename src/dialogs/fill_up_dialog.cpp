@@ -70,9 +70,15 @@ public:
         setWindowTitle(QStringLiteral("Edit"));
         BuildControls();
         CoverParentWindow(this, request.parent);
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+        focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
     }
+
+    // ~QWidget below takes the focused field down, which changes the focus
+    // once more; by then this part of the dialog is gone, so stop listening.
+    ~FillUpDialog() override { disconnect(focusWatch_); }
+    FillUpDialog(const FillUpDialog&) = delete;
+    FillUpDialog& operator=(const FillUpDialog&) = delete;
 
     // New fill-up: today, the display units, empty fields, a full tank.
     void StartNew() {
@@ -291,6 +297,7 @@ private:
     QCheckBox* fullTank_ = nullptr;
     std::map<QWidget*, KeypadKey> keys_;
     LeftField left_;
+    QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace

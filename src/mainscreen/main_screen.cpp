@@ -74,7 +74,14 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     if (hooks_.attachGraph) hooks_.attachGraph(*this);
 }
 
-MainScreen::~MainScreen() = default;
+MainScreen::~MainScreen() {
+    // The list's model reads the rows of view_, which goes with the other
+    // members before ~QWidget takes the list down, and the list lays itself
+    // out once more on the way. Detached first, it has nothing left to read.
+    if (state_.listView) state_.listView->setModel(nullptr);
+    delete model_;
+    model_ = nullptr;
+}
 
 void MainScreen::BuildControls() {
     auto* root = new QVBoxLayout(this);

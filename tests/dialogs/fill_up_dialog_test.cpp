@@ -134,6 +134,24 @@ TEST_F(FillUpDialogTest, keypadEditsTheFieldThatHadTheFocusAndGivesItBack) {
     EXPECT_EQ(std::filesystem::file_size(log), 0u);
 }
 
+TEST_F(FillUpDialogTest, aDialogClosedWithTheFocusInAFieldGoesWithoutActingOnItself) {
+    // The focused field goes down with the dialog, which moves the focus once
+    // more; the keypad's focus watch must not run on the half-destroyed
+    // dialog then (the sanitizer build stops on it).
+    test::WriteBytes(log, {});
+    for (const int id : {kOdometer, kFuel}) {
+        WhenModal step([&](QWidget* dialog) {
+            QLineEdit* field = Field(dialog, id);
+            field->setFocus();
+            QTest::keyClicks(field, "12");
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClick(field, Qt::Key_Escape);
+        });
+        EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Cancelled) << id;
+    }
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+}
+
 TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
     const struct {
         const char *odometer, *fuel;

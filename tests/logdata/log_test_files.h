@@ -25,8 +25,10 @@ inline FillUpRecord Fill(double odometer, double fuel = 40.0, std::uint8_t dista
     return r;
 }
 
+// The one record of the format's worked example (named apart from the statistics
+// tests' three-record WorkedExample: the two headers meet in one test binary).
 // 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
-inline FillUpRecord WorkedExample() {
+inline FillUpRecord WorkedExampleRecord() {
     FillUpRecord r;
     r.year = 2005;
     r.month = 3;

@@ -232,6 +232,20 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
     EXPECT_EQ(spy.count(), 0);
 }
 
+TEST_F(LogLoadingTest, closingTheScreenAfterAHeaderSortReadsNoRowThatIsGone) {
+    // Taking the screen down lays the list out once more; its model must not
+    // read the rows of the view, which go first (the sanitizer build stops on it).
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    MainScreen& s = Make();
+    s.Open();
+    QHeaderView* header = List()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2,
+                             header->height() / 2));
+    ASSERT_EQ(Column(3), QStringList({"15.00", "20.00", "40.00"}));
+    screen.reset();
+}
+
 TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStartsAscending) {
     // Fuel 30, 10, 20 at rising odometers; trips "----", 100, 100.
     settings.DataPath =
