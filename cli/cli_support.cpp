@@ -31,6 +31,13 @@ AppSettings LoadExistingSettings() {
     return settings;
 }
 
+CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit) {
+    return command
+        .add_option("--unit", unit,
+                    "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK); default: the Unit setting")
+        ->check(CLI::Range(0, 2));
+}
+
 std::string FormatShortest(double value) {
     return ShortestNumberText(value);
 }

@@ -1,6 +1,8 @@
 // Small helpers shared by the subcommands.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -14,6 +16,12 @@ void Fail(CliContext& ctx, const std::string& message);
 // The user's settings as the screen would load them, but creating nothing:
 // with no settings stored yet (no registry file or no key) the defaults.
 AppSettings LoadExistingSettings();
+
+// Adds --unit, the display units of the commands that show a log (show,
+// export): 0 km/L, 1 mpg (USA), 2 mpg (UK). Any other number is refused, as
+// nothing could show it; without the option `unit` stays empty and the
+// command uses the Unit setting, as the screen does.
+CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit);
 
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);

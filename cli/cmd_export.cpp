@@ -17,7 +17,7 @@ namespace {
 
 struct ExportOptions {
     std::string log;
-    std::optional<int> unit;  // none = the Unit setting, as the screen uses it
+    std::optional<std::int32_t> unit;  // none = the Unit setting, as the screen uses it
     std::string dates = "locale";
 };
 
@@ -44,9 +44,7 @@ void RegisterExportCommand(CLI::App& app, CliContext& ctx) {
         "export",
         "Append the log's list as a CSV section to the .CSV file beside it; prints its path");
     cmd->add_option("LOG", options->log, "the .flra log")->required();
-    cmd->add_option("--unit", options->unit,
-                    "display units: 0 km/L, 1 mpg (USA), 2 mpg (UK); default the Unit setting")
-        ->check(CLI::Range(0, 2));
+    AddUnitOption(*cmd, options->unit);
     cmd->add_option("--dates", options->dates, "dates as the screen writes them (locale) or ISO")
         ->check(CLI::IsMember({"locale", "iso"}));
     cmd->callback([options, &ctx] { RunExport(*options, ctx); });

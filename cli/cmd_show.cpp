@@ -1,6 +1,7 @@
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,7 @@ namespace {
 
 struct ShowOptions {
     std::string path;
-    std::int32_t unit = 0;
-    bool unitGiven = false;
+    std::optional<std::int32_t> unit;  // none = the Unit setting, as the screen uses it
     std::string dates = "iso";
     bool json = false;
     bool summaryOnly = false;
@@ -51,7 +51,11 @@ std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+        const std::size_t length = lead < 0x80       ? 1
+                                   : lead >> 5 == 6  ? 2
+                                   : lead >> 4 == 14 ? 3
+                                   : lead >> 3 == 30 ? 4
+                                                     : 1;
         width += length >= 3 ? 2 : 1;
         i += length;
     }
@@ -60,12 +64,15 @@ std::size_t DisplayWidth(std::string_view text) {
 
 void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
     const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-    if (right) out << padding << text;
-    else out << text << padding;
+    if (right)
+        out << padding << text;
+    else
+        out << text << padding;
 }
 
 void PrintSummary(Out& out, const LogView& view) {
-    for (int control : kPanelControls) out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
+    for (int control : kPanelControls)
+        out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
     out << "history  " << std::to_string(HistoryCount(view.history)) << "\n";
 }
 
@@ -73,7 +80,8 @@ void PrintTable(Out& out, const LogView& view) {
     std::size_t widths[kListColumns];
     for (int c = 0; c < kListColumns; ++c) widths[c] = DisplayWidth(ColumnTitle(view, c));
     for (const ListRow& row : view.rows)
-        for (int c = 0; c < kListColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
+        for (int c = 0; c < kListColumns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
     const auto line = [&](auto textOf) {
         for (int c = 0; c < kListColumns; ++c) {
             if (c) out << "  ";
@@ -125,7 +133,8 @@ void AppendJsonString(std::string& to, const std::string& text) {
 // document of their own.
 void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     using Json = nlohmann::ordered_json;
-    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption)) << ",\"unit\":" << std::to_string(view.unit);
+    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption))
+        << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
         out << ",\"panel\":" << JsonText(PanelJson(view))
             << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
@@ -151,12 +160,13 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     Json history = Json::array();
     const EconomyHistory& h = view.history;
     for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
-        history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
+        history.push_back(
+            Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
     out << ",\"history\":" << JsonText(history) << "}\n";
 }
 
 void RunShow(const ShowOptions& options, CliContext& ctx) {
-    const std::int32_t unit = options.unitGiven ? options.unit : LoadExistingSettings().Unit;
+    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
 
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
@@ -185,15 +195,15 @@ void RegisterShowCommand(CLI::App& app, CliContext& ctx) {
     CLI::App* show = app.add_subcommand(
         "show", "What the main screen shows for LOG: its list, summary panel and economy history");
     show->add_option("LOG", options->path, "the log file (.flra)")->required();
-    show->add_option("--unit", options->unit, "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
-    show->add_option("--dates", options->dates, "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
+    AddUnitOption(*show, options->unit);
+    show->add_option("--dates", options->dates,
+                     "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
         ->check(CLI::IsMember({"iso", "locale"}));
-    show->add_flag("--json", options->json, "print JSON: columns, rows with tags and cells, panel, history");
-    show->add_flag("--summary", options->summaryOnly, "print only the panel texts and the history's length");
-    show->callback([options, show, &ctx] {
-        options->unitGiven = show->count("--unit") > 0;
-        RunShow(*options, ctx);
-    });
+    show->add_flag("--json", options->json,
+                   "print JSON: columns, rows with tags and cells, panel, history");
+    show->add_flag("--summary", options->summaryOnly,
+                   "print only the panel texts and the history's length");
+    show->callback([options, &ctx] { RunShow(*options, ctx); });
 }
 
 }  // namespace fillora::cli

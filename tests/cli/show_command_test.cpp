@@ -16,13 +16,15 @@ using test::Fill;
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(entry.path().string());
     return names;
 }
 
 class ShowCommand : public ::testing::Test {
 protected:
-    test::ProgramResult Show(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    test::ProgramResult Show(std::vector<std::string> args,
+                             std::map<std::string, std::string> env = {}) {
         args.insert(args.begin(), {FILLORA_CLI_PATH, "show"});
         env.emplace("FILLORA_REGISTRY", registry.file());
         return test::RunProgram(args, env);
@@ -41,15 +43,16 @@ TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
     const auto before = FilesIn(dir.path());
     const auto run = Show({path, "--json"});
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
-              R"({"vehicle":"Car","unit":0,"columns":["날짜","총주행","주행","주유량","km/L"],"rows":[)"
-              R"({"tag":0,"cells":["2005-03-01","1000.0","----","40.00",""]},)"
-              R"({"tag":1,"cells":["2005-03-08","1300.0","300.0","20.00","----"]},)"
-              R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
-              R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
-              R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
-              R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
-              "\n");
+    EXPECT_EQ(
+        run.out,
+        R"({"vehicle":"Car","unit":0,"columns":["날짜","총주행","주행","주유량","km/L"],"rows":[)"
+        R"({"tag":0,"cells":["2005-03-01","1000.0","----","40.00",""]},)"
+        R"({"tag":1,"cells":["2005-03-08","1300.0","300.0","20.00","----"]},)"
+        R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
+        R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
+        R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
+        R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
+        "\n");
     EXPECT_EQ(FilesIn(dir.path()), before);
     EXPECT_FALSE(std::filesystem::exists(registry.file()));
 }
@@ -64,7 +67,10 @@ TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
     auto run = Show({path, "--json", "--summary"});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find(R"("unit":2,)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(R"("1027":"40.35","1028":"mpg","1029":"40.35","1030":"mpg","1031":"2.48G/100M")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(
+                  R"("1027":"40.35","1028":"mpg","1029":"40.35","1030":"mpg","1031":"2.48G/100M")"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(R"("historyCount":1})"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("rows"), std::string::npos);
 
@@ -76,6 +82,30 @@ TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
     EXPECT_EQ(registry.Text(), registryText);  // nothing saved, not even DataPath
 }
 
+TEST_F(ShowCommand, showAndExportTakeTheSameDisplayUnitsAndRefuseTheRest) {
+    const std::string path = Log("Car.flra", test::WorkedExample());
+    const std::string csv = dir.file("Car.CSV");
+    const struct {
+        const char* unit;
+        bool accepted;
+    } cases[] = {{"0", true},  {"1", true},   {"2", true},  {"3", false},
+                 {"7", false}, {"-1", false}, {"x", false}, {"4294967296", false}};
+    for (const char* command : {"show", "export"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(command) + " --unit " + c.unit);
+            std::filesystem::remove(csv);
+            const auto run = test::RunProgram({FILLORA_CLI_PATH, command, path, "--unit", c.unit},
+                                              {{"FILLORA_REGISTRY", registry.file()}});
+            EXPECT_EQ(run.exitCode == 0, c.accepted);
+            // A refused unit prints nothing and writes nothing.
+            if (!c.accepted) {
+                EXPECT_EQ(run.out, "");
+            }
+            EXPECT_EQ(std::filesystem::exists(csv), c.accepted && command == std::string("export"));
+        }
+    }
+}
+
 TEST_F(ShowCommand, tableAndLocaleDates) {
     const std::string path = Log("Car.flra", test::WorkedExample());
     auto run = Show({path});
@@ -85,7 +115,8 @@ TEST_F(ShowCommand, tableAndLocaleDates) {
               "2005-03-01  1000.0   ----   40.00       \n"
               "2005-03-08  1300.0  300.0   20.00   ----\n"
               "2005-03-15  1500.0  200.0   15.00  14.29");
-    run = Show({path, "--dates", "locale", "--json"}, {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
+    run = Show({path, "--dates", "locale", "--json"},
+               {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find(R"("cells":["05. 3. 1.",)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("1039":"Next -- 05. 3. 22.")"), std::string::npos) << run.out;
@@ -95,7 +126,8 @@ TEST_F(ShowCommand, unreadableLogsFailAndCreateNothing) {
     std::filesystem::create_directory(dir.path() / "Folder.flra");
     const std::string text = Log("Car.txt", test::WorkedExample());
     const auto before = FilesIn(dir.path());
-    for (const std::string& path : {dir.file("Missing.flra"), dir.file("Folder.flra"), text, std::string()}) {
+    for (const std::string& path :
+         {dir.file("Missing.flra"), dir.file("Folder.flra"), text, std::string()}) {
         const auto run = Show({path});
         EXPECT_NE(run.exitCode, 0) << path;
         EXPECT_EQ(run.out, "") << path;
