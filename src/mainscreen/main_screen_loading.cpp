@@ -8,13 +8,13 @@
 #include <QLayout>
 #include <QTreeView>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
 #include "stats/load_log.h"
 
 namespace fillora {

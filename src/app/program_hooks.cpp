@@ -1,4 +1,4 @@
-#include "mainscreen/main_screen_hooks.h"
+#include "app/program_hooks.h"
 
 namespace fillora {
 

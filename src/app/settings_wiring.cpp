@@ -1,10 +1,10 @@
 // Plugs the settings sheet and the file type association into the main screen's commands (see
-// main_screen_hooks.h).
-#include "app/app_context.h"
+// program_hooks.h).
+#include "app/program_hooks.h"
 #include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_hooks.h"
 #include "settings/file_type_registration.h"
 #include "settings/settings_sheet.h"
+#include "shell/app_context.h"
 
 namespace fillora {
 

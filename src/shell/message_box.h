@@ -21,7 +21,8 @@ struct MessageRequest {
 };
 
 // Shows the message and returns the button pressed.
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
+                                        const QString& caption,
                                         QMessageBox::Icon icon = QMessageBox::NoIcon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 

@@ -1,7 +1,7 @@
-#include "dialogs/record_messages.h"
+#include "shell/record_messages.h"
 
-#include "mainscreen/controls/log_failure_text.h"
-#include "mainscreen/controls/message_box.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 

@@ -1,4 +1,4 @@
-#include "mainscreen/controls/message_box.h"
+#include "shell/message_box.h"
 
 #include <utility>
 
@@ -11,8 +11,8 @@ MessageHook& Hook() {
 }
 }  // namespace
 
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, const QString& caption,
-                                        QMessageBox::Icon icon,
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
+                                        const QString& caption, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons) {
     MessageRequest request{parent, text, caption, icon, buttons};
     if (Hook()) return Hook()(request);
@@ -20,6 +20,8 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text, co
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+void SetMessageHook(MessageHook hook) {
+    Hook() = std::move(hook);
+}
 
 }  // namespace fillora

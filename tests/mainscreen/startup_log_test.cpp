@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/startup_log.h"
 #include "mainscreen/screen_fixture.h"
+#include "mainscreen/startup_log.h"
 
 namespace fillora {
 namespace {

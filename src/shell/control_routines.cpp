@@ -1,4 +1,4 @@
-#include "mainscreen/controls/control_routines.h"
+#include "shell/control_routines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/message_box.h"
+#include "shell/control_id.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 

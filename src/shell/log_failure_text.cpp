@@ -1,4 +1,4 @@
-#include "mainscreen/controls/log_failure_text.h"
+#include "shell/log_failure_text.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,12 +1,12 @@
 // Plugs the fill-up entry, delete confirmation and new vehicle log dialogs into the main screen's
-// commands (see main_screen_hooks.h).
-#include "app/app_context.h"
+// commands (see program_hooks.h).
+#include "app/program_hooks.h"
 #include "dialogs/delete_dialog.h"
 #include "dialogs/fill_up_dialog.h"
 #include "dialogs/new_log_dialog.h"
 #include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_hooks.h"
 #include "settings/app_settings.h"
+#include "shell/app_context.h"
 
 namespace fillora {
 

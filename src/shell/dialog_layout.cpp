@@ -1,10 +1,10 @@
-#include "dialogs/dialog_layout.h"
+#include "shell/dialog_layout.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 
 namespace fillora {
 

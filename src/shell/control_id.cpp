@@ -1,4 +1,4 @@
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 
 #include <QVariant>
 #include <QWidget>

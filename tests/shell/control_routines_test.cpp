@@ -5,8 +5,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
 
 namespace fillora {
 namespace {

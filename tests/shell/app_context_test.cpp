@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 
-#include "app/app_context.h"
+#include "shell/app_context.h"
 #include "support/temp_dir.h"
 
 namespace fillora {

@@ -1,12 +1,12 @@
-#include "app/app_context.h"
+#include "shell/app_context.h"
 
 #include <string>
 
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include "app/string_table.h"
 #include "logdata/split_path.h"
+#include "shell/string_table.h"
 
 namespace fillora {
 

@@ -1,10 +1,10 @@
-#include "app/startup_log.h"
+#include "mainscreen/startup_log.h"
 
 #include <QFileInfo>
 
-#include "app/app_context.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/app_context.h"
 
 namespace fillora {
 

@@ -1,13 +1,13 @@
 // Plugs the file chooser, the CSV export and the about box into the main screen's commands (see
-// main_screen_hooks.h).
+// program_hooks.h).
 #include <QTreeView>
 
 #include "about/about_box.h"
+#include "app/program_hooks.h"
 #include "chooser/chooser_dialog.h"
 #include "export/csv_export.h"
 #include "export/list_sheet.h"
 #include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_hooks.h"
 #include "settings/app_settings.h"
 
 namespace fillora {

@@ -1,13 +1,13 @@
 // Plugs the economy graph and its two reference-line check boxes into the main screen's commands
-// (see main_screen_hooks.h).
+// (see program_hooks.h).
 #include <memory>
 
 #include <QPainter>
 #include <QTreeView>
 
+#include "app/program_hooks.h"
 #include "graph/economy_graph.h"
 #include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_hooks.h"
 
 namespace fillora {
 

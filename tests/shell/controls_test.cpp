@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "logdata/log_store.h"
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/log_failure_text.h"
-#include "mainscreen/controls/message_box.h"
+#include "shell/control_id.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 namespace {
