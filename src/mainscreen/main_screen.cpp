@@ -38,8 +38,8 @@
 #include "shell/message_box.h"
 #include "shell/record_messages.h"
 #include "shell/string_table.h"
-#include "stats/list_sort.h"
-#include "stats/load_log.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 

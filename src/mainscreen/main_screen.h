@@ -19,7 +19,7 @@
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 class QAbstractButton;
 class QLabel;

@@ -1,5 +1,5 @@
 // Reading a log into the main screen: the core reads the whole log into the
-// screen's view record (stats/load_log.h); this side shows it, with the
+// screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.
 #include <QAbstractButton>
 #include <QDialog>
@@ -15,7 +15,7 @@
 #include "settings/settings_store.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 

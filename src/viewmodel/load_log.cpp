@@ -1,4 +1,4 @@
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 #include <sys/stat.h>
 
@@ -9,7 +9,7 @@
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/split_path.h"
-#include "stats/list_sort.h"
+#include "viewmodel/list_sort.h"
 
 namespace fillora {
 

@@ -1,13 +1,13 @@
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 #include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "stats/list_sort.h"
 #include "stats/stats_fixture.h"
 #include "support/read_failure.h"
+#include "viewmodel/list_sort.h"
 
 namespace fillora {
 namespace {

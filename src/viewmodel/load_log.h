@@ -28,7 +28,7 @@
 #include <string>
 
 #include "logdata/log_status.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

@@ -1,4 +1,4 @@
-#include "stats/list_sort.h"
+#include "viewmodel/list_sort.h"
 
 #include "stats/day_number.h"
 

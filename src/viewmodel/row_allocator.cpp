@@ -1,4 +1,4 @@
-#include "stats/row_allocator.h"
+#include "viewmodel/row_allocator.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 #include <charconv>
 #include <cstdio>

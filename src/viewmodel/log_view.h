@@ -1,7 +1,7 @@
 // The main screen as data: what the list, the summary panel and the graph show
 // after (or during) the reading of a log, kept as numbers and turned into the
 // screen's texts on demand. The GUI, the CSV export and fillora-cli all read a
-// log through LoadLogIntoView (stats/load_log.h) and show these texts.
+// log through LoadLogIntoView (viewmodel/load_log.h) and show these texts.
 //
 // Texts (all UTF-8):
 //   CellText(view, row, column)   the five cells of a list row:
@@ -30,7 +30,7 @@
 #include "stats/day_number.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
-#include "stats/row_allocator.h"
+#include "viewmodel/row_allocator.h"
 
 namespace fillora {
 
