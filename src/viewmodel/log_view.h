@@ -47,13 +47,14 @@ struct ListRow {
     double odometer = 0.0;  // display units
     double trip = 0.0;      // shown when tripText is Value
     double fuel = 0.0;
-    double economy = 0.0;   // shown when economyText is Value
+    double economy = 0.0;  // shown when economyText is Value
     std::int32_t recordIndex = 0;
     std::uint16_t year = 0;  // the record's date, as stored
     std::uint8_t month = 0;
     std::uint8_t day = 0;
     TripText tripText = TripText::Dashes;
     EconomyText economyText = EconomyText::Empty;
+    bool missed = false;  // the record is flagged "fill-ups were missed before this one"
 };
 
 // The list's rows, in memory suited to a million of them.
@@ -72,20 +73,20 @@ inline constexpr int kPanelNextDate = 1039;
 inline constexpr int kPanelControls[] = {1025, 1027, 1028, 1029, 1030, 1031, 1032, 1037, 1039};
 
 struct SummaryPanel {
-    std::string caption = "mileage";            // 1025
-    std::optional<std::int32_t> labelUnit;      // 1028/1030; "(unit)" until first set
-    bool placeholdersSet = false;               // 1039 reads "(next)" until the first reset
-    bool figuresShown = false;                  // 1027/1029/1031/1032 follow the accumulator
-    bool daysShown = false;                     // 1037/1039 were set from a record
-    double averageDays = 0.0;                   // 1037
-    double nextDayNumber = 0.0;                 // 1039: the predicted date, as a day number
+    std::string caption = "mileage";        // 1025
+    std::optional<std::int32_t> labelUnit;  // 1028/1030; "(unit)" until first set
+    bool placeholdersSet = false;           // 1039 reads "(next)" until the first reset
+    bool figuresShown = false;              // 1027/1029/1031/1032 follow the accumulator
+    bool daysShown = false;                 // 1037/1039 were set from a record
+    double averageDays = 0.0;               // 1037
+    double nextDayNumber = 0.0;             // 1039: the predicted date, as a day number
 };
 
 struct LogView {
-    DateFormatter formatDate;                    // short dates; empty = ISO
-    std::int32_t unit = 0;                       // Unit the rows and figures are in
+    DateFormatter formatDate;                       // short dates; empty = ISO
+    std::int32_t unit = 0;                          // Unit the rows and figures are in
     std::optional<std::int32_t> economyHeaderUnit;  // column 4 reads "Mileage" until a log is read
-    ListRows rows;                               // in the list's current order
+    ListRows rows;                                  // in the list's current order
     EconomyAccumulator accumulator;
     EconomyHistory history;
     SummaryPanel panel;
