@@ -13,8 +13,8 @@
 #include "logdata/log_status.h"
 #include "platform/locale_date.h"
 #include "stats/day_number.h"
-#include "stats/load_log.h"
-#include "stats/log_view.h"
+#include "viewmodel/load_log.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora::cli {
 

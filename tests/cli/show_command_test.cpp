@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/settings_store.h"
-#include "stats/log_view.h"
 #include "stats/stats_fixture.h"
 #include "support/private_registry.h"
 #include "support/run_program.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
