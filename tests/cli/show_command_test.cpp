@@ -3,11 +3,13 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
 #include "support/private_registry.h"
 #include "support/run_program.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -51,6 +53,9 @@ TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
         R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
         R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
         R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
+        R"("summary":{"averageEconomy":14.285714285714286,"bestEconomy":14.285714285714286,)"
+        R"("averageConsumption":7.0,"bestConsumption":7.0,"economyUnit":0,)"
+        R"("averageDaysBetween":7.0,"nextFillUp":"2005-03-22","fillUps":3},)"
         R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
         "\n");
     EXPECT_EQ(FilesIn(dir.path()), before);
@@ -104,6 +109,42 @@ TEST_F(ShowCommand, showAndExportTakeTheSameDisplayUnitsAndRefuseTheRest) {
             EXPECT_EQ(std::filesystem::exists(csv), c.accepted && command == std::string("export"));
         }
     }
+}
+
+TEST_F(ShowCommand, summaryHoldsNumbersInTheDisplayUnitWhateverTheDatesAndLanguage) {
+    const std::string path = Log("Van.flra", test::WorkedExample());
+    const auto run = Show({path, "--json", "--summary", "--unit", "1", "--dates", "locale"},
+                          {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
+    ASSERT_EQ(run.exitCode, 0);
+    const auto json = nlohmann::json::parse(run.out);
+    const auto& summary = json.at("summary");
+    EXPECT_EQ(summary.at("economyUnit"), 1);
+    // The figures the panel shows, unrounded.
+    const auto& panel = json.at("panel");
+    EXPECT_EQ(FormatFixed(summary.at("averageEconomy").get<double>(), 2), panel.at("1027"));
+    EXPECT_EQ(FormatFixed(summary.at("bestEconomy").get<double>(), 2), panel.at("1029"));
+    EXPECT_EQ(FormatFixed(summary.at("averageConsumption").get<double>(), 2) + "G/100M",
+              panel.at("1031"));
+    EXPECT_EQ(FormatFixed(summary.at("bestConsumption").get<double>(), 2) + "G/100M",
+              panel.at("1032"));
+    EXPECT_NEAR(summary.at("averageEconomy").get<double>(), 33.6, 0.01);  // 500 km on 35 L
+    EXPECT_GT(summary.at("averageEconomy").get<double>(),
+              std::stod(panel.at("1027").get<std::string>()) + 1e-6);  // not the rounded text
+    EXPECT_EQ(summary.at("averageDaysBetween"), 7.0);
+    EXPECT_EQ(summary.at("nextFillUp"), "2005-03-22");  // ISO, while the panel's date is Korean
+    EXPECT_EQ(summary.at("fillUps"), 3);
+    EXPECT_EQ(json.at("panel").at("1039"), "Next -- 05. 3. 22.");
+
+    // A log with nothing to measure yet: zeros as the panel shows them, no next date.
+    const auto empty =
+        nlohmann::json::parse(Show({Log("New.flra", {}), "--json", "--unit", "0"}).out);
+    EXPECT_EQ(empty.at("summary"), nlohmann::json::parse(R"({"averageEconomy":0.0,)"
+                                                         R"("bestEconomy":0.0,)"
+                                                         R"("averageConsumption":0.0,)"
+                                                         R"("bestConsumption":0.0,)"
+                                                         R"("economyUnit":0,)"
+                                                         R"("averageDaysBetween":0.0,)"
+                                                         R"("nextFillUp":null,"fillUps":0})"));
 }
 
 TEST_F(ShowCommand, tableAndLocaleDates) {
