@@ -5,9 +5,11 @@
 #include "app/app_context.h"
 #include "app/single_instance.h"
 #include "mainscreen/main_screen.h"
+#include "platform/write_limits.h"
 #include "settings/app_settings.h"
 
 int main(int argc, char** argv) {
+    fillora::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     fillora::AppContext context;
     fillora::InitApplication(context, QCoreApplication::applicationFilePath(),
