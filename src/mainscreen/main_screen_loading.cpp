@@ -8,8 +8,11 @@
 #include <QLayout>
 #include <QTreeView>
 
+#include "app/app_context.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
+#include "mainscreen/controls/log_failure_text.h"
+#include "mainscreen/controls/message_box.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
@@ -88,6 +91,12 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         settings_.DataPath = file;
         SaveSettings(settings_);
         SetLogControlsEnabled(true);
+    } else if (result.status.error == LogError::OutOfMemory) {
+        // The list is empty, not the log: nothing may act on it, and the user
+        // is told why the log did not come up.
+        SetLogControlsEnabled(false);
+        EndLoadProgress(progress_);
+        ShowMessage(this, LogFailureText(result.status), context_.title);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,

@@ -2,6 +2,8 @@
 // main_screen_hooks.h).
 #include <QTreeView>
 
+#include <new>
+
 #include "about/about_box.h"
 #include "chooser/chooser_dialog.h"
 #include "export/csv_export.h"
@@ -28,7 +30,11 @@ void WireChooser(MainScreenHooks& hooks) {
     hooks.exportCsv = [](MainScreen& screen) {
         const QTreeView* list = screen.ListView();
         if (!list || !list->model() || !list->isEnabled()) return false;
-        return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
+        try {
+            return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
+        } catch (const std::bad_alloc&) {
+            return false;  // no room for the sheet: nothing was written
+        }
     };
     hooks.aboutBox = [](MainScreen& screen) { ShowAboutBox(&screen, screen.Context()); };
 }
