@@ -9,7 +9,7 @@
 #include <new>
 
 #include "logdata/split_path.h"
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 

@@ -3,10 +3,11 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "shell/control_routines.h"
 #include "support/read_failure.h"
 
 namespace fillora {

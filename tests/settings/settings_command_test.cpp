@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/desktop_association.h"
