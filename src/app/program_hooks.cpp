@@ -4,10 +4,12 @@ namespace fillora {
 
 MainScreenHooks ProgramHooks() {
     MainScreenHooks hooks;
-    WireDialogs(hooks);
-    WireGraph(hooks);
-    WireSheet(hooks);
+    WireRecords(hooks);
     WireChooser(hooks);
+    WireExport(hooks);
+    WireAbout(hooks);
+    WireSettings(hooks);
+    WireGraph(hooks);
     return hooks;
 }
 

@@ -12,9 +12,11 @@ namespace fillora {
 MainScreenHooks ProgramHooks();
 
 // Each group's part of ProgramHooks().
-void WireDialogs(MainScreenHooks& hooks);  // records_wiring.cpp
-void WireGraph(MainScreenHooks& hooks);    // graph_wiring.cpp
-void WireSheet(MainScreenHooks& hooks);    // settings_wiring.cpp
-void WireChooser(MainScreenHooks& hooks);  // chooser_wiring.cpp
+void WireRecords(MainScreenHooks& hooks);   // records_wiring.cpp: 1033, 1034, 1035, 40004
+void WireChooser(MainScreenHooks& hooks);   // chooser_wiring.cpp: 40005
+void WireExport(MainScreenHooks& hooks);    // export_wiring.cpp: 40007
+void WireAbout(MainScreenHooks& hooks);     // about_wiring.cpp: 40002
+void WireSettings(MainScreenHooks& hooks);  // settings_wiring.cpp: 40006
+void WireGraph(MainScreenHooks& hooks);     // graph_wiring.cpp: 1091, 1092 and the graph
 
 }  // namespace fillora

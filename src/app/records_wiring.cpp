@@ -10,7 +10,7 @@
 
 namespace fillora {
 
-void WireDialogs(MainScreenHooks& hooks) {
+void WireRecords(MainScreenHooks& hooks) {
     hooks.fillUpDialog = [](MainScreen& screen, int recordIndex) {
         const RecordDialogResult result =
             RunFillUpDialog({&screen, screen.Context().title, screen.Settings().DataPath,
@@ -23,7 +23,7 @@ void WireDialogs(MainScreenHooks& hooks) {
             {&screen, screen.Context().title, screen.Settings().DataPath, recordIndex}, &shown);
         // The log changed under the list: nothing is to be deleted, but the
         // list is out of date.
-        if (result == RecordDialogResult::Refused) screen.ReloadLog();
+        if (result == RecordDialogResult::Refused) return kDialogLogChanged;
         return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen& screen) {

@@ -8,7 +8,7 @@
 
 namespace fillora {
 
-void WireSheet(MainScreenHooks& hooks) {
+void WireSettings(MainScreenHooks& hooks) {
     hooks.settingsSheet = [](MainScreen& screen) { OpenSettingsSheet(&screen, screen.Settings()); };
     // The program's own file, rebuilt from the parts start-up split it into;
     // empty parts make the registration refuse. Failures stay silent.

@@ -335,7 +335,9 @@ void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     FillUpRecord shown{};
-    if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag, shown) != kDialogOk) return;
+    const int result = hooks_.deleteDialog ? hooks_.deleteDialog(*this, tag, shown) : kDialogCancel;
+    if (result == kDialogLogChanged) return ReloadLog();
+    if (result != kDialogOk) return;
     // Only the record the user confirmed is removed: the store compares it with
     // the one at the index while it holds the log, so a log another program
     // rewrote after the confirmation loses nothing. A deletion that fails

@@ -26,6 +26,9 @@ class MainScreen;
 // What a modal dialog ended with.
 inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
+// OK, but it could not take effect because the log changed on disk (the user
+// has been told); the screen reads the log again.
+inline constexpr int kDialogLogChanged = 3;
 
 struct MainScreenHooks {
     // Dialog 117: a new fill-up (recordIndex -1) or the record `recordIndex`
@@ -34,9 +37,10 @@ struct MainScreenHooks {
     std::function<int(MainScreen& screen, int recordIndex)> fillUpDialog;
     // Dialog 118: asks whether record `recordIndex` is to be deleted; returns
     // kDialogOk or kDialogCancel, and with kDialogOk the record it showed in
-    // `shown`. It deletes nothing: after kDialogOk the main screen deletes the
+    // `shown`; kDialogLogChanged when the log no longer holds what the list
+    // showed. It deletes nothing: after kDialogOk the main screen deletes the
     // record, but only while it still is `shown` (saying why when that fails),
-    // and reloads.
+    // and reloads; after kDialogLogChanged it only reloads.
     std::function<int(MainScreen& screen, int recordIndex, FillUpRecord& shown)> deleteDialog;
     // Dialog 116: a new vehicle log. On kDialogOk the new file is already the
     // current log (DataPath saved); the main screen then reloads.

@@ -61,6 +61,8 @@ protected:
     MainScreen& MakeWired() {
         MainScreenHooks hooks;
         WireChooser(hooks);
+        WireExport(hooks);
+        WireAbout(hooks);
         MainScreen& s = Make(std::move(hooks));
         s.Open();
         return s;

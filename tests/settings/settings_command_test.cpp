@@ -54,7 +54,7 @@ protected:
     // The screen with the sheet's wiring as the program has it.
     MainScreen& MakeWired() {
         MainScreenHooks hooks;
-        WireSheet(hooks);
+        WireSettings(hooks);
         return Make(std::move(hooks));
     }
 
