@@ -9,8 +9,8 @@
 
 #include "dialogs/dialog_layout.h"
 #include "dialogs/record_messages.h"
-#include "dialogs/stored_record_check.h"
 #include "logdata/log_store.h"
+#include "logdata/stored_record_check.h"
 #include "mainscreen/controls/control_id.h"
 #include "platform/locale_date.h"
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_layout.h"
-#include "dialogs/new_log_file.h"
+#include "logdata/new_log_file.h"
 #include "mainscreen/controls/control_id.h"
 #include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
