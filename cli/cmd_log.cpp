@@ -101,15 +101,17 @@ std::optional<std::uint64_t> CountOrFail(CliContext& ctx, const std::string& pat
     return count;
 }
 
-bool IndexInRange(CliContext& ctx, const std::string& path, std::int64_t index) {
+// Reports a failed edit or deletion. The store checks the index while it holds
+// the log, so a record another command removed meanwhile fails here too; the
+// count shown is the log's as it is now.
+void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
+                const LogStatus& status) {
+    if (status.error != LogError::NoSuchRecord && status.error != LogError::InvalidArgument)
+        return FailStore(ctx, path, status);
     const auto count = CountOrFail(ctx, path);
-    if (!count) return false;
-    if (index < 0 || static_cast<std::uint64_t>(index) >= *count) {
-        Fail(ctx, path + ": index " + std::to_string(index) + " out of range (the log has " +
-                      std::to_string(*count) + " records)");
-        return false;
-    }
-    return true;
+    if (!count) return;
+    Fail(ctx, path + ": index " + std::to_string(index) + " out of range (the log has " +
+                  std::to_string(*count) + " records)");
 }
 
 std::string DistanceUnitText(std::uint8_t unit) {
@@ -177,13 +179,20 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
 }
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
-    if (!RequireExistingLog(ctx, o.log)) return;
     const auto record = BuildRecord(ctx, o);
     if (!record) return;
-    if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
     LogStatus status;
-    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status))
-        FailStore(ctx, o.log, status);
+    if (!o.edit) {
+        if (!InsertRecord(o.log, -1, *record, &status)) FailStore(ctx, o.log, status);
+        return;
+    }
+    // -1 would mean "insert" to the store: an edit of it is out of range like any other.
+    if (o.index < 0) status.error = LogError::InvalidArgument;
+    // An edit replaces a record that is there when the log is rewritten, never
+    // becoming an insertion because another command took the record away.
+    else if (InsertRecord(o.log, o.index, *record, &status, nullptr, MissingRecord::Fail))
+        return;
+    FailChange(ctx, o.log, o.index, status);
 }
 
 }  // namespace
@@ -193,7 +202,6 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     auto* count = app.add_subcommand("count", "print the number of complete records of a log");
     count->add_option("LOG", *countPath, "the .flra log")->required();
     count->callback([&ctx, countPath] {
-        if (!RequireExistingLog(ctx, *countPath)) return;
         if (const auto n = CountOrFail(ctx, *countPath)) std::cout << *n << '\n';
     });
 
@@ -208,9 +216,7 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
                                        "odometer, fuel (tab-separated)");
     records->add_option("LOG", ro->log, "the .flra log")->required();
     records->add_flag("--json", ro->json, "print a JSON array of the raw stored fields instead");
-    records->callback([&ctx, ro] {
-        if (RequireExistingLog(ctx, ro->log)) PrintRecords(ctx, ro->log, ro->json);
-    });
+    records->callback([&ctx, ro] { PrintRecords(ctx, ro->log, ro->json); });
 
     auto ao = std::make_shared<FillUpOptions>();
     auto* add = app.add_subcommand(
@@ -236,10 +242,9 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     del->add_option("LOG", dopt->log, "the .flra log")->required();
     del->add_option("INDEX", dopt->index, "0-based index of the record to delete")->required();
     del->callback([&ctx, dopt] {
-        if (!RequireExistingLog(ctx, dopt->log) || !IndexInRange(ctx, dopt->log, dopt->index))
-            return;
         LogStatus status;
-        if (!DeleteRecord(dopt->log, dopt->index, &status)) FailStore(ctx, dopt->log, status);
+        if (!DeleteRecord(dopt->log, dopt->index, &status, nullptr, MissingRecord::Fail))
+            FailChange(ctx, dopt->log, dopt->index, status);
     });
 }
 
