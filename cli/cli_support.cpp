@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "import/fillora_csv.h"
 #include "platform/registry.h"
 #include "settings/settings_store.h"
 
@@ -20,16 +21,15 @@ AppSettings LoadExistingSettings() {
     // LoadSettings opens the key the way the screen does, creating it when
     // missing; a command that only reads must leave no key behind.
     RegistryKey key;
-    if (OpenRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk) return settings;
+    if (OpenRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk)
+        return settings;
     CloseRegistryKey(&key);
     LoadSettings(settings);
     return settings;
 }
 
 std::string FormatShortest(double value) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    return ShortestNumberText(value);
 }
 
 }  // namespace fillora::cli

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "import/fillora_csv.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
@@ -24,7 +25,7 @@ struct FillUpOptions {
     bool edit = false;  // replace record `index` rather than add
     std::int64_t index = 0;
     std::string date, odometer, fuel;
-    bool miles = false, usGallons = false, ukGallons = false, partial = false;
+    bool miles = false, usGallons = false, ukGallons = false, partial = false, missed = false;
 };
 
 void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
@@ -87,6 +88,7 @@ std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o)
                                              : o.ukGallons ? VolumeUnit::UkGallons
                                                            : VolumeUnit::Litres);
     r.fullTank = o.partial ? 0 : 1;
+    SetMissedFillUp(r, o.missed);
     return r;
 }
 
@@ -114,54 +116,52 @@ void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
                   std::to_string(*count) + " records)");
 }
 
-std::string DistanceUnitText(std::uint8_t unit) {
-    if (unit == 0) return "km";
-    if (unit == 1) return "mi";
-    return std::to_string(unit);
-}
+enum class RecordsFormat { Table, Json, Csv };
 
-std::string VolumeUnitText(std::uint8_t unit) {
-    switch (unit) {
-        case 0:
-            return "L";
-        case 1:
-            return "USgal";
-        case 2:
-            return "UKgal";
-        default:
-            return std::to_string(unit);
-    }
-}
-
-void PrintRecords(CliContext& ctx, const std::string& path, bool json) {
+void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
     LogReader reader;
     LogStatus status;
     if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
     // Keys in the order the fields stand in the record.
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     std::string out;
+    if (format == RecordsFormat::Csv) out.append(kFilloraCsvHeader).append("\n");
     FillUpRecord r;
     for (std::uint64_t index = 0; reader.Next(r); ++index) {
-        if (json) {
-            array.push_back({{"index", index},
-                             {"year", r.year},
-                             {"month", r.month},
-                             {"day", r.day},
-                             {"distanceUnit", r.distanceUnit},
-                             {"volumeUnit", r.volumeUnit},
-                             {"fullTank", r.fullTank},
-                             {"odometer", r.odometer},
-                             {"fuelAmount", r.fuelAmount}});
-            continue;
+        switch (format) {
+            case RecordsFormat::Json:
+                array.push_back({{"index", index},
+                                 {"year", r.year},
+                                 {"month", r.month},
+                                 {"day", r.day},
+                                 {"distanceUnit", r.distanceUnit},
+                                 {"volumeUnit", r.volumeUnit},
+                                 {"fullTank", r.fullTank},
+                                 {"missed", IsMissedFillUp(r)},
+                                 {"odometer", r.odometer},
+                                 {"fuelAmount", r.fuelAmount}});
+                break;
+            case RecordsFormat::Csv:
+                out.append(FilloraCsvRow(r)).append("\n");
+                break;
+            case RecordsFormat::Table: {
+                char date[16];
+                std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
+                out += std::to_string(index) + '\t' + date + '\t' +
+                       StoredDistanceUnitText(r.distanceUnit) + '\t' +
+                       StoredVolumeUnitText(r.volumeUnit) + '\t' +
+                       (r.fullTank ? "full" : "partial") + '\t' + FormatShortest(r.odometer) +
+                       '\t' + FormatShortest(r.fuelAmount);
+                // A column of its own only where it applies, so the lines of a
+                // log without the flag read as they always did.
+                if (IsMissedFillUp(r)) out += "\tmissed";
+                out += '\n';
+                break;
+            }
         }
-        char date[16];
-        std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
-        out += std::to_string(index) + '\t' + date + '\t' + DistanceUnitText(r.distanceUnit) +
-               '\t' + VolumeUnitText(r.volumeUnit) + '\t' + (r.fullTank ? "full" : "partial") +
-               '\t' + FormatShortest(r.odometer) + '\t' + FormatShortest(r.fuelAmount) + '\n';
     }
     if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
-    if (json) out = array.dump() + '\n';
+    if (format == RecordsFormat::Json) out = array.dump() + '\n';
     std::cout << out << std::flush;
 }
 
@@ -176,6 +176,8 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
     auto* uk = cmd->add_flag("--uk-gallons", o.ukGallons, "the fuel is in UK (imperial) gallons");
     us->excludes(uk);
     cmd->add_flag("--partial", o.partial, "the tank was not filled to full");
+    cmd->add_flag("--missed", o.missed,
+                  "fill-ups were missed before this one (its interval has no economy)");
 }
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
@@ -208,15 +210,28 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     struct RecordsOptions {
         std::string log;
         bool json = false;
+        bool csv = false;
     };
     auto ro = std::make_shared<RecordsOptions>();
     auto* records = app.add_subcommand("records",
                                        "print the stored records in file order: index, date, "
                                        "distance unit, volume unit, full/partial, "
-                                       "odometer, fuel (tab-separated)");
+                                       "odometer, fuel, then \"missed\" where fill-ups were "
+                                       "missed before (tab-separated)");
     records->add_option("LOG", ro->log, "the .flra log")->required();
-    records->add_flag("--json", ro->json, "print a JSON array of the raw stored fields instead");
-    records->callback([&ctx, ro] { PrintRecords(ctx, ro->log, ro->json); });
+    auto* json = records->add_flag("--json", ro->json,
+                                   "print a JSON array of the raw stored fields instead");
+    auto* csv = records->add_flag(
+        "--csv", ro->csv,
+        "print a lossless CSV table (date,odometer,distance_unit,fuel,volume_unit,full,missed) "
+        "that `import --format fillora` reads back");
+    json->excludes(csv);
+    records->callback([&ctx, ro] {
+        PrintRecords(ctx, ro->log,
+                     ro->json  ? RecordsFormat::Json
+                     : ro->csv ? RecordsFormat::Csv
+                               : RecordsFormat::Table);
+    });
 
     auto ao = std::make_shared<FillUpOptions>();
     auto* add = app.add_subcommand(

@@ -10,8 +10,8 @@
 #include "cli_support.h"
 #include "logdata/log_status.h"
 #include "platform/locale_date.h"
-#include "stats/load_log.h"
-#include "stats/log_view.h"
+#include "viewmodel/load_log.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora::cli {
 

@@ -2,10 +2,11 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/app_context.h"
+#include "app/program_hooks.h"
 #include "app/single_instance.h"
 #include "mainscreen/main_screen.h"
 #include "settings/app_settings.h"
+#include "shell/app_context.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         return 0;
 
     fillora::AppSettings settings;
-    fillora::MainScreen screen(context, settings);
+    fillora::MainScreen screen(context, settings, fillora::ProgramHooks());
     QObject::connect(&instance, &fillora::SingleInstance::activationRequested, &screen,
                      [&screen] { fillora::BringToFront(&screen); });
     QTimer::singleShot(0, &screen, &fillora::MainScreen::Open);

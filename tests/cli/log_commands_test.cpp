@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/run_cli.h"
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
+#include "support/run_cli.h"
 
 namespace fillora {
 namespace {
@@ -54,6 +54,7 @@ TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
                                        {"distanceUnit", 0},
                                        {"volumeUnit", 0},
                                        {"fullTank", 1},
+                                       {"missed", false},
                                        {"odometer", 12345.6},
                                        {"fuelAmount", 40.25}}));
 }
@@ -106,6 +107,38 @@ TEST_F(LogCommandsTest, unitFlagsEditAndDeleteChangeTheLog) {
 
     ASSERT_EQ(RunCli({"delete", log, "1"}).exitCode, 0);
     EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{150, 300, 400}));
+}
+
+TEST_F(LogCommandsTest, missedFlagIsWrittenListedAndKeptOnlyWhenGiven) {
+    WriteBytes(log, LogBytes({Fill(100)}));
+    ASSERT_EQ(RunCli({"add", log, "--date", "2024-06-01", "--odometer", "900", "--fuel", "30",
+                      "--missed"})
+                  .exitCode,
+              0);
+    FillUpRecord added;
+    ASSERT_TRUE(ReadRecord(log, 1, added));
+    EXPECT_EQ(added.reserved, kMissedFillUpFlag);  // bit 0 and nothing else
+    EXPECT_EQ(RunCli({"records", log}).out,
+              "0\t2024-05-17\tkm\tL\tfull\t100\t40\n"
+              "1\t2024-06-01\tkm\tL\tfull\t900\t30\tmissed\n");
+    const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
+    EXPECT_EQ(json[0]["missed"], false);
+    EXPECT_EQ(json[1]["missed"], true);
+    EXPECT_EQ(RunCli({"records", log, "--csv"}).out,
+              "date,odometer,distance_unit,fuel,volume_unit,full,missed\n"
+              "2024-05-17,100,km,40,L,1,0\n"
+              "2024-06-01,900,km,30,L,1,1\n");
+    // The flagged interval has no economy on the screen.
+    const auto shown = nlohmann::json::parse(RunCli({"show", log, "--unit", "0", "--json"}).out);
+    EXPECT_EQ(shown["rows"][1]["cells"][4], "");
+
+    // An edit replaces the whole fill-up: without --missed the flag goes.
+    ASSERT_EQ(
+        RunCli({"edit", log, "1", "--date", "2024-06-01", "--odometer", "900", "--fuel", "30"})
+            .exitCode,
+        0);
+    ASSERT_TRUE(ReadRecord(log, 1, added));
+    EXPECT_EQ(added.reserved, 0);
 }
 
 TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
