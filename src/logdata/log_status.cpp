@@ -52,6 +52,8 @@ const char* Reason(LogError error) {
             return "the log is read-only";
         case LogError::UnsafeLink:
             return "a symbolic link to a file that is not a .flra log of yours (not followed)";
+        case LogError::OutOfMemory:
+            return "not enough memory for the log";
     }
     return "unknown error";
 }

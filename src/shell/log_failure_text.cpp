@@ -63,6 +63,8 @@ QString Reason(LogError error) {
         case LogError::UnsafeLink:
             return QStringLiteral(
                 "기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.");
+        case LogError::OutOfMemory:
+            return QStringLiteral("메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
     }
     return QStringLiteral("알 수 없는 오류가 생겼습니다.");
 }
