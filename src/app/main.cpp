@@ -5,6 +5,7 @@
 #include "app/program_hooks.h"
 #include "app/single_instance.h"
 #include "mainscreen/main_screen.h"
+#include "platform/desktop_templates.h"
 #include "settings/app_settings.h"
 #include "shell/app_context.h"
 
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
                              QCoreApplication::arguments().mid(1));
     QApplication::setApplicationName(context.title);
     QApplication::setApplicationVersion(context.version);
-    QGuiApplication::setDesktopFileName(
-        QStringLiteral("fillora"));  // ties the window to fillora.desktop
+    // Ties the window to its desktop entry (and so its icon and name).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(
+        fillora::kFilloraAppId.data(), static_cast<qsizetype>(fillora::kFilloraAppId.size())));
 
     // A copy already running is brought to the front; this one ends quietly.
     fillora::SingleInstance instance(QStringLiteral("nFilloraCeCls-") + context.title);
