@@ -33,8 +33,9 @@
 namespace fillora {
 
 struct LoadOptions {
-    std::int32_t unit = 0;         // the Unit setting: display units of rows and figures
-    bool createIfMissing = true;   // the screen creates a missing ".flra" log empty; read-only callers do not
+    std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
+    bool createIfMissing =
+        true;  // the screen creates a missing ".flra" log empty; read-only callers do not
 };
 
 struct LoadHooks {
@@ -45,18 +46,20 @@ struct LoadHooks {
 enum class LoadOutcome {
     NoPath,      // empty path: placeholders only, rows untouched, no sort
     NotOpened,   // wrong extension, missing, unreadable: placeholders, old rows re-sorted
-    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far
+    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far;
+                 // out of memory (LogError::OutOfMemory): no rows, placeholders only
     Loaded,      // the whole log was read
 };
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NoPath;
-    LogStatus status;   // why it failed, for the callers that tell the user
+    LogStatus status;               // why it failed, for the callers that tell the user
     std::uint64_t recordCount = 0;  // records added to the view
     bool ok() const { return outcome == LoadOutcome::Loaded; }
 };
 
 // Runs the whole load described above into `view` (whose formatDate is kept).
+// Running out of memory is a failed load, never an exception.
 LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
                            const LoadHooks& hooks = {});
 
