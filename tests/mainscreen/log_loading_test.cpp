@@ -547,7 +547,7 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     rlimit tight = old;
     tight.rlim_cur = inUse + (rlim_t{384} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const bool loaded = s.LoadLogIntoScreen(QString::fromStdString(huge));
+    const bool loaded = s.LoadLogIntoScreen(huge);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
 
     EXPECT_FALSE(loaded);
@@ -561,7 +561,7 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     EXPECT_EQ(Stored().DataPath, car);
 
     // The current log reads again as before.
-    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    ASSERT_TRUE(s.LoadLogIntoScreen(car));
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_TRUE(Enabled(kCommandEnter));
 }
