@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,6 +317,137 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
     return true;
 }
 
+// Doubles compared by their bits, with -0 taken for 0: an order that holds for
+// every value a damaged log may store, NaN included.
+std::uint64_t NumberKey(double value) {
+    return value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value);
+}
+
+// The fields that make a fill-up the same one (IsSameFillUp), as one ordered key.
+auto FillUpKey(const FillUpRecord& r) {
+    return std::make_tuple(r.year, r.month, r.day, r.distanceUnit, r.volumeUnit, r.fullTank != 0,
+                           NumberKey(r.odometer), NumberKey(r.fuelAmount));
+}
+
+// Finds, for each stored record seen, one not yet matched record of a batch
+// that is the same fill-up. Memory: two indices per batch record.
+class PresenceIndex {
+public:
+    PresenceIndex(const std::vector<FillUpRecord>& batch, std::vector<bool>& present)
+        : batch_(batch), present_(present), order_(batch.size()), taken_(batch.size(), 0) {
+        present_.assign(batch.size(), false);
+        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        // Stable: of equal records the earlier ones in the batch match first.
+        std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return FillUpKey(batch_[a]) < FillUpKey(batch_[b]);
+        });
+    }
+    void See(const FillUpRecord& stored) {
+        const auto key = FillUpKey(stored);
+        const auto first = std::lower_bound(
+            order_.begin(), order_.end(), key,
+            [&](std::uint32_t index, const auto& k) { return FillUpKey(batch_[index]) < k; });
+        if (first == order_.end()) return;
+        const std::size_t at = static_cast<std::size_t>(first - order_.begin());
+        const std::size_t next = at + taken_[at];
+        if (next >= order_.size() || FillUpKey(batch_[order_[next]]) != key) return;
+        present_[order_[next]] = true;
+        ++taken_[at];
+    }
+
+private:
+    const std::vector<FillUpRecord>& batch_;
+    std::vector<bool>& present_;
+    std::vector<std::uint32_t> order_;  // batch indices in key order
+    std::vector<std::uint32_t> taken_;  // at the first of equal keys: how many are matched
+};
+
+// Marks the batch records the open log already holds.
+bool MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& batch,
+                 std::vector<bool>& present, LogStatus* status) {
+    PresenceIndex index(batch, present);
+    return StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize)
+                index.See(DecodeRecord(data + pos));
+            return true;
+        },
+        status);
+}
+
+// The order new records take among themselves: by odometer, a NaN (which no
+// stored odometer is greater than) last, equal ones in batch order.
+std::vector<FillUpRecord> InOdometerOrder(std::vector<FillUpRecord> records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const FillUpRecord& a, const FillUpRecord& b) {
+                         if (std::isnan(a.odometer)) return false;
+                         return std::isnan(b.odometer) || a.odometer < b.odometer;
+                     });
+    return records;
+}
+
+// Output gathered into large writes: a batch interleaved with the old records
+// would otherwise cost two small writes per record.
+class StagedOutput {
+public:
+    explicit StagedOutput(RewriteOutput& out) : out_(out) { buffer_.reserve(kBlockBytes); }
+    bool Put(const std::uint8_t* data, std::size_t len, LogStatus* status) {
+        if (buffer_.size() + len > kBlockBytes && !Flush(status)) return false;
+        if (len >= kBlockBytes) return out_.Write(data, len, status);
+        buffer_.insert(buffer_.end(), data, data + len);
+        return true;
+    }
+    bool Flush(LogStatus* status) {
+        const bool ok = out_.Write(buffer_.data(), buffer_.size(), status);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    RewriteOutput& out_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// The new content of a bulk insertion: a zero header, then the old records with
+// the (odometer-ordered) new ones merged in before the first greater odometer.
+bool ProduceMerge(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+                  const std::vector<FillUpRecord>& sortedNew, LogStatus* status) {
+    const std::uint64_t body = size > kHeaderSize ? size - kHeaderSize : 0;
+    if (body % kRecordSize != 0) return Fail(status, LogError::PartialRecord);
+    expectedSize = kHeaderSize + body + kRecordSize * sortedNew.size();
+
+    StagedOutput staged(out);
+    const LogFileHeader header{};
+    if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
+    std::size_t next = 0;
+    const auto putNew = [&](std::size_t i) {
+        const RecordBytes bytes = EncodeRecord(sortedNew[i]);
+        return staged.Put(bytes.data(), kRecordSize, status);
+    };
+    const bool ok = StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            std::size_t from = first;
+            for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize) {
+                const double stored = StoredOdometer(data + pos);
+                if (next == sortedNew.size() || !(stored > sortedNew[next].odometer)) continue;
+                if (!staged.Put(data + from, pos - from, status)) return false;
+                from = pos;
+                while (next < sortedNew.size() && stored > sortedNew[next].odometer)
+                    if (!putNew(next++)) return false;
+            }
+            return staged.Put(data + from, len - from, status);
+        },
+        status);
+    if (!ok) return false;
+    while (next < sortedNew.size())
+        if (!putNew(next++)) return false;
+    return staged.Flush(status);
+}
+
 // The new content of a removal: the old bytes without [offset, offset + length).
 bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
                     std::uint64_t cutFrom, std::uint64_t length, LogStatus* status) {
@@ -399,6 +534,133 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
                                     st);
         },
         status);
+}
+
+bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
+    return FillUpKey(a) == FillUpKey(b);
+}
+
+bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                        std::vector<bool>& present, LogStatus* status) {
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    detail::ResolvedPath log;
+    if (!detail::ResolvePath(path, true, log, status)) return false;
+    detail::FolderLock lock;
+    if (!lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
+    struct stat st {};
+    UniqueFd in = OpenExistingLog(log.path, st, status);
+    if (!in.valid()) return false;
+    if (!MarkPresent(in.get(), static_cast<std::uint64_t>(st.st_size), batch, present, status))
+        return false;
+    Succeed(status);
+    return true;
+}
+
+bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status) {
+    BulkInsertResult done;
+    const bool ok = RewriteLog(
+        path, false, ExpectedRecord{},
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+            LogStatus* st) {
+            // Judged under the exclusive lock, so what is present cannot change
+            // before the rename.
+            std::vector<bool> present;
+            if (skipPresent && !MarkPresent(in, size, batch, present, st)) return false;
+            std::vector<FillUpRecord> fresh;
+            fresh.reserve(batch.size());
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                if (!skipPresent || !present[i]) fresh.push_back(batch[i]);
+            done.added = fresh.size();
+            done.alreadyPresent = batch.size() - fresh.size();
+            return ProduceMerge(in, size, out, expectedSize, InOdometerOrder(std::move(fresh)), st);
+        },
+        status);
+    if (ok && result) *result = done;
+    return ok;
+}
+
+bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
+                          LogStatus* status) {
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) return Fail(status, LogError::AlreadyExists, EEXIST);
+    detail::ResolvedPath log;
+    if (!detail::ResolvePath(path, false, log, status)) return false;
+    detail::FolderLock lock;
+    if (!lock.Acquire(log.folder, true, LogLockWait().count(), status)) return false;
+
+    std::string tempPath;
+    struct Cleanup {
+        std::string* temp;
+        ~Cleanup() {
+            if (!temp->empty()) ::unlink(temp->c_str());
+        }
+    } cleanup{&tempPath};
+    const auto folderError = [&](int err) {
+        const LogError e = detail::ErrorFromErrno(err, LogError::WriteFailed);
+        return Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, err);
+    };
+    std::string tmpl = log.folder + "/" + kInsertionTempPrefix + "XXXXXX";
+    UniqueFd temp(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (!temp.valid()) return folderError(errno);
+    tempPath = tmpl;
+    Step(RewriteStep::TempCreated);
+
+    // An empty log written as a zero-length file, as a new vehicle's log is.
+    RewriteOutput out(temp.get(), -1);
+    std::uint64_t expectedSize = 0;
+    if (!records.empty()) {
+        const std::vector<FillUpRecord> sorted = InOdometerOrder(records);
+        StagedOutput staged(out);
+        const LogFileHeader header{};
+        if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
+        for (const FillUpRecord& r : sorted) {
+            const RecordBytes bytes = EncodeRecord(r);
+            if (!staged.Put(bytes.data(), kRecordSize, status)) return false;
+        }
+        if (!staged.Flush(status)) return false;
+        expectedSize = kHeaderSize + kRecordSize * sorted.size();
+    }
+    if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
+    Step(RewriteStep::TempWritten);
+
+    // mkostemp made the file private; a new log gets what any new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(temp.get(), 0666 & ~mask) != 0) return Fail(status, LogError::WriteFailed, errno);
+    if (::fsync(temp.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    struct stat written {};
+    if (::fstat(temp.get(), &written) != 0 ||
+        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (!temp.Close()) return Fail(status, LogError::SyncFailed, errno);
+    Step(RewriteStep::TempSynced);
+
+    // Never over a file that appeared meanwhile: the name is taken only if free.
+    if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, log.path.c_str(), RENAME_NOREPLACE) !=
+        0) {
+        const int err = errno;
+        if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+        if (err != EINVAL && err != ENOSYS)
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        // A file system without the no-replace rename: a hard link refuses an
+        // existing name just the same.
+        if (::link(tempPath.c_str(), log.path.c_str()) != 0) {
+            const int linkErr = errno;
+            if (linkErr == EEXIST) return Fail(status, LogError::AlreadyExists, linkErr);
+            return Fail(status, detail::ErrorFromErrno(linkErr, LogError::ReplaceFailed), linkErr);
+        }
+        ::unlink(tempPath.c_str());
+    }
+    tempPath.clear();
+    Step(RewriteStep::Renamed);
+    if (::fsync(lock.fd()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    Step(RewriteStep::FolderSynced);
+    Succeed(status);
+    return true;
 }
 
 bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status,
