@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     using namespace fillora::cli;
-    CLI::App app{"fillora-cli: read and change Fillora fuel logs and settings from the command line"};
+    CLI::App app{
+        "fillora-cli: read and change Fillora fuel logs and settings from the command line"};
     app.require_subcommand(1);
     CliContext ctx;
     RegisterLogCommands(app, ctx);
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     RegisterShowCommand(app, ctx);
     RegisterExportCommand(app, ctx);
     RegisterAssociateCommand(app, ctx);
+    RegisterImportCommand(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
