@@ -62,26 +62,13 @@ std::optional<double> ParseAmount(const std::string& text) {
     return value;
 }
 
-// Builds the record add and edit write; reports the first bad option.
-std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o) {
+// Builds the record add and edit write, from options the parser has checked
+// (DateValidator, AmountValidator).
+FillUpRecord BuildRecord(const FillUpOptions& o) {
     FillUpRecord r;
-    if (!ParseDate(o.date, r)) {
-        Fail(ctx,
-             "bad date '" + o.date + "': expected a real date YYYY-MM-DD in the years 1601-9999");
-        return std::nullopt;
-    }
-    const auto odometer = ParseAmount(o.odometer);
-    if (!odometer) {
-        Fail(ctx, "bad odometer '" + o.odometer + "': expected a non-negative number");
-        return std::nullopt;
-    }
-    const auto fuel = ParseAmount(o.fuel);
-    if (!fuel) {
-        Fail(ctx, "bad fuel amount '" + o.fuel + "': expected a non-negative number");
-        return std::nullopt;
-    }
-    r.odometer = *odometer;
-    r.fuelAmount = *fuel;
+    ParseDate(o.date, r);
+    r.odometer = ParseAmount(o.odometer).value_or(0.0);
+    r.fuelAmount = ParseAmount(o.fuel).value_or(0.0);
     r.distanceUnit =
         static_cast<std::uint8_t>(o.miles ? DistanceUnit::Miles : DistanceUnit::Kilometres);
     r.volumeUnit = static_cast<std::uint8_t>(o.usGallons   ? VolumeUnit::UsGallons
@@ -163,12 +150,39 @@ void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format
     std::cout << out << std::flush;
 }
 
+// A bad value is a usage error, refused by the parser before any log is touched.
+CLI::Validator DateValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            FillUpRecord r;
+            return ParseDate(text, r)
+                       ? std::string()
+                       : "bad date '" + text +
+                             "': expected a real date YYYY-MM-DD in the years 1601-9999";
+        },
+        "YYYY-MM-DD");
+}
+// `what` names the amount in the message: "odometer", "fuel amount".
+CLI::Validator AmountValidator(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& text) {
+            return ParseAmount(text)
+                       ? std::string()
+                       : "bad " + what + " '" + text + "': expected a non-negative number";
+        },
+        "NUMBER");
+}
+
 void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
-    cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")->required();
+    cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")
+        ->required()
+        ->check(DateValidator());
     cmd->add_option("--odometer", o.odometer, "odometer reading (kilometres unless --miles)")
-        ->required();
+        ->required()
+        ->check(AmountValidator("odometer"));
     cmd->add_option("--fuel", o.fuel, "fuel put in (litres unless a gallon option is given)")
-        ->required();
+        ->required()
+        ->check(AmountValidator("fuel amount"));
     cmd->add_flag("--miles", o.miles, "the odometer reads miles");
     auto* us = cmd->add_flag("--us-gallons", o.usGallons, "the fuel is in US gallons");
     auto* uk = cmd->add_flag("--uk-gallons", o.ukGallons, "the fuel is in UK (imperial) gallons");
@@ -180,12 +194,10 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     if (!RequireExistingLog(ctx, o.log)) return;
-    const auto record = BuildRecord(ctx, o);
-    if (!record) return;
+    const FillUpRecord record = BuildRecord(o);
     if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
     LogStatus status;
-    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status))
-        FailStore(ctx, o.log, status);
+    if (!InsertRecord(o.log, o.edit ? o.index : -1, record, &status)) FailStore(ctx, o.log, status);
 }
 
 }  // namespace

@@ -21,14 +21,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_layout.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
-#include "dialogs/record_messages.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
+#include "shell/record_messages.h"
 
 namespace fillora {
 

@@ -50,6 +50,8 @@ const char* Reason(LogError error) {
             return "the record at that index was changed by another program meanwhile";
         case LogError::AlreadyExists:
             return "a file of that name already exists";
+        case LogError::OutOfMemory:
+            return "not enough memory for the log";
     }
     return "unknown error";
 }

@@ -28,6 +28,7 @@ enum class LogError {
     ChangedMeanwhile,  // the log was removed or replaced by someone else meanwhile
     RecordChanged,     // the record at the index is no longer the one the caller saw
     AlreadyExists,     // a new log was to be made where a file of that name exists
+    OutOfMemory,       // the log does not fit in the memory the program may have
 };
 
 struct LogStatus {

@@ -4,7 +4,7 @@
 
 #include "logdata/units.h"
 #include "stats/day_number.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

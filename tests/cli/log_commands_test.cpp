@@ -157,43 +157,52 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     struct Case {
         std::vector<std::string> args;
         std::string fragment;
+        int exitCode;  // 1 the work failed, 2 a usage error the parser refused
     };
     const Case cases[] = {
-        {{"count", missing}, "no such file"},
-        {{"records", missing}, "no such file"},
-        {with({"add", missing}, addArgs), "no such file"},
-        {{"delete", missing, "0"}, "no such file"},
-        {{"count", text}, "not a .flra log"},
-        {{"records", dir.path().string()}, "not a regular file"},
-        {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)"},
-        {{"delete", log, "-1"}, "out of range"},
-        {with({"edit", log, "2"}, addArgs), "out of range"},
-        {{"add", log, "--date", "2005-02-29", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "1600-12-31", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"}, "bad odometer"},
+        {{"count", missing}, "no such file", 1},
+        {{"records", missing}, "no such file", 1},
+        {with({"add", missing}, addArgs), "no such file", 1},
+        {{"delete", missing, "0"}, "no such file", 1},
+        {{"count", text}, "not a .flra log", 1},
+        {{"records", dir.path().string()}, "not a regular file", 1},
+        {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)", 1},
+        {{"delete", log, "-1"}, "out of range", 1},
+        {with({"edit", log, "2"}, addArgs), "out of range", 1},
+        {{"add", log, "--date", "2005-02-29", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "1600-12-31", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"},
+         "bad odometer",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "12abc", "--fuel", "1"},
-         "bad odometer"},
+         "bad odometer",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "inf"},
-         "bad fuel amount"},
+         "bad fuel amount",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "nan"},
-         "bad fuel amount"},
+         "bad fuel amount",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"},
-         "bad fuel amount"},
-        {with({"add", partial}, addArgs), "partial record"},
-        {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt"},
-        {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt"},
+         "bad fuel amount",
+         2},
+        {with({"add", partial}, addArgs), "partial record", 1},
+        {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt", 1},
+        {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt", 1},
     };
     for (const auto& c : cases) {
         WriteBytes(log, original);
         WriteBytes(pendingLog, original);
         const CliRun run = RunCli(c.args);
         const std::string what = c.args[0] + " " + c.args[1];
-        EXPECT_NE(run.exitCode, 0) << what;
+        EXPECT_EQ(run.exitCode, c.exitCode) << what;
         EXPECT_EQ(run.out, "") << what;
         EXPECT_NE(run.err.find(c.fragment), std::string::npos) << what << ": " << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+        // One line; a usage error adds the pointer to --help.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.exitCode == 2 ? 2 : 1)
+            << what << ": " << run.err;
         EXPECT_EQ(ReadBytes(log), original) << what;
         EXPECT_EQ(ReadBytes(pendingLog), original) << what;
     }

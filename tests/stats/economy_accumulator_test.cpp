@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stats/log_view.h"
 #include "stats/stats_fixture.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
