@@ -9,9 +9,9 @@
 #include <numeric>
 #include <tuple>
 
-#include "dialogs/new_log_file.h"
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
+#include "logdata/new_log_file.h"
 
 namespace fillora {
 namespace {

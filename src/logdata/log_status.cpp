@@ -50,6 +50,10 @@ const char* Reason(LogError error) {
             return "the record at that index was changed by another program meanwhile";
         case LogError::AlreadyExists:
             return "a file of that name already exists";
+        case LogError::ReadOnly:
+            return "the log is read-only";
+        case LogError::UnsafeLink:
+            return "a symbolic link to a file that is not a .flra log of yours (not followed)";
         case LogError::OutOfMemory:
             return "not enough memory for the log";
     }
