@@ -117,6 +117,16 @@ TEST(EconomyAccumulator, fullFillAfterPartialsWithNoDistanceLeftComputesNothing)
     EXPECT_EQ(HistoryCount(view.history), 2);
     EXPECT_EQ(view.history.slots[1].value, 10.0);
     EXPECT_EQ(PanelText(view, 1029), "15.00");
+
+    // Back exactly at the partial start (1300): a trip of its own, but no
+    // distance since the partial fill, so no economy of 0 and no infinite
+    // consumption either.
+    view = ViewOf({Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 2, 1300, 20, true),
+                   Fill(2005, 3, 3, 1400, 10, false), Fill(2005, 3, 4, 1200, 5, true),
+                   Fill(2005, 3, 5, 1300, 10, true)});
+    EXPECT_EQ(Cells(view, 4), (Texts{"2005-03-05", "1300.0", "100.0", "10.00", ""}));
+    EXPECT_EQ(HistoryCount(view.history), 1);
+    EXPECT_EQ(PanelText(view, 1032), "6.67L/100km");
 }
 
 TEST(EconomyAccumulator, fullFillWithZeroFuelKeepsCellHistoryAndAverage) {
@@ -147,6 +157,8 @@ TEST(EconomyAccumulator, bestConsumptionIsTheSmallestNonZero) {
                            Fill(2005, 3, 5, 1500, 20, true)});
     EXPECT_EQ(PanelText(view, 1029), "30.00");
     EXPECT_EQ(PanelText(view, 1032), "3.33L/100km");
+    // The repeated odometer is a trip of 0.0, not a missing one; it measures nothing.
+    EXPECT_EQ(Cells(view, 4), (Texts{"2005-03-05", "1500.0", "0.0", "20.00", ""}));
 }
 
 TEST(EconomyAccumulator, firstOdometerZeroMeansNoAverageAndNoPartialStart) {

@@ -28,7 +28,8 @@ bool SortedByTexts(const LogView& view, int key) {
     for (std::size_t i = 1; i < view.rows.size(); ++i) {
         const std::string a = CellText(view, i - 1, column), b = CellText(view, i, column);
         int cmp;
-        if (column == 0) cmp = a.compare(b);
+        if (column == 0)
+            cmp = a.compare(b);
         else {
             const double x = std::strtod(a.c_str(), nullptr), y = std::strtod(b.c_str(), nullptr);
             cmp = x < y ? -1 : x == y ? 0 : 1;
@@ -89,6 +90,24 @@ TEST(ListSort, sortsTwiceTheSameWayAndKeepsTiesInOrder) {
     SortListRows(view, -3);
     SortListRows(view, -3);
     EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{1, 3, 4, 0, 2, 5}));
+
+    // Six rows sort by insertion, which keeps ties whatever the algorithm; a
+    // longer list of three fuel amounts shows whether equal rows keep their
+    // order, in both directions and from an order other than the log's.
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(Fill(2005, 3, 1, 1000 + 100 * i, 10.0 + 10 * ((i * 7) % 3), true));
+    for (const int key : {4, -4}) {
+        LogView many = ViewOf(records);
+        SortListRows(many, -2);  // odometer descending: tags 59 .. 0
+        SortListRows(many, key);
+        for (std::size_t i = 1; i < many.rows.size(); ++i) {
+            const ListRow &before = many.rows[i - 1], &after = many.rows[i];
+            if (before.fuel == after.fuel) {
+                EXPECT_GT(before.recordIndex, after.recordIndex) << "key " << key << " row " << i;
+            }
+        }
+    }
 }
 
 TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
@@ -97,8 +116,15 @@ TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
         DateFormatter format;
     };
     const Case formats[] = {
-        {"d.m.yyyy", [](int y, int m, int d) { return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y); }},
-        {"yy. m. d.", [](int y, int m, int d) { return std::to_string(y % 100) + ". " + std::to_string(m) + ". " + std::to_string(d) + "."; }},
+        {"d.m.yyyy",
+         [](int y, int m, int d) {
+             return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y);
+         }},
+        {"yy. m. d.",
+         [](int y, int m, int d) {
+             return std::to_string(y % 100) + ". " + std::to_string(m) + ". " + std::to_string(d) +
+                    ".";
+         }},
     };
     for (const Case& c : formats) {
         LogView view = MixedLog();
@@ -121,8 +147,9 @@ TEST(ListSort, aDateThatCannotBeShownSortsFirst) {
 TEST(ListSort, nanSortsAfterEveryNumberAndIsTotal) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    LogView view = ViewOf({Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 5, 1, true), Fill(2005, 3, 1, inf, 1, true),
-                           Fill(2005, 3, 1, -inf, 1, true), Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 0, 1, true)});
+    LogView view = ViewOf({Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 5, 1, true),
+                           Fill(2005, 3, 1, inf, 1, true), Fill(2005, 3, 1, -inf, 1, true),
+                           Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 0, 1, true)});
     SortListRows(view, 2);
     EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{3, 5, 1, 2, 0, 4}));
     SortListRows(view, -2);
@@ -133,8 +160,10 @@ TEST(ListSort, nanSortsAfterEveryNumberAndIsTotal) {
 
 TEST(ListSort, fixedTextValueIsWhatTheTextReadsBack) {
     std::mt19937_64 random(20050301);
-    std::vector<double> values = {0.05, 0.15, 0.25, 0.35, 1.005, 2.675, 1.115, 1234.45, 99999.95, -0.04, -0.05,
-                                  -2.675, 0.0, -0.0, 1e15 + 0.25, 4503599627370495.5, 1e22, 1e300, 5e-324};
+    std::vector<double> values = {
+        0.05,     0.15,  0.25,  0.35,   1.005, 2.675, 1.115,       1234.45,
+        99999.95, -0.04, -0.05, -2.675, 0.0,   -0.0,  1e15 + 0.25, 4503599627370495.5,
+        1e22,     1e300, 5e-324};
     std::uniform_real_distribution<double> wide(-1e7, 1e7);
     for (int i = 0; i < 20000; ++i) values.push_back(wide(random));
     // Values on and next to the text's rounding halves, where the shortcut must step aside.
