@@ -64,9 +64,10 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
                                  : "not a program: " + options.program);
     }
     AppSettings settings;
-    LoadSettings(settings);
     settings.DataLink = on ? 1 : 0;
-    if (!SaveSettings(settings)) return Fail(ctx, "cannot save the settings");
+    // DataLink alone: every other setting stays as it is stored.
+    if (!SaveSettings(settings, SettingsFieldNamed("DataLink")))
+        return Fail(ctx, "cannot save the settings");
 
     AssociationReport report;
     const bool inLine = ApplyFileAssociation(settings.DataLink, program, &report);

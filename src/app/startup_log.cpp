@@ -8,14 +8,14 @@
 
 namespace fillora {
 
-void ChooseStartupLog(const AppContext& context, AppSettings& settings) {
+void ChooseStartupLog(const AppContext& context, AppSettings& settings, AppSettings& stored) {
     if (FileExists(context.commandLinePath)) {
         // Kept absolute, so the log is found again whatever folder the next start runs in.
         settings.DataPath = QFileInfo(context.commandLinePath).absoluteFilePath().toStdString();
-        SaveSettings(settings);
+        SaveChangedSettings(settings, stored);
     } else if (!FileExists(QString::fromStdString(settings.DataPath))) {
         settings.DataPath.clear();
-        SaveSettings(settings);
+        SaveChangedSettings(settings, stored);
     }
 }
 

@@ -86,7 +86,7 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
     }
     if (result.ok()) {
         settings_.DataPath = file;
-        SaveSettings(settings_);
+        SaveSettingsChanges();
         SetLogControlsEnabled(true);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current

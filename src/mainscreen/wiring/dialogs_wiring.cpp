@@ -27,7 +27,7 @@ void WireDialogs(MainScreenHooks& hooks) {
         return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen& screen) {
-        return RunNewLogDialog(&screen, screen.Settings(),
+        return RunNewLogDialog(&screen, screen.Settings(), screen.StoredSettings(),
                                screen.Context().programFolder.toStdString())
                    ? kDialogOk
                    : kDialogCancel;
