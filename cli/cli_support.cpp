@@ -1,13 +1,11 @@
 #include "cli_support.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <iostream>
 
-#include "logdata/log_store.h"
+#include "import/fillora_csv.h"
 #include "platform/registry.h"
 #include "settings/settings_store.h"
 
@@ -44,27 +42,7 @@ std::string RegistryErrorText(long result) {
 }
 
 std::string FormatShortest(double value) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
-bool RequireExistingLog(CliContext& ctx, const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        Fail(ctx,
-             path + ": " + (errno == ENOENT ? std::string("no such file") : std::strerror(errno)));
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Fail(ctx, path + ": not a regular file");
-        return false;
-    }
-    if (!HasLogExtension(path)) {
-        Fail(ctx, path + ": not a .flra log");
-        return false;
-    }
-    return true;
+    return ShortestNumberText(value);
 }
 
 }  // namespace fillora::cli

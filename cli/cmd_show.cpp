@@ -1,6 +1,8 @@
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,9 @@
 #include "cli_support.h"
 #include "logdata/log_status.h"
 #include "platform/locale_date.h"
-#include "stats/load_log.h"
-#include "stats/log_view.h"
+#include "stats/day_number.h"
+#include "viewmodel/load_log.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora::cli {
 
@@ -51,7 +54,11 @@ std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+        const std::size_t length = lead < 0x80       ? 1
+                                   : lead >> 5 == 6  ? 2
+                                   : lead >> 4 == 14 ? 3
+                                   : lead >> 3 == 30 ? 4
+                                                     : 1;
         width += length >= 3 ? 2 : 1;
         i += length;
     }
@@ -60,12 +67,15 @@ std::size_t DisplayWidth(std::string_view text) {
 
 void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
     const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-    if (right) out << padding << text;
-    else out << text << padding;
+    if (right)
+        out << padding << text;
+    else
+        out << text << padding;
 }
 
 void PrintSummary(Out& out, const LogView& view) {
-    for (int control : kPanelControls) out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
+    for (int control : kPanelControls)
+        out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
     out << "history  " << std::to_string(HistoryCount(view.history)) << "\n";
 }
 
@@ -73,7 +83,8 @@ void PrintTable(Out& out, const LogView& view) {
     std::size_t widths[kListColumns];
     for (int c = 0; c < kListColumns; ++c) widths[c] = DisplayWidth(ColumnTitle(view, c));
     for (const ListRow& row : view.rows)
-        for (int c = 0; c < kListColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
+        for (int c = 0; c < kListColumns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
     const auto line = [&](auto textOf) {
         for (int c = 0; c < kListColumns; ++c) {
             if (c) out << "  ";
@@ -93,6 +104,36 @@ nlohmann::ordered_json PanelJson(const LogView& view) {
     nlohmann::ordered_json panel = nlohmann::ordered_json::object();
     for (int control : kPanelControls) panel[std::to_string(control)] = PanelText(view, control);
     return panel;
+}
+
+// The panel's figures for scripts: named keys, numbers as numbers in the
+// display unit `economyUnit` (0 km/L, 1 mpg USA, 2 mpg UK), whatever the
+// interface language. A figure the panel does not show yet is 0 (the panel's
+// "0.00"); one that is not finite is null.
+nlohmann::ordered_json SummaryJson(const LogView& view) {
+    const SummaryPanel& panel = view.panel;
+    const EconomyAccumulator& acc = view.accumulator;
+    const auto figure = [&](double value) -> nlohmann::ordered_json {
+        if (!panel.figuresShown) return 0.0;
+        if (!std::isfinite(value)) return nullptr;
+        return value;
+    };
+    nlohmann::ordered_json nextFillUp = nullptr;
+    if (panel.daysShown)
+        if (const std::optional<CalendarDate> next = DateOfDayNumber(panel.nextDayNumber))
+            nextFillUp = FormatIsoCalendarDate(next->year, next->month, next->day);
+    nlohmann::ordered_json averageDays = 0.0;
+    if (panel.daysShown)
+        averageDays = std::isfinite(panel.averageDays) ? nlohmann::ordered_json(panel.averageDays)
+                                                       : nlohmann::ordered_json(nullptr);
+    return {{"averageEconomy", figure(acc.averageEconomy)},
+            {"bestEconomy", figure(acc.bestEconomy)},
+            {"averageConsumption", figure(acc.averageConsumption)},
+            {"bestConsumption", figure(acc.bestConsumption)},
+            {"economyUnit", view.unit},
+            {"averageDaysBetween", averageDays},
+            {"nextFillUp", nextFillUp},
+            {"fillUps", acc.recordCount}};
 }
 
 // One JSON value as text; a file name need not be UTF-8, and its stray bytes
@@ -125,9 +166,11 @@ void AppendJsonString(std::string& to, const std::string& text) {
 // document of their own.
 void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     using Json = nlohmann::ordered_json;
-    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption)) << ",\"unit\":" << std::to_string(view.unit);
+    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption))
+        << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
         out << ",\"panel\":" << JsonText(PanelJson(view))
+            << ",\"summary\":" << JsonText(SummaryJson(view))
             << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
         return;
     }
@@ -147,11 +190,13 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
         line += "]}";
         out << line;
     }
-    out << "],\"panel\":" << JsonText(PanelJson(view));
+    out << "],\"panel\":" << JsonText(PanelJson(view))
+        << ",\"summary\":" << JsonText(SummaryJson(view));
     Json history = Json::array();
     const EconomyHistory& h = view.history;
     for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
-        history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
+        history.push_back(
+            Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
     out << ",\"history\":" << JsonText(history) << "}\n";
 }
 
@@ -161,7 +206,7 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
     // Reading must leave no trace: a missing log is an error, not a new empty one.
-    const LoadResult result = LoadLogIntoView(view, options.path, {unit, false});
+    const LoadResult result = LoadLogIntoView(view, options.path, {unit});
     if (!result.ok()) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
         return;
@@ -185,11 +230,15 @@ void RegisterShowCommand(CLI::App& app, CliContext& ctx) {
     CLI::App* show = app.add_subcommand(
         "show", "What the main screen shows for LOG: its list, summary panel and economy history");
     show->add_option("LOG", options->path, "the log file (.flra)")->required();
-    show->add_option("--unit", options->unit, "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
-    show->add_option("--dates", options->dates, "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
+    show->add_option("--unit", options->unit,
+                     "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
+    show->add_option("--dates", options->dates,
+                     "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
         ->check(CLI::IsMember({"iso", "locale"}));
-    show->add_flag("--json", options->json, "print JSON: columns, rows with tags and cells, panel, history");
-    show->add_flag("--summary", options->summaryOnly, "print only the panel texts and the history's length");
+    show->add_flag("--json", options->json,
+                   "print JSON: columns, rows with tags and cells, panel, history");
+    show->add_flag("--summary", options->summaryOnly,
+                   "print only the panel texts and the history's length");
     show->callback([options, show, &ctx] {
         options->unitGiven = show->count("--unit") > 0;
         RunShow(*options, ctx);

@@ -1,5 +1,5 @@
 // Reading a log into the main screen: the core reads the whole log into the
-// screen's view record (stats/load_log.h); this side shows it, with the
+// screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.
 #include <QAbstractButton>
 #include <QDialog>
@@ -8,14 +8,17 @@
 #include <QLayout>
 #include <QTreeView>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
-#include "stats/load_log.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 
@@ -73,7 +76,7 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
 
     loading_ = true;
     model_->BeginLoad();
-    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit, true}, hooks);
+    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
     model_->EndLoad();
     loading_ = false;
     ShowPanel();
@@ -88,6 +91,12 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         settings_.DataPath = file;
         SaveSettingsChanges();
         SetLogControlsEnabled(true);
+    } else if (result.status.error == LogError::OutOfMemory) {
+        // The list is empty, not the log: nothing may act on it, and the user
+        // is told why the log did not come up.
+        SetLogControlsEnabled(false);
+        EndLoadProgress(progress_);
+        ShowMessage(this, LogFailureText(result.status), context_.title);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,

@@ -3,10 +3,11 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "shell/control_routines.h"
 #include "support/read_failure.h"
 
 namespace fillora {
@@ -88,15 +89,13 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_EQ(Stored().DataPath, car);
 
-    // A log name with no file: an empty log is made and becomes the current one.
+    // A log name with no file (a log that vanished): the same, and nothing is made.
     const std::string fresh = registry.dir().file("New.flra");
-    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
-    EXPECT_TRUE(std::filesystem::exists(fresh));
-    EXPECT_EQ(List()->model()->rowCount(), 0);
-    EXPECT_EQ(Text(kSummaryGroup), "New");
-    EXPECT_EQ(Text(kAverageEconomy), "0.00");
-    EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
-    EXPECT_EQ(Stored().DataPath, fresh);
+    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    expectPlaceholders();
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(Stored().DataPath, car);
 
     // No path: placeholders, the rows untouched, the buttons and the list off.
     WriteLog("New.flra", test::WorkedExample());
@@ -153,7 +152,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     expectControlsEnabled(false);
     EXPECT_EQ(settings.DataPath, car);
     EXPECT_EQ(Stored().DataPath, car);
-    WireChooser(s.Hooks());
+    WireExport(s.Hooks());
     s.DispatchCommand(kCommandExportCsv);
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, "Failure.");
@@ -401,6 +400,26 @@ TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder
     EXPECT_EQ(askedFor, 1);
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1500.0"}));
     EXPECT_EQ(CountRecords(path), 2u);
+}
+
+TEST_F(LogLoadingTest, aDeleteAnsweredWithAChangedLogDeletesNothingAndShowsTheLogAsItIs) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    MainScreenHooks hooks;
+    hooks.deleteDialog = [&](MainScreen&, int index, FillUpRecord& shown) {
+        // Another program adds a fill-up while the dialog is open; the
+        // dialog notices and says so.
+        EXPECT_TRUE(ReadRecord(path, index, shown));
+        EXPECT_TRUE(InsertRecord(path, -1, Fill(2005, 2, 20, 900, 30, true)));
+        return kDialogLogChanged;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    s.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(CountRecords(path), 4u);
+    EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoads) {

@@ -1,0 +1,52 @@
+#include "logdata/new_log_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace fillora {
+
+NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
+    NewLogPath out;
+    if (name.find(kPathSeparator) != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        out.error = EINVAL;
+        return out;
+    }
+    std::string path;
+    path.reserve(folder.size() + name.size() + kLogExtension.size());
+    path.append(folder).append(name).append(kLogExtension);
+    if (Utf16Length(path) > kMaxPathUnits) {
+        out.error = ENAMETOOLONG;
+        return out;
+    }
+    out.path = std::move(path);
+    return out;
+}
+
+int CreateEmptyLog(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    if (::close(fd) != 0) return errno;
+    return 0;
+}
+
+bool IsFolderWritable(const std::string& folder) {
+    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& programFolder,
+                               const std::string& documentsFolder) {
+    std::string folder;
+    // Without a separator SplitPath would give the log's own name as its folder.
+    if (!dataPath.empty() && SplitPath(dataPath, &folder, nullptr, nullptr) && !folder.empty() &&
+        folder.back() == kPathSeparator) {
+        return folder;
+    }
+    if (IsFolderWritable(programFolder)) return programFolder;
+    return documentsFolder;
+}
+
+}  // namespace fillora

@@ -1,0 +1,110 @@
+#include "viewmodel/load_log.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <new>
+
+#include "logdata/log_reader.h"
+#include "logdata/split_path.h"
+#include "viewmodel/list_sort.h"
+
+namespace fillora {
+
+namespace {
+
+// Records handed from the reader per call, and the most rows reserved up
+// front: a count read from a huge or lying file must not ask for all its
+// memory at once.
+constexpr std::size_t kBlockRecords = 4096;
+constexpr std::uint64_t kMaxReservedRows = std::uint64_t{1} << 22;
+// Row tags are 32-bit record indices.
+constexpr std::uint64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+std::string LogCaption(const std::string& path) {
+    std::string folder, name;
+    if (!SplitPath(path, &folder, &name, nullptr)) return {};
+    // Without a folder the name is all that is left of the path.
+    return name.empty() && path.find(kPathSeparator) == std::string::npos ? folder : name;
+}
+
+namespace {
+
+// The load itself; LoadLogIntoView meets running out of memory around it.
+LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOptions& options,
+                        const LoadHooks& hooks) {
+    LoadResult result;
+    SetUnitLabels(view, options.unit);
+    ResetSummaryPanel(view);
+    if (path.empty()) {
+        result.status.error = LogError::EmptyPath;
+        return result;
+    }
+
+    // The reader checks the name and what the file is while it opens it: a
+    // separate look first could be out of date by the time the log is read.
+    LogReader reader;
+    if (!reader.Open(path, &result.status)) {
+        result.outcome = LoadOutcome::NotOpened;
+        SortListRows(view, kLoadSortKey);
+        return result;
+    }
+
+    ResetLogView(view, options.unit);
+    const std::uint64_t count = std::min(reader.RecordCount(), kMaxRows);
+    view.rows.reserve(static_cast<std::size_t>(std::min(count, kMaxReservedRows)));
+    if (hooks.opened) hooks.opened(count);
+
+    std::array<FillUpRecord, kBlockRecords> block;
+    std::uint64_t index = 0;
+    bool full = false;
+    while (!full) {
+        const std::size_t got = reader.ReadBlock(block);
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got; ++i, ++index) {
+            if (index >= kMaxRows) {
+                full = true;
+                break;
+            }
+            if (hooks.record) hooks.record(index);
+            AddFillUp(view, block[i]);
+        }
+    }
+    result.recordCount = index;
+    result.status = reader.status();
+    reader.Close();
+
+    if (result.status.ok()) {
+        result.outcome = LoadOutcome::Loaded;
+        view.panel.caption = LogCaption(path);
+    } else {
+        result.outcome = LoadOutcome::ReadFailed;
+    }
+    SortListRows(view, kLoadSortKey);
+    return result;
+}
+
+}  // namespace
+
+LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
+                           const LoadHooks& hooks) {
+    try {
+        return LoadWholeLog(view, path, options, hooks);
+    } catch (const std::bad_alloc&) {
+        // A log too big for the memory the program may have fails like an
+        // unreadable one: the rows read so far are let go at once (the caller
+        // needs room to say why), the panel shows its placeholders, and the
+        // log is not made the current one.
+        ListRows().swap(view.rows);
+        ResetAccumulator(view.accumulator);
+        ResetSummaryPanel(view);
+        LoadResult result;
+        result.outcome = LoadOutcome::ReadFailed;
+        result.status.error = LogError::OutOfMemory;
+        return result;
+    }
+}
+
+}  // namespace fillora

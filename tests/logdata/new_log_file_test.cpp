@@ -1,0 +1,80 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "logdata/new_log_file.h"
+#include "support/temp_dir.h"
+
+namespace fillora {
+namespace {
+
+TEST(MakeNewLogPath, aNameIsAFileNameInTheFolder) {
+    const std::string longest(259 - std::string("/d/.flra").size(), 'x');
+    const struct {
+        const char* what;
+        std::string name;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"plain name", "Car 2", "/d/Car 2.flra", 0},
+        {"empty name", "", "/d/.flra", 0},
+        {"points are fine", "..", "/d/...flra", 0},
+        {"Hangul", "내 차", "/d/내 차.flra", 0},
+        {"a separator", "../x", "", EINVAL},
+        {"a separator at the end", "x/", "", EINVAL},
+        {"a NUL", std::string("a\0b", 3), "", EINVAL},
+        {"259 units", longest, "/d/" + longest + ".flra", 0},
+        {"260 units", longest + "x", "", ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        const NewLogPath result = MakeNewLogPath("/d/", c.name);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(result.path, c.path) << c.what;
+    }
+    // Lengths count UTF-16 units, not bytes: 200 Hangul syllables are 600
+    // bytes but 208 units with "/d/" and ".flra"; 252 are 260 units.
+    std::string hangul;
+    for (int i = 0; i < 200; ++i) hangul += "가";
+    EXPECT_EQ(MakeNewLogPath("/d/", hangul).error, 0);
+    for (int i = 200; i < 252; ++i) hangul += "가";
+    EXPECT_EQ(MakeNewLogPath("/d/", hangul).error, ENAMETOOLONG);
+}
+
+TEST(CreateEmptyLog, createsZeroBytesAndNeverReplacesAnything) {
+    test::TempDir dir;
+    const std::string path = dir.file("Car.flra");
+    ASSERT_EQ(CreateEmptyLog(path), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    test::WriteBytes(path, {1, 2, 3});
+    EXPECT_EQ(CreateEmptyLog(path), EEXIST);
+    EXPECT_EQ(test::ReadBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    // A link, even one pointing nowhere, is not followed to create its target.
+    const std::string link = dir.file("Link.flra");
+    std::filesystem::create_symlink(dir.file("elsewhere.flra"), link);
+    EXPECT_EQ(CreateEmptyLog(link), EEXIST);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.flra")));
+
+    EXPECT_EQ(CreateEmptyLog(dir.file("missing/Car.flra")), ENOENT);
+}
+
+TEST(ChooseNewLogFolder, currentFolderThenWritableProgramFolderThenDocuments) {
+    test::TempDir dir;
+    const std::string program = dir.path().string() + "/";
+    EXPECT_EQ(ChooseNewLogFolder("/logs/Car.flra", program, "/docs/"), "/logs/");
+    EXPECT_EQ(ChooseNewLogFolder("Car.flra", program, "/docs/"), program);
+    EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), program);
+    EXPECT_EQ(ChooseNewLogFolder("", program + "missing/", "/docs/"), "/docs/");
+    if (geteuid() != 0) {  // root may write anywhere
+        std::filesystem::permissions(
+            dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), "/docs/");
+    }
+}
+
+}  // namespace
+}  // namespace fillora
