@@ -51,7 +51,11 @@ std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+        const std::size_t length = lead < 0x80       ? 1
+                                   : lead >> 5 == 6  ? 2
+                                   : lead >> 4 == 14 ? 3
+                                   : lead >> 3 == 30 ? 4
+                                                     : 1;
         width += length >= 3 ? 2 : 1;
         i += length;
     }
@@ -60,12 +64,15 @@ std::size_t DisplayWidth(std::string_view text) {
 
 void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
     const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-    if (right) out << padding << text;
-    else out << text << padding;
+    if (right)
+        out << padding << text;
+    else
+        out << text << padding;
 }
 
 void PrintSummary(Out& out, const LogView& view) {
-    for (int control : kPanelControls) out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
+    for (int control : kPanelControls)
+        out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
     out << "history  " << std::to_string(HistoryCount(view.history)) << "\n";
 }
 
@@ -73,7 +80,8 @@ void PrintTable(Out& out, const LogView& view) {
     std::size_t widths[kListColumns];
     for (int c = 0; c < kListColumns; ++c) widths[c] = DisplayWidth(ColumnTitle(view, c));
     for (const ListRow& row : view.rows)
-        for (int c = 0; c < kListColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
+        for (int c = 0; c < kListColumns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(CellText(view, row, c)));
     const auto line = [&](auto textOf) {
         for (int c = 0; c < kListColumns; ++c) {
             if (c) out << "  ";
@@ -125,7 +133,8 @@ void AppendJsonString(std::string& to, const std::string& text) {
 // document of their own.
 void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     using Json = nlohmann::ordered_json;
-    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption)) << ",\"unit\":" << std::to_string(view.unit);
+    out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption))
+        << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
         out << ",\"panel\":" << JsonText(PanelJson(view))
             << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
@@ -151,7 +160,8 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     Json history = Json::array();
     const EconomyHistory& h = view.history;
     for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
-        history.push_back(Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
+        history.push_back(
+            Json{{"value", h.slots[slot].value}, {"date", HistoryDate(view, h.slots[slot])}});
     out << ",\"history\":" << JsonText(history) << "}\n";
 }
 
@@ -160,8 +170,13 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
 
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
-    // Reading must leave no trace: a missing log is an error, not a new empty one.
-    const LoadResult result = LoadLogIntoView(view, options.path, {unit, false});
+    // Reading must leave no trace: a missing log is an error, not a new empty
+    // one. A summary needs no rows: its memory does not grow with the log.
+    LoadOptions load;
+    load.unit = unit;
+    load.createIfMissing = false;
+    load.rows = !options.summaryOnly;
+    const LoadResult result = LoadLogIntoView(view, options.path, load);
     if (!result.ok()) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
         return;
@@ -185,11 +200,15 @@ void RegisterShowCommand(CLI::App& app, CliContext& ctx) {
     CLI::App* show = app.add_subcommand(
         "show", "What the main screen shows for LOG: its list, summary panel and economy history");
     show->add_option("LOG", options->path, "the log file (.flra)")->required();
-    show->add_option("--unit", options->unit, "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
-    show->add_option("--dates", options->dates, "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
+    show->add_option("--unit", options->unit,
+                     "display unit (0 km/L, 1 mpg USA, 2 mpg UK); default: the Unit setting");
+    show->add_option("--dates", options->dates,
+                     "date texts: iso (YYYY-MM-DD) or locale (the system's short date)")
         ->check(CLI::IsMember({"iso", "locale"}));
-    show->add_flag("--json", options->json, "print JSON: columns, rows with tags and cells, panel, history");
-    show->add_flag("--summary", options->summaryOnly, "print only the panel texts and the history's length");
+    show->add_flag("--json", options->json,
+                   "print JSON: columns, rows with tags and cells, panel, history");
+    show->add_flag("--summary", options->summaryOnly,
+                   "print only the panel texts and the history's length");
     show->callback([options, show, &ctx] {
         options->unitGiven = show->count("--unit") > 0;
         RunShow(*options, ctx);

@@ -8,13 +8,22 @@
 
 namespace fillora {
 
-void ResetAccumulator(EconomyAccumulator& accumulator) { accumulator = EconomyAccumulator{}; }
+void ResetAccumulator(EconomyAccumulator& accumulator) {
+    accumulator = EconomyAccumulator{};
+}
 
-double GetAverageEconomy(const EconomyAccumulator& accumulator) { return accumulator.averageEconomy; }
+double GetAverageEconomy(const EconomyAccumulator& accumulator) {
+    return accumulator.averageEconomy;
+}
 
-double GetBestEconomy(const EconomyAccumulator& accumulator) { return accumulator.bestEconomy; }
+double GetBestEconomy(const EconomyAccumulator& accumulator) {
+    return accumulator.bestEconomy;
+}
 
-int AddFillUp(LogView& view, FillUpRecord record) {
+namespace {
+
+// Everything AddFillUp does but keeping the row, which it leaves in `row`.
+inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
     EconomyAccumulator& acc = view.accumulator;
     const std::int32_t n = acc.recordCount;
 
@@ -24,7 +33,6 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     const bool full = record.fullTank != 0;
     const std::optional<double> day = DayNumber(record.year, record.month, record.day);
 
-    ListRow row;
     row.recordIndex = n;
     row.year = record.year;
     row.month = record.month;
@@ -83,8 +91,10 @@ int AddFillUp(LogView& view, FillUpRecord record) {
         (acc.bestConsumption > consumption || acc.bestConsumption == 0.0))
         acc.bestConsumption = consumption;
 
-    if (n == 0) acc.fuelSinceFirst = 0.0;
-    else acc.fuelSinceFirst += fuel;
+    if (n == 0)
+        acc.fuelSinceFirst = 0.0;
+    else
+        acc.fuelSinceFirst += fuel;
 
     if (acc.fuelSinceFirst != 0.0 && acc.firstOdometer != 0.0 && fuel != 0.0 && full) {
         const double span = odometer - acc.firstOdometer;
@@ -109,9 +119,23 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     }
 
     acc.previousOdometer = odometer;
-    view.rows.push_back(row);
     acc.recordCount = n + 1;
+}
+
+}  // namespace
+
+int AddFillUp(LogView& view, FillUpRecord record) {
+    // Built aside and stored whole: stores into the list would make every
+    // figure of the accumulator be read again from memory.
+    ListRow row;
+    Accumulate(view, record, row);
+    view.rows.push_back(row);
     return 1;
+}
+
+void AddFillUpFigures(LogView& view, FillUpRecord record) {
+    ListRow row;
+    Accumulate(view, record, row);
 }
 
 }  // namespace fillora

@@ -13,18 +13,18 @@ namespace fillora {
 struct LogView;
 
 struct EconomyAccumulator {
-    std::int32_t recordCount = 0;      // records added since the reset = the next record's index
-    double firstDate = 0.0;            // day number of the first record's date
-    double firstOdometer = 0.0;        // 0 = no average can be formed
-    double fuelSinceFirst = 0.0;       // fuel of every record after the first
-    double averageEconomy = 0.0;       // control 1027, the graph's average line
-    double averageConsumption = 0.0;   // control 1031
-    double previousOdometer = 0.0;     // odometer of the record added last
-    double partialStartOdometer = 0.0; // odometer before the first pending partial fill; 0 = none
-    double partialFuel = 0.0;          // fuel of the pending partial fills
-    double bestEconomy = 0.0;          // control 1029, the graph's best line
-    double bestConsumption = 0.0;      // smallest non-zero consumption; 0 = none yet; control 1032
-    bool firstDateKnown = false;       // the first record's date had a day number
+    std::int32_t recordCount = 0;       // records added since the reset = the next record's index
+    double firstDate = 0.0;             // day number of the first record's date
+    double firstOdometer = 0.0;         // 0 = no average can be formed
+    double fuelSinceFirst = 0.0;        // fuel of every record after the first
+    double averageEconomy = 0.0;        // control 1027, the graph's average line
+    double averageConsumption = 0.0;    // control 1031
+    double previousOdometer = 0.0;      // odometer of the record added last
+    double partialStartOdometer = 0.0;  // odometer before the first pending partial fill; 0 = none
+    double partialFuel = 0.0;           // fuel of the pending partial fills
+    double bestEconomy = 0.0;           // control 1029, the graph's best line
+    double bestConsumption = 0.0;       // smallest non-zero consumption; 0 = none yet; control 1032
+    bool firstDateKnown = false;        // the first record's date had a day number
 };
 
 // Every field back to zero, ready for the first record of a log.
@@ -34,6 +34,10 @@ void ResetAccumulator(EconomyAccumulator& accumulator);
 // appends its list row with tag = its index, updates the panel figures and, at
 // a full fill-up with a computed economy, the history. Returns 1.
 int AddFillUp(LogView& view, FillUpRecord record);
+
+// AddFillUp without the list row: the panel figures and the history alone,
+// for a summary of a log that keeps no row in memory.
+void AddFillUpFigures(LogView& view, FillUpRecord record);
 
 // The graph's reference lines.
 double GetAverageEconomy(const EconomyAccumulator& accumulator);

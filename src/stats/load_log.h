@@ -13,9 +13,9 @@
 //      odometer ascending (kLoadSortKey), ties keeping file order.
 //
 // The screen's progress dialog hangs on the hooks: `opened` gives the number
-// of records before the first one is added, `record` is called with each
-// record's index just before it is added. Making the loaded log the current one
-// (DataPath) and saving the settings is the caller's business.
+// of records before the first one is added, `record` is called with a
+// record's index just before it is added, for the records it asks for. Making the loaded log the
+// current one (DataPath) and saving the settings is the caller's business.
 //
 //     LogView view;
 //     view.formatDate = FormatLocaleShortDate;
@@ -33,13 +33,18 @@
 namespace fillora {
 
 struct LoadOptions {
-    std::int32_t unit = 0;         // the Unit setting: display units of rows and figures
-    bool createIfMissing = true;   // the screen creates a missing ".flra" log empty; read-only callers do not
+    std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
+    bool createIfMissing =
+        true;          // the screen creates a missing ".flra" log empty; read-only callers do not
+    bool rows = true;  // false: the panel and the history only, no list rows (a summary)
 };
 
 struct LoadHooks {
     std::function<void(std::uint64_t recordCount)> opened;  // the log is open, ResetLogView done
-    std::function<void(std::uint64_t index)> record;        // before record `index` is added
+    // Before record `index` is added; returns the index of the next record it
+    // wants to hear of (index + 1 for every one; a bar moving in 50 steps asks
+    // for the next step only). Called first for record 0.
+    std::function<std::uint64_t(std::uint64_t index)> record;
 };
 
 enum class LoadOutcome {
@@ -51,7 +56,7 @@ enum class LoadOutcome {
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NoPath;
-    LogStatus status;   // why it failed, for the callers that tell the user
+    LogStatus status;               // why it failed, for the callers that tell the user
     std::uint64_t recordCount = 0;  // records added to the view
     bool ok() const { return outcome == LoadOutcome::Loaded; }
 };
