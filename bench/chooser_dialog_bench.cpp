@@ -13,7 +13,7 @@
 
 #include "bench_folder.h"
 #include "chooser/chooser_dialog.h"
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "export/csv_export.h"
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace {
 

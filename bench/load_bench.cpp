@@ -14,8 +14,8 @@
 #include "bench_logs.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
-#include "stats/list_sort.h"
-#include "stats/load_log.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/load_log.h"
 
 namespace {
 

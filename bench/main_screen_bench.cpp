@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <QTreeView>
 
-#include "app/app_context.h"
 #include "bench_logs.h"
 #include "logdata/fill_up_record.h"
 #include "mainscreen/main_screen.h"
 #include "settings/app_settings.h"
+#include "shell/app_context.h"
 
 namespace fillora {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "import/fillora_csv.h"
 #include "logdata/log_store.h"
 #include "platform/registry.h"
 #include "settings/settings_store.h"
@@ -23,22 +24,22 @@ AppSettings LoadExistingSettings() {
     // LoadSettings opens the key the way the screen does, creating it when
     // missing; a command that only reads must leave no key behind.
     RegistryKey key;
-    if (OpenRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk) return settings;
+    if (OpenRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk)
+        return settings;
     CloseRegistryKey(&key);
     LoadSettings(settings);
     return settings;
 }
 
 std::string FormatShortest(double value) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    return ShortestNumberText(value);
 }
 
 bool RequireExistingLog(CliContext& ctx, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        Fail(ctx, path + ": " + (errno == ENOENT ? std::string("no such file") : std::strerror(errno)));
+        Fail(ctx,
+             path + ": " + (errno == ENOENT ? std::string("no such file") : std::strerror(errno)));
         return false;
     }
     if (!S_ISREG(st.st_mode)) {

@@ -9,7 +9,7 @@
 #include "cli_support.h"
 #include "export/csv_export.h"
 #include "platform/locale_date.h"
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora::cli {
 

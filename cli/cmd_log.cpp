@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "import/fillora_csv.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
@@ -24,7 +25,7 @@ struct FillUpOptions {
     bool edit = false;  // replace record `index` rather than add
     std::int64_t index = 0;
     std::string date, odometer, fuel;
-    bool miles = false, usGallons = false, ukGallons = false, partial = false;
+    bool miles = false, usGallons = false, ukGallons = false, partial = false, missed = false;
 };
 
 void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
@@ -61,32 +62,20 @@ std::optional<double> ParseAmount(const std::string& text) {
     return value;
 }
 
-// Builds the record add and edit write; reports the first bad option.
-std::optional<FillUpRecord> BuildRecord(CliContext& ctx, const FillUpOptions& o) {
+// Builds the record add and edit write, from options the parser has checked
+// (DateValidator, AmountValidator).
+FillUpRecord BuildRecord(const FillUpOptions& o) {
     FillUpRecord r;
-    if (!ParseDate(o.date, r)) {
-        Fail(ctx,
-             "bad date '" + o.date + "': expected a real date YYYY-MM-DD in the years 1601-9999");
-        return std::nullopt;
-    }
-    const auto odometer = ParseAmount(o.odometer);
-    if (!odometer) {
-        Fail(ctx, "bad odometer '" + o.odometer + "': expected a non-negative number");
-        return std::nullopt;
-    }
-    const auto fuel = ParseAmount(o.fuel);
-    if (!fuel) {
-        Fail(ctx, "bad fuel amount '" + o.fuel + "': expected a non-negative number");
-        return std::nullopt;
-    }
-    r.odometer = *odometer;
-    r.fuelAmount = *fuel;
+    ParseDate(o.date, r);
+    r.odometer = ParseAmount(o.odometer).value_or(0.0);
+    r.fuelAmount = ParseAmount(o.fuel).value_or(0.0);
     r.distanceUnit =
         static_cast<std::uint8_t>(o.miles ? DistanceUnit::Miles : DistanceUnit::Kilometres);
     r.volumeUnit = static_cast<std::uint8_t>(o.usGallons   ? VolumeUnit::UsGallons
                                              : o.ukGallons ? VolumeUnit::UkGallons
                                                            : VolumeUnit::Litres);
     r.fullTank = o.partial ? 0 : 1;
+    SetMissedFillUp(r, o.missed);
     return r;
 }
 
@@ -112,78 +101,103 @@ bool IndexInRange(CliContext& ctx, const std::string& path, std::int64_t index) 
     return true;
 }
 
-std::string DistanceUnitText(std::uint8_t unit) {
-    if (unit == 0) return "km";
-    if (unit == 1) return "mi";
-    return std::to_string(unit);
-}
+enum class RecordsFormat { Table, Json, Csv };
 
-std::string VolumeUnitText(std::uint8_t unit) {
-    switch (unit) {
-        case 0:
-            return "L";
-        case 1:
-            return "USgal";
-        case 2:
-            return "UKgal";
-        default:
-            return std::to_string(unit);
-    }
-}
-
-void PrintRecords(CliContext& ctx, const std::string& path, bool json) {
+void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
     LogReader reader;
     LogStatus status;
     if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
     // Keys in the order the fields stand in the record.
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     std::string out;
+    if (format == RecordsFormat::Csv) out.append(kFilloraCsvHeader).append("\n");
     FillUpRecord r;
     for (std::uint64_t index = 0; reader.Next(r); ++index) {
-        if (json) {
-            array.push_back({{"index", index},
-                             {"year", r.year},
-                             {"month", r.month},
-                             {"day", r.day},
-                             {"distanceUnit", r.distanceUnit},
-                             {"volumeUnit", r.volumeUnit},
-                             {"fullTank", r.fullTank},
-                             {"odometer", r.odometer},
-                             {"fuelAmount", r.fuelAmount}});
-            continue;
+        switch (format) {
+            case RecordsFormat::Json:
+                array.push_back({{"index", index},
+                                 {"year", r.year},
+                                 {"month", r.month},
+                                 {"day", r.day},
+                                 {"distanceUnit", r.distanceUnit},
+                                 {"volumeUnit", r.volumeUnit},
+                                 {"fullTank", r.fullTank},
+                                 {"missed", IsMissedFillUp(r)},
+                                 {"odometer", r.odometer},
+                                 {"fuelAmount", r.fuelAmount}});
+                break;
+            case RecordsFormat::Csv:
+                out.append(FilloraCsvRow(r)).append("\n");
+                break;
+            case RecordsFormat::Table: {
+                char date[16];
+                std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
+                out += std::to_string(index) + '\t' + date + '\t' +
+                       StoredDistanceUnitText(r.distanceUnit) + '\t' +
+                       StoredVolumeUnitText(r.volumeUnit) + '\t' +
+                       (r.fullTank ? "full" : "partial") + '\t' + FormatShortest(r.odometer) +
+                       '\t' + FormatShortest(r.fuelAmount);
+                // A column of its own only where it applies, so the lines of a
+                // log without the flag read as they always did.
+                if (IsMissedFillUp(r)) out += "\tmissed";
+                out += '\n';
+                break;
+            }
         }
-        char date[16];
-        std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
-        out += std::to_string(index) + '\t' + date + '\t' + DistanceUnitText(r.distanceUnit) +
-               '\t' + VolumeUnitText(r.volumeUnit) + '\t' + (r.fullTank ? "full" : "partial") +
-               '\t' + FormatShortest(r.odometer) + '\t' + FormatShortest(r.fuelAmount) + '\n';
     }
     if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
-    if (json) out = array.dump() + '\n';
+    if (format == RecordsFormat::Json) out = array.dump() + '\n';
     std::cout << out << std::flush;
 }
 
+// A bad value is a usage error, refused by the parser before any log is touched.
+CLI::Validator DateValidator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            FillUpRecord r;
+            return ParseDate(text, r)
+                       ? std::string()
+                       : "bad date '" + text +
+                             "': expected a real date YYYY-MM-DD in the years 1601-9999";
+        },
+        "YYYY-MM-DD");
+}
+// `what` names the amount in the message: "odometer", "fuel amount".
+CLI::Validator AmountValidator(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& text) {
+            return ParseAmount(text)
+                       ? std::string()
+                       : "bad " + what + " '" + text + "': expected a non-negative number";
+        },
+        "NUMBER");
+}
+
 void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
-    cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")->required();
+    cmd->add_option("--date", o.date, "date of the fill-up, YYYY-MM-DD")
+        ->required()
+        ->check(DateValidator());
     cmd->add_option("--odometer", o.odometer, "odometer reading (kilometres unless --miles)")
-        ->required();
+        ->required()
+        ->check(AmountValidator("odometer"));
     cmd->add_option("--fuel", o.fuel, "fuel put in (litres unless a gallon option is given)")
-        ->required();
+        ->required()
+        ->check(AmountValidator("fuel amount"));
     cmd->add_flag("--miles", o.miles, "the odometer reads miles");
     auto* us = cmd->add_flag("--us-gallons", o.usGallons, "the fuel is in US gallons");
     auto* uk = cmd->add_flag("--uk-gallons", o.ukGallons, "the fuel is in UK (imperial) gallons");
     us->excludes(uk);
     cmd->add_flag("--partial", o.partial, "the tank was not filled to full");
+    cmd->add_flag("--missed", o.missed,
+                  "fill-ups were missed before this one (its interval has no economy)");
 }
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     if (!RequireExistingLog(ctx, o.log)) return;
-    const auto record = BuildRecord(ctx, o);
-    if (!record) return;
+    const FillUpRecord record = BuildRecord(o);
     if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
     LogStatus status;
-    if (!InsertRecord(o.log, o.edit ? o.index : -1, *record, &status))
-        FailStore(ctx, o.log, status);
+    if (!InsertRecord(o.log, o.edit ? o.index : -1, record, &status)) FailStore(ctx, o.log, status);
 }
 
 }  // namespace
@@ -200,16 +214,28 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     struct RecordsOptions {
         std::string log;
         bool json = false;
+        bool csv = false;
     };
     auto ro = std::make_shared<RecordsOptions>();
     auto* records = app.add_subcommand("records",
                                        "print the stored records in file order: index, date, "
                                        "distance unit, volume unit, full/partial, "
-                                       "odometer, fuel (tab-separated)");
+                                       "odometer, fuel, then \"missed\" where fill-ups were "
+                                       "missed before (tab-separated)");
     records->add_option("LOG", ro->log, "the .flra log")->required();
-    records->add_flag("--json", ro->json, "print a JSON array of the raw stored fields instead");
+    auto* json = records->add_flag("--json", ro->json,
+                                   "print a JSON array of the raw stored fields instead");
+    auto* csv = records->add_flag(
+        "--csv", ro->csv,
+        "print a lossless CSV table (date,odometer,distance_unit,fuel,volume_unit,full,missed) "
+        "that `import --format fillora` reads back");
+    json->excludes(csv);
     records->callback([&ctx, ro] {
-        if (RequireExistingLog(ctx, ro->log)) PrintRecords(ctx, ro->log, ro->json);
+        if (!RequireExistingLog(ctx, ro->log)) return;
+        PrintRecords(ctx, ro->log,
+                     ro->json  ? RecordsFormat::Json
+                     : ro->csv ? RecordsFormat::Csv
+                               : RecordsFormat::Table);
     });
 
     auto ao = std::make_shared<FillUpOptions>();

@@ -1,6 +1,8 @@
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,9 @@
 #include "cli_support.h"
 #include "logdata/log_status.h"
 #include "platform/locale_date.h"
-#include "stats/load_log.h"
-#include "stats/log_view.h"
+#include "stats/day_number.h"
+#include "viewmodel/load_log.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora::cli {
 
@@ -103,6 +106,36 @@ nlohmann::ordered_json PanelJson(const LogView& view) {
     return panel;
 }
 
+// The panel's figures for scripts: named keys, numbers as numbers in the
+// display unit `economyUnit` (0 km/L, 1 mpg USA, 2 mpg UK), whatever the
+// interface language. A figure the panel does not show yet is 0 (the panel's
+// "0.00"); one that is not finite is null.
+nlohmann::ordered_json SummaryJson(const LogView& view) {
+    const SummaryPanel& panel = view.panel;
+    const EconomyAccumulator& acc = view.accumulator;
+    const auto figure = [&](double value) -> nlohmann::ordered_json {
+        if (!panel.figuresShown) return 0.0;
+        if (!std::isfinite(value)) return nullptr;
+        return value;
+    };
+    nlohmann::ordered_json nextFillUp = nullptr;
+    if (panel.daysShown)
+        if (const std::optional<CalendarDate> next = DateOfDayNumber(panel.nextDayNumber))
+            nextFillUp = FormatIsoCalendarDate(next->year, next->month, next->day);
+    nlohmann::ordered_json averageDays = 0.0;
+    if (panel.daysShown)
+        averageDays = std::isfinite(panel.averageDays) ? nlohmann::ordered_json(panel.averageDays)
+                                                       : nlohmann::ordered_json(nullptr);
+    return {{"averageEconomy", figure(acc.averageEconomy)},
+            {"bestEconomy", figure(acc.bestEconomy)},
+            {"averageConsumption", figure(acc.averageConsumption)},
+            {"bestConsumption", figure(acc.bestConsumption)},
+            {"economyUnit", view.unit},
+            {"averageDaysBetween", averageDays},
+            {"nextFillUp", nextFillUp},
+            {"fillUps", acc.recordCount}};
+}
+
 // One JSON value as text; a file name need not be UTF-8, and its stray bytes
 // become U+FFFD rather than an abort.
 std::string JsonText(const nlohmann::ordered_json& value) {
@@ -137,6 +170,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
         << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
         out << ",\"panel\":" << JsonText(PanelJson(view))
+            << ",\"summary\":" << JsonText(SummaryJson(view))
             << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
         return;
     }
@@ -156,7 +190,8 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
         line += "]}";
         out << line;
     }
-    out << "],\"panel\":" << JsonText(PanelJson(view));
+    out << "],\"panel\":" << JsonText(PanelJson(view))
+        << ",\"summary\":" << JsonText(SummaryJson(view));
     Json history = Json::array();
     const EconomyHistory& h = view.history;
     for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)

@@ -1,31 +1,83 @@
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
 
+namespace {
+
+constexpr const char* kVersionLine =
+    "fillora-cli (Fillora) " FILLORA_VERSION ", licensed under the GNU GPL version 3 or later";
+
+constexpr const char* kExitStatus =
+    "Exit status: 0 done; 1 the work failed (a log, setting or file that cannot be read or "
+    "written, an index out of range); 2 a usage error (unknown command, missing or bad "
+    "option or argument).";
+
+// Exit codes, the same for every command.
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// What every command of the tool has: --version and the exit codes under its --help.
+void ApplyConventions(CLI::App& command) {
+    command.set_version_flag("--version", kVersionLine, "print the version and exit");
+    command.footer(kExitStatus);
+    for (CLI::App* sub : command.get_subcommands([](CLI::App*) { return true; }))
+        ApplyConventions(*sub);
+}
+
+// "fillora-cli show": the command line as far as the innermost command given.
+std::string CommandPath(const CLI::App& app) {
+    std::string path = "fillora-cli";
+    for (const CLI::App* at = &app;;) {
+        const auto given = at->get_subcommands();
+        if (given.empty()) return path;
+        at = given.back();
+        path += ' ' + at->get_name();
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace fillora::cli;
-    CLI::App app{"fillora-cli: read and change Fillora fuel logs and settings from the command line"};
-    app.require_subcommand(1);
+    CLI::App app{
+        "fillora-cli: read and change Fillora fuel logs and settings from the command line",
+        "fillora-cli"};
+    // At most one command; none given is refused after the parse, so that an
+    // unknown one is named in CLI11's message rather than taken for none.
+    app.require_subcommand(0, 1);
     CliContext ctx;
     RegisterLogCommands(app, ctx);
     RegisterSettingsCommands(app, ctx);
     RegisterShowCommand(app, ctx);
     RegisterExportCommand(app, ctx);
     RegisterAssociateCommand(app, ctx);
+    ApplyConventions(app);
     try {
         app.parse(argc, argv);
+        if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end the run successfully; anything else CLI11
+        // refuses is a usage error, told with a pointer to the command's help.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        const std::string command = CommandPath(app);
+        std::cerr << command << ": " << e.what() << "\nRun '" << command
+                  << " --help' for more information.\n";
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        std::cerr << "fillora-cli: " << e.what() << '\n';
+        return kExitFailed;
     }
     // A listing cut short by a full disk or a closed pipe must not pass for a
     // whole one in a script: output that did not get out fails the run.
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "fillora-cli: cannot write the output\n";
-        return 1;
+        return kExitFailed;
     }
     return ctx.exitCode;
 }

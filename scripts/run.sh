@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh machine (scripts/setup.sh), builds, then opens
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installs what running needs on a fresh machine and builds only the two
+# programs (scripts/setup.sh run), then opens
 # Fillora. On the first run it opens a copy of the demo log, placed in the
 # user's documents folder so the repository's own copy is never written to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh run
 
 documents=""
 if command -v xdg-user-dir >/dev/null 2>&1; then documents="$(xdg-user-dir DOCUMENTS 2>/dev/null || true)"; fi
@@ -16,4 +19,4 @@ if [ $# -eq 0 ] && [ ! -e "$documents/Demo.flra" ]; then
   cp -n examples/Demo.flra "$documents/Demo.flra"
   set -- "$documents/Demo.flra"
 fi
-exec build/src/app/fillora "$@"
+exec build-run/src/app/fillora "$@"

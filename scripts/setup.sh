@@ -1,22 +1,57 @@
 #!/usr/bin/env bash
-# Installs what Fillora needs to build, run and test on Debian 12, then
-# configures and builds it. Safe to run again: it installs only what is missing.
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installs what Fillora needs on Debian 12, then configures and builds it.
+#   scripts/setup.sh run    what building and running the two programs needs;
+#                           builds them alone (preset "run", folder build-run)
+#   scripts/setup.sh test   that and everything the tests, benchmarks, fuzzers
+#   (or no argument)        and the package check need; builds it all (preset
+#                           "default", folder build)
+# Safe to run again: it installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+what="${1:-test}"
+
+# Building and running: the compiler and CMake, Qt, the command-line tool's
+# libraries, the Korean font, and the desktop tools the file association runs.
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   fonts-nanum fontconfig
+  shared-mime-info desktop-file-utils
+)
+# Testing: the test and benchmark libraries, clang for the fuzzers, an X
+# server for the end-to-end test, the desktop's own tools the association
+# tests ask, and what building and checking the Debian package takes.
+TEST_PACKAGES=(
+  git
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
   clang-14 libclang-rt-14-dev
-  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  xdg-utils libglib2.0-bin
+  bash-completion appstream
+  debhelper dpkg-dev fakeroot lintian
 )
 
+case "$what" in
+  run)
+    packages=("${RUN_PACKAGES[@]}")
+    preset=run
+    ;;
+  test)
+    packages=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    preset=default
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
@@ -28,5 +63,5 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"

@@ -9,11 +9,11 @@
 #include <QWidget>
 
 #include "about/about_texts.h"
-#include "app/app_context.h"
-#include "app/string_table.h"
-#include "dialogs/dialog_layout.h"
-#include "mainscreen/controls/control_id.h"
 #include "resources/icons/program_icon.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
+#include "shell/string_table.h"
 
 namespace fillora {
 

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/app_context.h"
+#include "app/program_hooks.h"
 #include "app/single_instance.h"
 #include "mainscreen/main_screen.h"
+#include "platform/desktop_templates.h"
 #include "settings/app_settings.h"
+#include "shell/app_context.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,8 +16,9 @@ int main(int argc, char** argv) {
                              QCoreApplication::arguments().mid(1));
     QApplication::setApplicationName(context.title);
     QApplication::setApplicationVersion(context.version);
-    QGuiApplication::setDesktopFileName(
-        QStringLiteral("fillora"));  // ties the window to fillora.desktop
+    // Ties the window to its desktop entry (and so its icon and name).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(
+        fillora::kFilloraAppId.data(), static_cast<qsizetype>(fillora::kFilloraAppId.size())));
 
     // A copy already running is brought to the front; this one ends quietly.
     fillora::SingleInstance instance(QStringLiteral("nFilloraCeCls-") + context.title);
@@ -25,7 +28,7 @@ int main(int argc, char** argv) {
         return 0;
 
     fillora::AppSettings settings;
-    fillora::MainScreen screen(context, settings);
+    fillora::MainScreen screen(context, settings, fillora::ProgramHooks());
     QObject::connect(&instance, &fillora::SingleInstance::activationRequested, &screen,
                      [&screen] { fillora::BringToFront(&screen); });
     QTimer::singleShot(0, &screen, &fillora::MainScreen::Open);

@@ -22,9 +22,9 @@
 
 #include "chooser/chooser_listing.h"
 #include "chooser/chooser_rules.h"
-#include "dialogs/dialog_layout.h"
-#include "mainscreen/controls/control_id.h"
 #include "resources/icons/program_icon.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
 
 namespace fillora {
 

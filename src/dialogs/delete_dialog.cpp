@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_layout.h"
-#include "dialogs/record_messages.h"
 #include "dialogs/stored_record_check.h"
 #include "logdata/log_store.h"
-#include "mainscreen/controls/control_id.h"
 #include "platform/locale_date.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
+#include "shell/record_messages.h"
 
 namespace fillora {
 

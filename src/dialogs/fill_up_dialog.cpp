@@ -21,14 +21,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_layout.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
-#include "dialogs/record_messages.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
+#include "shell/record_messages.h"
 
 namespace fillora {
 
@@ -234,7 +234,7 @@ private:
     }
 
     FillUpRecord RecordFromControls() const {
-        FillUpRecord record{};  // all 24 bytes zero, so `reserved` is written as 0
+        FillUpRecord record{};  // all 24 bytes zero, so unused flag bits are written as 0
         const QDate date = date_->date();
         record.year = static_cast<std::uint16_t>(date.year());
         record.month = static_cast<std::uint8_t>(date.month());
@@ -250,6 +250,8 @@ private:
             }
         }
         record.fullTank = fullTank_->isChecked() ? 1 : 0;
+        // An edit keeps the stored "fill-ups were missed before" flag.
+        SetMissedFillUp(record, editIndex_ >= 0 && IsMissedFillUp(seen_));
         return record;
     }
 

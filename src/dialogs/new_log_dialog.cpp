@@ -9,12 +9,12 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_layout.h"
 #include "dialogs/new_log_file.h"
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
+#include "shell/dialog_layout.h"
 
 namespace fillora {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "logdata/split_path.h"
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

@@ -11,7 +11,7 @@
 #include "settings/app_settings.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

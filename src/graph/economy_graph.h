@@ -3,7 +3,7 @@
 // and EconomyGraph, the state of one graph (its last layout, the drag state,
 // the readout) with the rules for stylus down, drag and up. The main screen
 // calls it from its paint and mouse events while graph mode is on
-// (mainscreen/wiring/graph_wiring.cpp).
+// (app/graph_wiring.cpp).
 //
 // Coordinates are the surface's own pixels. Everything drawn is laid out by
 // GraphLayout's arithmetic (graph_layout.h); this file only paints.

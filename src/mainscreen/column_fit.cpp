@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QTreeView>
 
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "mainscreen/controls/control_id.h"
 #include "mainscreen/main_screen_ids.h"
+#include "shell/control_id.h"
 
 namespace fillora {
 

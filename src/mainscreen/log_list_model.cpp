@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "mainscreen/controls/control_routines.h"
+#include "shell/control_routines.h"
 
 namespace fillora {
 

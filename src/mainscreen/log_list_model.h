@@ -10,8 +10,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
-#include "stats/list_sort.h"
-#include "stats/log_view.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 

@@ -20,26 +20,26 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/startup_log.h"
-#include "app/string_table.h"
-#include "dialogs/record_messages.h"
 #include "logdata/log_store.h"
 #include "logdata/split_path.h"
 #include "mainscreen/column_fit.h"
 #include "mainscreen/command_menus.h"
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
-#include "mainscreen/controls/message_box.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
+#include "mainscreen/startup_log.h"
 #include "platform/locale_date.h"
 #include "resources/icons/program_icon.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
-#include "stats/list_sort.h"
-#include "stats/load_log.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
+#include "shell/message_box.h"
+#include "shell/record_messages.h"
+#include "shell/string_table.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 
@@ -335,7 +335,9 @@ void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     FillUpRecord shown{};
-    if (!hooks_.deleteDialog || hooks_.deleteDialog(*this, tag, shown) != kDialogOk) return;
+    const int result = hooks_.deleteDialog ? hooks_.deleteDialog(*this, tag, shown) : kDialogCancel;
+    if (result == kDialogLogChanged) return ReloadLog();
+    if (result != kDialogOk) return;
     // Only the record the user confirmed is removed: the store compares it with
     // the one at the index while it holds the log, so a log another program
     // rewrote after the confirmation loses nothing. A deletion that fails

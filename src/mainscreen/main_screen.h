@@ -19,7 +19,7 @@
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 class QAbstractButton;
 class QLabel;
@@ -37,8 +37,8 @@ class MainScreen : public QWidget {
     Q_OBJECT
 public:
     // Builds the screen over the program's context and settings, both kept by
-    // reference for the screen's whole life.
-    MainScreen(AppContext& context, AppSettings& settings, MainScreenHooks hooks = ProgramHooks(),
+    // reference for the screen's whole life, with the windows `hooks` open.
+    MainScreen(AppContext& context, AppSettings& settings, MainScreenHooks hooks,
                QWidget* parent = nullptr);
     ~MainScreen() override;
 

@@ -2,21 +2,11 @@
 //
 // The main screen owns every command's flow (which command opens what, the
 // "항목을 선택하세요." message, deleting after a confirmed delete, reloading
-// after an OK); the windows it opens are reached through these hooks. An
-// empty hook means the window is not part of the program yet, and its command
-// then does nothing at all.
+// after an OK); the windows it opens are reached through these hooks. A
+// command whose hook is empty does nothing at all.
 //
-// Each area fills its hooks in its own file under src/mainscreen/wiring/,
-// so no two areas ever edit the same lines:
-//   dialogs_wiring.cpp  WireDialogs:  fillUpDialog (1033 "입력" with -1, 1034 "편집" with the
-//                                      selected row's tag), deleteDialog (1035), newLogDialog
-//                                      (40004)
-//   graph_wiring.cpp    WireGraph:    attachGraph, which fills paintGraph, graphStylusDown/Move/Up
-//                                      (mouse routing on the graph area), setShowAverageLine
-//                                      (1091) and setShowBestLine (1092); 1036 switches views
-//   sheet_wiring.cpp    WireSheet:    settingsSheet + applyFileAssociation (40006)
-//   chooser_wiring.cpp  WireChooser:  chooseFile (40005), exportCsv (40007), aboutBox (40002)
-// Tests replace single hooks on a screen with MainScreen::Hooks().
+// The program fills them in src/app/ (ProgramHooks); tests replace single
+// hooks on a screen with MainScreen::Hooks().
 #pragma once
 
 #include <cstdint>
@@ -36,6 +26,9 @@ class MainScreen;
 // What a modal dialog ended with.
 inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
+// OK, but it could not take effect because the log changed on disk (the user
+// has been told); the screen reads the log again.
+inline constexpr int kDialogLogChanged = 3;
 
 struct MainScreenHooks {
     // Dialog 117: a new fill-up (recordIndex -1) or the record `recordIndex`
@@ -44,9 +37,10 @@ struct MainScreenHooks {
     std::function<int(MainScreen& screen, int recordIndex)> fillUpDialog;
     // Dialog 118: asks whether record `recordIndex` is to be deleted; returns
     // kDialogOk or kDialogCancel, and with kDialogOk the record it showed in
-    // `shown`. It deletes nothing: after kDialogOk the main screen deletes the
+    // `shown`; kDialogLogChanged when the log no longer holds what the list
+    // showed. It deletes nothing: after kDialogOk the main screen deletes the
     // record, but only while it still is `shown` (saying why when that fails),
-    // and reloads.
+    // and reloads; after kDialogLogChanged it only reloads.
     std::function<int(MainScreen& screen, int recordIndex, FillUpRecord& shown)> deleteDialog;
     // Dialog 116: a new vehicle log. On kDialogOk the new file is already the
     // current log (DataPath saved); the main screen then reloads.
@@ -89,14 +83,5 @@ struct MainScreenHooks {
     // The about box (dialog 114); its result is ignored.
     std::function<void(MainScreen& screen)> aboutBox;
 };
-
-// Every area's hooks, as the program runs them.
-MainScreenHooks ProgramHooks();
-
-// Each area's part of ProgramHooks(), in its own file.
-void WireDialogs(MainScreenHooks& hooks);
-void WireGraph(MainScreenHooks& hooks);
-void WireSheet(MainScreenHooks& hooks);
-void WireChooser(MainScreenHooks& hooks);
 
 }  // namespace fillora

@@ -1,5 +1,5 @@
 // Reading a log into the main screen: the core reads the whole log into the
-// screen's view record (stats/load_log.h); this side shows it, with the
+// screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.
 #include <QAbstractButton>
 #include <QDialog>
@@ -9,14 +9,14 @@
 #include <QProgressBar>
 #include <QTreeView>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
-#include "stats/load_log.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 

@@ -258,6 +258,7 @@ void Note(std::vector<std::string>* list, std::string line) {
 
 struct OurFiles {
     fs::path mimeFolder, mimeXml, applications, desktopEntry, mimeApps, icons;
+    fs::path formerDesktopEntry;  // the entry under the name earlier versions gave it
 };
 
 // Our icon of one size in the user's hicolor theme.
@@ -273,9 +274,24 @@ std::optional<OurFiles> FilesUnder(const XdgLocations& where) {
     f.mimeXml = f.mimeFolder / "packages" / kFilloraMimeXmlName;
     f.applications = fs::path(where.dataHome) / "applications";
     f.desktopEntry = f.applications / kFilloraDesktopId;
+    f.formerDesktopEntry = f.applications / kFormerFilloraDesktopId;
     f.mimeApps = fs::path(where.configHome) / "mimeapps.list";
     f.icons = fs::path(where.dataHome) / "icons" / "hicolor";
     return f;
+}
+
+// True when the entry under the former name is one an earlier Fillora wrote:
+// only such an entry is ever removed under that name.
+bool IsOurFormerEntry(const fs::path& entry) {
+    const auto text = ReadTextFile(entry);
+    return text &&
+           text->find("\nMimeType=" + std::string(kFilloraMimeType) + ";") != std::string::npos;
+}
+
+// mimeapps.list text with Fillora's defaults under both its names taken out.
+std::string WithoutOurDefaults(const std::string& text) {
+    return RemoveMimeAppsDefault(RemoveMimeAppsDefault(text, kFilloraMimeType, kFilloraDesktopId),
+                                 kFilloraMimeType, kFormerFilloraDesktopId);
 }
 
 }  // namespace
@@ -365,10 +381,23 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
     // The default comes last, so it never names an entry that is not there.
     const auto current = ReadTextFile(files->mimeApps);
     if (!current) return false;
-    const std::string updated = SetMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
+    // The entry's former name gives way to the present one, so the desktop
+    // never lists Fillora twice.
+    const std::string updated = SetMimeAppsDefault(
+        RemoveMimeAppsDefault(*current, kFilloraMimeType, kFormerFilloraDesktopId),
+        kFilloraMimeType, kFilloraDesktopId);
     if (updated != *current && !WriteFileAtomically(files->mimeApps, updated)) return false;
     Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
                     files->mimeApps.string());
+    if (IsOurFormerEntry(files->formerDesktopEntry)) {
+        std::error_code ec;
+        if (fs::remove(files->formerDesktopEntry, ec)) {
+            RunTool({"update-desktop-database", files->applications.string()});
+            if (report)
+                report->removed.push_back("desktop entry " + std::string(kFormerFilloraDesktopId) +
+                                          ": " + files->formerDesktopEntry.string());
+        }
+    }
     return true;
 }
 
@@ -382,8 +411,7 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
     if (const auto current = ReadTextFile(files->mimeApps); !current) {
         allGone = false;
     } else if (!current->empty()) {
-        const std::string updated =
-            RemoveMimeAppsDefault(*current, kFilloraMimeType, kFilloraDesktopId);
+        const std::string updated = WithoutOurDefaults(*current);
         if (updated != *current) {
             if (WriteFileAtomically(files->mimeApps, updated))
                 Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
@@ -409,6 +437,10 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
     };
     removeAndRefresh(files->desktopEntry, {"update-desktop-database", files->applications.string()},
                      "desktop entry " + std::string(kFilloraDesktopId));
+    if (IsOurFormerEntry(files->formerDesktopEntry))
+        removeAndRefresh(files->formerDesktopEntry,
+                         {"update-desktop-database", files->applications.string()},
+                         "desktop entry " + std::string(kFormerFilloraDesktopId));
     removeAndRefresh(files->mimeXml, {"update-mime-database", files->mimeFolder.string()},
                      "MIME type " + std::string(kFilloraMimeType));
     bool iconRemoved = false;

@@ -17,10 +17,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_layout.h"
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/control_routines.h"
 #include "settings/app_settings.h"
+#include "shell/control_id.h"
+#include "shell/control_routines.h"
+#include "shell/dialog_layout.h"
 
 namespace fillora {
 

@@ -4,7 +4,7 @@
 
 #include "logdata/units.h"
 #include "stats/day_number.h"
-#include "stats/log_view.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 
@@ -31,6 +31,8 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
     const double odometer = record.odometer;
     const double fuel = record.fuelAmount;
     const bool full = record.fullTank != 0;
+    // The first record starts the measurement anyway: no interval ends at it.
+    const bool missed = n != 0 && IsMissedFillUp(record);
     const std::optional<double> day = DayNumber(record.year, record.month, record.day);
 
     row.recordIndex = n;
@@ -54,7 +56,15 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
 
     double economy = 0.0;
     double consumption = 0.0;
-    if (trip != 0.0 && fuel != 0.0) {
+    if (missed) {
+        // The distance since the previous record was partly driven on fuel
+        // nobody wrote down: no economy here, and the full-to-full chain
+        // starts again at this record.
+        row.missed = true;
+        acc.partialStartOdometer = 0.0;
+        acc.partialFuel = 0.0;
+        acc.missedDistance += trip;
+    } else if (trip != 0.0 && fuel != 0.0) {
         if (!full) {
             if (acc.partialStartOdometer == 0.0) acc.partialStartOdometer = acc.previousOdometer;
             acc.partialFuel += fuel;
@@ -93,11 +103,11 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
 
     if (n == 0)
         acc.fuelSinceFirst = 0.0;
-    else
+    else if (!missed)
         acc.fuelSinceFirst += fuel;
 
     if (acc.fuelSinceFirst != 0.0 && acc.firstOdometer != 0.0 && fuel != 0.0 && full) {
-        const double span = odometer - acc.firstOdometer;
+        const double span = odometer - acc.firstOdometer - acc.missedDistance;
         if (span == 0.0) {
             // Back at the first record's odometer: no distance to average over,
             // so both figures read 0.00 ("none") rather than dividing by zero.
@@ -110,15 +120,24 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
     }
     view.panel.figuresShown = true;
 
+    // The days of an interval that ends at a missed record are left out, so
+    // one gap does not stretch the average; both ends need a day number.
+    if (missed && day && acc.previousDateKnown) {
+        acc.missedDays += *day - acc.previousDate;
+        ++acc.missedIntervals;
+    }
     // Dates without a day number (month 13, day 0, ...) leave the day figures alone.
-    if (n != 0 && acc.firstDateKnown && day && acc.firstDate < *day) {
-        const double interval = (*day - acc.firstDate) / n;
+    const std::int32_t intervals = n - acc.missedIntervals;
+    if (n != 0 && intervals > 0 && acc.firstDateKnown && day && acc.firstDate < *day) {
+        const double interval = (*day - acc.firstDate - acc.missedDays) / intervals;
         view.panel.daysShown = true;
         view.panel.averageDays = interval;
         view.panel.nextDayNumber = *day + interval;  // turned into a date when shown
     }
 
     acc.previousOdometer = odometer;
+    acc.previousDateKnown = day.has_value();
+    acc.previousDate = day.value_or(0.0);
     acc.recordCount = n + 1;
 }
 

@@ -16,7 +16,7 @@ struct EconomyAccumulator {
     std::int32_t recordCount = 0;       // records added since the reset = the next record's index
     double firstDate = 0.0;             // day number of the first record's date
     double firstOdometer = 0.0;         // 0 = no average can be formed
-    double fuelSinceFirst = 0.0;        // fuel of every record after the first
+    double fuelSinceFirst = 0.0;        // fuel of every record after the first, but for missed ones
     double averageEconomy = 0.0;        // control 1027, the graph's average line
     double averageConsumption = 0.0;    // control 1031
     double previousOdometer = 0.0;      // odometer of the record added last
@@ -25,6 +25,13 @@ struct EconomyAccumulator {
     double bestEconomy = 0.0;           // control 1029, the graph's best line
     double bestConsumption = 0.0;       // smallest non-zero consumption; 0 = none yet; control 1032
     bool firstDateKnown = false;        // the first record's date had a day number
+    // A record flagged "fill-ups were missed before this one" starts a new
+    // measurement: the interval that ends at it is left out of the averages.
+    double missedDistance = 0.0;       // trips that ended at a missed record
+    double missedDays = 0.0;           // days of the intervals that ended at one
+    std::int32_t missedIntervals = 0;  // how many such intervals the days leave out
+    double previousDate = 0.0;         // day number of the record added last
+    bool previousDateKnown = false;    // the record added last had a day number
 };
 
 // Every field back to zero, ready for the first record of a log.
@@ -32,7 +39,9 @@ void ResetAccumulator(EconomyAccumulator& accumulator);
 
 // Adds one record (as stored in the log; converted here to the view's unit):
 // appends its list row with tag = its index, updates the panel figures and, at
-// a full fill-up with a computed economy, the history. Returns 1.
+// a full fill-up with a computed economy, the history. A record flagged as
+// missed (IsMissedFillUp) shows no economy, drops the pending partial fills and
+// keeps the interval that ends at it out of the averages. Returns 1.
 int AddFillUp(LogView& view, FillUpRecord record);
 
 // AddFillUp without the list row: the panel figures and the history alone,

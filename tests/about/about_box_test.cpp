@@ -8,9 +8,9 @@
 
 #include "about/about_box.h"
 #include "about/about_texts.h"
-#include "app/app_context.h"
-#include "app/string_table.h"
-#include "mainscreen/controls/control_id.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
+#include "shell/string_table.h"
 
 namespace fillora {
 namespace {

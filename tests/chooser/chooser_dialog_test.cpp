@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 
 #include "chooser/chooser_dialog.h"
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 #include "support/temp_dir.h"
 
 namespace fillora {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -15,16 +16,15 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "app/program_hooks.h"
 #include "export/list_sheet.h"
-#include "mainscreen/controls/control_id.h"
 #include "mainscreen/main_screen.h"
-#include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
 
 namespace fillora {
 namespace {
@@ -61,6 +61,8 @@ protected:
     MainScreen& MakeWired() {
         MainScreenHooks hooks;
         WireChooser(hooks);
+        WireExport(hooks);
+        WireAbout(hooks);
         MainScreen& s = Make(std::move(hooks));
         s.Open();
         return s;

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/run_cli.h"
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
+#include "support/run_cli.h"
 
 namespace fillora {
 namespace {
@@ -48,6 +48,7 @@ TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
                                        {"distanceUnit", 0},
                                        {"volumeUnit", 0},
                                        {"fullTank", 1},
+                                       {"missed", false},
                                        {"odometer", 12345.6},
                                        {"fuelAmount", 40.25}}));
 }
@@ -102,6 +103,38 @@ TEST_F(LogCommandsTest, unitFlagsEditAndDeleteChangeTheLog) {
     EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{150, 300, 400}));
 }
 
+TEST_F(LogCommandsTest, missedFlagIsWrittenListedAndKeptOnlyWhenGiven) {
+    WriteBytes(log, LogBytes({Fill(100)}));
+    ASSERT_EQ(RunCli({"add", log, "--date", "2024-06-01", "--odometer", "900", "--fuel", "30",
+                      "--missed"})
+                  .exitCode,
+              0);
+    FillUpRecord added;
+    ASSERT_TRUE(ReadRecord(log, 1, added));
+    EXPECT_EQ(added.reserved, kMissedFillUpFlag);  // bit 0 and nothing else
+    EXPECT_EQ(RunCli({"records", log}).out,
+              "0\t2024-05-17\tkm\tL\tfull\t100\t40\n"
+              "1\t2024-06-01\tkm\tL\tfull\t900\t30\tmissed\n");
+    const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
+    EXPECT_EQ(json[0]["missed"], false);
+    EXPECT_EQ(json[1]["missed"], true);
+    EXPECT_EQ(RunCli({"records", log, "--csv"}).out,
+              "date,odometer,distance_unit,fuel,volume_unit,full,missed\n"
+              "2024-05-17,100,km,40,L,1,0\n"
+              "2024-06-01,900,km,30,L,1,1\n");
+    // The flagged interval has no economy on the screen.
+    const auto shown = nlohmann::json::parse(RunCli({"show", log, "--unit", "0", "--json"}).out);
+    EXPECT_EQ(shown["rows"][1]["cells"][4], "");
+
+    // An edit replaces the whole fill-up: without --missed the flag goes.
+    ASSERT_EQ(
+        RunCli({"edit", log, "1", "--date", "2024-06-01", "--odometer", "900", "--fuel", "30"})
+            .exitCode,
+        0);
+    ASSERT_TRUE(ReadRecord(log, 1, added));
+    EXPECT_EQ(added.reserved, 0);
+}
+
 TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     const auto original = LogBytes({Fill(100), Fill(200)});
     const std::string missing = dir.file("Missing.flra");
@@ -124,43 +157,52 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     struct Case {
         std::vector<std::string> args;
         std::string fragment;
+        int exitCode;  // 1 the work failed, 2 a usage error the parser refused
     };
     const Case cases[] = {
-        {{"count", missing}, "no such file"},
-        {{"records", missing}, "no such file"},
-        {with({"add", missing}, addArgs), "no such file"},
-        {{"delete", missing, "0"}, "no such file"},
-        {{"count", text}, "not a .flra log"},
-        {{"records", dir.path().string()}, "not a regular file"},
-        {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)"},
-        {{"delete", log, "-1"}, "out of range"},
-        {with({"edit", log, "2"}, addArgs), "out of range"},
-        {{"add", log, "--date", "2005-02-29", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "1600-12-31", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date"},
-        {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"}, "bad odometer"},
+        {{"count", missing}, "no such file", 1},
+        {{"records", missing}, "no such file", 1},
+        {with({"add", missing}, addArgs), "no such file", 1},
+        {{"delete", missing, "0"}, "no such file", 1},
+        {{"count", text}, "not a .flra log", 1},
+        {{"records", dir.path().string()}, "not a regular file", 1},
+        {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)", 1},
+        {{"delete", log, "-1"}, "out of range", 1},
+        {with({"edit", log, "2"}, addArgs), "out of range", 1},
+        {{"add", log, "--date", "2005-02-29", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "1600-12-31", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "10000-01-01", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "2005-3-14", "--odometer", "1", "--fuel", "1"}, "bad date", 2},
+        {{"add", log, "--date", "2005-03-14", "--odometer", "-1", "--fuel", "1"},
+         "bad odometer",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "12abc", "--fuel", "1"},
-         "bad odometer"},
+         "bad odometer",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "inf"},
-         "bad fuel amount"},
+         "bad fuel amount",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "nan"},
-         "bad fuel amount"},
+         "bad fuel amount",
+         2},
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"},
-         "bad fuel amount"},
-        {with({"add", partial}, addArgs), "partial record"},
-        {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt"},
-        {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt"},
+         "bad fuel amount",
+         2},
+        {with({"add", partial}, addArgs), "partial record", 1},
+        {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt", 1},
+        {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt", 1},
     };
     for (const auto& c : cases) {
         WriteBytes(log, original);
         WriteBytes(pendingLog, original);
         const CliRun run = RunCli(c.args);
         const std::string what = c.args[0] + " " + c.args[1];
-        EXPECT_NE(run.exitCode, 0) << what;
+        EXPECT_EQ(run.exitCode, c.exitCode) << what;
         EXPECT_EQ(run.out, "") << what;
         EXPECT_NE(run.err.find(c.fragment), std::string::npos) << what << ": " << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+        // One line; a usage error adds the pointer to --help.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.exitCode == 2 ? 2 : 1)
+            << what << ": " << run.err;
         EXPECT_EQ(ReadBytes(log), original) << what;
         EXPECT_EQ(ReadBytes(pendingLog), original) << what;
     }

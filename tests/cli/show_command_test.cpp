@@ -3,11 +3,13 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "settings/settings_store.h"
 #include "stats/stats_fixture.h"
 #include "support/private_registry.h"
 #include "support/run_program.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -16,13 +18,15 @@ using test::Fill;
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(entry.path().string());
     return names;
 }
 
 class ShowCommand : public ::testing::Test {
 protected:
-    test::ProgramResult Show(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    test::ProgramResult Show(std::vector<std::string> args,
+                             std::map<std::string, std::string> env = {}) {
         args.insert(args.begin(), {FILLORA_CLI_PATH, "show"});
         env.emplace("FILLORA_REGISTRY", registry.file());
         return test::RunProgram(args, env);
@@ -41,15 +45,19 @@ TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
     const auto before = FilesIn(dir.path());
     const auto run = Show({path, "--json"});
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
-              R"({"vehicle":"Car","unit":0,"columns":["날짜","총주행","주행","주유량","km/L"],"rows":[)"
-              R"({"tag":0,"cells":["2005-03-01","1000.0","----","40.00",""]},)"
-              R"({"tag":1,"cells":["2005-03-08","1300.0","300.0","20.00","----"]},)"
-              R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
-              R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
-              R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
-              R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
-              "\n");
+    EXPECT_EQ(
+        run.out,
+        R"({"vehicle":"Car","unit":0,"columns":["날짜","총주행","주행","주유량","km/L"],"rows":[)"
+        R"({"tag":0,"cells":["2005-03-01","1000.0","----","40.00",""]},)"
+        R"({"tag":1,"cells":["2005-03-08","1300.0","300.0","20.00","----"]},)"
+        R"({"tag":2,"cells":["2005-03-15","1500.0","200.0","15.00","14.29"]}],)"
+        R"("panel":{"1025":"Car","1027":"14.29","1028":"km/L","1029":"14.29","1030":"km/L",)"
+        R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
+        R"("summary":{"averageEconomy":14.285714285714286,"bestEconomy":14.285714285714286,)"
+        R"("averageConsumption":7.0,"bestConsumption":7.0,"economyUnit":0,)"
+        R"("averageDaysBetween":7.0,"nextFillUp":"2005-03-22","fillUps":3},)"
+        R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
+        "\n");
     EXPECT_EQ(FilesIn(dir.path()), before);
     EXPECT_FALSE(std::filesystem::exists(registry.file()));
 }
@@ -64,7 +72,10 @@ TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
     auto run = Show({path, "--json", "--summary"});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find(R"("unit":2,)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(R"("1027":"40.35","1028":"mpg","1029":"40.35","1030":"mpg","1031":"2.48G/100M")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(
+                  R"("1027":"40.35","1028":"mpg","1029":"40.35","1030":"mpg","1031":"2.48G/100M")"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find(R"("historyCount":1})"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("rows"), std::string::npos);
 
@@ -76,6 +87,42 @@ TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
     EXPECT_EQ(registry.Text(), registryText);  // nothing saved, not even DataPath
 }
 
+TEST_F(ShowCommand, summaryHoldsNumbersInTheDisplayUnitWhateverTheDatesAndLanguage) {
+    const std::string path = Log("Van.flra", test::WorkedExample());
+    const auto run = Show({path, "--json", "--summary", "--unit", "1", "--dates", "locale"},
+                          {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
+    ASSERT_EQ(run.exitCode, 0);
+    const auto json = nlohmann::json::parse(run.out);
+    const auto& summary = json.at("summary");
+    EXPECT_EQ(summary.at("economyUnit"), 1);
+    // The figures the panel shows, unrounded.
+    const auto& panel = json.at("panel");
+    EXPECT_EQ(FormatFixed(summary.at("averageEconomy").get<double>(), 2), panel.at("1027"));
+    EXPECT_EQ(FormatFixed(summary.at("bestEconomy").get<double>(), 2), panel.at("1029"));
+    EXPECT_EQ(FormatFixed(summary.at("averageConsumption").get<double>(), 2) + "G/100M",
+              panel.at("1031"));
+    EXPECT_EQ(FormatFixed(summary.at("bestConsumption").get<double>(), 2) + "G/100M",
+              panel.at("1032"));
+    EXPECT_NEAR(summary.at("averageEconomy").get<double>(), 33.6, 0.01);  // 500 km on 35 L
+    EXPECT_GT(summary.at("averageEconomy").get<double>(),
+              std::stod(panel.at("1027").get<std::string>()) + 1e-6);  // not the rounded text
+    EXPECT_EQ(summary.at("averageDaysBetween"), 7.0);
+    EXPECT_EQ(summary.at("nextFillUp"), "2005-03-22");  // ISO, while the panel's date is Korean
+    EXPECT_EQ(summary.at("fillUps"), 3);
+    EXPECT_EQ(json.at("panel").at("1039"), "Next -- 05. 3. 22.");
+
+    // A log with nothing to measure yet: zeros as the panel shows them, no next date.
+    const auto empty =
+        nlohmann::json::parse(Show({Log("New.flra", {}), "--json", "--unit", "0"}).out);
+    EXPECT_EQ(empty.at("summary"), nlohmann::json::parse(R"({"averageEconomy":0.0,)"
+                                                         R"("bestEconomy":0.0,)"
+                                                         R"("averageConsumption":0.0,)"
+                                                         R"("bestConsumption":0.0,)"
+                                                         R"("economyUnit":0,)"
+                                                         R"("averageDaysBetween":0.0,)"
+                                                         R"("nextFillUp":null,"fillUps":0})"));
+}
+
 TEST_F(ShowCommand, tableAndLocaleDates) {
     const std::string path = Log("Car.flra", test::WorkedExample());
     auto run = Show({path});
@@ -85,7 +132,8 @@ TEST_F(ShowCommand, tableAndLocaleDates) {
               "2005-03-01  1000.0   ----   40.00       \n"
               "2005-03-08  1300.0  300.0   20.00   ----\n"
               "2005-03-15  1500.0  200.0   15.00  14.29");
-    run = Show({path, "--dates", "locale", "--json"}, {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
+    run = Show({path, "--dates", "locale", "--json"},
+               {{"LC_ALL", "ko_KR.UTF-8"}, {"LANG", "ko_KR.UTF-8"}});
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find(R"("cells":["05. 3. 1.",)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("1039":"Next -- 05. 3. 22.")"), std::string::npos) << run.out;
@@ -95,7 +143,8 @@ TEST_F(ShowCommand, unreadableLogsFailAndCreateNothing) {
     std::filesystem::create_directory(dir.path() / "Folder.flra");
     const std::string text = Log("Car.txt", test::WorkedExample());
     const auto before = FilesIn(dir.path());
-    for (const std::string& path : {dir.file("Missing.flra"), dir.file("Folder.flra"), text, std::string()}) {
+    for (const std::string& path :
+         {dir.file("Missing.flra"), dir.file("Folder.flra"), text, std::string()}) {
         const auto run = Show({path});
         EXPECT_NE(run.exitCode, 0) << path;
         EXPECT_EQ(run.out, "") << path;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
-#include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/screen_fixture.h"
 #include "modal_driver.h"
 #include "platform/locale_date.h"

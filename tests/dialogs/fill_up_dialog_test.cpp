@@ -179,6 +179,21 @@ TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {
               std::vector<FillUpRecord>{test::Dated(2005, 3, 14, 12345.7, 40.26, 1, 1, 0)});
 }
 
+TEST_F(FillUpDialogTest, editKeepsTheMissedFlagOfTheStoredRecord) {
+    FillUpRecord flagged = test::Fill(200);
+    SetMissedFillUp(flagged, true);
+    WriteLog({test::Fill(100), flagged});
+    WhenModal step([&](QWidget* dialog) {
+        Retype(dialog, kOdometer, "250");
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Accepted);
+    const auto stored = test::StoredRecords(log);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].odometer, 250);
+    EXPECT_EQ(stored[1].reserved, kMissedFillUpFlag);
+}
+
 TEST_F(FillUpDialogTest, editBeyondTheLastOdometerMovesTheRecordToTheEnd) {
     WriteLog({test::Fill(100), test::Fill(200), test::Fill(300)});
     WhenModal step([&](QWidget* dialog) {
@@ -204,8 +219,7 @@ TEST_F(FillUpDialogTest, editOfALogChangedOnDiskRewritesNothing) {
     EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Refused);
     EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{50, 100, 200, 300}));
     ASSERT_EQ(recorder.seen.size(), 1u);
-    EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어"))
-        << recorder.seen[0].text.toStdString();
+    EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어")) << recorder.seen[0].text.toStdString();
     EXPECT_EQ(recorder.seen[0].caption, "Fillora");
 }
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 #include "support/message_recorder.h"
 
 namespace fillora::test {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "export/csv_export.h"
-#include "stats/list_sort.h"
-#include "stats/load_log.h"
 #include "stats/stats_fixture.h"
 #include "support/temp_dir.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/load_log.h"
 
 namespace fillora {
 namespace {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "app/program_hooks.h"
 #include "graph/graph_layout.h"
 #include "mainscreen/screen_fixture.h"
 #include "stats/economy_accumulator.h"

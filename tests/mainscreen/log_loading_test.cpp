@@ -3,10 +3,11 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
-#include "mainscreen/controls/control_routines.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "shell/control_routines.h"
 #include "support/read_failure.h"
 
 namespace fillora {
@@ -153,7 +154,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     expectControlsEnabled(false);
     EXPECT_EQ(settings.DataPath, car);
     EXPECT_EQ(Stored().DataPath, car);
-    WireChooser(s.Hooks());
+    WireExport(s.Hooks());
     s.DispatchCommand(kCommandExportCsv);
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, "Failure.");
@@ -427,6 +428,26 @@ TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder
     EXPECT_EQ(askedFor, 1);
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1500.0"}));
     EXPECT_EQ(CountRecords(path), 2u);
+}
+
+TEST_F(LogLoadingTest, aDeleteAnsweredWithAChangedLogDeletesNothingAndShowsTheLogAsItIs) {
+    const std::string path = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = path;
+    MainScreenHooks hooks;
+    hooks.deleteDialog = [&](MainScreen&, int index, FillUpRecord& shown) {
+        // Another program adds a fill-up while the dialog is open; the
+        // dialog notices and says so.
+        EXPECT_TRUE(ReadRecord(path, index, shown));
+        EXPECT_TRUE(InsertRecord(path, -1, Fill(2005, 2, 20, 900, 30, true)));
+        return kDialogLogChanged;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    s.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(CountRecords(path), 4u);
+    EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoads) {

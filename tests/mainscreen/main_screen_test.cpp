@@ -15,13 +15,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "mainscreen/controls/control_id.h"
-#include "mainscreen/controls/message_box.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
 #include "mainscreen/screen_fixture.h"
 #include "settings/app_settings.h"
+#include "shell/control_id.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 namespace {

@@ -13,12 +13,12 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "app/app_context.h"
-#include "mainscreen/controls/control_id.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/app_context.h"
+#include "shell/control_id.h"
 #include "stats/stats_fixture.h"
 #include "support/message_recorder.h"
 #include "support/private_registry.h"

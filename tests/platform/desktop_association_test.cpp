@@ -218,6 +218,42 @@ TEST_F(DesktopToolsTest, OnThenOffAsTheDesktopSeesIt) {
     EXPECT_EQ(DefaultApp("X-Generic"), kFilloraDesktopId);
 }
 
+TEST_F(DesktopToolsTest, TheEntrysFormerNameGivesWayOnBothOnAndOff) {
+    const fs::path former = fs::path(where_.dataHome) / "applications" / kFormerFilloraDesktopId;
+    const std::string formerEntry = *DesktopEntryText(program_);
+    const std::string type(kFilloraMimeType), formerId(kFormerFilloraDesktopId);
+    const auto withFormerDefault = [&] {
+        WriteText(former, formerEntry);
+        WriteText(MimeApps(), "[Default Applications]\n" + type + "=" + formerId +
+                                  ";\ntext/plain=gedit.desktop;\n[Added Associations]\n" + type +
+                                  "=" + formerId + ";\n");
+    };
+    withFormerDefault();
+    AssociationReport report;
+    ASSERT_TRUE(AssociateWithDesktop(where_, program_, &report));
+    EXPECT_FALSE(fs::exists(former));
+    EXPECT_EQ(report.removed.size(), 1u);
+    EXPECT_EQ(ReadText(MimeApps()), "[Default Applications]\ntext/plain=gedit.desktop;\n" + type +
+                                        "=" + std::string(kFilloraDesktopId) +
+                                        ";\n[Added Associations]\n" + type + "=" +
+                                        std::string(kFilloraDesktopId) + ";\n");
+    EXPECT_EQ(DefaultApp("X-Generic"), kFilloraDesktopId);
+
+    // Off removes an entry and defaults an earlier build left under the former name.
+    withFormerDefault();
+    ASSERT_TRUE(DissociateFromDesktop(where_));
+    EXPECT_FALSE(fs::exists(former));
+    EXPECT_FALSE(fs::exists(Entry()));
+    EXPECT_EQ(ReadText(MimeApps()),
+              "[Default Applications]\ntext/plain=gedit.desktop;\n[Added Associations]\n");
+
+    // An entry of that name that is not ours stays.
+    WriteText(former, "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");
+    ASSERT_TRUE(AssociateWithDesktop(where_, program_));
+    ASSERT_TRUE(DissociateFromDesktop(where_));
+    EXPECT_TRUE(fs::exists(former));
+}
+
 TEST_F(DesktopToolsTest, RefusedOrFailedStepsLeaveNoDefaultBehind) {
     // A path that cannot be quoted writes nothing at all.
     EXPECT_FALSE(AssociateWithDesktop(where_, "/bad\npath/fillora"));

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 
+#include "app/program_hooks.h"
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/desktop_association.h"
@@ -53,7 +54,7 @@ protected:
     // The screen with the sheet's wiring as the program has it.
     MainScreen& MakeWired() {
         MainScreenHooks hooks;
-        WireSheet(hooks);
+        WireSettings(hooks);
         return Make(std::move(hooks));
     }
 

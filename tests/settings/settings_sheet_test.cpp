@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "mainscreen/controls/control_id.h"
 #include "settings/app_settings.h"
 #include "sheet_driver.h"
+#include "shell/control_id.h"
 
 namespace fillora {
 namespace {

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "mainscreen/controls/control_id.h"
+#include "shell/control_id.h"
 
 namespace fillora::test {
 

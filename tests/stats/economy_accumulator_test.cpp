@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stats/log_view.h"
 #include "stats/stats_fixture.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -207,10 +207,11 @@ TEST(EconomyAccumulator, rereadingGivesTheSameTexts) {
 TEST(EconomyAccumulator, damagedRecordsAreShownAsWrittenAndNeverCrash) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    LogView view = ViewOf({Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 13, 1, 1100, 10, true),
-                           Fill(2005, 3, 32, 1200, nan, true), Fill(0, 0, 0, 1300, 10, true),
-                           Fill(2005, 2, 29, inf, 10, true), Fill(2005, 3, 5, nan, 10, true),
-                           Fill(2005, 3, 6, 1e300, 1e-300, true), Fill(2005, 3, 7, -1e308, 10, true)});
+    LogView view =
+        ViewOf({Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 13, 1, 1100, 10, true),
+                Fill(2005, 3, 32, 1200, nan, true), Fill(0, 0, 0, 1300, 10, true),
+                Fill(2005, 2, 29, inf, 10, true), Fill(2005, 3, 5, nan, 10, true),
+                Fill(2005, 3, 6, 1e300, 1e-300, true), Fill(2005, 3, 7, -1e308, 10, true)});
     // Unformattable dates are empty cells; nothing else of the row changes.
     EXPECT_EQ(Cells(view, 1), (Texts{"", "1100.0", "100.0", "10.00", "10.00"}));
     EXPECT_EQ(Cells(view, 2), (Texts{"", "1200.0", "100.0", "nan", "nan"}));
@@ -247,10 +248,74 @@ TEST(EconomyAccumulator, datesWithoutDayNumberLeaveDayFiguresAlone) {
     EXPECT_EQ(PanelText(view, 1039), "");
 }
 
+FillUpRecord Missed(FillUpRecord record) {
+    SetMissedFillUp(record, true);
+    return record;
+}
+
+TEST(EconomyAccumulator, missedFillUpStartsANewMeasurementAndLeavesItsIntervalOut) {
+    // The worked example, then a month without records (fill-ups were missed
+    // before 04-15), then a week's normal driving.
+    std::vector<FillUpRecord> records = test::WorkedExample();
+    records.push_back(Missed(Fill(2005, 4, 15, 2500, 30, true)));
+    records.push_back(Fill(2005, 4, 22, 2800, 25, true));
+    const LogView view = ViewOf(records);
+    // The flagged row keeps its trip but shows no economy; the next full fill
+    // measures from it.
+    EXPECT_EQ(Cells(view, 3), (Texts{"2005-04-15", "2500.0", "1000.0", "30.00", ""}));
+    EXPECT_TRUE(view.rows[3].missed);
+    EXPECT_EQ(CellText(view, 4, 4), "12.00");
+    ASSERT_EQ(HistoryCount(view.history), 2);
+    EXPECT_EQ(view.history.slots[1].value, 12.0);
+    // Averages over 1000-1500 and 2500-2800 only: 800 km on 20 + 15 + 25 L;
+    // days: (52 - 31) over the three intervals that count.
+    EXPECT_EQ(PanelText(view, 1027), "13.33");
+    EXPECT_EQ(PanelText(view, 1031), "7.50L/100km");
+    EXPECT_EQ(PanelText(view, 1029), "14.29");
+    EXPECT_EQ(PanelText(view, 1037), "7.0");
+    EXPECT_EQ(PanelText(view, 1039), "Next -- 2005-04-29");
+
+    // Without the flag the same records give today's figures, gap included.
+    records[3].reserved = 0;
+    const LogView plain = ViewOf(records);
+    EXPECT_EQ(CellText(plain, 3, 4), "33.33");
+    EXPECT_EQ(PanelText(plain, 1027), "20.00");
+    EXPECT_EQ(PanelText(plain, 1037), "13.0");
+}
+
+TEST(EconomyAccumulator, missedFillUpDropsPendingPartials) {
+    // Full, partial, then a flagged full: the partial's fuel is not carried on.
+    LogView view =
+        ViewOf({Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 2, 1200, 10, false),
+                Missed(Fill(2005, 3, 3, 1500, 30, true)), Fill(2005, 3, 4, 1800, 20, true)});
+    EXPECT_EQ(CellText(view, 2, 4), "");
+    EXPECT_EQ(CellText(view, 3, 4), "15.00");  // 300 km on 20 L alone
+    // A flagged partial fill shows no economy either and starts no chain.
+    view = ViewOf({Fill(2005, 3, 1, 1000, 40, true), Missed(Fill(2005, 3, 2, 1300, 20, false)),
+                   Fill(2005, 3, 3, 1500, 10, true)});
+    EXPECT_EQ(CellText(view, 1, 4), "");
+    EXPECT_EQ(view.accumulator.partialStartOdometer, 0.0);
+    EXPECT_EQ(CellText(view, 2, 4), "20.00");
+    // Only the flagged interval counts nothing: 1300-1500 on 10 L.
+    EXPECT_EQ(PanelText(view, 1027), "20.00");
+}
+
+TEST(EconomyAccumulator, missedFlagOnTheFirstRecordChangesNothing) {
+    std::vector<FillUpRecord> records = test::WorkedExample();
+    const LogView plain = ViewOf(records);
+    records[0] = Missed(records[0]);
+    const LogView flagged = ViewOf(records);
+    EXPECT_EQ(Panel(flagged), Panel(plain));
+    for (std::size_t row = 0; row < records.size(); ++row)
+        EXPECT_EQ(Cells(flagged, row), Cells(plain, row));
+}
+
 TEST(EconomyAccumulator, datesComeFromTheGivenFormatter) {
     LogView view;
     view.formatDate = [](int y, int m, int d) {
-        return IsValidCalendarDate(y, m, d) ? std::to_string(d) + "/" + std::to_string(m) + "/" + std::to_string(y) : "";
+        return IsValidCalendarDate(y, m, d)
+                   ? std::to_string(d) + "/" + std::to_string(m) + "/" + std::to_string(y)
+                   : "";
     };
     SetUnitLabels(view, 0);
     ResetSummaryPanel(view);

@@ -7,9 +7,9 @@
 
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
-#include "stats/log_view.h"
 #include "support/log_bytes.h"
 #include "support/temp_dir.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora::test {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "mainscreen/controls/message_box.h"
+#include "shell/message_box.h"
 
 namespace fillora::test {
 

@@ -1,0 +1,16 @@
+#include "app/program_hooks.h"
+
+namespace fillora {
+
+MainScreenHooks ProgramHooks() {
+    MainScreenHooks hooks;
+    WireRecords(hooks);
+    WireChooser(hooks);
+    WireExport(hooks);
+    WireAbout(hooks);
+    WireSettings(hooks);
+    WireGraph(hooks);
+    return hooks;
+}
+
+}  // namespace fillora

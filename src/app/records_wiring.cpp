@@ -1,0 +1,37 @@
+// Plugs the fill-up entry, delete confirmation and new vehicle log dialogs into the main screen's
+// commands (see program_hooks.h).
+#include "app/program_hooks.h"
+#include "dialogs/delete_dialog.h"
+#include "dialogs/fill_up_dialog.h"
+#include "dialogs/new_log_dialog.h"
+#include "mainscreen/main_screen.h"
+#include "settings/app_settings.h"
+#include "shell/app_context.h"
+
+namespace fillora {
+
+void WireRecords(MainScreenHooks& hooks) {
+    hooks.fillUpDialog = [](MainScreen& screen, int recordIndex) {
+        const RecordDialogResult result =
+            RunFillUpDialog({&screen, screen.Context().title, screen.Settings().DataPath,
+                             screen.Settings().Unit, recordIndex});
+        // Also after a refused edit: the screen then shows the log as it now is.
+        return NeedsReload(result) ? kDialogOk : kDialogCancel;
+    };
+    hooks.deleteDialog = [](MainScreen& screen, int recordIndex, FillUpRecord& shown) {
+        const RecordDialogResult result = ConfirmDeleteFillUp(
+            {&screen, screen.Context().title, screen.Settings().DataPath, recordIndex}, &shown);
+        // The log changed under the list: nothing is to be deleted, but the
+        // list is out of date.
+        if (result == RecordDialogResult::Refused) return kDialogLogChanged;
+        return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
+    };
+    hooks.newLogDialog = [](MainScreen& screen) {
+        return RunNewLogDialog(&screen, screen.Settings(),
+                               screen.Context().programFolder.toStdString())
+                   ? kDialogOk
+                   : kDialogCancel;
+    };
+}
+
+}  // namespace fillora

@@ -1,0 +1,22 @@
+#include "mainscreen/startup_log.h"
+
+#include <QFileInfo>
+
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "shell/app_context.h"
+
+namespace fillora {
+
+void ChooseStartupLog(const AppContext& context, AppSettings& settings) {
+    if (FileExists(context.commandLinePath)) {
+        // Kept absolute, so the log is found again whatever folder the next start runs in.
+        settings.DataPath = QFileInfo(context.commandLinePath).absoluteFilePath().toStdString();
+        SaveSettings(settings);
+    } else if (!FileExists(QString::fromStdString(settings.DataPath))) {
+        settings.DataPath.clear();
+        SaveSettings(settings);
+    }
+}
+
+}  // namespace fillora

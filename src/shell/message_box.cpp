@@ -1,0 +1,27 @@
+#include "shell/message_box.h"
+
+#include <utility>
+
+namespace fillora {
+
+namespace {
+MessageHook& Hook() {
+    static MessageHook hook;
+    return hook;
+}
+}  // namespace
+
+QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
+                                        const QString& caption, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons) {
+    MessageRequest request{parent, text, caption, icon, buttons};
+    if (Hook()) return Hook()(request);
+    QMessageBox box(icon, caption, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void SetMessageHook(MessageHook hook) {
+    Hook() = std::move(hook);
+}
+
+}  // namespace fillora

@@ -1,0 +1,45 @@
+#include "shell/record_messages.h"
+
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
+
+namespace fillora {
+
+namespace {
+
+QString NotDone(RecordAction action) {
+    return action == RecordAction::Edit ? QStringLiteral("이 항목을 고치지 않았습니다.")
+                                        : QStringLiteral("이 항목을 지우지 않았습니다.");
+}
+
+}  // namespace
+
+void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction action,
+                          const LogStatus& readStatus) {
+    const QString notDone = NotDone(action);
+    QString text;
+    // A record that reads back different, or is gone, means someone else
+    // rewrote the log; any other failure is the reading itself.
+    if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord ||
+        readStatus.error == LogError::RecordChanged) {
+        text =
+            QStringLiteral("기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.").arg(notDone);
+    } else {
+        text =
+            QStringLiteral("기록 파일을 읽지 못해 %1\n%2").arg(notDone, LogFailureText(readStatus));
+    }
+    ShowMessage(parent, text, title, QMessageBox::Warning);
+}
+
+void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction action,
+                       const LogStatus& status) {
+    ShowMessage(parent, NotDone(action) + QLatin1Char('\n') + LogFailureText(status), title,
+                QMessageBox::Warning);
+}
+
+void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {
+    ShowMessage(parent, QStringLiteral("저장하지 못했습니다.\n%1").arg(LogFailureText(status)),
+                title, QMessageBox::Warning);
+}
+
+}  // namespace fillora

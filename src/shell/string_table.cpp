@@ -1,0 +1,26 @@
+#include "shell/string_table.h"
+
+namespace fillora {
+
+QString LoadString(int id) {
+    switch (id) {
+        case kStringTitle:
+            return QStringLiteral("Fillora");
+        case kStringVersion:
+            return QStringLiteral("0.17");
+        case kStringCopyright:
+            return QStringLiteral("Copyright (C) Vantro");
+        case kStringRights:
+            return QStringLiteral("Free to use and share, without warranty.");
+        case kStringWeb:
+            return QStringLiteral("https://fillora.example.org");
+        case kStringSelectEntry:
+            return QStringLiteral("항목을 선택하세요.");
+        case kStringMenuButton:
+            return QStringLiteral("메뉴");
+        default:
+            return {};
+    }
+}
+
+}  // namespace fillora

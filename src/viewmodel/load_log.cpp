@@ -1,0 +1,101 @@
+#include "viewmodel/load_log.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "logdata/log_reader.h"
+#include "logdata/log_store.h"
+#include "logdata/split_path.h"
+#include "viewmodel/list_sort.h"
+
+namespace fillora {
+
+namespace {
+
+// Records handed from the reader per call.
+constexpr std::size_t kBlockRecords = 4096;
+constexpr std::uint64_t kNoReport = std::numeric_limits<std::uint64_t>::max();
+// Row tags are 32-bit record indices.
+constexpr std::uint64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string LogCaption(const std::string& path) {
+    std::string folder, name;
+    if (!SplitPath(path, &folder, &name, nullptr)) return {};
+    // Without a folder the name is all that is left of the path.
+    return name.empty() && path.find(kPathSeparator) == std::string::npos ? folder : name;
+}
+
+LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
+                           const LoadHooks& hooks) {
+    LoadResult result;
+    SetUnitLabels(view, options.unit);
+    ResetSummaryPanel(view);
+    if (path.empty()) {
+        result.status.error = LogError::EmptyPath;
+        return result;
+    }
+
+    LogReader reader;
+    bool opened = false;
+    if (!options.createIfMissing && HasLogExtension(path) && !Exists(path))
+        result.status.error = LogError::NotFound;  // the reader would create it
+    else
+        opened = reader.Open(path, &result.status);
+    if (!opened) {
+        result.outcome = LoadOutcome::NotOpened;
+        SortListRows(view, kLoadSortKey);
+        return result;
+    }
+
+    ResetLogView(view, options.unit);
+    const std::uint64_t count = std::min(reader.RecordCount(), kMaxRows);
+    // The file's size gives the count: the rows get their room once, where
+    // growing by doubling would copy a long list and hold it twice meanwhile.
+    // The memory is taken from the system only as the rows fill it.
+    if (options.rows) view.rows.reserve(static_cast<std::size_t>(count));
+    if (hooks.opened) hooks.opened(count);
+
+    std::array<FillUpRecord, kBlockRecords> block;
+    std::uint64_t index = 0;
+    std::uint64_t nextReport = hooks.record ? 0 : kNoReport;
+    bool full = false;
+    while (!full) {
+        const std::size_t got = reader.ReadBlock(block);
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got; ++i, ++index) {
+            if (index >= kMaxRows) {
+                full = true;
+                break;
+            }
+            if (index == nextReport) nextReport = hooks.record(index);
+            if (options.rows)
+                AddFillUp(view, block[i]);
+            else
+                AddFillUpFigures(view, block[i]);
+        }
+    }
+    result.recordCount = index;
+    result.status = reader.status();
+    reader.Close();
+
+    if (result.status.ok()) {
+        result.outcome = LoadOutcome::Loaded;
+        view.panel.caption = LogCaption(path);
+    } else {
+        result.outcome = LoadOutcome::ReadFailed;
+    }
+    SortListRows(view, kLoadSortKey);
+    return result;
+}
+
+}  // namespace fillora

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "mainscreen/screen_fixture.h"
+#include "mainscreen/startup_log.h"
+
+namespace fillora {
+namespace {
+
+class StartupLogTest : public test::ScreenTest {};
+
+TEST_F(StartupLogTest, choosesTheCommandLineThenAStoredLogThatStillExists) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string van = WriteLog("Van.flra", {});
+    const std::string gone = registry.dir().file("Gone.flra");
+    const std::string folder = registry.dir().path().string();
+    const struct {
+        std::string commandLine;
+        std::string stored;
+        std::string chosen;
+        bool saved;
+    } cases[] = {
+        {car, van, car, true},      // the command line wins, and is saved before anything is read
+        {"", van, van, false},      // the stored log, nothing saved
+        {gone, van, van, false},    // a command line naming nothing is ignored
+        {folder, van, van, false},  // so is one naming a folder
+        {"", gone, "", true},       // a stored log that is gone is forgotten at once
+        {"", "", "", true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(registry.file());
+        context.commandLinePath = QString::fromStdString(c.commandLine);
+        settings.DataPath = c.stored;
+        ChooseStartupLog(context, settings);
+        EXPECT_EQ(settings.DataPath, c.chosen) << c.commandLine << " / " << c.stored;
+        EXPECT_EQ(std::filesystem::exists(registry.file()), c.saved)
+            << c.commandLine << " / " << c.stored;
+        if (c.saved) {
+            EXPECT_EQ(Stored().DataPath, c.chosen);
+        }
+    }
+}
+
+TEST_F(StartupLogTest, aCommandLineFileThatFailsToLoadStaysTheStoredLogAndAsksForANewOne) {
+    const std::string text = WriteLog("Car.txt", test::WorkedExample());
+    context.commandLinePath = QString::fromStdString(text);
+    int newLogAsked = 0, entryOpened = 0;
+    MainScreenHooks hooks;
+    hooks.newLogDialog = [&](MainScreen&) { return ++newLogAsked, kDialogCancel; };
+    hooks.fillUpDialog = [&](MainScreen&, int) { return ++entryOpened, kDialogCancel; };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    EXPECT_EQ(newLogAsked, 1);
+    EXPECT_EQ(Stored().DataPath, text);
+    EXPECT_EQ(Text(kSummaryGroup), "mileage");
+    // The file is no log: nothing on the screen may write to it.
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_FALSE(Enabled(id)) << id;
+    FindControlAs<QAbstractButton>(&s, kCommandEnter)->click();
+    EXPECT_EQ(entryOpened, 0);
+}
+
+}  // namespace
+}  // namespace fillora
