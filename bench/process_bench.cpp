@@ -17,7 +17,7 @@
 
 #include "bench_logs.h"
 #include "logdata/log_reader.h"
-#include "stats/load_log.h"
+#include "viewmodel/load_log.h"
 
 namespace {
 
