@@ -31,7 +31,7 @@ TEST_PACKAGES=(
   xvfb xauth libx11-dev
   clang-14 libclang-rt-14-dev
   xdg-utils libglib2.0-bin
-  bash-completion appstream
+  bash-completion zsh fish groff-base appstream
   debhelper dpkg-dev fakeroot lintian
 )
 

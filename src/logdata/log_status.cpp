@@ -48,6 +48,8 @@ const char* Reason(LogError error) {
             return "the log was removed or replaced by another program meanwhile";
         case LogError::RecordChanged:
             return "the record at that index was changed by another program meanwhile";
+        case LogError::OutOfMemory:
+            return "not enough memory for the log";
     }
     return "unknown error";
 }

@@ -14,8 +14,11 @@
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
 #include "viewmodel/load_log.h"
 
 namespace fillora {
@@ -89,6 +92,12 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         settings_.DataPath = file;
         SaveSettings(settings_);
         SetLogControlsEnabled(true);
+    } else if (result.status.error == LogError::OutOfMemory) {
+        // The list is empty, not the log: nothing may act on it, and the user
+        // is told why the log did not come up.
+        SetLogControlsEnabled(false);
+        EndLoadProgress(progress_);
+        ShowMessage(this, LogFailureText(result.status), context_.title);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
 
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
@@ -35,8 +36,11 @@ std::string LogCaption(const std::string& path) {
     return name.empty() && path.find(kPathSeparator) == std::string::npos ? folder : name;
 }
 
-LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
-                           const LoadHooks& hooks) {
+namespace {
+
+// The load itself; LoadLogIntoView meets running out of memory around it.
+LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOptions& options,
+                        const LoadHooks& hooks) {
     LoadResult result;
     SetUnitLabels(view, options.unit);
     ResetSummaryPanel(view);
@@ -96,6 +100,27 @@ LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOpt
     }
     SortListRows(view, kLoadSortKey);
     return result;
+}
+
+}  // namespace
+
+LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
+                           const LoadHooks& hooks) {
+    try {
+        return LoadWholeLog(view, path, options, hooks);
+    } catch (const std::bad_alloc&) {
+        // A log too big for the memory the program may have fails like an
+        // unreadable one: the rows read so far are let go at once (the caller
+        // needs room to say why), the panel shows its placeholders, and the
+        // log is not made the current one.
+        ListRows().swap(view.rows);
+        ResetAccumulator(view.accumulator);
+        ResetSummaryPanel(view);
+        LoadResult result;
+        result.outcome = LoadOutcome::ReadFailed;
+        result.status.error = LogError::OutOfMemory;
+        return result;
+    }
 }
 
 }  // namespace fillora

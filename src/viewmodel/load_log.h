@@ -50,7 +50,8 @@ struct LoadHooks {
 enum class LoadOutcome {
     NoPath,      // empty path: placeholders only, rows untouched, no sort
     NotOpened,   // wrong extension, missing, unreadable: placeholders, old rows re-sorted
-    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far
+    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far;
+                 // out of memory (LogError::OutOfMemory): no rows, placeholders only
     Loaded,      // the whole log was read
 };
 
@@ -62,6 +63,7 @@ struct LoadResult {
 };
 
 // Runs the whole load described above into `view` (whose formatDate is kept).
+// Running out of memory is a failed load, never an exception.
 LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
                            const LoadHooks& hooks = {});
 

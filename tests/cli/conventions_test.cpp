@@ -5,12 +5,12 @@
 // pointer to --help. The commands are taken from the tool's own --help, so a
 // command added later is held to the same rules.
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/cli_help.h"
 #include "support/log_bytes.h"
 #include "support/private_registry.h"
 #include "support/run_cli.h"
@@ -22,29 +22,14 @@ namespace {
 using test::CliRun;
 using test::RunCli;
 
-// The command names listed under "Subcommands:" in the tool's --help.
-std::vector<std::string> Commands() {
-    const CliRun help = RunCli({"--help"});
-    std::vector<std::string> names;
-    std::istringstream lines(
-        help.out.substr(std::min(help.out.find("Subcommands:"), help.out.size())));
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line) && !line.empty() && line[0] == ' ') {
-        std::istringstream words(line);
-        std::string name;
-        words >> name;
-        names.push_back(name);
-    }
-    return names;
-}
+using test::CliCommands;
 
 std::size_t Lines(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
 
 TEST(CliConventions, everyCommandPrintsTheProjectVersionAndLicenceOnOneLine) {
-    const auto commands = Commands();
+    const auto commands = CliCommands();
     ASSERT_GE(commands.size(), 10u) << RunCli({"--help"}).out;
     const CliRun tool = RunCli({"--version"});
     EXPECT_EQ(tool.exitCode, 0);
@@ -109,7 +94,7 @@ TEST(CliConventions, failedWorkExits1AndHelpDocumentsTheCodes) {
         EXPECT_EQ(run.exitCode, 1) << args[0] << ": " << run.err;
         EXPECT_EQ(Lines(run.err), 1u) << args[0] << ": " << run.err;
     }
-    for (const std::string& command : Commands()) {
+    for (const std::string& command : CliCommands()) {
         const CliRun help = RunCli({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_NE(help.out.find("Exit status: 0 done; 1 the work failed"), std::string::npos)

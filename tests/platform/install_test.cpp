@@ -43,6 +43,31 @@ TEST(Install, ShipsTheProgramsEntryTypeAndIconAndTheDesktopUsesThem) {
     EXPECT_EQ(ReadText(entry), packaged);
     EXPECT_EQ(test::RunProgram({"desktop-file-validate", entry.string()}).exitCode, 0);
 
+    // The AppStream metadata names the entry, the type and both programs, and
+    // the installed tree passes the validator as a whole.
+    const fs::path metainfo = share / "metainfo" / (std::string(kFilloraAppId) + ".metainfo.xml");
+    const std::string metadata = ReadText(metainfo);
+    for (const std::string& part :
+         {"<id>" + std::string(kFilloraAppId) + "</id>",
+          "<launchable type=\"desktop-id\">" + std::string(kFilloraDesktopId) + "</launchable>",
+          "<mediatype>" + std::string(kFilloraMimeType) + "</mediatype>",
+          std::string("<binary>fillora</binary>"), std::string("<binary>fillora-cli</binary>"),
+          std::string("<release version=\"" FILLORA_PROJECT_VERSION "\"")})
+        EXPECT_NE(metadata.find(part), std::string::npos) << part;
+    const auto validate = test::RunProgram(
+        {"appstreamcli", "validate", "--no-net", "--pedantic", "--no-color", metainfo.string()});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out;
+    const auto tree = test::RunProgram(
+        {"appstreamcli", "validate-tree", "--no-net", "--no-color", prefix.string()});
+    EXPECT_EQ(tree.exitCode, 0) << tree.out;
+
+    // Manual pages and completions where man and the shells look.
+    for (const char* file :
+         {"man/man1/fillora.1", "man/man1/fillora-cli.1", "bash-completion/completions/fillora-cli",
+          "zsh/site-functions/_fillora-cli", "fish/vendor_completions.d/fillora-cli.fish"})
+        EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
+    EXPECT_EQ(ReadText(share / "man/man1/fillora-cli.1").find('@'), std::string::npos);
+
     // What a package's post-install step runs, then the desktop's own answer.
     ASSERT_EQ(test::RunProgram({"update-mime-database", (share / "mime").string()}).exitCode, 0);
     const fs::path log = tmp.path() / "Car.flra";

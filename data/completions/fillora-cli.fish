@@ -1,0 +1,63 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# fish completion for fillora-cli. A command is one word in `commands`, one
+# line under "Commands" and its options below.
+
+set -l commands count records add edit delete settings registry show export associate
+set -l log_commands count records add edit delete show export
+
+complete -c fillora-cli -f
+complete -c fillora-cli -s h -l help -d 'Print the help and exit'
+complete -c fillora-cli -l version -d 'Print the version and exit'
+
+# Commands
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a count -d 'Print the number of complete records of a log'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a records -d 'Print the stored records in file order'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a add -d 'Add a fill-up, placed by its odometer'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Replace record INDEX with the fill-up given'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a delete -d 'Delete record INDEX'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a settings -d 'Show the settings, or set one'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a registry -d 'Print the whole registry in its file format'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the main screen shows for a log'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a export -d 'Append the list as a CSV section beside the log'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a associate -d 'Turn the .flra file association on or off'
+
+# The log the command reads or changes: .flra files and the folders on the way
+function __fillora_cli_logs
+    set -l token (commandline -ct)
+    for path in $token*
+        if test -d $path
+            echo $path/
+        else if string match -q -- '*.flra' $path
+            echo $path
+        end
+    end
+end
+complete -c fillora-cli -n "__fish_seen_subcommand_from $log_commands" -a "(__fillora_cli_logs)"
+
+# records
+complete -c fillora-cli -n "__fish_seen_subcommand_from records" -l json -d 'Print a JSON array of the stored fields'
+complete -c fillora-cli -n "__fish_seen_subcommand_from records" -l csv -d 'Print a lossless CSV table'
+
+# add, edit
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l date -x -d 'Date of the fill-up, YYYY-MM-DD'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l odometer -x -d 'Odometer reading'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l fuel -x -d 'Fuel put in'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l miles -d 'The odometer reads miles'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l us-gallons -d 'The fuel is in US gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l uk-gallons -d 'The fuel is in UK gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l partial -d 'The tank was not filled to full'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l missed -d 'Fill-ups were missed before this one'
+
+# settings
+complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt"
+
+# show, export
+complete -c fillora-cli -n "__fish_seen_subcommand_from show export" -l unit -x -a "0\t'km/L' 1\t'mpg (USA)' 2\t'mpg (UK)'" -d 'Display unit'
+complete -c fillora-cli -n "__fish_seen_subcommand_from show export" -l dates -x -a "iso locale" -d 'Date texts'
+complete -c fillora-cli -n "__fish_seen_subcommand_from show" -l json -d 'Print JSON'
+complete -c fillora-cli -n "__fish_seen_subcommand_from show" -l summary -d 'Print only the panel and the history length'
+
+# associate
+complete -c fillora-cli -n "__fish_seen_subcommand_from associate; and not __fish_seen_subcommand_from on off" -a "on off"
+complete -c fillora-cli -n "__fish_seen_subcommand_from associate" -l program -r -F -d 'The fillora program that opens logs'
