@@ -34,9 +34,10 @@ namespace fillora {
 
 struct LoadOptions {
     std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
-    bool createIfMissing =
-        true;          // the screen creates a missing ".flra" log empty; read-only callers do not
-    bool rows = true;  // false: the panel and the history only, no list rows (a summary)
+    // The screen creates a missing ".flra" log empty; read-only callers do not.
+    bool createIfMissing = true;
+    // False: the panel and the history only, no list rows (a summary).
+    bool rows = true;
 };
 
 struct LoadHooks {
