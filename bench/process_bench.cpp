@@ -101,7 +101,7 @@ void BM_PeakMemoryOfWholeLoad(benchmark::State& state) {
         const pid_t pid = fork();
         if (pid == 0) {
             LogView view;
-            _exit(LoadLogIntoView(view, path, {0, false}).ok() ? 0 : 1);
+            _exit(LoadLogIntoView(view, path, {0}).ok() ? 0 : 1);
         }
         int status = 0;
         rusage usage{};

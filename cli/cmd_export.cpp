@@ -30,7 +30,7 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
     const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
-    const LoadResult loaded = LoadLogIntoView(view, path, {unit, /*createIfMissing=*/false});
+    const LoadResult loaded = LoadLogIntoView(view, path, {unit});
     if (!loaded.ok())
         return Fail(ctx,
                     "cannot read the log " + options.log + ": " + DescribeLogStatus(loaded.status));

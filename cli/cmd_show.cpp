@@ -209,7 +209,6 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
     // one. A summary needs no rows: its memory does not grow with the log.
     LoadOptions load;
     load.unit = unit;
-    load.createIfMissing = false;
     load.rows = !options.summaryOnly;
     const LoadResult result = LoadLogIntoView(view, options.path, load);
     if (!result.ok()) {

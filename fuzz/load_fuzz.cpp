@@ -58,11 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t unit = size ? static_cast<std::int32_t>(data[0] % 4) : 0;
     LogView view;
     std::uint64_t lastIndex = 0;
-    const LoadResult result =
-        LoadLogIntoView(view, path, {unit, false}, {nullptr, [&](std::uint64_t i) {
-                                                        lastIndex = i;
-                                                        return i + 1;
-                                                    }});
+    const LoadResult result = LoadLogIntoView(view, path, {unit}, {nullptr, [&](std::uint64_t i) {
+                                                                       lastIndex = i;
+                                                                       return i + 1;
+                                                                   }});
     Check(result.ok(), "a readable log did not load");
     const std::size_t records = size < kHeaderSize ? 0 : (size - kHeaderSize) / kRecordSize;
     Check(view.rows.size() == records, "one row per complete record");
@@ -78,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A summary without rows shows the very panel and history of the full load.
     LogView summary;
-    LoadOptions figuresOnly{unit, false};
+    LoadOptions figuresOnly{unit};
     figuresOnly.rows = false;
     Check(LoadLogIntoView(summary, path, figuresOnly).ok(),
           "a readable log did not load as a summary");

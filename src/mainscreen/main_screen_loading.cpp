@@ -77,7 +77,7 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
 
     loading_ = true;
     model_->BeginLoad();
-    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit, true}, hooks);
+    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
     model_->EndLoad();
     loading_ = false;
     ShowPanel();

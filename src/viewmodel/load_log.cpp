@@ -1,14 +1,11 @@
 #include "viewmodel/load_log.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
 
 #include "logdata/log_reader.h"
-#include "logdata/log_store.h"
 #include "logdata/split_path.h"
 #include "viewmodel/list_sort.h"
 
@@ -21,11 +18,6 @@ constexpr std::size_t kBlockRecords = 4096;
 constexpr std::uint64_t kNoReport = std::numeric_limits<std::uint64_t>::max();
 // Row tags are 32-bit record indices.
 constexpr std::uint64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
-
-bool Exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 }  // namespace
 
@@ -49,13 +41,10 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
         return result;
     }
 
+    // The reader checks the name and what the file is while it opens it: a
+    // separate look first could be out of date by the time the log is read.
     LogReader reader;
-    bool opened = false;
-    if (!options.createIfMissing && HasLogExtension(path) && !Exists(path))
-        result.status.error = LogError::NotFound;  // the reader would create it
-    else
-        opened = reader.Open(path, &result.status);
-    if (!opened) {
+    if (!reader.Open(path, &result.status)) {
         result.outcome = LoadOutcome::NotOpened;
         SortListRows(view, kLoadSortKey);
         return result;

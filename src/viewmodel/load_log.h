@@ -4,8 +4,9 @@
 //   1. 1028/1030 name the unit; the summary panel gets its placeholders and the
 //      economy history is emptied;
 //   2. an empty path stops here (the list keeps its rows);
-//   3. the log is opened under a shared lock (a ".flra" name, any case); if it
-//      cannot be, the list keeps the rows it had;
+//   3. the log is opened under a shared lock (an existing regular file with a
+//      ".flra" name, any case; nothing is created); if it cannot be, the list
+//      keeps the rows it had;
 //   4. once open: ResetLogView, then every complete record in file order goes
 //      to AddFillUp, a trailing partial record being ignored;
 //   5. on success the caption (1025) becomes the log's name;
@@ -34,8 +35,6 @@ namespace fillora {
 
 struct LoadOptions {
     std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
-    // The screen creates a missing ".flra" log empty; read-only callers do not.
-    bool createIfMissing = true;
     // False: the panel and the history only, no list rows (a summary).
     bool rows = true;
 };

@@ -36,7 +36,7 @@ LogView LoadedView(const std::string& path, const std::vector<FillUpRecord>& rec
                    int unit = 0) {
     test::WriteBytes(path, test::LogBytes(records));
     LogView view;
-    EXPECT_TRUE(LoadLogIntoView(view, path, {unit, false}).ok());
+    EXPECT_TRUE(LoadLogIntoView(view, path, {unit}).ok());
     return view;
 }
 
