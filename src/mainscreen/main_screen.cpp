@@ -291,13 +291,18 @@ void MainScreen::DispatchCommand(int command) {
             if (hooks_.applyFileAssociation) hooks_.applyFileAssociation(*this, settings_.DataLink);
             ReloadLog();
             break;
-        case kCommandExportCsv:
+        case kCommandExportCsv: {
             if (!hooks_.exportCsv) break;
-            if (hooks_.exportCsv(*this))
+            QString why;
+            if (hooks_.exportCsv(*this, why))
                 ShowMessage(this, QStringLiteral("완료"), QStringLiteral("내보내기"));
             else
-                ShowMessage(this, QStringLiteral("Failure."), QStringLiteral("Export"));
+                ShowMessage(
+                    this,
+                    why.isEmpty() ? QStringLiteral("Failure.") : QStringLiteral("Failure.\n") + why,
+                    QStringLiteral("Export"));
             break;
+        }
         default:
             break;  // 2, 30000, 40001 and every other number do nothing
     }

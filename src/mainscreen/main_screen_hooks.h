@@ -54,8 +54,10 @@ struct MainScreenHooks {
     std::function<int(MainScreen& screen, const QString& startFolder, const QString& pattern,
                       QString& chosenPath)>
         chooseFile;
-    // Appends the list to the CSV file beside the current log; true on success.
-    std::function<bool(MainScreen& screen)> exportCsv;
+    // Appends the list to the CSV file beside the current log; true on
+    // success. On failure `why` may name the reason in a line of its own (a
+    // CSV that is a link or no file of the user's, a full disk).
+    std::function<bool(MainScreen& screen, QString& why)> exportCsv;
     // The about box (dialog 114); its result is ignored.
     std::function<void(MainScreen& screen)> aboutBox;
 };

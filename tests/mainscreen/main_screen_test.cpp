@@ -171,7 +171,7 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     };
     hooks.newLogDialog = [&](MainScreen&) { return calls.push_back({"newLog", 0}), kDialogCancel; };
     hooks.aboutBox = [&](MainScreen&) { calls.push_back({"about", 0}); };
-    hooks.exportCsv = [&](MainScreen&) { return calls.push_back({"export", 0}), false; };
+    hooks.exportCsv = [&](MainScreen&, QString&) { return calls.push_back({"export", 0}), false; };
     MainScreen* screen = Make(hooks);
     for (int command : {2, 30000, 40001}) screen->DispatchCommand(command);
     EXPECT_TRUE(calls.empty());
