@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +61,8 @@ private:
             ChooseNewLogFolder(settings_.DataPath, programFolder_, documents);
         // A fresh account may have no documents folder yet.
         if (folder == documents) QDir().mkpath(QString::fromStdString(folder));
-        const NewLogPath target = MakeNewLogPath(folder, name_->text().toStdString());
+        const NewLogPath target =
+            MakeNewLogPath(folder, QFile::encodeName(name_->text()).toStdString());
         const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path);
         if (error != 0) {
             ShowSystemError(this, error);
@@ -84,7 +86,7 @@ private:
 std::string DocumentsFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    return WithSeparator(QDir::cleanPath(folder).toStdString());
+    return WithSeparator(QFile::encodeName(QDir::cleanPath(folder)).toStdString());
 }
 
 bool RunNewLogDialog(QWidget* parent, AppSettings& settings, const std::string& programFolder) {

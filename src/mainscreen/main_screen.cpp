@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -219,8 +220,7 @@ void MainScreen::Open() {
     SetLogControlsEnabled(false);
     show();
     ChooseStartupLog(context_, settings_);
-    if (!LoadLogIntoScreen(QString::fromStdString(settings_.DataPath)))
-        DispatchCommand(kCommandNewLog);
+    if (!LoadLogIntoScreen(settings_.DataPath)) DispatchCommand(kCommandNewLog);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -337,7 +337,7 @@ void MainScreen::DeleteSelected() {
 }
 
 void MainScreen::ReloadLog() {
-    LoadLogIntoScreen(QString::fromStdString(settings_.DataPath));
+    LoadLogIntoScreen(settings_.DataPath);
     ApplyViewMode(state_.graphMode);
 }
 
@@ -345,9 +345,12 @@ bool MainScreen::OpenLogFromChooser() {
     if (!hooks_.chooseFile) return false;
     std::string folder;
     if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
-    QString start = folder.empty() ? context_.programFolder : QString::fromStdString(folder);
-    if (start.size() > 1 && start.endsWith(QLatin1Char(kPathSeparator))) start.chop(1);
-    QString chosen;
+    // Paths stay the file system's bytes: a name that is not UTF-8 must open
+    // the very file it names.
+    std::string start =
+        folder.empty() ? QFile::encodeName(context_.programFolder).toStdString() : folder;
+    if (start.size() > 1 && start.back() == kPathSeparator) start.pop_back();
+    std::string chosen;
     if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
         return false;
     LoadLogIntoScreen(chosen);

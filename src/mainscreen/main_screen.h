@@ -48,11 +48,12 @@ public:
     // log to show, runs the new vehicle log command. Runs once per process.
     void Open();
 
-    // Reads the log at `path` into the list, the summary panel and the graph;
+    // Reads the log at `path` (the file system's bytes) into the list, the
+    // summary panel and the graph;
     // true when the whole log was read, which makes it the current log
     // (DataPath, saved). With an empty path the buttons and the list are
     // disabled. No message is ever shown.
-    bool LoadLogIntoScreen(const QString& path);
+    bool LoadLogIntoScreen(const std::string& path);
 
     // The open command: the file chooser over the current log's folder (or
     // the program's); true when a file was chosen, whether it loaded or not.

@@ -55,8 +55,7 @@ void MainScreen::ShowLastAddedRow(std::uint64_t added) {
     }
 }
 
-bool MainScreen::LoadLogIntoScreen(const QString& path) {
-    const std::string file = path.toStdString();
+bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     LoadHooks hooks;
     // Once the log is open and the view record emptied: the list's economy
     // header and column widths afresh, then the progress dialog.

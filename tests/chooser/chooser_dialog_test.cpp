@@ -255,6 +255,23 @@ TEST_F(ChooserDialogTest, aSingleTapOnAFileChoosesItAndOnAFolderEntersIt) {
     Run(again, [&](QDialog& d) { EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Cars"); });
 }
 
+TEST_F(ChooserDialogTest, aNameThatIsNotUtf8ChoosesTheVeryFileItNames) {
+    // Shown with a replacement character, but the bytes go back unchanged,
+    // whether the file is tapped or picked through the folder box.
+    const std::string bad = "bad\xffname.flra";
+    MakeFolders({"Cars\xfe"}, {"Cars\xfe/" + bad});
+    FileChooserRecord record = Start(dir.path());
+    Run(record, [&](QDialog& d) {
+        TapRow(d, "Cars\xfe");
+        // Back up through the folder box and down again by its entry.
+        Choose(FolderCombo(d), FolderCombo(d)->count() - 2);
+        TapRow(d, "Cars\xfe");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"bad\xef\xbf\xbdname.flra"}));
+        TapRow(d, bad);
+    });
+    EXPECT_EQ(record.chosenPath, dir.file("Cars\xfe/" + bad));
+}
+
 TEST_F(ChooserDialogTest, cancelWritesNothingAndOverlongNamesAreRefused) {
     FileChooserRecord record = Start(dir.path());
     record.chosenPath = "untouched";
