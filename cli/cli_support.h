@@ -14,7 +14,8 @@ namespace fillora::cli {
 void Fail(CliContext& ctx, const std::string& message);
 
 // The user's settings as the screen would load them, but creating nothing:
-// with no settings stored yet (no registry file or no key) the defaults.
+// with no settings stored yet (no registry file or no key) the defaults, and
+// the defaults with a note on stderr when the registry cannot be read.
 AppSettings LoadExistingSettings();
 
 // Adds --unit, the display units of the commands that show a log (show,
@@ -22,6 +23,9 @@ AppSettings LoadExistingSettings();
 // nothing could show it; without the option `unit` stays empty and the
 // command uses the Unit setting, as the screen does.
 CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit);
+
+// Why a registry call failed, for a message: the file's name and the reason.
+std::string RegistryErrorText(long result);
 
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);
