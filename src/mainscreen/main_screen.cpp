@@ -171,12 +171,14 @@ void MainScreen::BuildControls() {
     listOrGraph_->addWidget(graph_);
     root->addWidget(listOrGraph_, 1);
 
+    // The titles are the view model's, as the export and fillora-cli show them.
+    const auto title = [this](int column) {
+        return QString::fromStdString(ColumnTitle(view_, column));
+    };
     const ListColumn columns[kListColumns] = {
-        {QStringLiteral("날짜"), settings_.LvDate, false},
-        {QStringLiteral("총주행"), settings_.LvOdo, true},
-        {QStringLiteral("주행"), settings_.LvTrip, true},
-        {QStringLiteral("주유량"), settings_.LvCharge, true},
-        {QStringLiteral("Mileage"), settings_.LvMileage, true},
+        {title(0), settings_.LvDate, false},   {title(1), settings_.LvOdo, true},
+        {title(2), settings_.LvTrip, true},    {title(3), settings_.LvCharge, true},
+        {title(4), settings_.LvMileage, true},
     };
     state_.listView = CreateListColumns(this, kListView, columns);
 

@@ -15,11 +15,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "chooser/chooser_dialog.h"
 #include "shell/control_id.h"
+#include "support/modal_driver.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
@@ -79,18 +79,13 @@ protected:
     // Runs the chooser with `steps` acting on the open dialog; closes it with
     // Cancel if the steps left it open.
     int Run(FileChooserRecord& record, const std::function<void(QDialog&)>& steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), "Choose file");
-            steps(*dialog);
-            ran = true;
-            if (dialog->isVisible()) FindControlAs<QAbstractButton>(dialog, 2)->click();
-        });
-        const int result = ChooseFile(nullptr, record);
-        EXPECT_TRUE(ran);
-        return result;
+        test::WhenModal step(
+            [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), "Choose file");
+                if (auto* chooser = qobject_cast<QDialog*>(dialog)) steps(*chooser);
+            },
+            test::LeftOpen::Cancel);
+        return ChooseFile(nullptr, record);
     }
     FileChooserRecord Start(const fs::path& folder, std::string pattern = "*.flra") {
         FileChooserRecord record;

@@ -9,8 +9,8 @@
 #include "app/program_hooks.h"
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
-#include "modal_driver.h"
 #include "platform/locale_date.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {

@@ -6,9 +6,10 @@
 #include <QLineEdit>
 
 #include "dialogs/new_log_dialog.h"
-#include "modal_driver.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
