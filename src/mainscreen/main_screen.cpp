@@ -387,12 +387,14 @@ void MainScreen::ApplyColumnWidths(bool autoSize) {
     if (!list) return;
     const int widths[kListColumns] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
                                       settings_.LvCharge, settings_.LvMileage};
+    if (autoSize) {
+        const auto fitting = FittingColumnWidths(*list, view_);
+        for (int column = 0; column < kListColumns; ++column)
+            if (widths[column] != 0) list->setColumnWidth(column, fitting[column]);
+        return;
+    }
     for (int column = 0; column < kListColumns; ++column) {
         const int width = widths[column];
-        if (autoSize) {
-            if (width != 0) list->setColumnWidth(column, FittingColumnWidth(*list, view_, column));
-            continue;
-        }
         list->setColumnHidden(column, width == 0);
         if (width != 0) list->setColumnWidth(column, width);
     }
