@@ -89,7 +89,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     }
     if (result.ok()) {
         settings_.DataPath = file;
-        SaveSettings(settings_);
+        SaveSettingsChanges();
         SetLogControlsEnabled(true);
     } else if (result.status.error == LogError::OutOfMemory) {
         // The list is empty, not the log: nothing may act on it, and the user
