@@ -92,7 +92,7 @@ void BM_WholeLoad(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         LogView view;
-        const LoadResult result = LoadLogIntoView(view, path, {0, false});
+        const LoadResult result = LoadLogIntoView(view, path, {0});
         if (!result.ok()) state.SkipWithError("load failed");
         bytes = view.rows.capacity() * sizeof(ListRow);
         benchmark::DoNotOptimize(view.rows.data());
@@ -107,9 +107,9 @@ BENCHMARK(BM_WholeLoad)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 void BM_Reload(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0));
     LogView view;
-    LoadLogIntoView(view, path, {0, false});
+    LoadLogIntoView(view, path, {0});
     for (auto _ : state) {
-        if (!LoadLogIntoView(view, path, {0, false}).ok()) state.SkipWithError("load failed");
+        if (!LoadLogIntoView(view, path, {0}).ok()) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(view.rows.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -122,7 +122,7 @@ void BM_WholeLoadOutOfOrder(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0), true);
     for (auto _ : state) {
         LogView view;
-        if (!LoadLogIntoView(view, path, {0, false}).ok()) state.SkipWithError("load failed");
+        if (!LoadLogIntoView(view, path, {0}).ok()) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(view.rows.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -135,7 +135,7 @@ void BM_WholeLoadAndAllTexts(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0));
     for (auto _ : state) {
         LogView view;
-        LoadLogIntoView(view, path, {0, false});
+        LoadLogIntoView(view, path, {0});
         std::size_t length = 0;
         for (const ListRow& row : view.rows)
             for (int c = 0; c < kListColumns; ++c) length += CellText(view, row, c).size();
@@ -149,7 +149,7 @@ BENCHMARK(BM_WholeLoadAndAllTexts)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(b
 // the sort: nothing is in order yet).
 void BM_ResortDescending(benchmark::State& state) {
     LogView view;
-    LoadLogIntoView(view, Logs().Log(state.range(0)), {0, false});
+    LoadLogIntoView(view, Logs().Log(state.range(0)), {0});
     int key = -2;
     for (auto _ : state) {
         SortListRows(view, key);
@@ -162,7 +162,7 @@ BENCHMARK(BM_ResortDescending)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillis
 // A header tap on the fuel column: keys in no particular order.
 void BM_ResortByFuel(benchmark::State& state) {
     LogView view;
-    LoadLogIntoView(view, Logs().Log(state.range(0)), {0, false});
+    LoadLogIntoView(view, Logs().Log(state.range(0)), {0});
     int key = 4;
     for (auto _ : state) {
         SortListRows(view, key);

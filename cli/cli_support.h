@@ -18,9 +18,4 @@ AppSettings LoadExistingSettings();
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);
 
-// True if `path` names an existing .flra log file; otherwise reports why (no such
-// file, not a regular file, not a .flra log) and marks the run failed. The log
-// commands check this first so that they never create a log.
-bool RequireExistingLog(CliContext& ctx, const std::string& path);
-
 }  // namespace fillora::cli

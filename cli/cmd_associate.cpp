@@ -62,19 +62,18 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
             return Fail(ctx, options.program.empty()
                                  ? "cannot find the fillora program; name it with --program"
                                  : "not a program: " + options.program);
+        if (const auto problem = ProgramPathProblem(program))
+            return Fail(ctx, "cannot register " + program + ": " + *problem);
     }
-    AppSettings settings;
-    LoadSettings(settings);
-    settings.DataLink = on ? 1 : 0;
-    if (!SaveSettings(settings)) return Fail(ctx, "cannot save the settings");
-
     AssociationReport report;
-    const bool inLine = ApplyFileAssociation(settings.DataLink, program, &report);
+    // The setting and the association change together: a registration that
+    // fails leaves DataLink, the registry and the desktop's files as they were.
+    const bool inLine = ApplyFileAssociation(on ? 1 : 0, program, &report, /*storeDataLink=*/true);
     for (const auto& line : report.registered) std::cout << "registered " << line << '\n';
     for (const auto& line : report.removed) std::cout << "removed " << line << '\n';
     if (!on && report.removed.empty() && inLine) std::cout << "nothing to remove\n";
     if (!inLine)
-        Fail(ctx, on ? "the association could not be completed"
+        Fail(ctx, on ? "the association could not be completed; nothing was changed"
                      : "the association could not be removed");
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "cli_support.h"
@@ -29,10 +30,20 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
     const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
-    const LoadResult loaded = LoadLogIntoView(view, path, {unit, /*createIfMissing=*/false});
-    if (!loaded.ok()) return Fail(ctx, "cannot read the log " + options.log);
+    const LoadResult loaded = LoadLogIntoView(view, path, {unit});
+    if (!loaded.ok())
+        return Fail(ctx,
+                    "cannot read the log " + options.log + ": " + DescribeLogStatus(loaded.status));
+    CsvSheet sheet;
+    try {
+        sheet = SheetFromView(view);
+    } catch (const std::bad_alloc&) {
+        return Fail(ctx, "cannot export " + options.log + ": not enough memory");
+    }
     std::string output;
-    if (!ExportCsv(SheetFromView(view), path, &output)) return Fail(ctx, "cannot write " + output);
+    ExportStatus status;
+    if (!ExportCsv(sheet, path, &output, &status))
+        return Fail(ctx, "cannot write " + output + ": " + DescribeExportStatus(status));
     std::cout << output << '\n';
 }
 

@@ -90,15 +90,17 @@ std::optional<std::uint64_t> CountOrFail(CliContext& ctx, const std::string& pat
     return count;
 }
 
-bool IndexInRange(CliContext& ctx, const std::string& path, std::int64_t index) {
+// Reports a failed edit or deletion. The store checks the index while it holds
+// the log, so a record another command removed meanwhile fails here too; the
+// count shown is the log's as it is now.
+void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
+                const LogStatus& status) {
+    if (status.error != LogError::NoSuchRecord && status.error != LogError::InvalidArgument)
+        return FailStore(ctx, path, status);
     const auto count = CountOrFail(ctx, path);
-    if (!count) return false;
-    if (index < 0 || static_cast<std::uint64_t>(index) >= *count) {
-        Fail(ctx, path + ": index " + std::to_string(index) + " out of range (the log has " +
-                      std::to_string(*count) + " records)");
-        return false;
-    }
-    return true;
+    if (!count) return;
+    Fail(ctx, path + ": index " + std::to_string(index) + " out of range (the log has " +
+                  std::to_string(*count) + " records)");
 }
 
 enum class RecordsFormat { Table, Json, Csv };
@@ -193,11 +195,19 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
 }
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
-    if (!RequireExistingLog(ctx, o.log)) return;
     const FillUpRecord record = BuildRecord(o);
-    if (o.edit && !IndexInRange(ctx, o.log, o.index)) return;
     LogStatus status;
-    if (!InsertRecord(o.log, o.edit ? o.index : -1, record, &status)) FailStore(ctx, o.log, status);
+    if (!o.edit) {
+        if (!InsertRecord(o.log, -1, record, &status)) FailStore(ctx, o.log, status);
+        return;
+    }
+    // -1 would mean "insert" to the store: an edit of it is out of range like any other.
+    if (o.index < 0) status.error = LogError::InvalidArgument;
+    // An edit replaces a record that is there when the log is rewritten, never
+    // becoming an insertion because another command took the record away.
+    else if (InsertRecord(o.log, o.index, record, &status, nullptr, MissingRecord::Fail))
+        return;
+    FailChange(ctx, o.log, o.index, status);
 }
 
 }  // namespace
@@ -207,7 +217,6 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     auto* count = app.add_subcommand("count", "print the number of complete records of a log");
     count->add_option("LOG", *countPath, "the .flra log")->required();
     count->callback([&ctx, countPath] {
-        if (!RequireExistingLog(ctx, *countPath)) return;
         if (const auto n = CountOrFail(ctx, *countPath)) std::cout << *n << '\n';
     });
 
@@ -231,7 +240,6 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
         "that `import --format fillora` reads back");
     json->excludes(csv);
     records->callback([&ctx, ro] {
-        if (!RequireExistingLog(ctx, ro->log)) return;
         PrintRecords(ctx, ro->log,
                      ro->json  ? RecordsFormat::Json
                      : ro->csv ? RecordsFormat::Csv
@@ -262,10 +270,9 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     del->add_option("LOG", dopt->log, "the .flra log")->required();
     del->add_option("INDEX", dopt->index, "0-based index of the record to delete")->required();
     del->callback([&ctx, dopt] {
-        if (!RequireExistingLog(ctx, dopt->log) || !IndexInRange(ctx, dopt->log, dopt->index))
-            return;
         LogStatus status;
-        if (!DeleteRecord(dopt->log, dopt->index, &status)) FailStore(ctx, dopt->log, status);
+        if (!DeleteRecord(dopt->log, dopt->index, &status, nullptr, MissingRecord::Fail))
+            FailChange(ctx, dopt->log, dopt->index, status);
     });
 }
 

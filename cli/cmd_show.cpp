@@ -206,7 +206,7 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
     // Reading must leave no trace: a missing log is an error, not a new empty one.
-    const LoadResult result = LoadLogIntoView(view, options.path, {unit, false});
+    const LoadResult result = LoadLogIntoView(view, options.path, {unit});
     if (!result.ok()) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
         return;

@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "platform/write_limits.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ std::string CommandPath(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    fillora::IgnoreFileSizeLimitSignal();
     using namespace fillora::cli;
     CLI::App app{
         "fillora-cli: read and change Fillora fuel logs and settings from the command line",
@@ -68,6 +71,12 @@ int main(int argc, char** argv) {
         std::cerr << command << ": " << e.what() << "\nRun '" << command
                   << " --help' for more information.\n";
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        // The commands meet a log too big for memory themselves; this is the
+        // last word for anything else, so the run fails with a reason instead
+        // of an abort.
+        std::cerr << "fillora-cli: not enough memory\n";
+        return kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << "fillora-cli: " << e.what() << '\n';
         return kExitFailed;

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t unit = size ? static_cast<std::int32_t>(data[0] % 4) : 0;
     LogView view;
     std::uint64_t lastIndex = 0;
-    const LoadResult result = LoadLogIntoView(view, path, {unit, false},
+    const LoadResult result = LoadLogIntoView(view, path, {unit},
                                               {nullptr, [&](std::uint64_t i) { lastIndex = i; }});
     Check(result.ok(), "a readable log did not load");
     const std::size_t records = size < kHeaderSize ? 0 : (size - kHeaderSize) / kRecordSize;

@@ -1,6 +1,8 @@
 // Plugs the CSV export into the main screen's "CSV 내보내기" command (see program_hooks.h).
 #include <QTreeView>
 
+#include <new>
+
 #include "app/program_hooks.h"
 #include "export/csv_export.h"
 #include "export/list_sheet.h"
@@ -16,7 +18,11 @@ void WireExport(MainScreenHooks& hooks) {
     hooks.exportCsv = [](MainScreen& screen) {
         const QTreeView* list = screen.ListView();
         if (!list || !list->model() || !list->isEnabled()) return false;
-        return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
+        try {
+            return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
+        } catch (const std::bad_alloc&) {
+            return false;  // no room for the sheet: nothing was written
+        }
     };
 }
 

@@ -6,10 +6,12 @@
 #include "app/single_instance.h"
 #include "mainscreen/main_screen.h"
 #include "platform/desktop_templates.h"
+#include "platform/write_limits.h"
 #include "settings/app_settings.h"
 #include "shell/app_context.h"
 
 int main(int argc, char** argv) {
+    fillora::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     fillora::AppContext context;
     fillora::InitApplication(context, QCoreApplication::applicationFilePath(),

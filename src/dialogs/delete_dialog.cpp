@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/stored_record_check.h"
 #include "logdata/log_store.h"
+#include "logdata/stored_record_check.h"
 #include "platform/locale_date.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"

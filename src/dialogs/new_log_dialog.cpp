@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "dialogs/new_log_file.h"
+#include "logdata/new_log_file.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
 #include "shell/control_id.h"

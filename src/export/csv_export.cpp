@@ -1,9 +1,12 @@
 #include "export/csv_export.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "logdata/split_path.h"
 #include "viewmodel/load_log.h"
@@ -87,19 +90,157 @@ std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name) {
     return out;
 }
 
-bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath) {
+std::string DescribeExportStatus(const ExportStatus& status) {
+    std::string text;
+    switch (status.error) {
+        case ExportError::None:
+            text = "no error";
+            break;
+        case ExportError::NoLog:
+            text = "no log to export";
+            break;
+        case ExportError::SymbolicLink:
+            text = "the CSV file is a symbolic link (refused)";
+            break;
+        case ExportError::NotAFile:
+            text = "the CSV file is not a regular file";
+            break;
+        case ExportError::NotOwned:
+            text = "the CSV file belongs to another user";
+            break;
+        case ExportError::OpenFailed:
+            text = "cannot open the CSV file";
+            break;
+        case ExportError::WriteFailed:
+            text = "cannot write the CSV file";
+            break;
+        case ExportError::OutOfMemory:
+            text = "not enough memory";
+            break;
+    }
+    if (status.sysError != 0) text += std::string(" (") + std::strerror(status.sysError) + ")";
+    return text;
+}
+
+namespace {
+
+ExportStatus Failed(ExportError error, int sysError = 0) {
+    return {error, sysError};
+}
+
+// Why `path`, which could not be opened with `openErrno`, was refused.
+ExportStatus OpenRefusal(const std::string& path, int openErrno) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) return Failed(ExportError::SymbolicLink);
+        if (!S_ISREG(info.st_mode)) return Failed(ExportError::NotAFile);
+    }
+    return Failed(ExportError::OpenFailed, openErrno);
+}
+
+// The CSV opened for appending, never through a symbolic link (O_NOFOLLOW,
+// and O_EXCL when it is made) and never waiting on a FIFO (O_NONBLOCK, which
+// a FIFO without a reader refuses outright); *created tells whether this call
+// made the file. -1 with *status set when it cannot be had.
+int OpenCsv(const std::string& path, bool* created, ExportStatus* status) {
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    // A file that comes or goes between the two opens is simply tried again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), kFlags);
+        *created = false;
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+            *created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) continue;
+        }
+        if (fd < 0) {
+            *status = OpenRefusal(path, errno);
+            return -1;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            *status = Failed(ExportError::OpenFailed, errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            *status = Failed(ExportError::NotAFile);
+        } else if (info.st_uid != ::geteuid()) {
+            // Someone else's file in a shared folder is not ours to add to.
+            *status = Failed(ExportError::NotOwned);
+        } else if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+            *status = Failed(ExportError::OpenFailed, errno);
+        } else {
+            return fd;
+        }
+        ::close(fd);
+        return -1;
+    }
+    *status = Failed(ExportError::OpenFailed, EAGAIN);
+    return -1;
+}
+
+// Removes the file this export created, unless another program has put a
+// different file in its place meanwhile.
+void RemoveCreated(const std::string& path, int fd) {
+    struct stat ours {
+    }, there{};
+    if (::fstat(fd, &ours) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+        ours.st_dev == there.st_dev && ours.st_ino == there.st_ino)
+        ::unlink(path.c_str());
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder;
+    if (!SplitPath(path, &folder, nullptr, nullptr) || folder.empty()) return;
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
+                           const std::string& path) {
+    // The whole section is put together before the file is touched, so running
+    // out of memory leaves the file as it was.
+    std::string section;
+    try {
+        section = FormatCsvSection(sheet, LogCaption(logPath));
+    } catch (const std::bad_alloc&) {
+        return Failed(ExportError::OutOfMemory);
+    }
+    bool created = false;
+    ExportStatus status;
+    const int fd = OpenCsv(path, &created, &status);
+    if (fd < 0) return status;
+    const off_t start = ::lseek(fd, 0, SEEK_END);
+    if (start < 0 || !WriteAll(fd, section) || ::fsync(fd) != 0)
+        status = Failed(ExportError::WriteFailed, errno);
+    if (!status.ok()) {
+        // A failed export leaves nothing it made: a file it created goes, a
+        // section cut short is taken back so the file keeps only whole ones.
+        if (created)
+            RemoveCreated(path, fd);
+        else if (start >= 0)
+            (void)::ftruncate(fd, start);
+    }
+    if (::close(fd) != 0 && status.ok()) status = Failed(ExportError::WriteFailed, errno);
+    if (status.ok() && created) SyncFolderOf(path);
+    return status;
+}
+
+}  // namespace
+
+bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath,
+               ExportStatus* status) {
+    ExportStatus result;
     std::string folder, name;
-    if (logPath.empty() || !SplitPath(logPath, &folder, &name, nullptr)) return false;
-    const std::string path = folder + name + ".CSV";
-    if (outputPath) *outputPath = path;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const off_t start = lseek(fd, 0, SEEK_END);
-    bool written =
-        start >= 0 && WriteAll(fd, FormatCsvSection(sheet, LogCaption(logPath))) && fsync(fd) == 0;
-    // A half-written section is taken back so the file keeps only whole ones.
-    if (!written && start >= 0 && ftruncate(fd, start) != 0) written = false;
-    return close(fd) == 0 && written;
+    if (logPath.empty() || !SplitPath(logPath, &folder, &name, nullptr)) {
+        result = Failed(ExportError::NoLog);
+    } else {
+        const std::string path = folder + name + ".CSV";
+        if (outputPath) *outputPath = path;
+        result = AppendSection(sheet, logPath, path);
+    }
+    if (status) *status = result;
+    return result.ok();
 }
 
 }  // namespace fillora

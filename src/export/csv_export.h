@@ -38,12 +38,37 @@ CsvSheet SheetFromView(const LogView& view);
 // start a line of its own.
 std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name);
 
+// Why an export did not take effect.
+enum class ExportError {
+    None = 0,
+    NoLog,         // no log path, or one SplitPath refuses
+    SymbolicLink,  // the CSV's name is a symbolic link: refused, never followed
+    NotAFile,      // a folder, FIFO, device or other non-regular file has the CSV's name
+    NotOwned,      // the CSV belongs to another user: never appended to
+    OpenFailed,    // the CSV could not be opened or created (see sysError)
+    WriteFailed,   // writing or flushing the section failed (see sysError)
+    OutOfMemory,   // not enough memory to put the section together
+};
+
+struct ExportStatus {
+    ExportError error = ExportError::None;
+    int sysError = 0;  // the errno behind it, 0 when none
+    bool ok() const { return error == ExportError::None; }
+};
+
+// One line in English naming what failed, e.g. "the CSV file is a symbolic
+// link" or "cannot write the CSV file (No space left on device)".
+std::string DescribeExportStatus(const ExportStatus& status);
+
 // Appends the section of `sheet` to the export file of `logPath`, its folder +
-// its name + ".CSV", under the log's name. False when
-// the path is empty or the file cannot be opened or written; a failed write
-// takes back what it appended, leaving earlier sections as they were.
-// `outputPath`, when given, receives the file's path.
-bool ExportCsv(const CsvSheet& sheet, const std::string& logPath,
-               std::string* outputPath = nullptr);
+// its name + ".CSV", under the log's name. The file is opened without
+// following a symbolic link and without waiting on a FIFO, and only a regular
+// file of this user is appended to. False when the path is empty or the file
+// cannot be had or written; a failed export leaves nothing it made: a
+// section cut short is taken back, leaving earlier sections as they were, and
+// a file it created is removed again. `outputPath`, when given, receives the
+// file's path, `status` why it failed.
+bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath = nullptr,
+               ExportStatus* status = nullptr);
 
 }  // namespace fillora

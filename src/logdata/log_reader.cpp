@@ -8,14 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "logdata/log_store.h"
+#include "logdata/open_log.h"
 #include "logdata/posix_file.h"
-#include "logdata/split_path.h"
 
 namespace fillora {
 
 using detail::Fail;
-using detail::UniqueFd;
 
 namespace {
 
@@ -24,32 +22,10 @@ constexpr std::size_t kBlockRecords = 8192;
 
 std::atomic<std::uint64_t> g_readFailureAfter{detail::kNoReadFailure};
 
-// Opens an existing log for reading, or creates it empty when it is missing.
-UniqueFd OpenOrCreate(const std::string& path, LogStatus* status) {
-    for (;;) {
-        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (fd.valid() || errno != ENOENT) {
-            if (!fd.valid())
-                Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
-            return fd;
-        }
-        fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.valid() || errno != EEXIST) {
-            if (!fd.valid()) {
-                const LogError e = detail::ErrorFromErrno(errno, LogError::WriteFailed);
-                Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, errno);
-            }
-            return fd;
-        }
-        // Someone else created it between the two opens: read theirs.
-    }
-}
-
 }  // namespace
 
 struct LogReader::State {
-    detail::FolderLock lock;
-    UniqueFd fd;
+    detail::OpenedLog log;
     std::uint64_t count = 0;
     std::uint64_t delivered = 0;
     std::vector<std::uint8_t> buffer;
@@ -66,7 +42,7 @@ struct LogReader::State {
         const std::uint64_t want =
             std::min({std::uint64_t{kBlockRecords}, count - delivered, failAfter - delivered});
         buffer.resize(static_cast<std::size_t>(want) * kRecordSize);
-        const ssize_t got = detail::ReadFull(fd.get(), buffer.data(), buffer.size());
+        const ssize_t got = detail::ReadFull(log.fd.get(), buffer.data(), buffer.size());
         if (got < 0) return ReadError(errno);
         // A log cut short by another program simply ends early, like a partial record.
         buffer.resize(static_cast<std::size_t>(got) / kRecordSize * kRecordSize);
@@ -90,23 +66,13 @@ bool LogReader::Open(const std::string& path, LogStatus* status) {
     Close();
     state_ = std::make_unique<State>();
     State& s = *state_;
-    if (path.empty()) return Fail(status, LogError::EmptyPath);
-    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
-    if (!HasLogExtension(path)) return Fail(status, LogError::NotALog);
-    detail::ResolvedPath log;
-    if (!detail::ResolvePath(path, false, log, status)) return false;
-    if (!s.lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
-    s.fd = OpenOrCreate(log.path, status);
-    if (!s.fd.valid()) return false;
-    struct stat st {};
-    if (::fstat(s.fd.get(), &st) != 0) return Fail(status, LogError::ReadFailed, errno);
-    if (!S_ISREG(st.st_mode)) {
-        s.fd.Reset();
-        return Fail(status, LogError::NotAFile);
+    if (!detail::OpenLog(path, detail::LogUse::Read, s.log, status)) {
+        s.log = detail::OpenedLog{};
+        return false;
     }
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const auto size = static_cast<std::uint64_t>(s.log.st.st_size);
     s.count = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
-    if (s.count > 0 && ::lseek(s.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0) {
+    if (s.count > 0 && ::lseek(s.log.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0) {
         return Fail(status, LogError::ReadFailed, errno);
     }
     detail::Succeed(status);
@@ -119,7 +85,7 @@ std::uint64_t LogReader::RecordCount() const {
 
 bool LogReader::Next(FillUpRecord& record) {
     State& s = *state_;
-    if (!s.fd.valid() || !s.Fill()) return false;
+    if (!s.log.fd.valid() || !s.Fill()) return false;
     record = DecodeRecord(s.buffer.data() + s.bufferPos);
     s.bufferPos += kRecordSize;
     ++s.delivered;
@@ -129,7 +95,7 @@ bool LogReader::Next(FillUpRecord& record) {
 std::size_t LogReader::ReadBlock(std::span<FillUpRecord> out) {
     State& s = *state_;
     std::size_t n = 0;
-    while (n < out.size() && s.fd.valid() && s.Fill()) {
+    while (n < out.size() && s.log.fd.valid() && s.Fill()) {
         const std::size_t available = (s.buffer.size() - s.bufferPos) / kRecordSize;
         const std::size_t take = std::min(available, out.size() - n);
         for (std::size_t i = 0; i < take; ++i) {
@@ -148,8 +114,7 @@ const LogStatus& LogReader::status() const {
 
 void LogReader::Close() {
     if (!state_) return;
-    state_->fd.Reset();
-    state_->lock = detail::FolderLock{};
+    state_->log = detail::OpenedLog{};
 }
 
 std::uint64_t detail::SetReadFailureAfter(std::uint64_t records) {

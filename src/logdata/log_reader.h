@@ -14,8 +14,9 @@
 namespace fillora {
 
 // Reads a log from start to end under one shared lock, in large blocks. It
-// follows CountRecords' rules: the name must end in ".flra" (any case), a missing
-// log is created empty, and a trailing partial record is ignored. The record count
+// follows CountRecords' rules: the name must end in ".flra" (any case), the log
+// must exist and be a regular file (nothing is created, nothing waited for),
+// and a trailing partial record is ignored. The record count
 // is known as soon as Open succeeds, so a progress bar can be sized first:
 //
 //     LogReader reader;

@@ -48,6 +48,12 @@ const char* Reason(LogError error) {
             return "the log was removed or replaced by another program meanwhile";
         case LogError::RecordChanged:
             return "the record at that index was changed by another program meanwhile";
+        case LogError::ReadOnly:
+            return "the log is read-only";
+        case LogError::UnsafeLink:
+            return "a symbolic link to a file that is not a .flra log of yours (not followed)";
+        case LogError::OutOfMemory:
+            return "not enough memory for the log";
     }
     return "unknown error";
 }

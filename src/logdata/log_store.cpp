@@ -8,20 +8,22 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "logdata/log_reader.h"
+#include "logdata/open_log.h"
 #include "logdata/posix_file.h"
 #include "logdata/rewrite_hook.h"
 #include "logdata/split_path.h"
+#include "logdata/temp_files.h"
 
 namespace fillora {
 
 using detail::Fail;
 using detail::RewriteStep;
 using detail::Succeed;
-using detail::UniqueFd;
 
 namespace detail {
 namespace {
@@ -102,149 +104,194 @@ bool StreamOldLog(int in, std::uint64_t size, OnBlock&& onBlock, LogStatus* stat
     return true;
 }
 
-// The record a caller saw at `index`, to be found there again under the lock.
-struct ExpectedRecord {
+// What a replacement or deletion requires of the record at its index, checked
+// under the exclusive lock so that no other writer can change the log between
+// the check and the rename that ends the rewrite.
+struct IndexCheck {
     std::int64_t index = -1;
-    const FillUpRecord* record = nullptr;  // nullptr: nothing is expected
+    const FillUpRecord* expected = nullptr;  // the record must still hold exactly these bytes
+    bool mustExist = false;                  // the index must name a whole record
 };
 
-// Whether the old log still holds exactly the expected record's bytes at its
-// index. Run under the exclusive lock, so no other writer can change the log
-// between this check and the rename that ends the rewrite.
-// Opens an existing log for reading and checks it is a regular file; `st`
-// receives what it is. An invalid descriptor on failure, with the reason.
-UniqueFd OpenExistingLog(const std::string& path, struct stat& st, LogStatus* status) {
-    UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) {
-        Fail(status, detail::ErrorFromErrno(errno, LogError::ReadFailed), errno);
-        return in;
-    }
-    if (::fstat(in.get(), &st) != 0) {
-        Fail(status, LogError::ReadFailed, errno);
-        return UniqueFd();
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Fail(status, LogError::NotAFile);
-        return UniqueFd();
-    }
-    return in;
-}
-
-bool HoldsExpectedRecord(int in, const ExpectedRecord& expected, LogStatus* status) {
-    if (expected.record == nullptr) return true;
-    if (expected.index < 0 || static_cast<std::uint64_t>(expected.index) > kMaxIndex)
-        return Fail(status, LogError::RecordChanged);
+bool HoldsCheckedRecord(int in, const IndexCheck& check, LogStatus* status) {
+    if (check.expected == nullptr && !check.mustExist) return true;
+    const LogError missing = check.expected ? LogError::RecordChanged : LogError::NoSuchRecord;
+    if (check.index < 0 || static_cast<std::uint64_t>(check.index) > kMaxIndex)
+        return Fail(status, missing);
     RecordBytes stored{};
     const ssize_t got = detail::PreadFull(
         in, stored.data(), kRecordSize,
-        static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(expected.index))));
+        static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(check.index))));
     if (got < 0) return Fail(status, LogError::ReadFailed, errno);
-    if (static_cast<std::size_t>(got) != kRecordSize || stored != EncodeRecord(*expected.record))
+    if (static_cast<std::size_t>(got) != kRecordSize) return Fail(status, missing);
+    if (check.expected && stored != EncodeRecord(*check.expected))
         return Fail(status, LogError::RecordChanged);
     return true;
 }
 
-// Takes the exclusive lock, checks `expected`, writes the new content produced
-// by `produce` to a fresh FLR file, makes it durable and renames it over the
-// log. With `keepCopy` the fixed-name copy is made first (refusing an existing
-// one), filled with the old content and removed once the log has been replaced.
-// Whatever fails, the log keeps its old content and the files this call made
-// are gone again.
-template <typename Produce>
-bool RewriteLog(const std::string& path, bool keepCopy, const ExpectedRecord& expected,
-                Produce&& produce, LogStatus* status) {
-    if (path.empty()) return Fail(status, LogError::EmptyPath);
-    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
-    detail::ResolvedPath log;
-    if (!detail::ResolvePath(path, true, log, status)) return false;
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
-    detail::FolderLock lock;
-    if (!lock.Acquire(log.folder, true, LogLockWait().count(), status)) return false;
+bool Names(int folder, const std::string& name, const struct stat& file) {
+    struct stat now {};
+    return ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
+}
 
-    struct stat old {};
-    UniqueFd in = OpenExistingLog(log.path, old, status);
-    if (!in.valid()) return false;
-    // Before any file is made, so a refused rewrite leaves no trace at all.
-    if (!HoldsExpectedRecord(in.get(), expected, status)) return false;
+bool Unsupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
 
-    // Files this call made, removed again unless the rewrite gets through.
-    std::string copyPath, tempPath;
-    struct Cleanup {
-        std::string* copy;
-        std::string* temp;
-        ~Cleanup() {
-            if (!temp->empty()) ::unlink(temp->c_str());
-            if (!copy->empty()) ::unlink(copy->c_str());
+// Gives the finished deletion copy its fixed name, never over an existing file.
+bool PlaceDeletionCopy(int folder, const std::string& tempName) {
+    if (::renameat2(folder, tempName.c_str(), folder, kDeletionCopyName, RENAME_NOREPLACE) == 0)
+        return true;
+    if (!Unsupported(errno)) return false;
+    // Without an exclusive rename: a second name, then the temporary one goes.
+    if (::linkat(folder, tempName.c_str(), folder, kDeletionCopyName, 0) == 0) {
+        ::unlinkat(folder, tempName.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST || (errno != EPERM && !Unsupported(errno))) return false;
+    // No links either (FAT): other writers of this program are kept out by the lock.
+    struct stat st {};
+    if (::fstatat(folder, kDeletionCopyName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, tempName.c_str(), folder, kDeletionCopyName) == 0;
+}
+
+// Puts the finished temporary file `ours` in the place of the log `old`, but
+// only while that name still holds the very file the rewrite read: a log that
+// another program removed or replaced meanwhile is neither brought back nor
+// overwritten. Where the file system can swap two names atomically the check
+// is made again on what the swap took out, and a wrong swap is undone.
+bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours,
+                const std::string& name, const struct stat& old, LogStatus* status) {
+    if (!Names(folder, name, old) || !Names(folder, tempName, ours))
+        return Fail(status, LogError::ChangedMeanwhile);
+    Step(RewriteStep::Checked);
+    if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+        if (Names(folder, tempName, old)) {
+            ::unlinkat(folder, tempName.c_str(), 0);
+            return true;
         }
-    } cleanup{&copyPath, &tempPath};
+        // Someone slipped another file in after the check: it gets its place back.
+        ::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
+        return Fail(status, LogError::ChangedMeanwhile);
+    }
+    const int err = errno;
+    if (err == ENOENT) return Fail(status, LogError::ChangedMeanwhile, err);
+    if (!Unsupported(err))
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    // No atomic swap here: the check above is the last word.
+    if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    return true;
+}
+
+// Opens the log for rewriting, checks the record at the index, writes the new
+// content produced by `produce` to a fresh FLR file, makes it durable and puts
+// it in the log's place. With `keepCopy` the old content is also written to a
+// temporary file that, once whole on the disk, takes the fixed name
+// "_VantroStcLibTemp.libt" (refusing an existing one) and is removed once the
+// log has been replaced. Whatever fails, the log keeps its old content and the
+// files this call made are gone again. Leftovers of killed rewrites in the
+// folder are swept first.
+template <typename Produce>
+bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
+                Produce&& produce, LogStatus* status) {
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
+    const int folder = log.lock.fd();
+    const struct stat& old = log.st;
+    // Before any file is made, so a refused rewrite leaves no trace at all.
+    if (!HoldsCheckedRecord(log.fd.get(), check, status)) return false;
+    struct stat pending {};
+    if (keepCopy && ::fstatat(folder, kDeletionCopyName, &pending, AT_SYMLINK_NOFOLLOW) == 0)
+        return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+    detail::SweepStaleTempFiles(folder);
+
+    // Names this call made, removed again unless the rewrite gets through.
+    struct Cleanup {
+        int folder;
+        std::string names[3];
+        ~Cleanup() {
+            for (const auto& name : names)
+                if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } cleanup{folder, {}};
+    std::string& copyName = cleanup.names[0];
+    std::string& placedCopy = cleanup.names[1];
+    std::string& tempName = cleanup.names[2];
 
     const auto folderError = [&](int err) {
         const LogError e = detail::ErrorFromErrno(err, LogError::WriteFailed);
         return Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, err);
     };
 
-    UniqueFd copy;
+    detail::TempFile copy;
     if (keepCopy) {
-        const std::string want = log.folder + "/" + kDeletionCopyName;
-        copy = UniqueFd(
-            ::open(want.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.st_mode & 0777));
-        if (!copy.valid()) {
-            if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
-            return folderError(errno);
-        }
-        copyPath = want;
+        if (!detail::CreateTempFile(folder, copy)) return folderError(errno);
+        copyName = copy.name;
         Step(RewriteStep::CopyCreated);
     }
-
-    std::string tmpl = log.folder + "/" + kInsertionTempPrefix + "XXXXXX";
-    UniqueFd temp(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!temp.valid()) return folderError(errno);
-    tempPath = tmpl;
+    detail::TempFile temp;
+    if (!detail::CreateTempFile(folder, temp)) return folderError(errno);
+    tempName = temp.name;
     Step(RewriteStep::TempCreated);
 
-    RewriteOutput out(temp.get(), copy.get());
+    RewriteOutput out(temp.fd.get(), copy.fd.get());
     std::uint64_t expectedSize = 0;
-    if (!produce(in.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status))
+    if (!produce(log.fd.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize,
+                 status))
         return false;
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
     Step(RewriteStep::TempWritten);
 
+    if (keepCopy) {
+        // The copy takes its fixed name only once it is whole on the disk, so a
+        // copy of that name always holds the complete earlier log.
+        if (::fchmod(copy.fd.get(), old.st_mode & 0777) != 0)
+            return Fail(status, LogError::WriteFailed, errno);
+        if (::fsync(copy.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+        if (!copy.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
+        if (!PlaceDeletionCopy(folder, copyName)) {
+            if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+            return folderError(errno);
+        }
+        copyName.clear();
+        placedCopy = kDeletionCopyName;
+        Step(RewriteStep::CopyPlaced);
+    }
+
     // The new log gets the old one's owner and permissions before anyone can see it.
     // Changing the owner is only possible for root and is not needed otherwise.
-    if (::fchown(temp.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+    if (::fchown(temp.fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) {
         return Fail(status, LogError::WriteFailed, errno);
     }
-    if (::fchmod(temp.get(), old.st_mode & 07777) != 0)
+    if (::fchmod(temp.fd.get(), old.st_mode & 07777) != 0)
         return Fail(status, LogError::WriteFailed, errno);
-    if (::fsync(temp.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.get(), &written) != 0 ||
+    if (::fstat(temp.fd.get(), &written) != 0 ||
         static_cast<std::uint64_t>(written.st_size) != expectedSize) {
         return Fail(status, LogError::WriteFailed, errno);
     }
-    if (!temp.Close()) return Fail(status, LogError::SyncFailed, errno);
-    if (copy.valid() && !copy.Close()) return Fail(status, LogError::WriteFailed, errno);
+    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::TempSynced);
 
-    // Someone outside the lock removed or replaced the log meanwhile: putting our
-    // copy there would bring back a deleted log or overwrite the other program's.
-    struct stat now {};
-    if (::stat(log.path.c_str(), &now) != 0 || now.st_dev != old.st_dev ||
-        now.st_ino != old.st_ino) {
-        return Fail(status, LogError::ChangedMeanwhile);
-    }
-    if (::rename(tempPath.c_str(), log.path.c_str()) != 0) {
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
-    }
-    tempPath.clear();
+    if (!ReplaceLog(folder, tempName, written, log.where.name, old, status)) return false;
+    tempName.clear();
     Step(RewriteStep::Renamed);
-    if (!copyPath.empty()) {
-        ::unlink(copyPath.c_str());
-        copyPath.clear();
+    if (!placedCopy.empty()) {
+        ::unlinkat(folder, placedCopy.c_str(), 0);
+        placedCopy.clear();
         Step(RewriteStep::CopyRemoved);
     }
-    // One folder sync makes both the rename and the copy's removal durable.
-    if (::fsync(lock.fd()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    // One folder sync makes the rename and the removals durable.
+    if (::fsync(folder) != 0) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::FolderSynced);
     Succeed(status);
     return true;
@@ -336,11 +383,13 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
 
 // A removal under the deletion's fixed-name copy rule.
 bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                 const ExpectedRecord& expectedRecord, LogStatus* status) {
+                 const IndexCheck& check, LogStatus* status) {
     return RewriteLog(
-        path, true, expectedRecord,
-        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
-            LogStatus* st) { return ProduceRemoval(in, size, out, expected, offset, length, st); },
+        path, true, check,
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+            LogStatus* st) {
+            return ProduceRemoval(in, size, out, expectedSize, offset, length, st);
+        },
         status);
 }
 
@@ -362,19 +411,13 @@ std::uint64_t CountRecords(const std::string& path, LogStatus* status) {
 
 bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& record,
                 LogStatus* status) {
-    if (path.empty()) return Fail(status, LogError::EmptyPath);
-    detail::ResolvedPath log;
-    if (!detail::ResolvePath(path, true, log, status)) return false;
-    detail::FolderLock lock;
-    if (!lock.Acquire(log.folder, false, LogLockWait().count(), status)) return false;
-    struct stat st {};
-    UniqueFd in = OpenExistingLog(log.path, st, status);
-    if (!in.valid()) return false;
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Read, log, status)) return false;
     if (index < 0 || static_cast<std::uint64_t>(index) > kMaxIndex)
         return Fail(status, LogError::NoSuchRecord);
     RecordBytes bytes{};
     const ssize_t got =
-        detail::PreadFull(in.get(), bytes.data(), kRecordSize,
+        detail::PreadFull(log.fd.get(), bytes.data(), kRecordSize,
                           static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(index))));
     if (got < 0) return Fail(status, LogError::ReadFailed, errno);
     if (static_cast<std::size_t>(got) != kRecordSize) return Fail(status, LogError::NoSuchRecord);
@@ -384,25 +427,26 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 }
 
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status, const FillUpRecord* expected) {
+                  LogStatus* status, const FillUpRecord* expected, MissingRecord missing) {
     // A replacement takes the old record out in the same rewrite, so a failure can
     // never leave the log with the old record gone and the new one missing.
     const bool replaces = replaceIndex != -1;
     if (replaces && replaceIndex < 0) return Fail(status, LogError::InvalidArgument);
     // A plain insertion replaces nothing that could have changed.
     if (!replaces && expected != nullptr) return Fail(status, LogError::InvalidArgument);
+    const IndexCheck check{replaceIndex, expected, replaces && missing == MissingRecord::Fail};
     return RewriteLog(
-        path, replaces, ExpectedRecord{replaceIndex, expected},
-        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expected,
+        path, replaces, check,
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
             LogStatus* st) {
-            return ProduceInsertion(in, size, out, expected, record, replaces ? replaceIndex : -1,
-                                    st);
+            return ProduceInsertion(in, size, out, expectedSize, record,
+                                    replaces ? replaceIndex : -1, st);
         },
         status);
 }
 
 bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status,
-                  const FillUpRecord* expected) {
+                  const FillUpRecord* expected, MissingRecord missing) {
     if (index < 0) return Fail(status, LogError::InvalidArgument);
     // An index too large for an offset lies past the end of any file: nothing to remove.
     constexpr auto kLastOffsetIndex =
@@ -410,12 +454,13 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
     const auto offset = static_cast<std::uint64_t>(index) > kLastOffsetIndex
                             ? std::numeric_limits<std::uint64_t>::max()
                             : RecordOffset(static_cast<std::uint64_t>(index));
-    return RemoveBytes(path, offset, kRecordSize, ExpectedRecord{index, expected}, status);
+    const IndexCheck check{index, expected, missing == MissingRecord::Fail};
+    return RemoveBytes(path, offset, kRecordSize, check, status);
 }
 
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status) {
-    return RemoveBytes(path, offset, length, ExpectedRecord{}, status);
+    return RemoveBytes(path, offset, length, IndexCheck{}, status);
 }
 
 void SetLogLockWait(std::chrono::milliseconds wait) {

@@ -1,14 +1,18 @@
 // The operations on a log file's bytes: count, read, and rewrite it whole.
 //
-// Every operation opens, works and closes within the one call and keeps no state.
+// Every operation opens, works and closes within the one call and keeps no state;
+// each opens the log through the one routine of open_log.h, so none of them
+// creates a log, follows a link it should not, or waits on a FIFO.
 // A change never edits the log in place: the new content is written in full to a
 // temporary file in the log's folder, flushed to the disk, checked, given the old
 // log's permissions and renamed over the log, so that a failure or a crash at any
 // point leaves exactly the old log or the new one. A symlinked log is replaced at
-// its target. While an operation runs it holds an advisory lock on the log's folder
-// (which, unlike the log file, outlives the rename): shared for reading, exclusive
-// for rewriting; a writer that finds the log busy waits a bounded time and then
-// fails with LogError::InUse.
+// its target when that is a .flra log of the user's own; a read-only log is
+// refused. Temporary files that killed rewrites left are swept by the next
+// rewrite in the folder (temp_files.h). While an operation runs it holds an
+// advisory lock on the log's folder (which, unlike the log file, outlives the
+// rename): shared for reading, exclusive for rewriting; a writer that finds the
+// log busy waits a bounded time and then fails with LogError::InUse.
 //
 // Each operation takes an optional LogStatus that receives the reason of a failure.
 #pragma once
@@ -26,7 +30,8 @@ namespace fillora {
 // The fixed name of the copy a deletion makes in the log's folder first; while it
 // exists, every deletion (and with it every replacement) in that folder fails.
 inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
-// Insertions write their new content to "<folder>/FLR" + six unique characters.
+// Rewrites write their new content (and a deletion its copy, before the copy
+// takes its fixed name) to "<folder>/FLR" + six unique letters or digits.
 inline constexpr const char* kInsertionTempPrefix = "FLR";
 
 // The extension that makes a file a log, as new logs are named and the file type is registered.
@@ -35,12 +40,19 @@ inline constexpr std::string_view kLogExtension = ".flra";
 // True if `path` ends in kLogExtension, compared without regard to case.
 bool HasLogExtension(const std::string& path);
 
-// The number of complete records of a ".flra" log; a missing log is created
-// empty. 0 on any failure (wrong extension, unreadable, longer than 259 units).
+// What a replacement or deletion does when its index names no whole record.
+enum class MissingRecord {
+    Ignore,  // nothing is taken out: a deletion changes nothing, a replacement only inserts
+    Fail,    // nothing is written and the call fails with LogError::NoSuchRecord
+};
+
+// The number of complete records of an existing ".flra" log. 0 on any failure
+// (wrong extension, missing, not a regular file, unreadable, longer than 259
+// units); nothing is ever created.
 std::uint64_t CountRecords(const std::string& path, LogStatus* status = nullptr);
 
-// Reads record `index` of an existing file (no extension check). False unless
-// all 24 bytes were read; `record` is then left as it was.
+// Reads record `index` of an existing ".flra" log. False unless all 24 bytes
+// were read; `record` is then left as it was.
 bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& record,
                 LogStatus* status = nullptr);
 
@@ -53,14 +65,19 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 // must still hold exactly the bytes of *expected while the rewrite holds the
 // exclusive lock, else nothing is written and the call fails with
 // LogError::RecordChanged (also when the index no longer names a whole record).
+// With MissingRecord::Fail an index past the end at the time of the rewrite
+// fails instead of turning the replacement into an insertion.
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status = nullptr, const FillUpRecord* expected = nullptr);
+                  LogStatus* status = nullptr, const FillUpRecord* expected = nullptr,
+                  MissingRecord missing = MissingRecord::Ignore);
 
-// Removes record `index` (an index past the end removes nothing and succeeds).
-// With `expected` the record at `index` must still be exactly *expected under
-// the exclusive lock, as for InsertRecord; past the end is then RecordChanged.
+// Removes record `index` (an index past the end removes nothing and succeeds,
+// unless `missing` is MissingRecord::Fail). With `expected` the record at
+// `index` must still be exactly *expected under the exclusive lock, as for
+// InsertRecord; past the end is then RecordChanged.
 bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status = nullptr,
-                  const FillUpRecord* expected = nullptr);
+                  const FillUpRecord* expected = nullptr,
+                  MissingRecord missing = MissingRecord::Ignore);
 
 // Rewrites the file without the `length` bytes at `offset`, keeping everything
 // else (the header, a trailing partial record) byte for byte. Makes the fixed-name

@@ -127,26 +127,10 @@ void SplitResolved(const std::string& full, ResolvedPath& out) {
 
 }  // namespace
 
-bool ResolvePath(const std::string& path, bool mustExist, ResolvedPath& out, LogStatus* status) {
-    std::string full = RealPath(path);
-    if (!full.empty()) {
-        SplitResolved(full, out);
-        return true;
-    }
-    const int err = errno;
-    struct stat st {};
-    // Only a plain missing name may be created; a dangling symlink stays missing.
-    if (mustExist || err != ENOENT || ::lstat(path.c_str(), &st) == 0) {
-        return Fail(status, ErrorFromErrno(err, LogError::NotFound), err);
-    }
-    const auto sep = path.rfind('/');
-    const std::string folder =
-        sep == std::string::npos ? "." : (sep == 0 ? "/" : path.substr(0, sep));
-    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-    if (name.empty()) return Fail(status, LogError::NotAFile);
-    const std::string realFolder = RealPath(folder);
-    if (realFolder.empty()) return Fail(status, ErrorFromErrno(errno, LogError::NotFound), errno);
-    SplitResolved(realFolder == "/" ? "/" + name : realFolder + "/" + name, out);
+bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status) {
+    const std::string full = RealPath(path);
+    if (full.empty()) return Fail(status, ErrorFromErrno(errno, LogError::NotFound), errno);
+    SplitResolved(full, out);
     return true;
 }
 

@@ -59,9 +59,8 @@ struct ResolvedPath {
     std::string folder;  // no trailing separator ("/" for the root)
     std::string name;
 };
-// Resolves `path`. With mustExist false a missing file in an existing folder is
-// accepted (its folder resolved); a dangling symlink is never followed.
-bool ResolvePath(const std::string& path, bool mustExist, ResolvedPath& out, LogStatus* status);
+// Resolves `path`, which must exist; a dangling symlink is NotFound.
+bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status);
 
 // An advisory lock on a folder, held until destruction: flock on the folder opened
 // as a directory, so it survives the renames that replace files inside it.

@@ -6,11 +6,13 @@
 namespace fillora::detail {
 
 enum class RewriteStep {
-    CopyCreated,   // the fixed-name deletion copy exists (empty)
-    TempCreated,   // the FLR temporary file exists (empty)
+    CopyCreated,   // the deletion copy's FLR temporary file exists (empty)
+    TempCreated,   // the FLR temporary file of the new content exists (empty)
     BlockWritten,  // one block of the new content has been written
     TempWritten,   // the new content is complete but not yet flushed
+    CopyPlaced,    // the deletion copy is on the disk and has its fixed name
     TempSynced,    // the new content is on the disk and closed
+    Checked,       // the log was found to be the file read, just before it is replaced
     Renamed,       // the new content has taken the log's place
     CopyRemoved,   // the deletion copy has been removed again
     FolderSynced,  // the folder entry change is on the disk

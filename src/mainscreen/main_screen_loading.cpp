@@ -13,8 +13,11 @@
 #include "mainscreen/main_screen_ids.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
 #include "viewmodel/load_log.h"
 
 namespace fillora {
@@ -73,7 +76,7 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
 
     loading_ = true;
     model_->BeginLoad();
-    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit, true}, hooks);
+    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
     model_->EndLoad();
     loading_ = false;
     ShowPanel();
@@ -88,6 +91,12 @@ bool MainScreen::LoadLogIntoScreen(const QString& path) {
         settings_.DataPath = file;
         SaveSettings(settings_);
         SetLogControlsEnabled(true);
+    } else if (result.status.error == LogError::OutOfMemory) {
+        // The list is empty, not the log: nothing may act on it, and the user
+        // is told why the log did not come up.
+        SetLogControlsEnabled(false);
+        EndLoadProgress(progress_);
+        ShowMessage(this, LogFailureText(result.status), context_.title);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,

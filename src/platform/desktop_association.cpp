@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <thread>
 
 #include "platform/desktop_icons.h"
 #include "platform/utf16.h"
@@ -150,17 +152,34 @@ void EditGroup(std::vector<std::string>& lines, std::string_view group, std::str
     lines.push_back(line);
 }
 
-// The file's text; nothing when it exists but cannot be read (it must then
-// not be overwritten), "" when it does not exist.
+// The file's text; nothing when it exists but cannot be read or is no regular
+// file (it must then not be overwritten), "" when it does not exist. A FIFO
+// or device of this name is never waited on: it is opened without blocking
+// and refused.
 std::optional<std::string> ReadTextFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return ec ? std::nullopt : std::optional<std::string>(std::string());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string())
+                                                   : std::nullopt;
+    std::optional<std::string> text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                text.reset();
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -175,21 +194,44 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// The outermost of `folder` and its parents that does not exist yet; empty
+// when the folder is there.
+fs::path FirstMissingFolder(const fs::path& folder) {
+    fs::path missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && p != p.parent_path() && !fs::exists(p, ec);
+         p = p.parent_path())
+        missing = p;
+    return missing;
+}
+
 // Replaces the file as a whole: a temporary beside it, synced, then renamed
 // over it, so a reader sees the old text or the new one and never a part. A
-// symbolic link (a managed dotfile) is followed, not replaced.
-bool WriteFileAtomically(fs::path path, std::string_view content) {
+// symbolic link (a managed dotfile) is followed, not replaced; anything but a
+// regular file is left alone and fails the call. With `changes`, what was
+// there before is kept there, and a file whose old text cannot be read (so
+// could not be put back) is not replaced.
+bool WriteFileAtomically(fs::path path, std::string_view content,
+                         DesktopChanges* changes = nullptr) {
     std::error_code ec;
     if (fs::is_symlink(path, ec)) {
         path = fs::canonical(path, ec);
         if (ec) return false;
     }
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return false;
+    std::optional<std::string> old;
+    if (changes && exists) {
+        old = ReadTextFile(path);
+        if (!old) return false;
+    }
     const fs::path folder = path.parent_path();
+    const fs::path missing = FirstMissingFolder(folder);
     fs::create_directories(folder, ec);
     if (ec) return false;
-    mode_t mode = 0644;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    if (changes && !missing.empty()) changes->createdFolders.push_back(missing.string());
+    const mode_t mode = exists ? existing.st_mode & 07777 : 0644;
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
@@ -200,7 +242,8 @@ bool WriteFileAtomically(fs::path path, std::string_view content) {
         ::unlink(temp.c_str());
         return false;
     }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (changes) changes->files.push_back({path.string(), std::move(old)});
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -208,14 +251,18 @@ bool WriteFileAtomically(fs::path path, std::string_view content) {
 }
 
 // Writes the file unless it already holds exactly this text.
-bool EnsureFile(const fs::path& path, std::string_view content) {
+bool EnsureFile(const fs::path& path, std::string_view content, DesktopChanges* changes) {
     const auto current = ReadTextFile(path);
     if (current && *current == content) return true;
-    return WriteFileAtomically(path, content);
+    return WriteFileAtomically(path, content, changes);
 }
 
+// How long a desktop tool may take before it is given up: one stuck on a
+// FIFO among the user's files must not hold the program up for ever.
+constexpr auto kToolTimeout = std::chrono::seconds(60);
+
 // Runs a desktop tool with an argument vector (no shell, so a path is only
-// ever an argument), its output discarded; true when it exits with 0.
+// ever an argument), its output discarded; true when it exits with 0 in time.
 bool RunTool(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -229,9 +276,19 @@ bool RunTool(const std::vector<std::string>& args) {
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -240,7 +297,7 @@ bool RunTool(const std::vector<std::string>& args) {
 // `source`: closing the sheet again with nothing changed costs no tool run,
 // while a cache that an earlier run failed to rebuild is rebuilt now.
 void RefreshCacheIfOlder(const fs::path& cache, const fs::path& source,
-                         const std::vector<std::string>& tool) {
+                         const std::vector<std::string>& tool, DesktopChanges* changes) {
     struct stat cacheInfo {
     }, sourceInfo{};
     if (::stat(cache.c_str(), &cacheInfo) == 0 && ::stat(source.c_str(), &sourceInfo) == 0) {
@@ -250,6 +307,7 @@ void RefreshCacheIfOlder(const fs::path& cache, const fs::path& source,
         if (newer(cacheInfo.st_mtim, sourceInfo.st_mtim)) return;
     }
     RunTool(tool);
+    if (changes) changes->refreshTools.push_back(tool);
 }
 
 void Note(std::vector<std::string>* list, std::string line) {
@@ -305,9 +363,11 @@ std::optional<std::string> QuoteExecArgument(std::string_view programPath) {
     std::string argument = "\"";
     for (const char c : programPath) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+        // The entry could quote a percent as "%%", but GLib looks the program
+        // up before it expands that, and finds no such file.
+        if (c == '%') return std::nullopt;
         if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
         argument += c;
-        if (c == '%') argument += '%';  // a literal percent is written twice
     }
     argument += '"';
     // The Exec value is itself a string value, in which a backslash is escaped.
@@ -349,54 +409,106 @@ std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeTy
     return lines == before ? std::string(text) : JoinLines(lines);
 }
 
-bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
-                          AssociationReport* report) {
-    const auto files = FilesUnder(where);
-    const auto entry = DesktopEntryText(programPath);
-    if (!files || !entry) return false;  // refused before anything is written
-    std::vector<std::string>* notes = report ? &report->registered : nullptr;
+bool TakeBackDesktopChanges(DesktopChanges& changes) {
+    bool ok = true;
+    for (auto file = changes.files.rbegin(); file != changes.files.rend(); ++file) {
+        if (file->old)
+            ok = WriteFileAtomically(file->path, *file->old) && ok;
+        else if (::unlink(file->path.c_str()) != 0 && errno != ENOENT)
+            ok = false;
+    }
+    for (auto folder = changes.createdFolders.rbegin(); folder != changes.createdFolders.rend();
+         ++folder) {
+        std::error_code ec;
+        fs::remove_all(*folder, ec);
+        if (ec) ok = false;
+    }
+    // The caches follow the files back; a folder that went takes its caches along.
+    for (const auto& tool : changes.refreshTools) {
+        std::error_code ec;
+        if (fs::is_directory(tool.back(), ec)) RunTool(tool);
+    }
+    changes = {};
+    return ok;
+}
 
-    if (!EnsureFile(files->mimeXml, kMimeInfoXml)) return false;
-    RefreshCacheIfOlder(files->mimeFolder / "mime.cache", files->mimeXml,
-                        {"update-mime-database", files->mimeFolder.string()});
+namespace {
+
+bool WriteAssociation(const OurFiles& files, const std::string& entry,
+                      std::vector<std::string>* notes, DesktopChanges* changes) {
+    if (!EnsureFile(files.mimeXml, kMimeInfoXml, changes)) return false;
+    RefreshCacheIfOlder(files.mimeFolder / "mime.cache", files.mimeXml,
+                        {"update-mime-database", files.mimeFolder.string()}, changes);
     Note(notes,
-         "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files->mimeXml.string());
+         "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files.mimeXml.string());
 
     // The icon only dresses the entry and the type: one that cannot be written is left out.
     bool iconsWritten = true;
     for (const DesktopIcon& icon : kDesktopIcons)
         iconsWritten =
-            EnsureFile(IconFile(*files, icon.size),
-                       std::string_view(reinterpret_cast<const char*>(icon.png), icon.length)) &&
+            EnsureFile(IconFile(files, icon.size),
+                       std::string_view(reinterpret_cast<const char*>(icon.png), icon.length),
+                       changes) &&
             iconsWritten;
     if (iconsWritten)
-        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
+        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files.icons.string());
 
-    if (!EnsureFile(files->desktopEntry, *entry)) return false;
-    RefreshCacheIfOlder(files->applications / "mimeinfo.cache", files->desktopEntry,
-                        {"update-desktop-database", files->applications.string()});
+    if (!EnsureFile(files.desktopEntry, entry, changes)) return false;
+    RefreshCacheIfOlder(files.applications / "mimeinfo.cache", files.desktopEntry,
+                        {"update-desktop-database", files.applications.string()}, changes);
     Note(notes,
-         "desktop entry " + std::string(kFilloraDesktopId) + ": " + files->desktopEntry.string());
+         "desktop entry " + std::string(kFilloraDesktopId) + ": " + files.desktopEntry.string());
 
     // The default comes last, so it never names an entry that is not there.
-    const auto current = ReadTextFile(files->mimeApps);
+    const auto current = ReadTextFile(files.mimeApps);
     if (!current) return false;
     // The entry's former name gives way to the present one, so the desktop
     // never lists Fillora twice.
     const std::string updated = SetMimeAppsDefault(
         RemoveMimeAppsDefault(*current, kFilloraMimeType, kFormerFilloraDesktopId),
         kFilloraMimeType, kFilloraDesktopId);
-    if (updated != *current && !WriteFileAtomically(files->mimeApps, updated)) return false;
+    if (updated != *current && !WriteFileAtomically(files.mimeApps, updated, changes)) return false;
     Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
-                    files->mimeApps.string());
+                    files.mimeApps.string());
+    return true;
+}
+
+}  // namespace
+
+bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
+                          AssociationReport* report, DesktopChanges* changes) {
+    const auto files = FilesUnder(where);
+    const auto entry = DesktopEntryText(programPath);
+    if (!files || !entry) return false;  // refused before anything is written
+    std::vector<std::string>* notes = report ? &report->registered : nullptr;
+    const std::size_t notesBefore = notes ? notes->size() : 0;
+    DesktopChanges made;
+    if (!WriteAssociation(*files, *entry, notes, &made)) {
+        // All or nothing: what the earlier steps wrote goes again.
+        TakeBackDesktopChanges(made);
+        if (notes) notes->resize(notesBefore);
+        return false;
+    }
+    // An entry an earlier build wrote under the former name goes, kept in the
+    // changes so that taking them back brings it back too.
     if (IsOurFormerEntry(files->formerDesktopEntry)) {
-        std::error_code ec;
-        if (fs::remove(files->formerDesktopEntry, ec)) {
-            RunTool({"update-desktop-database", files->applications.string()});
+        const auto old = ReadTextFile(files->formerDesktopEntry);
+        if (old && ::unlink(files->formerDesktopEntry.c_str()) == 0) {
+            made.files.push_back({files->formerDesktopEntry.string(), old});
+            const std::vector<std::string> tool{"update-desktop-database",
+                                                files->applications.string()};
+            RunTool(tool);
+            made.refreshTools.push_back(tool);
             if (report)
                 report->removed.push_back("desktop entry " + std::string(kFormerFilloraDesktopId) +
                                           ": " + files->formerDesktopEntry.string());
         }
+    }
+    if (changes) {
+        for (auto& file : made.files) changes->files.push_back(std::move(file));
+        for (auto& folder : made.createdFolders)
+            changes->createdFolders.push_back(std::move(folder));
+        for (auto& tool : made.refreshTools) changes->refreshTools.push_back(std::move(tool));
     }
     return true;
 }

@@ -26,10 +26,26 @@ struct XdgLocations {
 };
 XdgLocations CurrentXdgLocations();
 
+// What an association wrote, so that it can be taken back as a whole.
+struct DesktopChanges {
+    struct File {
+        std::string path;                // the file written (a link's target, not the link)
+        std::optional<std::string> old;  // its text before; nothing when it did not exist
+    };
+    std::vector<File> files;                  // in the order they were written
+    std::vector<std::string> createdFolders;  // folders that did not exist, outermost first
+    std::vector<std::vector<std::string>> refreshTools;  // cache tools to run again after
+};
+
+// Puts back every file as it was, removes the folders that were made, and
+// runs the cache tools again. Best effort: true when everything went back.
+bool TakeBackDesktopChanges(DesktopChanges& changes);
+
 // The program's path as one Exec= argument: double-quoted with the quote,
-// backquote, dollar and backslash escaped, % doubled, then escaped as a
-// desktop-entry string value. Nothing for an
-// empty path, one that is not UTF-8 or one holding control characters.
+// backquote, dollar and backslash escaped, then escaped as a desktop-entry
+// string value. Nothing for an empty path, one that is not UTF-8, one holding
+// control characters, or one holding "%": GLib looks the program up before it
+// expands "%%", so no desktop built on it could start such a path.
 std::optional<std::string> QuoteExecArgument(std::string_view programPath);
 
 // The desktop entry that starts programPath with the chosen file, or nothing
@@ -46,10 +62,13 @@ std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeTy
                                   std::string_view desktopId);
 
 // Writes the MIME type, the desktop entry and the default under `where`, then
-// refreshes the desktop's caches. True when all three are in place. Never
-// leaves a half-written file; a failed step stops before the default is set.
+// refreshes the desktop's caches. True when all three are in place. All or
+// nothing: a failed step takes back what the earlier ones wrote. Only regular
+// files are read or replaced (a FIFO or device of one of these names fails
+// the call instead of holding it up). `changes`, when given, receives what
+// was written, for the caller to take back should its own part fail.
 bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
-                          AssociationReport* report = nullptr);
+                          AssociationReport* report = nullptr, DesktopChanges* changes = nullptr);
 
 // Removes our MIME type, desktop entry and default again, touching nobody
 // else's lines. True when none of ours is left.

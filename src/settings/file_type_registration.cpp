@@ -3,6 +3,7 @@
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
+#include "settings/settings_store.h"
 
 namespace fillora {
 
@@ -157,33 +158,89 @@ long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next)
     return rc;
 }
 
-bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath,
-                          AssociationReport* report) {
-    const XdgLocations desktop = CurrentXdgLocations();
-    if (dataLink != 0) {
-        const bool registered = RegisterFileType(kLogFileType, kLogExtension, programPath);
-        if (registered && report) {
-            const std::string type(kLogFileType);
-            report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" +
-                                         programPath + "\" \"%1\"");
-            report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " +
-                                         programPath + ",0");
-            report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
-        }
-        const bool associated = AssociateWithDesktop(desktop, programPath, report);
-        return registered && associated;
+std::optional<std::string> ProgramPathProblem(std::string_view programPath) {
+    if (programPath.empty()) return "no program path";
+    if (!IsValidUtf8(programPath)) return "the program path is not UTF-8 text";
+    for (const char c : programPath) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return "the program path holds a line break or another control character, which a "
+                   "desktop entry cannot carry";
     }
+    if (programPath.find('"') != std::string_view::npos)
+        return "the program path holds a double quote (\"), which the open command cannot quote";
+    if (programPath.find('%') != std::string_view::npos)
+        return "the program path holds a percent sign (%), with which desktops cannot start it";
+    const std::string command = "\"" + std::string(programPath) + "\" \"%1\"";
+    if (!FitsLimit(command))
+        return "the program path is too long for the open command (" +
+               std::to_string(kRegistryTextLimit) + " characters at most)";
+    if (!QuoteExecArgument(programPath)) return "the program path cannot be quoted";
+    return std::nullopt;
+}
+
+namespace {
+
+void NoteRegistryKeys(const std::string& programPath, AssociationReport* report) {
+    if (!report) return;
+    const std::string type(kLogFileType);
+    report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" +
+                                 programPath + "\" \"%1\"");
+    report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " + programPath + ",0");
+    report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
+}
+
+bool StoreDataLink(std::uint32_t dataLink) {
+    AppSettings settings;
+    LoadSettings(settings);
+    settings.DataLink = dataLink;
+    return SaveSettings(settings);
+}
+
+bool Register(const std::string& programPath, AssociationReport* report, bool storeDataLink) {
+    if (ProgramPathProblem(programPath)) return false;  // refused before anything is written
+    // The registry's part is one change that is only committed once the
+    // desktop's part is in place; the desktop's part is taken back when the
+    // commit fails.
+    RegistryBatch batch;
+    if (storeDataLink && !StoreDataLink(1)) return false;
+    if (!RegisterFileType(kLogFileType, kLogExtension, programPath)) return false;
+    AssociationReport desktopReport;
+    DesktopChanges changes;
+    if (!AssociateWithDesktop(CurrentXdgLocations(), programPath, &desktopReport, &changes))
+        return false;
+    if (batch.Commit() != kRegOk) {
+        TakeBackDesktopChanges(changes);
+        return false;
+    }
+    NoteRegistryKeys(programPath, report);
+    if (report) {
+        for (auto& line : desktopReport.registered) report->registered.push_back(std::move(line));
+        for (auto& line : desktopReport.removed) report->removed.push_back(std::move(line));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath,
+                          AssociationReport* report, bool storeDataLink) {
+    if (dataLink != 0) return Register(programPath, report, storeDataLink);
+    const XdgLocations desktop = CurrentXdgLocations();
+    RegistryBatch batch;
+    const bool stored = !storeDataLink || StoreDataLink(0);
     const bool hadExtension = KeyExists(kShellRoot, kLogExtension);
     const bool hadType = KeyExists(kShellRoot, kLogFileType);
     UnregisterFileType(kLogFileType, kLogExtension);
     const bool extensionLeft = KeyExists(kShellRoot, kLogExtension);
-    if (report) {
+    const bool typeLeft = KeyExists(kShellRoot, kLogFileType);
+    const bool committed = batch.Commit() == kRegOk;
+    if (report && committed) {
         if (hadExtension && !extensionLeft) report->removed.push_back(ShellKeyName(kLogExtension));
-        if (hadType && !KeyExists(kShellRoot, kLogFileType))
-            report->removed.push_back(ShellKeyName(kLogFileType));
+        if (hadType && !typeLeft) report->removed.push_back(ShellKeyName(kLogFileType));
     }
     const bool dissociated = DissociateFromDesktop(desktop, report);
-    return !extensionLeft && dissociated;
+    return stored && committed && !extensionLeft && dissociated;
 }
 
 }  // namespace fillora

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,22 @@ inline constexpr std::string_view kLogFileType = "flrafile";
 // Key paths, enumerated key names and value data are held to this many UTF-16 units.
 inline constexpr std::size_t kRegistryTextLimit = 255;
 
+// Why programPath cannot be registered as the opener of logs, in one English
+// line, or nothing when it can: the registry's open command cannot quote a
+// double quote, no desktop entry can carry a control character (a newline) or
+// a "%" (see QuoteExecArgument), and the registry's texts hold 255 units.
+std::optional<std::string> ProgramPathProblem(std::string_view programPath);
+
 // Brings the registration into line with dataLink: non-zero registers
 // programPath as the opener of logs, zero removes the registration. Silent;
 // true when the registry and the desktop now say what dataLink asks.
+// Registering is all or nothing: a path ProgramPathProblem refuses writes
+// nothing, and a failed step takes back the registry keys and desktop files
+// that the others wrote. With storeDataLink, the DataLink setting is stored
+// as dataLink in the same registry change (so a failed registration leaves
+// the setting as it was too).
 bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath,
-                          AssociationReport* report = nullptr);
+                          AssociationReport* report = nullptr, bool storeDataLink = false);
 
 // Writes typeName\Shell\Open\Command = "path" "%1", typeName\DefaultIcon =
 // path,0 and extension = typeName as one change. Refuses (false, nothing

@@ -58,6 +58,13 @@ QString Reason(LogError error) {
         case LogError::RecordChanged:
             return QStringLiteral(
                 "그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.");
+        case LogError::ReadOnly:
+            return QStringLiteral("기록 파일이 읽기 전용이라 바꿀 수 없습니다.");
+        case LogError::UnsafeLink:
+            return QStringLiteral(
+                "기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.");
+        case LogError::OutOfMemory:
+            return QStringLiteral("메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
     }
     return QStringLiteral("알 수 없는 오류가 생겼습니다.");
 }

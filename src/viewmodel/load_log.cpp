@@ -1,13 +1,11 @@
 #include "viewmodel/load_log.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
 
 #include "logdata/log_reader.h"
-#include "logdata/log_store.h"
 #include "logdata/split_path.h"
 #include "viewmodel/list_sort.h"
 
@@ -23,11 +21,6 @@ constexpr std::uint64_t kMaxReservedRows = std::uint64_t{1} << 22;
 // Row tags are 32-bit record indices.
 constexpr std::uint64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 std::string LogCaption(const std::string& path) {
@@ -37,8 +30,11 @@ std::string LogCaption(const std::string& path) {
     return name.empty() && path.find(kPathSeparator) == std::string::npos ? folder : name;
 }
 
-LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
-                           const LoadHooks& hooks) {
+namespace {
+
+// The load itself; LoadLogIntoView meets running out of memory around it.
+LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOptions& options,
+                        const LoadHooks& hooks) {
     LoadResult result;
     SetUnitLabels(view, options.unit);
     ResetSummaryPanel(view);
@@ -47,13 +43,10 @@ LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOpt
         return result;
     }
 
+    // The reader checks the name and what the file is while it opens it: a
+    // separate look first could be out of date by the time the log is read.
     LogReader reader;
-    bool opened = false;
-    if (!options.createIfMissing && HasLogExtension(path) && !Exists(path))
-        result.status.error = LogError::NotFound;  // the reader would create it
-    else
-        opened = reader.Open(path, &result.status);
-    if (!opened) {
+    if (!reader.Open(path, &result.status)) {
         result.outcome = LoadOutcome::NotOpened;
         SortListRows(view, kLoadSortKey);
         return result;
@@ -91,6 +84,27 @@ LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOpt
     }
     SortListRows(view, kLoadSortKey);
     return result;
+}
+
+}  // namespace
+
+LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
+                           const LoadHooks& hooks) {
+    try {
+        return LoadWholeLog(view, path, options, hooks);
+    } catch (const std::bad_alloc&) {
+        // A log too big for the memory the program may have fails like an
+        // unreadable one: the rows read so far are let go at once (the caller
+        // needs room to say why), the panel shows its placeholders, and the
+        // log is not made the current one.
+        ListRows().swap(view.rows);
+        ResetAccumulator(view.accumulator);
+        ResetSummaryPanel(view);
+        LoadResult result;
+        result.outcome = LoadOutcome::ReadFailed;
+        result.status.error = LogError::OutOfMemory;
+        return result;
+    }
 }
 
 }  // namespace fillora

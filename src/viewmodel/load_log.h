@@ -4,8 +4,9 @@
 //   1. 1028/1030 name the unit; the summary panel gets its placeholders and the
 //      economy history is emptied;
 //   2. an empty path stops here (the list keeps its rows);
-//   3. the log is opened under a shared lock (a ".flra" name, any case); if it
-//      cannot be, the list keeps the rows it had;
+//   3. the log is opened under a shared lock (an existing regular file with a
+//      ".flra" name, any case; nothing is created); if it cannot be, the list
+//      keeps the rows it had;
 //   4. once open: ResetLogView, then every complete record in file order goes
 //      to AddFillUp, a trailing partial record being ignored;
 //   5. on success the caption (1025) becomes the log's name;
@@ -33,8 +34,7 @@
 namespace fillora {
 
 struct LoadOptions {
-    std::int32_t unit = 0;         // the Unit setting: display units of rows and figures
-    bool createIfMissing = true;   // the screen creates a missing ".flra" log empty; read-only callers do not
+    std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
 };
 
 struct LoadHooks {
@@ -45,18 +45,20 @@ struct LoadHooks {
 enum class LoadOutcome {
     NoPath,      // empty path: placeholders only, rows untouched, no sort
     NotOpened,   // wrong extension, missing, unreadable: placeholders, old rows re-sorted
-    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far
+    ReadFailed,  // a read failed part-way: the rows and figures of the records read so far;
+                 // out of memory (LogError::OutOfMemory): no rows, placeholders only
     Loaded,      // the whole log was read
 };
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NoPath;
-    LogStatus status;   // why it failed, for the callers that tell the user
+    LogStatus status;               // why it failed, for the callers that tell the user
     std::uint64_t recordCount = 0;  // records added to the view
     bool ok() const { return outcome == LoadOutcome::Loaded; }
 };
 
 // Runs the whole load described above into `view` (whose formatDate is kept).
+// Running out of memory is a failed load, never an exception.
 LoadResult LoadLogIntoView(LogView& view, const std::string& path, const LoadOptions& options,
                            const LoadHooks& hooks = {});
 

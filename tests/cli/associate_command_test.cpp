@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/registry.h"
 #include "settings/settings_store.h"
 #include "support/private_registry.h"
+#include "support/run_cli.h"
 #include "support/run_program.h"
 
 namespace fillora {
@@ -90,6 +92,69 @@ TEST_F(AssociateCommandTest, RefusesWhatItCannotDoBeforeChangingAnything) {
         EXPECT_EQ(registry_.Text(), before);
     }
     EXPECT_FALSE(fs::exists(registry_.dir().file("data")));
+}
+
+TEST_F(AssociateCommandTest, RefusesAProgramPathNoDesktopEntryCanCarryWritingNothing) {
+    const std::string before = registry_.Text();
+    struct Case {
+        std::string folder;
+        std::string why;
+    };
+    for (const Case& c : std::vector<Case>{{"quote\"d", "double quote"},
+                                           {"line\nbreak", "line break"},
+                                           {"100%", "percent sign"}}) {
+        SCOPED_TRACE(c.why);
+        const std::string program = registry_.dir().file(c.folder + "/fillora");
+        fs::create_directories(fs::path(program).parent_path());
+        std::ofstream(program) << "#!/bin/sh\n";
+        ::chmod(program.c_str(), 0755);
+        const auto r = Cli({"on", "--program", program});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(registry_.Text(), before);
+        EXPECT_FALSE(fs::exists(registry_.dir().file("data")));
+        EXPECT_FALSE(fs::exists(registry_.dir().file("config")));
+    }
+    // The reason reaches the user.
+    const std::string program = registry_.dir().file("100%/fillora");
+    const auto run = test::RunCli({"associate", "on", "--program", program});
+    EXPECT_NE(run.err.find("percent sign"), std::string::npos) << run.err;
+}
+
+TEST_F(AssociateCommandTest, AFailedRegistrationTakesBackTheSettingAndEveryFile) {
+    ASSERT_EQ(Cli({"off"}).exitCode, 0);
+    const std::string before = registry_.Text();
+    const fs::path mimeApps = registry_.dir().file("config/mimeapps.list");
+    const std::string userList = "[Default Applications]\ntext/plain=gedit.desktop;\n";
+    fs::create_directories(mimeApps.parent_path());
+    std::ofstream(mimeApps) << userList;
+    const fs::path data = registry_.dir().file("data");
+    fs::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "other.desktop") << "[Desktop Entry]\n";
+
+    // Under a file-size limit that the desktop's files fit in but the
+    // registry with three more keys does not, the registry's commit is the
+    // step that fails, after everything else is in place.
+    const test::ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", registry_.dir().file("config"));
+    const auto r = test::RunCli({"associate", "on", "--program", program_},
+                                test::CliLimits{.fileSize = before.size() + 64});
+    EXPECT_EQ(r.termSignal, 0);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(registry_.Text(), before) << "DataLink and the registry as they were";
+    EXPECT_EQ(DataLink(), 0u);
+    std::ifstream list(mimeApps);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), userList);
+    EXPECT_FALSE(fs::exists(data / "applications" / std::string(kFilloraDesktopId)));
+    EXPECT_FALSE(fs::exists(data / "mime"));
+    EXPECT_FALSE(fs::exists(data / "icons"));
+    EXPECT_TRUE(fs::exists(data / "applications" / "other.desktop"));
+
+    // Without the limit the same command goes through.
+    const auto ok = test::RunCli({"associate", "on", "--program", program_});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(DataLink(), 1u);
 }
 
 }  // namespace

@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +153,16 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     WriteBytes(partial, LogBytes({Fill(1)}, 0, 4));
     WriteBytes(text, LogBytes({Fill(1)}));
     const auto partialBytes = ReadBytes(partial);
+    const std::string folder = dir.file("Folder.flra");
+    fs::create_directory(folder);
+    const std::string fifo = dir.file("Pipe.flra");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string readOnly = dir.file("Locked.flra");
+    WriteBytes(readOnly, original);
+    ::chmod(readOnly.c_str(), 0444);
+    const std::string planted = dir.file("Planted.flra");
+    fs::create_symlink("notes.txt", planted);
+    const auto textBytes = ReadBytes(text);
 
     const std::vector<std::string> addArgs = {"--date", "2024-01-01", "--odometer",
                                               "1",      "--fuel",     "1"};
@@ -165,7 +181,17 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
         {with({"add", missing}, addArgs), "no such file", 1},
         {{"delete", missing, "0"}, "no such file", 1},
         {{"count", text}, "not a .flra log", 1},
-        {{"records", dir.path().string()}, "not a regular file", 1},
+        {{"records", folder}, "not a regular file", 1},
+        // Nothing that is not a regular file is opened in a way that could wait.
+        {{"count", fifo}, "not a regular file", 1},
+        {{"records", fifo}, "not a regular file", 1},
+        {with({"add", fifo}, addArgs), "not a regular file", 1},
+        {{"delete", fifo, "0"}, "not a regular file", 1},
+        {with({"add", readOnly}, addArgs), "the log is read-only", 1},
+        {with({"edit", readOnly, "0"}, addArgs), "the log is read-only", 1},
+        {{"delete", readOnly, "0"}, "the log is read-only", 1},
+        {{"delete", planted, "0"}, "not a .flra log of yours", 1},
+        {with({"add", planted}, addArgs), "not a .flra log of yours", 1},
         {{"delete", log, "2"}, "index 2 out of range (the log has 2 records)", 1},
         {{"delete", log, "-1"}, "out of range", 1},
         {with({"edit", log, "2"}, addArgs), "out of range", 1},
@@ -208,6 +234,47 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     }
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(ReadBytes(partial), partialBytes);
+    EXPECT_EQ(ReadBytes(readOnly), original);
+    EXPECT_EQ(ReadBytes(text), textBytes);
+}
+
+TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {
+    // Two commands name the last record at once, while a reader holds the log
+    // so that both have started before either can change it. Whichever goes
+    // second finds the record gone: a second deletion fails instead of
+    // "deleting" past the end, and an edit never becomes an insertion (an edit
+    // that goes first is simply deleted after it).
+    const std::vector<std::string> edit = {"edit",   log,      "1",     "--date", "2024-01-01",
+                                           "--odometer", "500", "--fuel", "1"};
+    for (const bool secondEdits : {false, true}) {
+        WriteBytes(log, LogBytes({Fill(100), Fill(200)}));
+        const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+        std::fflush(nullptr);
+        const auto start = [folder](const std::vector<std::string>& args) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(folder);  // the lock is the test's alone
+                _exit(RunCli(args).exitCode);
+            }
+            return pid;
+        };
+        const pid_t pids[] = {start({"delete", log, "1"}),
+                              start(secondEdits ? edit : std::vector<std::string>{"delete", log, "1"})};
+        ::usleep(500'000);
+        ::close(folder);
+        int failed = 0;
+        for (const pid_t pid : pids) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) != 0) ++failed;
+        }
+        EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{100})) << secondEdits;
+        if (!secondEdits) {
+            EXPECT_EQ(failed, 1);
+        }
+    }
 }
 
 TEST(DemoLog, isWhatItsScriptWritesAndShowsPartialFillsAndAUnitChange) {

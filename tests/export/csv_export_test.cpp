@@ -1,10 +1,17 @@
 // The CSV export on real files: the exact bytes of each section.
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +36,7 @@ LogView LoadedView(const std::string& path, const std::vector<FillUpRecord>& rec
                    int unit = 0) {
     test::WriteBytes(path, test::LogBytes(records));
     LogView view;
-    EXPECT_TRUE(LoadLogIntoView(view, path, {unit, false}).ok());
+    EXPECT_TRUE(LoadLogIntoView(view, path, {unit}).ok());
     return view;
 }
 
@@ -148,6 +155,137 @@ TEST(CsvExport, aFullDiskKeepsTheEarlierSectionsWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the export reported success";
     EXPECT_EQ(test::ReadBytes(dir.file("Car.CSV")), before);
+}
+
+// The size of what is at `path` as it stands, reading nothing (a FIFO would
+// hold the test up), following no link.
+std::uintmax_t SizeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
+// The cases where the CSV's name is not a plain file of this user: nothing is
+// written through it or beside it, and the export says why.
+TEST(CsvExport, refusesALinkAFifoAFolderAndAnotherUsersFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const test::TempDir&, const std::string& csv)> make;
+        ExportError error;
+    };
+    const std::vector<Case> cases{
+        {"link to a file",
+         [](const test::TempDir& dir, const std::string& csv) {
+             test::WriteBytes(dir.file("victim"), {'x'});
+             ASSERT_EQ(symlink(dir.file("victim").c_str(), csv.c_str()), 0);
+         },
+         ExportError::SymbolicLink},
+        {"dangling link",
+         [](const test::TempDir& dir, const std::string& csv) {
+             ASSERT_EQ(symlink(dir.file("victim").c_str(), csv.c_str()), 0);
+         },
+         ExportError::SymbolicLink},
+        {"FIFO with no reader",
+         [](const test::TempDir&, const std::string& csv) {
+             ASSERT_EQ(mkfifo(csv.c_str(), 0600), 0);
+         },
+         ExportError::NotAFile},
+        {"folder",
+         [](const test::TempDir&, const std::string& csv) {
+             ASSERT_TRUE(std::filesystem::create_directory(csv));
+         },
+         ExportError::NotAFile},
+        {"another user's file",
+         [](const test::TempDir&, const std::string& csv) {
+             test::WriteBytes(csv, {'x'});
+             ASSERT_EQ(chown(csv.c_str(), geteuid() + 1, getegid()), 0);
+         },
+         ExportError::NotOwned},
+    };
+    const LogView view = test::ViewOf(test::WorkedExample());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.error == ExportError::NotOwned && geteuid() != 0) continue;  // needs chown
+        test::TempDir dir;
+        const std::string log = dir.file("Car.flra"), csv = dir.file("Car.CSV");
+        c.make(dir, csv);
+        if (::testing::Test::HasFatalFailure()) return;
+        std::vector<std::string> before;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            before.push_back(e.path().filename().string() + ":" + std::to_string(SizeOf(e.path())));
+        ExportStatus status;
+        EXPECT_FALSE(ExportCsv(SheetFromView(view), log, nullptr, &status));
+        EXPECT_EQ(status.error, c.error) << DescribeExportStatus(status);
+        std::vector<std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            after.push_back(e.path().filename().string() + ":" + std::to_string(SizeOf(e.path())));
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(CsvExport, aFifoWithAReaderIsNeverWrittenTo) {
+    test::TempDir dir;
+    const std::string csv = dir.file("Car.CSV");
+    ASSERT_EQ(mkfifo(csv.c_str(), 0600), 0);
+    const int reader = open(csv.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ExportStatus status;
+    EXPECT_FALSE(
+        ExportCsv(SheetFromView(test::ViewOf({})), dir.file("Car.flra"), nullptr, &status));
+    EXPECT_EQ(status.error, ExportError::NotAFile);
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "nothing came through the FIFO";
+    close(reader);
+}
+
+TEST(CsvExport, aFullDiskRemovesAFileItCreatedAndTakesBackItsSection) {
+    // A 64 KiB file system in a mount namespace of the child's own, filled up
+    // but for a few bytes.
+    test::TempDir dir;
+    const std::string small = dir.file("small");
+    std::filesystem::create_directory(small);
+    // A section of several pages, so no page's slack can take it.
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back(test::Fill(2020, 1, 1 + i % 28, 1000.0 + 100 * i, 40, true));
+    const LogView view = test::ViewOf(records);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("fillora-test", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);  // no mount privilege here
+        const std::string log = small + "/Car.flra", csv = small + "/Car.CSV";
+        // One section fits; then the disk is filled to the last byte.
+        if (!ExportCsv(SheetFromView(view), log)) _exit(10);
+        const auto section = test::ReadBytes(csv);
+        const auto fill = [&] {
+            const int filler =
+                open((small + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            const std::string block(512, 'f');
+            while (write(filler, block.data(), block.size()) > 0) {
+            }
+            while (write(filler, block.data(), 1) > 0) {
+            }
+            close(filler);
+        };
+        fill();
+        ExportStatus status;
+        if (ExportCsv(SheetFromView(view), log, nullptr, &status)) _exit(20);
+        if (status.error != ExportError::WriteFailed || status.sysError != ENOSPC) _exit(21);
+        if (test::ReadBytes(csv) != section) _exit(22);
+        // A file of its own making goes again.
+        std::filesystem::remove(csv);
+        fill();
+        if (ExportCsv(SheetFromView(view), log)) _exit(30);
+        if (std::filesystem::exists(csv)) _exit(31);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small tmpfs without root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status);
 }
 
 }  // namespace

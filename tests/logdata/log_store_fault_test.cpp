@@ -2,6 +2,7 @@
 // step, a read-only folder, a log removed or replaced meanwhile, and two
 // processes writing at once. Afterwards the log must hold exactly its old or its
 // new content.
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -164,13 +166,15 @@ void KillAtStep(RewriteStep step) {
 TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
     const RewriteStep steps[] = {RewriteStep::CopyCreated,  RewriteStep::TempCreated,
                                  RewriteStep::BlockWritten, RewriteStep::TempWritten,
-                                 RewriteStep::TempSynced,   RewriteStep::Renamed,
+                                 RewriteStep::CopyPlaced,   RewriteStep::TempSynced,
+                                 RewriteStep::Checked,      RewriteStep::Renamed,
                                  RewriteStep::CopyRemoved,  RewriteStep::FolderSynced};
     for (const auto& op : Operations(records)) {
         const auto newBytes = LogBytes(op.after, 0);
         const bool copies = std::string(op.name) != "insert";
         for (const RewriteStep step : steps) {
-            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyRemoved))
+            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyPlaced ||
+                            step == RewriteStep::CopyRemoved))
                 continue;
             WriteBytes(log, oldBytes);
             ClearLeftovers();
@@ -186,18 +190,27 @@ TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
             const bool replaced = step >= RewriteStep::Renamed;
             EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
             EXPECT_EQ(CountRecords(log), (replaced ? op.after : records).size()) << what;
-            // A killed deletion leaves its copy, holding the old content, until the
-            // log has been replaced; the copy then blocks the next deletion.
-            const bool copyLeft = copies && step < RewriteStep::CopyRemoved;
+            // The copy has its fixed name only once it is whole: a killed deletion
+            // leaves either no copy or one holding all of the old content, which
+            // then blocks the next deletion until the user has looked at it.
+            const bool copyLeft =
+                copies && step >= RewriteStep::CopyPlaced && step < RewriteStep::CopyRemoved;
             EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), copyLeft) << what;
-            if (copyLeft && step >= RewriteStep::TempWritten) {
-                EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), oldBytes) << what;
-            }
             if (copyLeft) {
+                EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), oldBytes) << what;
                 LogStatus s;
                 EXPECT_FALSE(DeleteRecord(log, 0, &s)) << what;
                 EXPECT_EQ(s.error, LogError::PendingDeletionCopy) << what;
+                fs::remove(dir.file(kDeletionCopyName));
             }
+            // What the kill left under temporary names goes with the next
+            // rewrite in the folder once it is old enough to be surely dead.
+            for (const auto& name : Leftovers()) {
+                const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), longAgo, 0), 0);
+            }
+            EXPECT_TRUE(InsertRecord(log, -1, Fill(-1))) << what;
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
         }
     }
 }
@@ -213,6 +226,10 @@ TEST_F(LogStoreFaultTest, aReadOnlyFolderFailsEveryRewriteAndCreatesNothing) {
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(roLog.c_str(), 0644);
     ::chmod(folder.c_str(), 0555);
+    // The log itself is the user's to write; only its folder is not.
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chown(roLog.c_str(), 65534, 65534), 0);
+    }
     const int status = InChild([&] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
         LogStatus s;
@@ -221,8 +238,7 @@ TEST_F(LogStoreFaultTest, aReadOnlyFolderFailsEveryRewriteAndCreatesNothing) {
         if (DeleteRecord(roLog, 0, &s) || s.error != LogError::FolderNotWritable) return 2;
         if (InsertRecord(roLog, 1, Fill(15), &s) || s.error != LogError::FolderNotWritable)
             return 3;
-        if (CountRecords(folder + "/New.flra", &s) != 0 || s.error != LogError::FolderNotWritable)
-            return 4;
+        if (CountRecords(folder + "/New.flra", &s) != 0 || s.error != LogError::NotFound) return 4;
         FillUpRecord r;
         if (!ReadRecord(roLog, 1, r) || r != Fill(20) || CountRecords(roLog) != 2) return 5;
         return 0;
@@ -233,10 +249,11 @@ TEST_F(LogStoreFaultTest, aReadOnlyFolderFailsEveryRewriteAndCreatesNothing) {
     EXPECT_EQ(OtherFiles(folder, "Van.flra"), std::vector<std::string>{});
 }
 
-// What another program does to the log while our rewrite is under way.
+// What another program does to the log while our rewrite is under way, and when.
 std::function<void()> g_meddle;
+RewriteStep g_meddleAt;
 void MeddleWhenWritten(RewriteStep step) {
-    if (step == RewriteStep::TempSynced && g_meddle) g_meddle();
+    if (step == g_meddleAt && g_meddle) g_meddle();
 }
 
 TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverwritten) {
@@ -256,20 +273,28 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
          },
          true},
     };
-    for (const auto& op : Operations(records)) {
-        for (const auto& c : cases) {
-            WriteBytes(log, oldBytes);
-            g_meddle = c.meddle;
-            detail::SetRewriteHook(MeddleWhenWritten);
-            LogStatus s;
-            EXPECT_FALSE(op.run(log, &s)) << op.name << " " << c.name;
-            detail::SetRewriteHook(nullptr);
-            EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << op.name << " " << c.name;
-            EXPECT_EQ(fs::exists(log), c.logRemains) << op.name << " " << c.name;
-            if (c.logRemains) {
-                EXPECT_EQ(ReadBytes(log), theirs) << op.name << " " << c.name;
+    // While the new content is flushed, and after the last look at the log
+    // just before it is replaced: where the file system swaps names
+    // atomically, even that last moment is covered.
+    for (const RewriteStep at : {RewriteStep::TempSynced, RewriteStep::Checked}) {
+        for (const auto& op : Operations(records)) {
+            for (const auto& c : cases) {
+                const std::string what = std::string(op.name) + " " + c.name + " at step " +
+                                         std::to_string(static_cast<int>(at));
+                WriteBytes(log, oldBytes);
+                g_meddle = c.meddle;
+                g_meddleAt = at;
+                detail::SetRewriteHook(MeddleWhenWritten);
+                LogStatus s;
+                EXPECT_FALSE(op.run(log, &s)) << what;
+                detail::SetRewriteHook(nullptr);
+                EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << what;
+                EXPECT_EQ(fs::exists(log), c.logRemains) << what;
+                if (c.logRemains) {
+                    EXPECT_EQ(ReadBytes(log), theirs) << what;
+                }
+                EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             }
-            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << c.name;
         }
     }
     g_meddle = nullptr;

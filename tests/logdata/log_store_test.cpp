@@ -274,9 +274,10 @@ TEST_F(LogStoreTest, rewritesKeepPermissionsAndReplaceASymlinkedLogAtItsTarget) 
 
 TEST_F(LogStoreTest, aPathWithoutAFolderMeansTheWorkingFolder) {
     // SplitPath would give "Car" as the folder of "Car.flra"; the store must not.
+    WriteBytes(log, {});
     const fs::path saved = fs::current_path();
     fs::current_path(dir.path());
-    EXPECT_EQ(CountRecords("Car.flra"), 0u);  // created empty
+    EXPECT_EQ(CountRecords("Car.flra"), 0u);
     EXPECT_TRUE(InsertRecord("Car.flra", -1, Fill(10)));
     EXPECT_TRUE(InsertRecord("./Car.flra", -1, Fill(5)));
     EXPECT_TRUE(DeleteRecord("Car.flra", 1));
@@ -305,7 +306,7 @@ TEST_F(LogStoreTest, failuresNameTheirReason) {
               "disk full or file too large (No space left on device)");
 }
 
-TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesOnlyMissingLogs) {
+TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesNothing) {
     struct Case {
         std::string name;
         std::size_t size;  // bytes written first; npos = no file
@@ -319,7 +320,7 @@ TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesOnlyMissingLogs) {
         {"d.FLRA", 24 + 48, 2, LogError::None},
         {"e.flra", 10, 0, LogError::None},
         {"f.txt", 24 + 48, 0, LogError::NotALog},
-        {"g.flra", std::string::npos, 0, LogError::None},
+        {"g.flra", std::string::npos, 0, LogError::NotFound},
         {"h.txt", std::string::npos, 0, LogError::NotALog},
         {"noext", std::string::npos, 0, LogError::NotALog},
     };
@@ -329,11 +330,11 @@ TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesOnlyMissingLogs) {
         LogStatus status;
         EXPECT_EQ(CountRecords(path, &status), c.want) << c.name;
         EXPECT_EQ(status.error, c.error) << c.name;
-        // A wrong extension is never touched; a missing .flra becomes an empty log.
-        const bool shouldExist = c.size != std::string::npos || c.error == LogError::None;
-        EXPECT_EQ(fs::exists(path), shouldExist) << c.name;
-        if (shouldExist) {
-            EXPECT_EQ(fs::file_size(path), c.size == std::string::npos ? 0 : c.size) << c.name;
+        // No file is ever made, and none is changed.
+        const bool existed = c.size != std::string::npos;
+        EXPECT_EQ(fs::exists(path), existed) << c.name;
+        if (existed) {
+            EXPECT_EQ(fs::file_size(path), c.size) << c.name;
         }
     }
     EXPECT_EQ(CountRecords(dir.file("nofolder/x.flra")), 0u);
@@ -385,11 +386,14 @@ TEST_F(LogStoreTest, readerFollowsCountRecordsRules) {
     LogStatus status;
     EXPECT_FALSE(reader.Open(dir.file("notes.txt"), &status));
     EXPECT_EQ(status.error, LogError::NotALog);
+    EXPECT_FALSE(reader.Open(dir.file("New.FLRA"), &status));
+    EXPECT_EQ(status.error, LogError::NotFound);
+    EXPECT_FALSE(fs::exists(dir.file("New.FLRA")));
+    WriteBytes(dir.file("New.FLRA"), {});
     ASSERT_TRUE(reader.Open(dir.file("New.FLRA"), &status));
     EXPECT_EQ(reader.RecordCount(), 0u);
     FillUpRecord r;
     EXPECT_FALSE(reader.Next(r));
-    EXPECT_EQ(fs::file_size(dir.file("New.FLRA")), 0u);
 }
 
 // Holds the folder lock the way another Fillora process would.

@@ -89,15 +89,13 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_EQ(Stored().DataPath, car);
 
-    // A log name with no file: an empty log is made and becomes the current one.
+    // A log name with no file (a log that vanished): the same, and nothing is made.
     const std::string fresh = registry.dir().file("New.flra");
-    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
-    EXPECT_TRUE(std::filesystem::exists(fresh));
-    EXPECT_EQ(List()->model()->rowCount(), 0);
-    EXPECT_EQ(Text(kSummaryGroup), "New");
-    EXPECT_EQ(Text(kAverageEconomy), "0.00");
-    EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
-    EXPECT_EQ(Stored().DataPath, fresh);
+    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    expectPlaceholders();
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(Stored().DataPath, car);
 
     // No path: placeholders, the rows untouched, the buttons and the list off.
     WriteLog("New.flra", test::WorkedExample());

@@ -40,7 +40,7 @@ TEST(QuoteExecArgument, QuotesByTheDesktopEntryRules) {
         // Inside the quotes ", `, $ and \ take a backslash; the string value then doubles every
         // backslash.
         {R"(/a"b`c$d\e/fillora)", R"("/a\\"b\\`c\\$d\\\\e/fillora")"},
-        {"/100%/fillora", R"("/100%%/fillora")"},
+        {"/100%/fillora", std::nullopt},
         {"/opt/연비/fillora", R"("/opt/연비/fillora")"},
         {"", std::nullopt},
         {"/bad\npath", std::nullopt},

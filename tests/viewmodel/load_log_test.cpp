@@ -1,5 +1,7 @@
 #include "viewmodel/load_log.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -33,7 +35,7 @@ TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
     LogView view;
     std::vector<std::uint64_t> counts, indices;
     const LoadResult result =
-        LoadLogIntoView(view, path, {0, true},
+        LoadLogIntoView(view, path, {0},
                         {[&](std::uint64_t n) {
                              counts.push_back(n);
                              EXPECT_TRUE(view.rows.empty());  // reset before the first record
@@ -65,7 +67,7 @@ TEST(LoadLog, failedOpenKeepsTheOldRowsResortedUnderPlaceholders) {
     std::filesystem::create_directory(folder);
     for (const std::string& bad : {dir.file("Car.txt"), folder.string()}) {
         LogView again = view;
-        const LoadResult result = LoadLogIntoView(again, bad, {2, true});
+        const LoadResult result = LoadLogIntoView(again, bad, {2});
         EXPECT_EQ(result.outcome, LoadOutcome::NotOpened) << bad;
         EXPECT_FALSE(result.status.ok());
         EXPECT_EQ(Tags(again), (std::vector<std::int32_t>{0, 1, 2}));
@@ -110,7 +112,7 @@ TEST(LoadLog, aReadThatFailsPartWayShowsTheRecordsReadSoFar) {
         {
             test::ReadFailureAfter failure(c.failAfter);
             result = LoadLogIntoView(
-                view, path, {0, true},
+                view, path, {0},
                 {[&](std::uint64_t n) { announced = n; }, [&](std::uint64_t) { ++added; }});
         }
         SCOPED_TRACE(c.failAfter);
@@ -140,19 +142,25 @@ TEST(LoadLog, aReadThatFailsPartWayShowsTheRecordsReadSoFar) {
     EXPECT_EQ(LoadLogIntoView(view, path, {}).recordCount, 5u);
 }
 
-TEST(LoadLog, missingLogIsCreatedOnlyWhenAskedFor) {
+TEST(LoadLog, whatIsNoRegularLogFailsTheLoadWithoutBlockingOrCreatingAnything) {
     test::TempDir dir;
-    const std::string path = dir.file("New.flra");
-    LogView view;
-    EXPECT_EQ(LoadLogIntoView(view, path, {0, false}).outcome, LoadOutcome::NotOpened);
-    EXPECT_FALSE(std::filesystem::exists(path));
-
-    const LoadResult result = LoadLogIntoView(view, path, {0, true});
-    EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_TRUE(view.rows.empty());
-    EXPECT_EQ(PanelText(view, 1025), "New");
-    EXPECT_EQ(PanelText(view, 1031), "---/100");
+    const std::string missing = dir.file("Gone.flra"), fifo = dir.file("Pipe.flra"),
+                      device = dir.file("Null.flra");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", device);
+    const std::pair<std::string, LogError> cases[] = {
+        {missing, LogError::NotFound},
+        {fifo, LogError::NotAFile},  // opening it for reading would wait for a writer
+        {device, LogError::NotAFile},
+    };
+    for (const auto& [path, error] : cases) {
+        LogView view;
+        const LoadResult result = LoadLogIntoView(view, path, {});
+        EXPECT_EQ(result.outcome, LoadOutcome::NotOpened) << path;
+        EXPECT_EQ(result.status.error, error) << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(LoadLog, captionIsTheNameWithoutFolderAndExtension) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/new_log_file.h"
+#include "logdata/new_log_file.h"
 #include "support/temp_dir.h"
 
 namespace fillora {

@@ -1,4 +1,4 @@
-#include "dialogs/stored_record_check.h"
+#include "logdata/stored_record_check.h"
 
 #include "logdata/log_store.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/new_log_file.h"
+#include "logdata/new_log_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
