@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 
 #include "graph/economy_graph.h"
 #include "graph/graph_layout.h"
@@ -48,18 +47,16 @@ BENCHMARK(BM_GraphPicture)->Args({24, 12})->Args({100, 100});
 void BM_DrawGraphWithReadout(benchmark::State& state) {
     const EconomyHistory history = FullHistory();
     AppSettings settings = GraphSettings(state);
-    QWidget window;
-    window.resize(480, 640);
-    EconomyGraph graph(&window, settings);
-    graph.SetListRect([] { return QRect(2, 120, 476, 480); });
+    EconomyGraph graph(settings);
+    graph.resize(476, 480);  // the list's place on a 480 x 640 screen
     graph.SetSource([&history] { return GraphSource{&history, 9.0, 12.0}; });
     graph.SetShowAverageLine(true);
     graph.SetShowBestLine(true);
-    QImage target(480, 640, QImage::Format_RGB32);
+    QImage target(476, 480, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&target);
         graph.DrawGraph(painter);
-        graph.ShowReadout(painter, 300, 300);
+        graph.ShowReadout(painter, 298, 180);
     }
 }
 BENCHMARK(BM_DrawGraphWithReadout)->Args({24, 12})->Args({100, 100})->Unit(benchmark::kMicrosecond);

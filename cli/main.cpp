@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     RegisterShowCommand(app, ctx);
     RegisterExportCommand(app, ctx);
     RegisterAssociateCommand(app, ctx);
+    RegisterImportCommand(app, ctx);
     ApplyConventions(app);
     try {
         app.parse(argc, argv);

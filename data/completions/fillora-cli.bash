@@ -4,7 +4,7 @@
 # _fillora_cli_commands and one line in _fillora_cli_options; an option that
 # takes a value gets a line in _fillora_cli_values.
 
-_fillora_cli_commands="count records add edit delete settings registry show export associate"
+_fillora_cli_commands="count records add edit delete settings registry show export associate import"
 
 # The options of a command, beside --help and --version.
 _fillora_cli_options() {
@@ -14,6 +14,7 @@ _fillora_cli_options() {
         show) echo "--unit --dates --json --summary" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;
+        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --tank --dry-run --json --skip-bad" ;;
     esac
 }
 
@@ -24,6 +25,14 @@ _fillora_cli_values() {
         --unit) COMPREPLY=($(compgen -W "0 1 2" -- "$cur")) ;;
         --dates) COMPREPLY=($(compgen -W "iso locale" -- "$cur")) ;;
         --program) _fillora_cli_files "$cur" any ;;
+        --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -- "$cur")) ;;
+        --into) _fillora_cli_files "$cur" ;;
+        --folder)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -d -- "$cur"))
+            ;;
+        --tank) COMPREPLY=($(compgen -W "1 2" -- "$cur")) ;;
+        --columns | --date-format | --vehicle) COMPREPLY=() ;;
         --date | --odometer | --fuel) COMPREPLY=() ;;
         *) return 1 ;;
     esac
@@ -69,6 +78,7 @@ _fillora_cli() {
                 LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt" -- "$cur"))
             ;;
         registry) ;;
+        import) ((positionals == 0)) && _fillora_cli_files "$cur" any ;;
         *) ((positionals == 0)) && _fillora_cli_files "$cur" ;;
     esac
 }

@@ -3,7 +3,7 @@
 # fish completion for fillora-cli. A command is one word in `commands`, one
 # line under "Commands" and its options below.
 
-set -l commands count records add edit delete settings registry show export associate
+set -l commands count records add edit delete settings registry show export associate import
 set -l log_commands count records add edit delete show export
 
 complete -c fillora-cli -f
@@ -21,6 +21,7 @@ complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a regist
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the main screen shows for a log'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a export -d 'Append the list as a CSV section beside the log'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a associate -d 'Turn the .flra file association on or off'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a import -d "Bring fill-ups in from another app's CSV export"
 
 # The log the command reads or changes: .flra files and the folders on the way
 function __fillora_cli_logs
@@ -61,3 +62,22 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from show" -l summary -d 'Pri
 # associate
 complete -c fillora-cli -n "__fish_seen_subcommand_from associate; and not __fish_seen_subcommand_from on off" -a "on off"
 complete -c fillora-cli -n "__fish_seen_subcommand_from associate" -l program -r -F -d 'The fillora program that opens logs'
+
+# import
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -F
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l format -x -a "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -d 'The app that wrote the file'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l columns -x -d 'Map a CSV: date=NAME,odometer=NAME,fuel=NAME'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l date-format -x -d 'How the dates are written'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l decimal-comma -d 'Numbers have a decimal comma'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l into -r -a "(__fillora_cli_logs)" -d 'Merge into this log'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l folder -x -a "(__fish_complete_directories)" -d 'Where the new logs go'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l vehicle -x -d 'Import only this vehicle'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l km -d 'The distances are kilometres'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l miles -d 'The distances are miles'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l litres -d 'The fuel is in litres'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l us-gallons -d 'The fuel is in US gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l uk-gallons -d 'The fuel is in UK gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l tank -x -a "1 2" -d 'The tank of a two-tank vehicle'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l dry-run -d 'Check everything, write nothing'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l json -d 'Print the summary as JSON'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l skip-bad -d 'Import the rows that can be read'

@@ -15,14 +15,21 @@ void WireExport(MainScreenHooks& hooks) {
     // The export writes what the list shows, in the order the user last chose.
     // A list that is switched off holds no rows of the current log (none is
     // open, or another log failed part-way), so nothing goes beside it.
-    hooks.exportCsv = [](MainScreen& screen) {
+    // A failure other than having no log names its reason under "Failure.".
+    hooks.exportCsv = [](MainScreen& screen, QString& why) {
         const QTreeView* list = screen.ListView();
         if (!list || !list->model() || !list->isEnabled()) return false;
+        ExportStatus status;
         try {
-            return ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath);
+            if (ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath, nullptr,
+                          &status))
+                return true;
         } catch (const std::bad_alloc&) {
-            return false;  // no room for the sheet: nothing was written
+            status.error = ExportError::OutOfMemory;  // no room for the sheet: nothing was written
         }
+        if (status.error != ExportError::NoLog)
+            why = QString::fromStdString(DescribeExportStatus(status));
+        return false;
     };
 }
 

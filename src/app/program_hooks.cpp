@@ -9,7 +9,6 @@ MainScreenHooks ProgramHooks() {
     WireExport(hooks);
     WireAbout(hooks);
     WireSettings(hooks);
-    WireGraph(hooks);
     return hooks;
 }
 

@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QWidget>
 
 #include "platform/locale_date.h"
 #include "settings/app_settings.h"
@@ -64,12 +64,8 @@ void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QCo
     painter.restore();
 }
 
-EconomyGraph::EconomyGraph(QWidget* dialog, const AppSettings& settings)
-    : dialog_(dialog), settings_(settings) {}
-
-void EconomyGraph::SetListRect(std::function<QRect()> listRect) {
-    listRect_ = std::move(listRect);
-}
+EconomyGraph::EconomyGraph(const AppSettings& settings, QWidget* parent)
+    : QWidget(parent), settings_(settings) {}
 
 void EconomyGraph::SetSource(std::function<GraphSource()> source) {
     source_ = std::move(source);
@@ -77,21 +73,20 @@ void EconomyGraph::SetSource(std::function<GraphSource()> source) {
 
 void EconomyGraph::SetShowAverageLine(bool on) {
     showAverageLine_ = on;
+    update();
 }
 
 void EconomyGraph::SetShowBestLine(bool on) {
     showBestLine_ = on;
+    update();
 }
 
 GraphSource EconomyGraph::Source() const {
     return source_ ? source_() : GraphSource{};
 }
 
-GraphRect EconomyGraph::ListRect() const {
-    const QRect rect = listRect_ ? listRect_() : QRect();
-    // QRect's right and bottom are its last pixels; ours lie one past them.
-    return GraphRect{rect.left(), rect.top(), rect.left() + rect.width(),
-                     rect.top() + rect.height()};
+GraphRect EconomyGraph::Place() const {
+    return GraphRect{0, 0, width(), height()};
 }
 
 void EconomyGraph::Paint(QPainter& painter) {
@@ -105,28 +100,26 @@ GraphPicture EconomyGraph::LayOut() {
     const GraphSource source = Source();
     if (!source.history) {
         layout_ = GraphLayout{};
-        ComputePlotRect(layout_, ListRect());
+        ComputePlotRect(layout_, Place());
         return GraphPicture{};
     }
     const ReferenceLines lines{showAverageLine_, source.averageEconomy, showBestLine_,
                                source.bestEconomy};
-    return ComputeGraphPicture(layout_, *source.history, settings_, ListRect(), dialog_->width(),
-                               dialog_->height(), lines);
+    return ComputeGraphPicture(layout_, *source.history, settings_, Place(), width(), height(),
+                               lines);
 }
 
 bool EconomyGraph::DrawGraph(QPainter& painter) {
     const GraphPicture picture = LayOut();
-    const int width = dialog_->width();
-    const int height = dialog_->height();
-    if (!picture.drawn || width <= 0 || height <= 0) return false;
+    if (!picture.drawn || width() <= 0 || height() <= 0) return false;
 
-    const qreal ratio = dialog_->devicePixelRatioF();
-    QImage image(QSize(width, height) * ratio, QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
         QPainter canvas(&image);
-        canvas.setFont(GraphFont(dialog_));
+        canvas.setFont(GraphFont(this));
         const QColor grid(kGraphGridColor);
         for (int x : picture.columnGridX) DrawVerticalLine(canvas, layout_, x, grid);
         for (int y : picture.valueGridY) DrawHorizontalLine(canvas, layout_, y, grid);
@@ -166,11 +159,10 @@ void EconomyGraph::ShowReadout(QPainter& painter, int x, int y) {
     if (readout.horizontalLine) DrawHorizontalLine(painter, layout_, readout.valueY, cursor);
 
     const QString text = QString::fromStdString(readout.text);
-    const GraphRect box =
-        PlaceReadoutBox(layout_, readout.columnX, readout.valueY, TextLineHeight(dialog_),
-                        TextWidthEstimate(dialog_, text));
+    const GraphRect box = PlaceReadoutBox(layout_, readout.columnX, readout.valueY,
+                                          TextLineHeight(this), TextWidthEstimate(this, text));
     painter.save();
-    painter.setFont(GraphFont(dialog_));
+    painter.setFont(GraphFont(this));
     painter.setPen(cursor);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::white);
@@ -192,7 +184,7 @@ bool EconomyGraph::StylusDown(int x, int y) {
         lastReadoutY_ = readout.valueY;
         lastReadoutHasValue_ = readout.slot >= 0;
     }
-    dialog_->update();
+    update();
     return true;
 }
 
@@ -212,7 +204,7 @@ void EconomyGraph::StylusMove(int x, int y) {
     lastReadoutX_ = readout.columnX;
     lastReadoutY_ = readout.valueY;
     lastReadoutHasValue_ = hasValue;
-    dialog_->update();
+    update();
 }
 
 void EconomyGraph::StylusUp() {
@@ -221,7 +213,31 @@ void EconomyGraph::StylusUp() {
     lastReadoutX_ = 0;
     lastReadoutY_ = 0;
     lastReadoutHasValue_ = false;
-    if (wasShown) dialog_->update();
+    if (wasShown) update();
+}
+
+void EconomyGraph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Paint(painter);
+}
+
+void EconomyGraph::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && StylusDown(pos.x(), pos.y())) return;
+    event->ignore();
+}
+
+void EconomyGraph::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::LeftButton) {
+        const QPoint pos = event->position().toPoint();
+        StylusMove(pos.x(), pos.y());
+    }
+    event->ignore();
+}
+
+void EconomyGraph::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) StylusUp();
+    event->ignore();
 }
 
 }  // namespace fillora

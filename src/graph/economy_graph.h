@@ -1,26 +1,24 @@
-// The economy graph and the value readout under the stylus, painted on the
-// main screen's own surface where the list lies: the routines that draw it,
-// and EconomyGraph, the state of one graph (its last layout, the drag state,
-// the readout) with the rules for stylus down, drag and up. The main screen
-// calls it from its paint and mouse events while graph mode is on
-// (app/graph_wiring.cpp).
+// The economy graph and the value readout under the stylus: the routines that
+// draw it, and EconomyGraph, the widget that shows the graph in the list's
+// place on the main screen, with the state of one graph (its last layout, the
+// drag state, the readout) and the rules for stylus down, drag and up.
 //
-// Coordinates are the surface's own pixels. Everything drawn is laid out by
-// GraphLayout's arithmetic (graph_layout.h); this file only paints.
+// Coordinates are the widget's own pixels: the plot is laid out over the whole
+// widget as it once was over the list's rectangle. Everything drawn is laid out
+// by GraphLayout's arithmetic (graph_layout.h); this file only paints.
 #pragma once
 
 #include <functional>
 
 #include <QColor>
 #include <QPoint>
-#include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include "graph/graph_layout.h"
 
 class QFont;
 class QPainter;
-class QWidget;
 
 namespace fillora {
 
@@ -64,30 +62,27 @@ void DrawVerticalLine(QPainter& painter, const GraphLayout& layout, int x, QColo
 // A one-pixel line from (plotLeft, y) to (plotRight, y) in the colour.
 void DrawHorizontalLine(QPainter& painter, const GraphLayout& layout, int y, QColor color);
 
-class EconomyGraph {
+class EconomyGraph : public QWidget {
+    Q_OBJECT
 public:
-    // `dialog` is the surface the graph is drawn on; `settings` supplies the
-    // scale and column count, read afresh at every drawing.
-    EconomyGraph(QWidget* dialog, const AppSettings& settings);
+    // `settings` supplies the scale and column count, read afresh at every
+    // drawing, and is kept by reference for the graph's whole life.
+    explicit EconomyGraph(const AppSettings& settings, QWidget* parent = nullptr);
 
-    // Where the list lies in the dialog's client coordinates, hidden or not;
-    // the plot is derived from it at every drawing.
-    void SetListRect(std::function<QRect()> listRect);
     // The history and figures of the last load, asked for at every drawing and tap.
     void SetSource(std::function<GraphSource()> source);
 
     // Store the reference line flags (off at start, untouched by loading a
-    // log); the caller repaints the dialog.
+    // log) and repaint.
     void SetShowAverageLine(bool on);
     void SetShowBestLine(bool on);
     bool ShowAverageLine() const { return showAverageLine_; }
     bool ShowBestLine() const { return showBestLine_; }
 
-    // The whole graph and, while the stylus is down, the readout over it. For
-    // the dialog's paint event in graph mode.
+    // The whole graph and, while the stylus is down, the readout over it.
     void Paint(QPainter& painter);
 
-    // Composes the graph off screen and puts it on the dialog in one step;
+    // Composes the graph off screen and puts it on `painter` in one step;
     // false, drawing nothing, when the history has fewer than two distinct values.
     bool DrawGraph(QPainter& painter);
 
@@ -96,10 +91,10 @@ public:
     void ShowReadout(QPainter& painter, int x, int y);
 
     // Stylus down at (x, y): true when it lies on the plot, which then shows
-    // the readout; false leaves the tap to the dialog.
+    // the readout; false leaves the tap to the main screen.
     bool StylusDown(int x, int y);
     // Stylus moved while down: the readout follows the nearest column, and the
-    // dialog is repainted only when the marked column or point changes.
+    // graph is repainted only when the marked column or point changes.
     void StylusMove(int x, int y);
     // Stylus up: the readout goes and the clean graph is drawn.
     void StylusUp();
@@ -110,16 +105,23 @@ public:
     int LastReadoutX() const { return lastReadoutX_; }
     int LastReadoutY() const { return lastReadoutY_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Presses off the plot, and every move and release, also go on to the
+    // main screen, whose press-and-hold opens menu 106.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     GraphSource Source() const;
     // Zeroes the layout and lays out a drawing from the current source, size
     // and settings, as DrawGraph does before it paints.
     GraphPicture LayOut();
-    GraphRect ListRect() const;
+    // The whole widget, as GraphLayout's arithmetic takes a rectangle.
+    GraphRect Place() const;
 
-    QWidget* dialog_;
     const AppSettings& settings_;
-    std::function<QRect()> listRect_;
     std::function<GraphSource()> source_;
     GraphLayout layout_;
     bool showAverageLine_ = false;  // follows check box 1091 "평균"

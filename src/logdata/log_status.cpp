@@ -48,6 +48,8 @@ const char* Reason(LogError error) {
             return "the log was removed or replaced by another program meanwhile";
         case LogError::RecordChanged:
             return "the record at that index was changed by another program meanwhile";
+        case LogError::AlreadyExists:
+            return "a file of that name already exists";
         case LogError::ReadOnly:
             return "the log is read-only";
         case LogError::UnsafeLink:

@@ -27,6 +27,7 @@ enum class LogError {
     ReplaceFailed,     // the finished copy could not be put in the log's place
     ChangedMeanwhile,  // the log was removed or replaced by someone else meanwhile
     RecordChanged,     // the record at the index is no longer the one the caller saw
+    AlreadyExists,     // a new log was to be made where a file of that name exists
     ReadOnly,          // the log may be read but not changed by this user
     UnsafeLink,        // a symlinked log leads to a file that is no .flra log of this user
     OutOfMemory,       // the log does not fit in the memory the program may have

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -142,24 +145,30 @@ bool Unsupported(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-// Gives the finished deletion copy its fixed name, never over an existing file.
-bool PlaceDeletionCopy(int folder, const std::string& tempName) {
-    if (::renameat2(folder, tempName.c_str(), folder, kDeletionCopyName, RENAME_NOREPLACE) == 0)
+// Gives the finished temporary file `tempName` the name `finalName`, never over
+// an existing file (errno EEXIST then).
+bool PlaceUnderNewName(int folder, const std::string& tempName, const char* finalName) {
+    if (::renameat2(folder, tempName.c_str(), folder, finalName, RENAME_NOREPLACE) == 0)
         return true;
     if (!Unsupported(errno)) return false;
     // Without an exclusive rename: a second name, then the temporary one goes.
-    if (::linkat(folder, tempName.c_str(), folder, kDeletionCopyName, 0) == 0) {
+    if (::linkat(folder, tempName.c_str(), folder, finalName, 0) == 0) {
         ::unlinkat(folder, tempName.c_str(), 0);
         return true;
     }
     if (errno == EEXIST || (errno != EPERM && !Unsupported(errno))) return false;
     // No links either (FAT): other writers of this program are kept out by the lock.
     struct stat st {};
-    if (::fstatat(folder, kDeletionCopyName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder, finalName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::renameat(folder, tempName.c_str(), folder, kDeletionCopyName) == 0;
+    return ::renameat(folder, tempName.c_str(), folder, finalName) == 0;
+}
+
+// Gives the finished deletion copy its fixed name, never over an existing file.
+bool PlaceDeletionCopy(int folder, const std::string& tempName) {
+    return PlaceUnderNewName(folder, tempName, kDeletionCopyName);
 }
 
 // Puts the finished temporary file `ours` in the place of the log `old`, but
@@ -200,8 +209,8 @@ bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours
 // files this call made are gone again. Leftovers of killed rewrites in the
 // folder are swept first.
 template <typename Produce>
-bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
-                Produce&& produce, LogStatus* status) {
+bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check, Produce&& produce,
+                LogStatus* status) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
     const int folder = log.lock.fd();
@@ -244,8 +253,7 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
 
     RewriteOutput out(temp.fd.get(), copy.fd.get());
     std::uint64_t expectedSize = 0;
-    if (!produce(log.fd.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize,
-                 status))
+    if (!produce(log.fd.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status))
         return false;
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
     Step(RewriteStep::TempWritten);
@@ -360,6 +368,137 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
     return true;
 }
 
+// Doubles compared by their bits, with -0 taken for 0: an order that holds for
+// every value a damaged log may store, NaN included.
+std::uint64_t NumberKey(double value) {
+    return value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value);
+}
+
+// The fields that make a fill-up the same one (IsSameFillUp), as one ordered key.
+auto FillUpKey(const FillUpRecord& r) {
+    return std::make_tuple(r.year, r.month, r.day, r.distanceUnit, r.volumeUnit, r.fullTank != 0,
+                           NumberKey(r.odometer), NumberKey(r.fuelAmount));
+}
+
+// Finds, for each stored record seen, one not yet matched record of a batch
+// that is the same fill-up. Memory: two indices per batch record.
+class PresenceIndex {
+public:
+    PresenceIndex(const std::vector<FillUpRecord>& batch, std::vector<bool>& present)
+        : batch_(batch), present_(present), order_(batch.size()), taken_(batch.size(), 0) {
+        present_.assign(batch.size(), false);
+        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        // Stable: of equal records the earlier ones in the batch match first.
+        std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return FillUpKey(batch_[a]) < FillUpKey(batch_[b]);
+        });
+    }
+    void See(const FillUpRecord& stored) {
+        const auto key = FillUpKey(stored);
+        const auto first = std::lower_bound(
+            order_.begin(), order_.end(), key,
+            [&](std::uint32_t index, const auto& k) { return FillUpKey(batch_[index]) < k; });
+        if (first == order_.end()) return;
+        const std::size_t at = static_cast<std::size_t>(first - order_.begin());
+        const std::size_t next = at + taken_[at];
+        if (next >= order_.size() || FillUpKey(batch_[order_[next]]) != key) return;
+        present_[order_[next]] = true;
+        ++taken_[at];
+    }
+
+private:
+    const std::vector<FillUpRecord>& batch_;
+    std::vector<bool>& present_;
+    std::vector<std::uint32_t> order_;  // batch indices in key order
+    std::vector<std::uint32_t> taken_;  // at the first of equal keys: how many are matched
+};
+
+// Marks the batch records the open log already holds.
+bool MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& batch,
+                 std::vector<bool>& present, LogStatus* status) {
+    PresenceIndex index(batch, present);
+    return StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize)
+                index.See(DecodeRecord(data + pos));
+            return true;
+        },
+        status);
+}
+
+// The order new records take among themselves: by odometer, a NaN (which no
+// stored odometer is greater than) last, equal ones in batch order.
+std::vector<FillUpRecord> InOdometerOrder(std::vector<FillUpRecord> records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const FillUpRecord& a, const FillUpRecord& b) {
+                         if (std::isnan(a.odometer)) return false;
+                         return std::isnan(b.odometer) || a.odometer < b.odometer;
+                     });
+    return records;
+}
+
+// Output gathered into large writes: a batch interleaved with the old records
+// would otherwise cost two small writes per record.
+class StagedOutput {
+public:
+    explicit StagedOutput(RewriteOutput& out) : out_(out) { buffer_.reserve(kBlockBytes); }
+    bool Put(const std::uint8_t* data, std::size_t len, LogStatus* status) {
+        if (buffer_.size() + len > kBlockBytes && !Flush(status)) return false;
+        if (len >= kBlockBytes) return out_.Write(data, len, status);
+        buffer_.insert(buffer_.end(), data, data + len);
+        return true;
+    }
+    bool Flush(LogStatus* status) {
+        const bool ok = out_.Write(buffer_.data(), buffer_.size(), status);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    RewriteOutput& out_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// The new content of a bulk insertion: a zero header, then the old records with
+// the (odometer-ordered) new ones merged in before the first greater odometer.
+bool ProduceMerge(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+                  const std::vector<FillUpRecord>& sortedNew, LogStatus* status) {
+    const std::uint64_t body = size > kHeaderSize ? size - kHeaderSize : 0;
+    if (body % kRecordSize != 0) return Fail(status, LogError::PartialRecord);
+    expectedSize = kHeaderSize + body + kRecordSize * sortedNew.size();
+
+    StagedOutput staged(out);
+    const LogFileHeader header{};
+    if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
+    std::size_t next = 0;
+    const auto putNew = [&](std::size_t i) {
+        const RecordBytes bytes = EncodeRecord(sortedNew[i]);
+        return staged.Put(bytes.data(), kRecordSize, status);
+    };
+    const bool ok = StreamOldLog(
+        in, size,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
+            const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
+            std::size_t from = first;
+            for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize) {
+                const double stored = StoredOdometer(data + pos);
+                if (next == sortedNew.size() || !(stored > sortedNew[next].odometer)) continue;
+                if (!staged.Put(data + from, pos - from, status)) return false;
+                from = pos;
+                while (next < sortedNew.size() && stored > sortedNew[next].odometer)
+                    if (!putNew(next++)) return false;
+            }
+            return staged.Put(data + from, len - from, status);
+        },
+        status);
+    if (!ok) return false;
+    while (next < sortedNew.size())
+        if (!putNew(next++)) return false;
+    return staged.Flush(status);
+}
+
 // The new content of a removal: the old bytes without [offset, offset + length).
 bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
                     std::uint64_t cutFrom, std::uint64_t length, LogStatus* status) {
@@ -443,6 +582,126 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
                                     replaces ? replaceIndex : -1, st);
         },
         status);
+}
+
+bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
+    return FillUpKey(a) == FillUpKey(b);
+}
+
+bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                        std::vector<bool>& present, LogStatus* status) {
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Read, log, status)) return false;
+    if (!MarkPresent(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), batch, present,
+                     status))
+        return false;
+    Succeed(status);
+    return true;
+}
+
+bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status) {
+    BulkInsertResult done;
+    const bool ok = RewriteLog(
+        path, false, IndexCheck{},
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+            LogStatus* st) {
+            // Judged under the exclusive lock, so what is present cannot change
+            // before the rename.
+            std::vector<bool> present;
+            if (skipPresent && !MarkPresent(in, size, batch, present, st)) return false;
+            std::vector<FillUpRecord> fresh;
+            fresh.reserve(batch.size());
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                if (!skipPresent || !present[i]) fresh.push_back(batch[i]);
+            done.added = fresh.size();
+            done.alreadyPresent = batch.size() - fresh.size();
+            return ProduceMerge(in, size, out, expectedSize, InOdometerOrder(std::move(fresh)), st);
+        },
+        status);
+    if (ok && result) *result = done;
+    return ok;
+}
+
+bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
+                          LogStatus* status) {
+    if (path.empty()) return Fail(status, LogError::EmptyPath);
+    if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) return Fail(status, LogError::AlreadyExists, EEXIST);
+    // The new name is made inside its folder, opened and locked like a log's.
+    const auto sep = path.rfind(kPathSeparator);
+    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const std::string folderPath =
+        sep == std::string::npos ? "." : (sep == 0 ? "/" : path.substr(0, sep));
+    if (name.empty() || name == "." || name == "..") return Fail(status, LogError::NotAFile);
+    detail::ResolvedPath where;
+    if (!detail::ResolvePath(folderPath, where, status)) return false;
+    detail::FolderLock lock;
+    if (!lock.Acquire(where.path, true, LogLockWait().count(), status)) return false;
+    const int folder = lock.fd();
+    detail::SweepStaleTempFiles(folder);
+
+    struct Cleanup {
+        int folder;
+        std::string name;
+        ~Cleanup() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } cleanup{folder, {}};
+    detail::TempFile temp;
+    if (!detail::CreateTempFile(folder, temp)) {
+        const int err = errno;
+        const LogError e = detail::ErrorFromErrno(err, LogError::WriteFailed);
+        return Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, err);
+    }
+    cleanup.name = temp.name;
+    Step(RewriteStep::TempCreated);
+
+    // An empty log written as a zero-length file, as a new vehicle's log is.
+    RewriteOutput out(temp.fd.get(), -1);
+    std::uint64_t expectedSize = 0;
+    if (!records.empty()) {
+        const std::vector<FillUpRecord> sorted = InOdometerOrder(records);
+        StagedOutput staged(out);
+        const LogFileHeader header{};
+        if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
+        for (const FillUpRecord& r : sorted) {
+            const RecordBytes bytes = EncodeRecord(r);
+            if (!staged.Put(bytes.data(), kRecordSize, status)) return false;
+        }
+        if (!staged.Flush(status)) return false;
+        expectedSize = kHeaderSize + kRecordSize * sorted.size();
+    }
+    if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
+    Step(RewriteStep::TempWritten);
+
+    // The temporary file is private; a new log gets what any new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(temp.fd.get(), 0666 & ~mask) != 0)
+        return Fail(status, LogError::WriteFailed, errno);
+    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    struct stat written {};
+    if (::fstat(temp.fd.get(), &written) != 0 ||
+        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    Step(RewriteStep::TempSynced);
+
+    // Never over a file that appeared meanwhile: the name is taken only if free.
+    if (!PlaceUnderNewName(folder, temp.name, name.c_str())) {
+        const int err = errno;
+        if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    }
+    cleanup.name.clear();
+    Step(RewriteStep::Renamed);
+    if (::fsync(folder) != 0) return Fail(status, LogError::SyncFailed, errno);
+    Step(RewriteStep::FolderSynced);
+    Succeed(status);
+    return true;
 }
 
 bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status,

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
@@ -70,6 +71,42 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
                   LogStatus* status = nullptr, const FillUpRecord* expected = nullptr,
                   MissingRecord missing = MissingRecord::Ignore);
+
+// Whether two fill-ups are the same one: date, odometer, fuel, both units and
+// the full flag (full or partial, whatever non-zero byte says full) are equal.
+// The missed flag does not make a fill-up another one.
+bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b);
+
+// Marks in `present` (one entry per record of `batch`) the records that the log
+// at `path` already holds, each stored record matching at most one of the
+// batch: a batch holding a fill-up twice where the log holds it once has one
+// present and one not. Reads under the shared lock; false on failure.
+bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                        std::vector<bool>& present, LogStatus* status = nullptr);
+
+// What a bulk insertion did.
+struct BulkInsertResult {
+    std::uint64_t added = 0;
+    std::uint64_t alreadyPresent = 0;  // left out with skipPresent
+};
+
+// Merges `batch` (in the order its records should follow one another where
+// their odometers are equal, e.g. date order) into the log in one rewrite: every
+// new record goes before the first old record whose odometer is greater, as
+// InsertRecord would place it, and new records of equal odometer keep their
+// batch order. With `skipPresent` the records FindPresentRecords would mark,
+// judged under the rewrite's exclusive lock, are left out. All or nothing: on
+// failure the log is unchanged and no temporary file is left.
+bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                   bool skipPresent, BulkInsertResult* result = nullptr,
+                   LogStatus* status = nullptr);
+
+// Makes a new log at `path` holding `records`, placed as InsertRecords would
+// place them into an empty log. The log appears whole or not at all, and never
+// over an existing file (LogError::AlreadyExists); the new file gets the
+// permissions a newly created file gets (0666 less the umask).
+bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
+                          LogStatus* status = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at

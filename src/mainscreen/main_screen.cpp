@@ -12,14 +12,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "graph/economy_graph.h"
 #include "logdata/log_store.h"
 #include "logdata/split_path.h"
 #include "mainscreen/column_fit.h"
@@ -71,7 +72,6 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
     resize(420, 620);
-    if (hooks_.attachGraph) hooks_.attachGraph(*this);
 }
 
 MainScreen::~MainScreen() = default;
@@ -139,16 +139,10 @@ void MainScreen::BuildControls() {
     row->addWidget(viewSwitch);
     root->addLayout(row);
 
-    // The list, spanning the width less 2 pixels on each side. In graph mode
-    // it is hidden and the graph is drawn on the screen's own surface in its
-    // place; the empty stand-in keeps that place while the list is hidden.
-    auto* area = new QGridLayout;
-    area->setContentsMargins(0, 0, 0, 0);
-    auto* graphPlace = new QWidget(this);
-    graphPlace->setObjectName(QStringLiteral("graphPlace"));  // the graph's rectangle
-    graphPlace->setAttribute(Qt::WA_TransparentForMouseEvents);
-    area->addWidget(graphPlace, 0, 0);
-    auto* list = Numbered(new QTreeView(this), kListView);
+    // The list, spanning the width less 2 pixels on each side; in graph mode
+    // the graph takes its place.
+    listOrGraph_ = new QStackedWidget(this);
+    auto* list = Numbered(new QTreeView(listOrGraph_), kListView);
     model_ = new LogListModel(view_, list);
     list->setModel(model_);
     list->setRootIsDecorated(false);
@@ -169,8 +163,12 @@ void MainScreen::BuildControls() {
         SortListByColumn(column);
         QApplication::restoreOverrideCursor();
     });
-    area->addWidget(list, 0, 0);
-    root->addLayout(area, 1);
+    listOrGraph_->addWidget(list);
+    graph_ = new EconomyGraph(settings_, listOrGraph_);
+    graph_->setObjectName(QStringLiteral("economyGraph"));
+    graph_->SetSource([this] { return GraphSourceOf(view_); });
+    listOrGraph_->addWidget(graph_);
+    root->addWidget(listOrGraph_, 1);
 
     const ListColumn columns[kListColumns] = {
         {QStringLiteral("날짜"), settings_.LvDate, false},
@@ -188,8 +186,8 @@ void MainScreen::BuildControls() {
     });
     new PressAndHold(this, list->viewport(),
                      [this](QPoint global) { ShowCommandMenu(kMenuList, global); });
-    // The background's menu: presses that no control (and not the graph)
-    // takes reach the screen itself, which reports them (mousePressEvent).
+    // The background's menu: presses that no control (and not the graph's
+    // plot) takes reach the screen itself, which reports them (mousePressEvent).
     backgroundHold_ = new PressAndHold(
         this, nullptr, [this](QPoint global) { ShowCommandMenu(kMenuBackground, global); });
 }
@@ -242,28 +240,15 @@ void MainScreen::contextMenuEvent(QContextMenuEvent* event) {
 
 void MainScreen::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    const QPoint pos = event->position().toPoint();
-    if (state_.graphMode && hooks_.graphStylusDown && hooks_.graphStylusDown(*this, pos)) return;
     backgroundHold_->Press(event->globalPosition().toPoint());
 }
 
 void MainScreen::mouseMoveEvent(QMouseEvent* event) {
     backgroundHold_->Move(event->globalPosition().toPoint());
-    if (state_.graphMode && event->buttons() == Qt::LeftButton && hooks_.graphStylusMove)
-        hooks_.graphStylusMove(*this, event->position().toPoint());
 }
 
-void MainScreen::mouseReleaseEvent(QMouseEvent* event) {
+void MainScreen::mouseReleaseEvent(QMouseEvent*) {
     backgroundHold_->Cancel();
-    if (state_.graphMode && event->button() == Qt::LeftButton && hooks_.graphStylusUp)
-        hooks_.graphStylusUp(*this);
-}
-
-void MainScreen::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (!state_.graphMode || !hooks_.paintGraph) return;
-    QPainter painter(this);
-    hooks_.paintGraph(*this, painter);
 }
 
 void MainScreen::DispatchCommand(int command) {
@@ -286,14 +271,11 @@ void MainScreen::DispatchCommand(int command) {
             ApplyViewMode(state_.graphMode);
             break;
         case kCommandShowAverage:
-        case kCommandShowBest: {
-            const bool on = GetCheck(this, command) != 0;
-            const auto& set =
-                command == kCommandShowAverage ? hooks_.setShowAverageLine : hooks_.setShowBestLine;
-            if (set) set(*this, on);
-            update();
+            graph_->SetShowAverageLine(GetCheck(this, command) != 0);
             break;
-        }
+        case kCommandShowBest:
+            graph_->SetShowBestLine(GetCheck(this, command) != 0);
+            break;
         case kCommandAbout:
             if (hooks_.aboutBox) hooks_.aboutBox(*this);
             break;
@@ -309,13 +291,18 @@ void MainScreen::DispatchCommand(int command) {
             if (hooks_.applyFileAssociation) hooks_.applyFileAssociation(*this, settings_.DataLink);
             ReloadLog();
             break;
-        case kCommandExportCsv:
+        case kCommandExportCsv: {
             if (!hooks_.exportCsv) break;
-            if (hooks_.exportCsv(*this))
+            QString why;
+            if (hooks_.exportCsv(*this, why))
                 ShowMessage(this, QStringLiteral("완료"), QStringLiteral("내보내기"));
             else
-                ShowMessage(this, QStringLiteral("Failure."), QStringLiteral("Export"));
+                ShowMessage(
+                    this,
+                    why.isEmpty() ? QStringLiteral("Failure.") : QStringLiteral("Failure.\n") + why,
+                    QStringLiteral("Export"));
             break;
+        }
         default:
             break;  // 2, 30000, 40001 and every other number do nothing
     }
@@ -369,13 +356,14 @@ bool MainScreen::OpenLogFromChooser() {
 }
 
 void MainScreen::ApplyViewMode(bool graph) {
-    for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
+    listOrGraph_->setCurrentWidget(graph ? static_cast<QWidget*>(graph_) : state_.listView);
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete})
         if (QWidget* w = FindControl(this, id)) w->setVisible(!graph);
     for (int id : {kShowAverageLine, kShowBestLine})
         if (QWidget* w = FindControl(this, id)) w->setVisible(graph);
     if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
         viewSwitch->setText(graph ? QStringLiteral("LIST") : QStringLiteral("GRPH"));
-    update();
+    if (graph) graph_->update();
 }
 
 void MainScreen::SortListByColumn(int column) {

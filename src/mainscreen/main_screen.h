@@ -1,7 +1,7 @@
 // The main screen: the program's window. At the top the summary panel (group
 // box 1025), below it the buttons "입력" "편집" "삭제" and the view switch
-// 1036, then the list of fill-ups (1026) or, in graph mode, the graph in its
-// place, and along the bottom the bar with "메뉴".
+// 1036, then the list of fill-ups (1026) or, in graph mode, the economy graph
+// in its place, and along the bottom the bar with "메뉴".
 //
 // Every user action arrives as a command number in DispatchCommand: from the
 // buttons and check boxes, from the "메뉴" drop-down (menu 105), from the
@@ -24,12 +24,14 @@
 class QAbstractButton;
 class QLabel;
 class QGroupBox;
+class QStackedWidget;
 class QTreeView;
 
 namespace fillora {
 
 struct AppContext;
 struct AppSettings;
+class EconomyGraph;
 class LogListModel;
 class PressAndHold;
 
@@ -84,6 +86,8 @@ public:
     const MainScreenState& State() const { return state_; }
     MainScreenHooks& Hooks() { return hooks_; }
     QTreeView* ListView() const { return state_.listView; }
+    // The graph that takes the list's place in graph mode.
+    EconomyGraph* Graph() const { return graph_; }
     // What the last load produced: rows in the list's order, panel, history.
     const LogView& View() const { return view_; }
     const LoadProgress& Progress() const { return progress_; }
@@ -97,7 +101,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -120,6 +123,8 @@ private:
     LogView view_;
     LoadProgress progress_;
     LogListModel* model_ = nullptr;
+    QStackedWidget* listOrGraph_ = nullptr;  // the list, or in graph mode the graph
+    EconomyGraph* graph_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
     bool loading_ = false;  // inside LoadLogIntoScreen
     bool ended_ = false;

@@ -12,12 +12,9 @@
 #include <cstdint>
 #include <functional>
 
-#include <QPoint>
 #include <QString>
 
 #include "logdata/fill_up_record.h"
-
-class QPainter;
 
 namespace fillora {
 
@@ -46,27 +43,6 @@ struct MainScreenHooks {
     // current log (DataPath saved); the main screen then reloads.
     std::function<int(MainScreen& screen)> newLogDialog;
 
-    // The graph is drawn on the main screen's own surface, where the list lies,
-    // while graph mode is on (the list is then hidden). attachGraph runs once,
-    // when the screen is built; it sets up the graph for that screen and fills
-    // the other graph hooks on screen.Hooks(), e.g. with lambdas sharing one
-    // std::shared_ptr to the graph. screen.View() is the last load (history,
-    // accumulator); screen.ListView()->geometry() is where the list lies.
-    std::function<void(MainScreen& screen)> attachGraph;
-    // Paints the graph (the screen's paint event, in graph mode only).
-    std::function<void(MainScreen& screen, QPainter& painter)> paintGraph;
-    // A press at `pos` (the main screen's own coordinates) in graph mode:
-    // true when it lies on the plot and is the graph's; false leaves it to the
-    // screen, whose press-and-hold then opens menu 106.
-    std::function<bool(MainScreen& screen, QPoint pos)> graphStylusDown;
-    // A move with the left button (and nothing else) held, in graph mode.
-    std::function<void(MainScreen& screen, QPoint pos)> graphStylusMove;
-    // The button let go, in graph mode.
-    std::function<void(MainScreen& screen)> graphStylusUp;
-    // Check boxes 1091 "평균" and 1092 "최고"; the screen repaints afterwards.
-    std::function<void(MainScreen& screen, bool show)> setShowAverageLine;
-    std::function<void(MainScreen& screen, bool show)> setShowBestLine;
-
     // The settings sheet (edits screen.Settings() and saves them); its result
     // is ignored. Afterwards, however it was closed, applyFileAssociation
     // runs with the DataLink setting, then the main screen reloads.
@@ -78,8 +54,10 @@ struct MainScreenHooks {
     std::function<int(MainScreen& screen, const QString& startFolder, const QString& pattern,
                       QString& chosenPath)>
         chooseFile;
-    // Appends the list to the CSV file beside the current log; true on success.
-    std::function<bool(MainScreen& screen)> exportCsv;
+    // Appends the list to the CSV file beside the current log; true on
+    // success. On failure `why` may name the reason in a line of its own (a
+    // CSV that is a link or no file of the user's, a full disk).
+    std::function<bool(MainScreen& screen, QString& why)> exportCsv;
     // The about box (dialog 114); its result is ignored.
     std::function<void(MainScreen& screen)> aboutBox;
 };

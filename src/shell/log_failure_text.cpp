@@ -58,6 +58,8 @@ QString Reason(LogError error) {
         case LogError::RecordChanged:
             return QStringLiteral(
                 "그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.");
+        case LogError::AlreadyExists:
+            return QStringLiteral("같은 이름의 파일이 이미 있습니다.");
         case LogError::ReadOnly:
             return QStringLiteral("기록 파일이 읽기 전용이라 바꿀 수 없습니다.");
         case LogError::UnsafeLink:

@@ -1,9 +1,14 @@
 // The real program started as separate processes, on the offscreen platform.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -78,6 +83,87 @@ TEST(ProgramProcess, ofCopiesStartedTogetherExactlyOneStaysAndTheOthersEndWithZe
             p->waitForFinished(30000);
         }
     }
+}
+
+// The socket path the running copy listens on, once it listens.
+QString WaitForSocket(const QDir& runtime, QProcess& program) {
+    for (int round = 0; round < 600; ++round) {
+        const QStringList sockets =
+            runtime.entryList({QStringLiteral("*.socket")}, QDir::System | QDir::Files);
+        if (!sockets.isEmpty()) return runtime.filePath(sockets.first());
+        if (program.state() == QProcess::NotRunning) return {};
+        program.waitForFinished(50);
+    }
+    return {};
+}
+
+// Asks the copy at `socket` to come to the front: true when it answers.
+bool Activate(const QString& socket) {
+    QLocalSocket peer;
+    peer.connectToServer(socket);
+    if (!peer.waitForConnected(5000)) return false;
+    peer.write("activate\n");
+    if (!peer.waitForBytesWritten(5000)) return false;
+    while (!peer.canReadLine())
+        if (!peer.waitForReadyRead(10000)) return false;
+    return peer.readLine() == "ok\n";
+}
+
+TEST(ProgramProcess, aFileSizeLimitFailsItsWritesWithoutEndingIt) {
+    test::TempDir dir;
+    const QProcessEnvironment env = PrivateEnvironment(dir);
+    const QDir root(QString::fromStdString(dir.path().string()));
+    const QString log = root.filePath("Car.flra");
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(24, '\0'));
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Room for the lock file, none for the settings that loading the log saves;
+    // SIGXFSZ as a user's shell leaves it.
+    program.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{200, 200};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(FILLORA_APP_PATH, {log});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const QString socket = WaitForSocket(QDir(root.filePath("runtime")), program);
+    ASSERT_FALSE(socket.isEmpty())
+        << "exit status " << program.exitStatus() << " code " << program.exitCode();
+    // Two answers: by the second the log has been read and its settings save refused.
+    EXPECT_TRUE(Activate(socket));
+    EXPECT_TRUE(Activate(socket));
+    EXPECT_EQ(program.state(), QProcess::Running) << "exit status " << program.exitStatus();
+    program.kill();
+    program.waitForFinished(30000);
+}
+
+TEST(ProgramProcess, aSecondStartGivesUpOnAStalledFirstCopyAndEndsWithZero) {
+    test::TempDir dir;
+    const QProcessEnvironment env = PrivateEnvironment(dir);
+    const QDir root(QString::fromStdString(dir.path().string()));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(FILLORA_APP_PATH, {});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    ASSERT_FALSE(WaitForSocket(QDir(root.filePath("runtime")), first).isEmpty());
+    // The first copy stops dead, holding its lock and its socket.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(FILLORA_APP_PATH, {});
+    const bool ended = second.waitForFinished(60000);
+    ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+    first.kill();
+    first.waitForFinished(30000);
+    ASSERT_TRUE(ended) << "the second start waited on for a minute";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main screen's "CSV 내보내기", "제품정보" and "파일 열기" commands with the
 // export, about box and chooser plugged in as the program plugs them.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +77,20 @@ TEST_F(ChooserWiring, exportWithoutALogFails) {
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, "Failure.");
     EXPECT_EQ(messages.seen[0].caption, "Export");
+}
+
+TEST_F(ChooserWiring, aLinkedCsvIsRefusedWithItsReasonAndLeftAlone) {
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    const std::string victim = registry.dir().file("victim.txt");
+    test::WriteBytes(victim, {'x'});
+    std::filesystem::create_symlink(victim, registry.dir().file("Car.CSV"));
+    MainScreen& s = MakeWired();
+    messages.seen.clear();
+    s.DispatchCommand(kCommandExportCsv);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, "Failure.\nthe CSV file is a symbolic link (refused)");
+    EXPECT_EQ(messages.seen[0].caption, "Export");
+    EXPECT_EQ(test::ReadBytes(victim), std::vector<std::uint8_t>{'x'});
 }
 
 TEST_F(ChooserWiring, aboutOpensTheVersionBoxOverTheScreen) {

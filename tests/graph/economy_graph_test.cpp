@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "app/program_hooks.h"
 #include "graph/graph_layout.h"
 #include "mainscreen/screen_fixture.h"
 #include "stats/economy_accumulator.h"
@@ -66,19 +65,25 @@ class GraphScreenTest : public test::ScreenTest {
 protected:
     MainScreen& OpenLog(const std::vector<FillUpRecord>& records) {
         settings.DataPath = WriteLog("Car.flra", records);
-        MainScreenHooks hooks;
-        WireGraph(hooks);
-        MainScreen& s = Make(std::move(hooks));
+        MainScreen& s = Make();
         s.Open();
+        grabber = nullptr;
         return s;
     }
 
     void Click(int id) { FindControlAs<QAbstractButton>(screen.get(), id)->click(); }
 
-    // The plot as the graph computes it: the list's place, inset, on the scale
-    // of the settings.
+    // The list's place on the screen, which the graph takes in graph mode.
+    QRect Place() const {
+        const QWidget* place = screen->Graph()->parentWidget();
+        return QRect(place->mapTo(screen.get(), QPoint(0, 0)), place->size());
+    }
+    QPoint Offset() const { return screen->Graph()->mapTo(screen.get(), QPoint(0, 0)); }
+
+    // The plot as the graph computes it, in the screen's coordinates: the
+    // list's place, inset, on the scale of the settings.
     GraphLayout Plot() const {
-        const QRect place = screen->findChild<QWidget*>(QStringLiteral("graphPlace"))->geometry();
+        const QRect place = Place();
         GraphLayout plot;
         ComputePlotRect(plot, GraphRect{place.left(), place.top(), place.left() + place.width(),
                                         place.top() + place.height()});
@@ -88,20 +93,41 @@ protected:
         return plot;
     }
 
+    // The graph's drag state in the screen's coordinates; (0, 0) after a release.
+    int LastReadoutX() const {
+        const int x = screen->Graph()->LastReadoutX();
+        return x ? x + Offset().x() : 0;
+    }
+    int LastReadoutY() const {
+        const int y = screen->Graph()->LastReadoutY();
+        return y ? y + Offset().y() : 0;
+    }
+
     // The screen as drawn once pending layout changes (wider labels) are applied.
     QImage Grab() const {
         QCoreApplication::processEvents();
         return screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    // A mouse event at `at` on the screen, delivered as the window system
+    // does: a press goes to the widget under it, which then has the mouse
+    // until the release.
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPointF local(at);
-        QMouseEvent event(type, local, screen->mapToGlobal(local), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(screen.get(), &event);
+        if (type == QEvent::MouseButtonPress || !grabber) {
+            grabber = screen->childAt(at);
+            if (!grabber) grabber = screen.get();
+        }
+        const QPointF local(grabber->mapFrom(screen.get(), at));
+        QMouseEvent event(type, local, grabber->mapToGlobal(local), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grabber, &event);
+        if (type == QEvent::MouseButtonRelease) grabber = nullptr;
     }
     void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
     void Drag(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+
+    QWidget* grabber = nullptr;
 };
 
 TEST_F(GraphScreenTest, graphTakesTheListsPlaceWithGridLabelsAndSeries) {
@@ -198,7 +224,7 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
     const GraphLayout plot = Plot();
     const QImage clean = Grab();
     PaintCounter counter;
-    screen->installEventFilter(&counter);
+    screen->Graph()->installEventFilter(&counter);
     const auto settle = [] { QCoreApplication::processEvents(); };
     const int below = plot.plotBottom - 5;  // under the series and the box
 
@@ -209,7 +235,7 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
     EXPECT_TRUE(IsCursorBlue(image.pixel(plot.plotRight - 5, ValueY(plot, 9.0))));
     EXPECT_FALSE(IsCursorBlue(image.pixel(ColumnX(plot, 3), below)));
     EXPECT_GT(BluishPixels(image, QRect(plot.plotLeft + 2, plot.plotTop + 2, 200, 20)), 20);
-    EXPECT_EQ(screen->State().lastReadoutX, ColumnX(plot, 2));
+    EXPECT_EQ(LastReadoutX(), ColumnX(plot, 2));
 
     // Moves within the column do not redraw; the next column does, and only
     // one cursor is ever seen.
@@ -225,7 +251,7 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
     image = Grab();
     EXPECT_TRUE(IsCursorBlue(image.pixel(ColumnX(plot, 3), below)));
     EXPECT_FALSE(IsCursorBlue(image.pixel(ColumnX(plot, 2), below)));
-    EXPECT_EQ(screen->State().lastReadoutY, ValueY(plot, 3.0));
+    EXPECT_EQ(LastReadoutY(), ValueY(plot, 3.0));
 
     // Right of the last value: the vertical line alone, no box.
     Drag(QPoint(ColumnX(plot, 10), below));
@@ -238,8 +264,8 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
 
     Release(QPoint(ColumnX(plot, 10), below));
     EXPECT_EQ(Grab(), clean);
-    EXPECT_EQ(screen->State().lastReadoutX, 0);
-    EXPECT_EQ(screen->State().lastReadoutY, 0);
+    EXPECT_EQ(LastReadoutX(), 0);
+    EXPECT_EQ(LastReadoutY(), 0);
 }
 
 TEST_F(GraphScreenTest, aValueAboveTheScaleShowsItsBoxButNoLine) {
@@ -287,7 +313,7 @@ TEST_F(GraphScreenTest, theMouseDrawsNothingWhileTheListIsShown) {
     const QPoint onPlot(ColumnX(plot, 2), plot.plotBottom - 5);
     Press(onPlot);
     Drag(onPlot + QPoint(30, 0));
-    EXPECT_EQ(screen->State().lastReadoutX, 0);
+    EXPECT_EQ(LastReadoutX(), 0);
     Release(onPlot);
 
     // Switched to the graph afterwards, it shows no leftover readout.
@@ -308,6 +334,18 @@ TEST_F(GraphScreenTest, thePlotFollowsTheWindowWhileTheListIsHidden) {
     EXPECT_EQ(image.pixel(after.plotRight, midY), kGraphGridColor);
     EXPECT_EQ(image.pixel(ColumnX(after, 23), midY), kGraphGridColor);
     EXPECT_EQ(image.pixel(after.plotLeft + 1, ValueY(after, 0)), kGraphGridColor);
+}
+
+TEST_F(GraphScreenTest, aGraphShownAfterTheWindowChangedSizeFillsTheListsNewPlace) {
+    OpenLog(FourEconomies());
+    screen->resize(screen->width() + 120, screen->height() + 80);
+    QCoreApplication::processEvents();
+    Click(kCommandViewSwitch);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(Offset(), screen->Graph()->size()), Place());
+    const GraphLayout plot = Plot();
+    const int midY = (ValueY(plot, 4) + ValueY(plot, 5)) / 2;
+    EXPECT_EQ(Grab().pixel(plot.plotRight, midY), kGraphGridColor);
 }
 
 TEST(GraphText, lineHeightAndWidthEstimateFollowTheFont) {

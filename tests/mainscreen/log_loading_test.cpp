@@ -1,3 +1,10 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
@@ -478,6 +485,67 @@ TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSh
     EXPECT_EQ(calls, (std::vector<std::string>{"sheet", "association 1"}));
     for (int id : {kAverageUnit, kBestUnit}) EXPECT_EQ(Text(id), "mpg");
     EXPECT_EQ(List()->model()->headerData(4, Qt::Horizontal).toString(), "mpg");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FILLORA_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FILLORA_TEST_ASAN 1
+#endif
+
+// This process's address space in bytes, as the kernel counts it for RLIMIT_AS.
+rlim_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t{std::stoull(line.substr(7))} * 1024;
+    return 0;
+}
+
+TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
+#ifdef FILLORA_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    settings.DataPath = car;
+    settings.Progress = 0;
+    MainScreen& s = Make();
+    s.Open();
+    ASSERT_EQ(List()->model()->rowCount(), 3);
+
+    // 200 million records of zeros, 4.8 GB that take no room on the disk,
+    // read with 384 MB more address space than the screen has now.
+    const std::string huge = registry.dir().file("Huge.flra");
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 24 + 24 * off_t{200'000'000}), 0);
+    ::close(fd);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    const rlim_t inUse = AddressSpaceInUse();
+    ASSERT_GT(inUse, 0u);
+    rlimit tight = old;
+    tight.rlim_cur = inUse + (rlim_t{384} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const bool loaded = s.LoadLogIntoScreen(QString::fromStdString(huge));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains(QStringLiteral("메모리가 부족")))
+        << messages.seen[0].text.toStdString();
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(Stored().DataPath, car);
+
+    // The current log reads again as before.
+    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_TRUE(Enabled(kCommandEnter));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "graph/economy_graph.h"
+#include "graph/graph_layout.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
@@ -79,9 +81,10 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
 
     // Panel, buttons, list, bar from top to bottom; the list spans the width less 2 px a side.
     EXPECT_LT(group->geometry().bottom(), enter->geometry().top());
-    EXPECT_LT(enter->geometry().bottom(), list->geometry().top());
-    EXPECT_LT(list->geometry().bottom(), menu->mapTo(screen, QPoint(0, 0)).y());
-    EXPECT_EQ(list->geometry().left(), 2);
+    const QRect listPlace(list->mapTo(screen, QPoint(0, 0)), list->size());
+    EXPECT_LT(enter->geometry().bottom(), listPlace.top());
+    EXPECT_LT(listPlace.bottom(), menu->mapTo(screen, QPoint(0, 0)).y());
+    EXPECT_EQ(listPlace.left(), 2);
     EXPECT_EQ(list->width(), screen->width() - 4);
 
     // The list: full rows, one at a time, the five headers.
@@ -132,6 +135,7 @@ TEST_F(MainScreenTest, viewSwitchShowsOneSetOfControlsAndNamesTheOtherView) {
     for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
         EXPECT_FALSE(visible(id)) << id;
     for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_TRUE(visible(id)) << id;
+    EXPECT_TRUE(screen->Graph()->isVisible());
 
     viewSwitch->click();
     EXPECT_FALSE(screen->State().graphMode);
@@ -139,6 +143,7 @@ TEST_F(MainScreenTest, viewSwitchShowsOneSetOfControlsAndNamesTheOtherView) {
     for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
         EXPECT_TRUE(visible(id)) << id;
     for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_FALSE(visible(id)) << id;
+    EXPECT_FALSE(screen->Graph()->isVisible());
 }
 
 TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNothing) {
@@ -166,9 +171,7 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     };
     hooks.newLogDialog = [&](MainScreen&) { return calls.push_back({"newLog", 0}), kDialogCancel; };
     hooks.aboutBox = [&](MainScreen&) { calls.push_back({"about", 0}); };
-    hooks.exportCsv = [&](MainScreen&) { return calls.push_back({"export", 0}), false; };
-    hooks.setShowAverageLine = [&](MainScreen&, bool on) { calls.push_back({"average", on}); };
-    hooks.setShowBestLine = [&](MainScreen&, bool on) { calls.push_back({"best", on}); };
+    hooks.exportCsv = [&](MainScreen&, QString&) { return calls.push_back({"export", 0}), false; };
     MainScreen* screen = Make(hooks);
     for (int command : {2, 30000, 40001}) screen->DispatchCommand(command);
     EXPECT_TRUE(calls.empty());
@@ -177,13 +180,9 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     screen->DispatchCommand(kCommandEnter);
     screen->DispatchCommand(kCommandNewLog);
     screen->DispatchCommand(kCommandAbout);
-    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
-    FindControlAs<QAbstractButton>(screen, kShowBestLine)->click();
-    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
     screen->DispatchCommand(kCommandExportCsv);
     const std::vector<std::pair<const char*, int>> expected = {
-        {"fillUp", -1}, {"newLog", 0},  {"about", 0}, {"average", 1},
-        {"best", 1},    {"average", 0}, {"export", 0}};
+        {"fillUp", -1}, {"newLog", 0}, {"about", 0}, {"export", 0}};
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_STREQ(calls[i].first, expected[i].first) << i;
@@ -223,46 +222,51 @@ TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNo
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));  // "종료"
 }
 
-TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOpensMenu106) {
-    std::vector<std::string> calls;
-    QRect plot;
-    MainScreenHooks hooks;
-    hooks.attachGraph = [&](MainScreen& screen) {
-        screen.Hooks().paintGraph = [&](MainScreen&, QPainter&) { calls.push_back("paint"); };
-        screen.Hooks().graphStylusDown = [&](MainScreen&, QPoint pos) {
-            calls.push_back("down");
-            return plot.contains(pos);
-        };
-        screen.Hooks().graphStylusMove = [&](MainScreen&, QPoint) { calls.push_back("move"); };
-        screen.Hooks().graphStylusUp = [&](MainScreen&) { calls.push_back("up"); };
-    };
-    MainScreen* screen = Make(hooks);
-    QWidget* list = FindControl(screen, kListView);
-    plot = list->geometry().adjusted(10, 10, -10, -10);
-    screen->repaint();
-    EXPECT_TRUE(calls.empty());  // no graph while the list shows
-
+TEST_F(MainScreenTest, theGraphsCheckBoxesSetItsReferenceLines) {
+    MainScreen* screen = Make();
     FindControlAs<QAbstractButton>(screen, kCommandViewSwitch)->click();
-    screen->repaint();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), "paint");
+    EconomyGraph* graph = screen->Graph();
+    EXPECT_FALSE(graph->ShowAverageLine());
+    EXPECT_FALSE(graph->ShowBestLine());
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowBestLine)->click();
+    EXPECT_TRUE(graph->ShowAverageLine());
+    EXPECT_TRUE(graph->ShowBestLine());
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
+    EXPECT_FALSE(graph->ShowAverageLine());
+    EXPECT_TRUE(graph->ShowBestLine());
+}
+
+TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOpensMenu106) {
+    settings.DataPath = WriteLog(
+        "Car.flra", {test::Fill(2005, 3, 1, 1000, 40, true), test::Fill(2005, 3, 8, 1100, 10, true),
+                     test::Fill(2005, 3, 15, 1165, 10, true)});
+    MainScreen* screen = Make();
+    screen->Open();
+    FindControlAs<QAbstractButton>(screen, kCommandViewSwitch)->click();
+    EconomyGraph* graph = screen->Graph();
+    const GraphLayout& plot = graph->Layout();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    graph->repaint();
+    const QPoint onPlot((plot.plotLeft + plot.plotRight) / 2, (plot.plotTop + plot.plotBottom) / 2);
+    ASSERT_TRUE(PlotHitTest(plot, onPlot.x(), onPlot.y()));
 
     // A press held on the plot is the graph's: a readout, never a menu.
-    calls.clear();
-    QTest::mousePress(screen, Qt::LeftButton, {}, plot.center());
-    QTest::mouseMove(screen, plot.center() + QPoint(1, 0));
+    QTest::mousePress(graph, Qt::LeftButton, {}, onPlot);
+    QTest::mouseMove(graph, onPlot + QPoint(1, 0));
     QTest::qWait(kPressAndHoldMs + 200);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    QTest::mouseRelease(screen, Qt::LeftButton, {}, plot.center() + QPoint(1, 0));
-    std::erase(calls, "paint");
-    EXPECT_EQ(calls, (std::vector<std::string>{"down", "move", "up"}));
+    EXPECT_NE(graph->LastReadoutX(), 0);
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, onPlot + QPoint(1, 0));
+    EXPECT_EQ(graph->LastReadoutX(), 0);
 
     // Held outside the plot, in the list's place all the same: menu 106.
     int menuSeen = 0;
     ChooseInNextMenu(-1, &menuSeen);  // no such item: the menu is closed
-    QTest::mousePress(screen, Qt::LeftButton, {}, list->geometry().topLeft() + QPoint(3, 3));
+    QTest::mousePress(graph, Qt::LeftButton, {}, QPoint(2, 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
     EXPECT_EQ(menuSeen, kMenuBackground);
+    EXPECT_EQ(graph->LastReadoutX(), 0);
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan of an import, shared by fillora-cli and the program's preview: which
+// log each vehicle's fill-ups go to, what is new and what the log already holds,
+// what the file held that a log cannot keep, and everything that stops the
+// import. Carrying a plan out writes every log or none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/import_file.h"
+#include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
+
+namespace fillora {
+
+struct ImportRequest {
+    ImportFormat format = ImportFormat::Auto;
+    ImportReadOptions read;  // --columns, --date-format, --decimal-comma, base name
+    std::optional<std::uint8_t> distanceUnit;  // --km / --miles: over what the file says
+    std::optional<std::uint8_t> volumeUnit;    // --litres / --us-gallons / --uk-gallons
+    int tank = 0;                              // --tank 1|2, 0 = not chosen
+    std::string vehicle;                       // --vehicle, "" = every vehicle of the file
+    std::string into;                          // --into LOG, "" = a new log per vehicle
+    std::string folder = ".";                  // --folder for new logs
+    bool skipBad = false;                      // --skip-bad
+};
+
+struct PlannedLog {
+    std::string vehicle;
+    std::string path;
+    bool isNew = true;
+    // Every fill-up read for this log, in the order they are merged (date order,
+    // file order within a day; a lossless CSV keeps its own order).
+    std::vector<FillUpRecord> records;
+    std::vector<std::size_t> lines;  // the file line of each record
+    std::size_t alreadyPresent = 0;  // of `records`, held by the log already
+    std::vector<std::string> leftOut;
+    std::vector<std::string> warnings;  // "line N: ..." for odometers that go down
+};
+
+struct ImportPlan {
+    ImportFormat format = ImportFormat::Auto;
+    std::vector<std::string> vehicles;  // every vehicle the file holds
+    std::vector<PlannedLog> logs;
+    std::vector<RowProblem> problems;  // rows that cannot be read (skipped with skipBad)
+    std::vector<std::string> errors;   // what stops the import; nothing is written then
+    // Whether the plan may be carried out.
+    bool ok() const { return errors.empty(); }
+};
+
+// Reads the file's bytes and plans where they go; reads the target logs but
+// writes nothing.
+ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
+
+// The file's base name: "exports/Fuel_Log.csv" gives "Fuel_Log".
+std::string ImportBaseName(std::string_view path);
+
+struct ImportedLog {
+    std::string path;
+    std::size_t read = 0, added = 0, alreadyPresent = 0;
+};
+
+struct ImportOutcome {
+    bool ok = false;
+    std::vector<ImportedLog> logs;
+    std::string failedPath;  // the log that could not be written
+    LogStatus status;        // why
+};
+
+// Writes the plan (which must be ok()): each new log made whole, the merge into
+// an existing log in one rewrite with fill-ups already present left out. On a
+// failure the logs this call made are removed again and the existing one is
+// unchanged.
+ImportOutcome CarryOutImport(const ImportPlan& plan);
+
+}  // namespace fillora

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shared by the format readers: the rows they found, still as text, turned into
+// fill-ups of their vehicles once the whole file is known (its dates are read
+// with one pattern, chosen over all of them). Internal to src/import.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/csv_reader.h"
+#include "import/import_file.h"
+#include "stats/day_number.h"
+
+namespace fillora::import_detail {
+
+struct PendingRow {
+    std::size_t line = 0;
+    std::size_t vehicle = 0;
+    std::string_view date;                  // the date's text, unless knownDate
+    std::optional<CalendarDate> knownDate;  // a date the file gives as numbers
+    std::string_view odometer, fuel;
+    std::uint8_t fullTank = 1;
+    bool missed = false;
+    std::optional<std::uint8_t> distanceUnit, volumeUnit;
+    bool gallonsUnsaid = false;
+    int tank = 0;
+};
+
+class FileBuilder {
+public:
+    FileBuilder(ImportedFile& file, const ImportReadOptions& options);
+    // The index of the vehicle of that name, made on first use.
+    std::size_t Vehicle(std::string_view name);
+    void LeftOut(std::size_t vehicle, std::string_view what);
+    void Problem(std::size_t line, std::string reason);
+    void Error(std::string message);
+    void Add(const PendingRow& row) { rows_.push_back(row); }
+    // Reads every row's date (with the user's --date-format, else the first of
+    // `dateCandidates` that reads them all) and numbers into the vehicles.
+    void Finish(const std::vector<std::string>& dateCandidates);
+
+    const ImportReadOptions& options() const { return options_; }
+    ImportedFile& file() { return file_; }
+
+private:
+    ImportedFile& file_;
+    const ImportReadOptions& options_;
+    std::unordered_map<std::string, std::size_t> vehicles_;
+    std::vector<PendingRow> rows_;
+};
+
+// A header row's columns by name, matched trimmed and without regard to case.
+class HeaderColumns {
+public:
+    HeaderColumns(const CsvTable& table, std::size_t row);
+    std::optional<std::size_t> Find(std::string_view name) const;
+    std::size_t size() const { return names_.size(); }
+    const std::string& Name(std::size_t column) const { return names_[column]; }
+
+private:
+    std::vector<std::string> names_;  // lower case
+};
+
+// What a column of that header name holds that a log cannot keep ("prices",
+// "notes", "tags", "stations", "locations", "payments"), or "" for nothing known.
+std::string_view LeftOutKind(std::string_view headerName);
+// Adds the kinds of the row's non-empty fields outside `used` to the vehicle.
+void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& table, std::size_t row,
+                 const HeaderColumns& header, const std::vector<std::optional<std::size_t>>& used);
+
+std::string Lowercase(std::string_view text);
+// A full-tank flag in `text` (ParseYesNo), or a problem for the row.
+std::optional<bool> ReadFlag(FileBuilder& builder, std::size_t line, std::string_view what,
+                             std::string_view text);
+
+// The readers, one per format.
+void ReadFuelio(FileBuilder& builder, const CsvTable& table);
+void ReadFuelly(FileBuilder& builder, const CsvTable& table);
+void ReadFuellyApp(FileBuilder& builder, const CsvTable& table);
+void ReadACar(FileBuilder& builder, const CsvTable& table);
+void ReadDrivvo(FileBuilder& builder, const CsvTable& table);
+void ReadLubeLogger(FileBuilder& builder, const CsvTable& table);
+void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table);
+void ReadCarReport(FileBuilder& builder, const CsvTable& table);
+void ReadFillUp(FileBuilder& builder, const CsvTable& table);
+void ReadFillora(FileBuilder& builder, const CsvTable& table);
+void ReadColumns(FileBuilder& builder, const CsvTable& table);
+
+}  // namespace fillora::import_detail

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readers of exports made of sections: a title line, a header, rows.
+#include <algorithm>
+#include <array>
+
+#include "import/import_rows.h"
+#include "import/import_values.h"
+
+namespace fillora::import_detail {
+namespace {
+
+constexpr std::uint8_t kKm = 0, kMiles = 1, kLitres = 0, kUsGallons = 1, kUkGallons = 2;
+
+bool IsSingleField(const CsvTable& table, std::size_t row) {
+    for (std::size_t c = 1; c < table.FieldCount(row); ++c)
+        if (!table.Trimmed(row, c).empty()) return false;
+    return true;
+}
+
+bool IsBlankRow(const CsvTable& table, std::size_t row) {
+    return IsSingleField(table, row) && table.Trimmed(row, 0).empty();
+}
+
+// A section of a file: its title's row, its header's row and the rows up to
+// the next title.
+struct Section {
+    std::string name;  // lower case, without the marks around it
+    std::size_t title = 0, header = 0, end = 0;
+    bool hasHeader() const { return header < end; }
+};
+
+// Cuts a file into sections at the rows `titleOf` names.
+template <typename TitleOf>
+std::vector<Section> Sections(const CsvTable& table, TitleOf&& titleOf) {
+    std::vector<Section> sections;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        const std::optional<std::string> name = titleOf(row);
+        if (!name) continue;
+        if (!sections.empty()) sections.back().end = row;
+        sections.push_back({*name, row, row + 1, table.size()});
+    }
+    return sections;
+}
+
+const Section* FindSection(const std::vector<Section>& sections, std::string_view name) {
+    for (const Section& s : sections)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+// Where a unit stands in parentheses in a header text: "Odo (km)" gives "km".
+std::string UnitInParentheses(std::string_view header) {
+    const auto open = header.rfind('(');
+    const auto close = header.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return "";
+    return Lowercase(TrimSpaces(header.substr(open + 1, close - open - 1)));
+}
+
+std::optional<std::uint8_t> DistanceFromWord(std::string_view word) {
+    const std::string w = Lowercase(word);
+    if (w == "km" || w == "kilometer" || w == "kilometre" || w == "kilometers" || w == "kilometres")
+        return kKm;
+    if (w == "mi" || w == "mile" || w == "miles") return kMiles;
+    return std::nullopt;
+}
+
+// A volume unit named in a file: litres, US or UK gallons, gallons of either
+// kind (`gallonsUnsaid`), or a unit a log cannot store (its name in `unstorable`).
+struct VolumeWord {
+    std::optional<std::uint8_t> unit;
+    bool gallonsUnsaid = false;
+    std::string unstorable;
+};
+
+VolumeWord VolumeFromWord(std::string_view word) {
+    const std::string w = Lowercase(TrimSpaces(word));
+    VolumeWord out;
+    if (w == "l" || w == "litre" || w == "liter" || w == "litres" || w == "liters")
+        out.unit = kLitres;
+    else if (w == "us_gallon" || w == "us gal" || w == "usgal" || w == "us gallons")
+        out.unit = kUsGallons;
+    else if (w == "imperial_gallon" || w == "uk_gallon" || w == "uk gal" || w == "imp gal" ||
+             w == "ukgal" || w == "uk gallons" || w == "imperial gallons")
+        out.unit = kUkGallons;
+    else if (w == "gal" || w == "gallon" || w == "gallons")
+        out.gallonsUnsaid = true;
+    else if (!w.empty())
+        out.unstorable = std::string(TrimSpaces(word));
+    return out;
+}
+
+std::string CannotStore(std::string_view unit) {
+    return "the fuel is in " + std::string(unit) + ", which a log cannot store";
+}
+
+// Fuelio's FuelUnit numbers: 0 L, 1 US gal, 2 UK gal; 4 is kilograms of gas.
+VolumeWord FuelioVolume(std::string_view code) {
+    VolumeWord out;
+    code = TrimSpaces(code);
+    if (code == "0")
+        out.unit = kLitres;
+    else if (code == "1")
+        out.unit = kUsGallons;
+    else if (code == "2")
+        out.unit = kUkGallons;
+    else if (code == "4")
+        out.unstorable = "kilograms (kg)";
+    else if (code == "3")
+        out.unstorable = "cubic metres (m3)";
+    else if (!code.empty())
+        out.unstorable = "fuel unit " + std::string(code);
+    return out;
+}
+
+void SetVolume(PendingRow& r, const VolumeWord& v) {
+    r.volumeUnit = v.unit;
+    r.gallonsUnsaid = v.gallonsUnsaid;
+}
+
+}  // namespace
+
+void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
+    const auto sections = Sections(table, [&](std::size_t row) -> std::optional<std::string> {
+        const std::string_view text = table.Trimmed(row, 0);
+        if (!IsSingleField(table, row) || text.substr(0, 2) != "##") return std::nullopt;
+        return Lowercase(TrimSpaces(text.substr(2)));
+    });
+    const Section* vehicleSection = FindSection(sections, "vehicle");
+    const Section* logSection = FindSection(sections, "log");
+    // The log table alone: the file is its header and rows.
+    Section alone{"log", 0, 0, table.size()};
+    if (sections.empty()) logSection = &alone;
+    if (!logSection || !logSection->hasHeader()) {
+        builder.Error("the backup has no '## Log' section");
+        return;
+    }
+    std::string name = builder.options().baseName;
+    std::optional<std::uint8_t> distance;
+    VolumeWord volume, volume2;
+    std::vector<std::string> dates = {"yyyy-MM-dd", "dd.MM.yyyy", "MM/dd/yyyy", "dd/MM/yyyy"};
+    bool tanksDiffer = false;
+    if (vehicleSection && vehicleSection->header + 1 < vehicleSection->end) {
+        const HeaderColumns vh(table, vehicleSection->header);
+        const std::size_t values = vehicleSection->header + 1;
+        const auto field = [&](std::string_view column) -> std::string_view {
+            const auto c = vh.Find(column);
+            return c ? table.Trimmed(values, *c) : std::string_view();
+        };
+        if (!field("Name").empty()) name = std::string(field("Name"));
+        if (field("DistUnit") == "0")
+            distance = kKm;
+        else if (field("DistUnit") == "1")
+            distance = kMiles;
+        volume = FuelioVolume(field("FuelUnit"));
+        volume2 = field("FuelUnitTank2").empty() ? volume : FuelioVolume(field("FuelUnitTank2"));
+        const std::string pattern(field("ImportCSVDateFormat"));
+        if (IsUsableDatePattern(pattern)) dates = {pattern};
+        const bool twoTanks = field("TankCount") == "2";
+        tanksDiffer =
+            twoTanks && (field("Tank1Type") != field("Tank2Type") || volume.unit != volume2.unit ||
+                         volume.unstorable != volume2.unstorable);
+    } else {
+        // Without the vehicle's settings the units are in the log's header texts.
+        const std::string odo = UnitInParentheses(table.Field(logSection->header, 1));
+        distance = DistanceFromWord(odo);
+        const std::string fuel = UnitInParentheses(table.Field(logSection->header, 2));
+        volume = fuel.substr(0, 3) == "gal" ? VolumeWord{std::nullopt, true, ""}
+                                            : VolumeFromWord(fuel == "litres" ? "l" : fuel);
+        volume2 = volume;
+    }
+    const std::size_t vehicle = builder.Vehicle(name);
+    builder.file().vehicles[vehicle].tanksDiffer = tanksDiffer;
+    for (const Section& s : sections)
+        if ((s.name == "costs" || s.name == "favstations") && s.end > s.header + 1)
+            builder.LeftOut(vehicle, s.name == "costs" ? "other costs" : "stations");
+
+    const HeaderColumns header(table, logSection->header);
+    const auto missed = header.Find("Missed"), tank = header.Find("TankNumber");
+    const std::vector<std::optional<std::size_t>> used = {
+        0, 1, 2, 3, missed, tank, header.Find("l/100km (optional)")};
+    for (std::size_t row = logSection->header + 1; row < logSection->end; ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, 0);
+        r.odometer = table.Field(row, 1);
+        r.fuel = table.Field(row, 2);
+        r.distanceUnit = distance;
+        r.tank = 0;
+        if (tank) {
+            const std::string_view t = table.Trimmed(row, *tank);
+            r.tank = t == "2" ? 2 : t == "1" ? 1 : 0;
+        }
+        const VolumeWord& v = r.tank == 2 ? volume2 : volume;
+        if (!v.unstorable.empty()) {
+            builder.Problem(line, CannotStore(v.unstorable));
+            continue;
+        }
+        SetVolume(r, v);
+        // Full: 1; 0 and 2 are partial fills.
+        const std::string_view full = table.Trimmed(row, 3);
+        if (full != "0" && full != "1" && full != "2") {
+            builder.Problem(line, "cannot read the full flag '" + std::string(full) + "'");
+            continue;
+        }
+        r.fullTank = full == "1" ? 1 : 0;
+        r.missed = missed && table.Trimmed(row, *missed) == "1";
+        builder.Add(r);
+    }
+    builder.Finish(dates);
+}
+
+void ReadACar(FileBuilder& builder, const CsvTable& table) {
+    static constexpr std::array<std::string_view, 5> kTitles = {
+        "metadata", "vehicles", "fill-up records", "event records", "trip records"};
+    const auto sections = Sections(table, [&](std::size_t row) -> std::optional<std::string> {
+        if (!IsSingleField(table, row)) return std::nullopt;
+        const std::string text = Lowercase(table.Trimmed(row, 0));
+        if (std::find(kTitles.begin(), kTitles.end(), text) == kTitles.end()) return std::nullopt;
+        return text;
+    });
+    std::vector<std::string> dates = {"M/d/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd.MM.yyyy"};
+    if (const Section* meta = FindSection(sections, "metadata");
+        meta && meta->header + 1 < meta->end) {
+        const HeaderColumns mh(table, meta->header);
+        if (const auto c = mh.Find("Date Format")) {
+            const std::string pattern(table.Trimmed(meta->header + 1, *c));
+            if (IsUsableDatePattern(pattern)) dates = {pattern};
+        }
+    }
+    // Each vehicle's own units, which a row's "gal" and missing units follow.
+    struct VehicleUnits {
+        std::optional<std::uint8_t> distance;
+        VolumeWord volume;
+    };
+    std::vector<std::pair<std::string, VehicleUnits>> units;
+    if (const Section* vs = FindSection(sections, "vehicles"); vs && vs->hasHeader()) {
+        const HeaderColumns vh(table, vs->header);
+        const auto name = vh.Find("Name"), dist = vh.Find("Distance Unit"),
+                   vol = vh.Find("Volume Unit");
+        for (std::size_t row = vs->header + 1; row < vs->end; ++row) {
+            if (!name || IsBlankRow(table, row)) continue;
+            VehicleUnits u;
+            if (dist) u.distance = DistanceFromWord(table.Trimmed(row, *dist));
+            if (vol) u.volume = VolumeFromWord(table.Trimmed(row, *vol));
+            units.emplace_back(std::string(table.Trimmed(row, *name)), u);
+            builder.Vehicle(table.Trimmed(row, *name));
+        }
+    }
+    const auto unitsOf = [&](std::string_view vehicle) -> VehicleUnits {
+        for (const auto& [name, u] : units)
+            if (name == vehicle) return u;
+        return {};
+    };
+    const Section* fills = FindSection(sections, "fill-up records");
+    if (!fills || !fills->hasHeader()) {
+        builder.Error("the export has no 'Fill-Up Records' section");
+        return;
+    }
+    const HeaderColumns header(table, fills->header);
+    const auto vehicleColumn = header.Find("Vehicle"), date = header.Find("Date"),
+               odometer = header.Find("Odometer Reading"), volume = header.Find("Volume");
+    if (!vehicleColumn || !date || !odometer || !volume) {
+        builder.Error("the fill-up records lack one of Vehicle, Date, Odometer Reading, Volume");
+        return;
+    }
+    const auto distUnit = header.Find("Distance Unit"), volUnit = header.Find("Volume Unit"),
+               partial = header.Find("Partial Fill-Up?"),
+               missed = header.Find("Previously Missed Fill-Ups?");
+    const std::vector<std::optional<std::size_t>> used = {
+        vehicleColumn, date,   odometer,           volume, distUnit, volUnit,
+        partial,       missed, header.Find("Time")};
+    for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        const std::string_view name = table.Trimmed(row, *vehicleColumn);
+        const std::size_t vehicle = builder.Vehicle(name);
+        const VehicleUnits own = unitsOf(name);
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, *date);
+        r.odometer = table.Field(row, *odometer);
+        r.fuel = table.Field(row, *volume);
+        const std::string_view rowDistance = distUnit ? table.Trimmed(row, *distUnit) : "";
+        r.distanceUnit = rowDistance.empty() ? own.distance : DistanceFromWord(rowDistance);
+        VolumeWord v = volUnit && !table.Trimmed(row, *volUnit).empty()
+                           ? VolumeFromWord(table.Trimmed(row, *volUnit))
+                           : own.volume;
+        // A row's "gal" is the vehicle's kind of gallon.
+        if (v.gallonsUnsaid && own.volume.unit && *own.volume.unit != kLitres) v = own.volume;
+        if (!v.unstorable.empty()) {
+            builder.Problem(line, CannotStore(v.unstorable));
+            continue;
+        }
+        SetVolume(r, v);
+        const auto isPartial =
+            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial)) : false;
+        const auto isMissed =
+            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
+        if (!isPartial || !isMissed) continue;
+        r.fullTank = *isPartial ? 0 : 1;
+        r.missed = *isMissed;
+        builder.Add(r);
+    }
+    for (const Section& s : sections)
+        if ((s.name == "event records" || s.name == "trip records") && s.end > s.header + 1)
+            for (std::size_t v = 0; v < builder.file().vehicles.size(); ++v)
+                builder.LeftOut(v, s.name == "event records" ? "services" : "trips");
+    builder.Finish(dates);
+}
+
+void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
+    // The refuelling section's title in the languages Drivvo writes; where none
+    // is known the first section is taken, as the app writes it first.
+    static constexpr std::array<std::string_view, 12> kRefuelling = {
+        "refuelling",     "refueling",      "reabastecimiento", "abastecimento",
+        "abastecimentos", "betankung",      "tankowanie",       "rifornimento",
+        "rifornimenti",   "ravitaillement", "tanken",           "refuellings"};
+    const auto sections = Sections(table, [&](std::size_t row) -> std::optional<std::string> {
+        const std::string_view text = table.Trimmed(row, 0);
+        if (!IsSingleField(table, row) || text.substr(0, 1) != "#") return std::nullopt;
+        return Lowercase(TrimSpaces(text.substr(text.find_first_not_of('#'))));
+    });
+    const Section* fills = nullptr;
+    for (const Section& s : sections)
+        if (std::find(kRefuelling.begin(), kRefuelling.end(), s.name) != kRefuelling.end())
+            fills = &s;
+    if (!fills && !sections.empty()) fills = &sections.front();
+    if (!fills || !fills->hasHeader()) {
+        builder.Error("the export has no refuelling section");
+        return;
+    }
+    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    for (const Section& s : sections)
+        if (&s != fills && s.end > s.header + 1 && s.name.find("vehic") == std::string::npos)
+            builder.LeftOut(vehicle, "services");
+    // Only the odometer's header says a unit: "Odometer (km)".
+    const std::optional<std::uint8_t> distance =
+        DistanceFromWord(UnitInParentheses(table.Field(fills->header, 0)));
+    for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        if (!table.Trimmed(row, 3).empty() || !table.Trimmed(row, 4).empty())
+            builder.LeftOut(vehicle, "prices");
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.odometer = table.Field(row, 0);
+        r.date = table.Field(row, 1);
+        r.fuel = table.Field(row, 5);
+        r.distanceUnit = distance;
+        const auto full = ReadFlag(builder, line, "filled completely", table.Field(row, 6));
+        if (!full) continue;
+        r.fullTank = *full ? 1 : 0;
+        builder.Add(r);
+    }
+    builder.Finish({"yyyy-MM-dd", "dd/MM/yyyy", "MM/dd/yyyy"});
+}
+
+}  // namespace fillora::import_detail

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readers of exports that are one table: a header row (or none), then one
+// row per record.
+#include <charconv>
+
+#include "import/fillora_csv.h"
+#include "import/import_rows.h"
+#include "import/import_values.h"
+
+namespace fillora::import_detail {
+namespace {
+
+constexpr std::uint8_t kKm = 0, kMiles = 1, kLitres = 0, kUsGallons = 1;
+
+// A row with nothing but blanks, as spreadsheets leave at the end.
+bool IsBlankRow(const CsvTable& table, std::size_t row) {
+    for (std::size_t c = 0; c < table.FieldCount(row); ++c)
+        if (!table.Trimmed(row, c).empty()) return false;
+    return true;
+}
+
+std::optional<int> SmallInteger(std::string_view text) {
+    text = TrimSpaces(text);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Names `wanted` columns of a header, or reports the first one missing.
+bool RequireColumns(FileBuilder& builder, const HeaderColumns& header,
+                    std::initializer_list<std::string_view> wanted,
+                    std::vector<std::optional<std::size_t>>& found) {
+    for (const auto name : wanted) {
+        found.push_back(header.Find(name));
+        if (!found.back()) {
+            builder.Error("the header has no column '" + std::string(name) + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<std::string> kLocaleDates = {"M/d/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyy-MM-dd",
+                                               "yyyy/MM/dd"};
+
+}  // namespace
+
+void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
+    const HeaderColumns header(table, 0);
+    std::vector<std::optional<std::size_t>> used;
+    if (!RequireColumns(builder, header, {"car_name", "odometer", "fuelup_date"}, used)) return;
+    const auto name = used[0], odometer = used[1], date = used[2];
+    // The units are in the names of the trip and amount columns.
+    std::optional<std::uint8_t> distance;
+    auto trip = header.Find("miles");
+    if (trip)
+        distance = kMiles;
+    else if ((trip = header.Find("km")))
+        distance = kKm;
+    std::optional<std::uint8_t> volume;
+    auto amount = header.Find("gallons");
+    if (amount)
+        volume = kUsGallons;  // Fuelly's gallons are US gallons unless the user says
+    else if ((amount = header.Find("litres")) || (amount = header.Find("liters")))
+        volume = kLitres;
+    if (!amount) {
+        builder.Error("the header has no column 'gallons' or 'litres'");
+        return;
+    }
+    const auto missed = header.Find("missed_fuelup"), partial = header.Find("partial_fuelup");
+    used.insert(used.end(), {trip, amount, missed, partial, header.Find("model"),
+                             header.Find("date_added"), header.Find("city_percentage")});
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        const std::string_view vehicleName = table.Trimmed(row, *name);
+        const std::size_t vehicle = builder.Vehicle(vehicleName);
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, *date);
+        r.odometer = table.Field(row, *odometer);
+        r.fuel = table.Field(row, *amount);
+        r.distanceUnit = distance;
+        r.volumeUnit = volume;
+        const auto isPartial =
+            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial)) : false;
+        const auto isMissed =
+            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
+        if (!isPartial || !isMissed) continue;
+        r.fullTank = *isPartial ? 0 : 1;
+        r.missed = *isMissed;
+        builder.Add(r);
+    }
+    builder.Finish({"yyyy-MM-dd", "M/d/yy", "M/d/yyyy"});
+}
+
+void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
+    // By position: Type, MPG, Date, Time, Vehicle, Odometer, Filled Up, price,
+    // Gallons, Total Cost, octane, brand, location, tags, payment, tyre
+    // pressure, notes, services.
+    struct Kept {
+        std::size_t column;
+        std::string_view kind;
+    };
+    constexpr Kept kLeftOut[] = {{7, "prices"},    {9, "prices"}, {11, "stations"},
+                                 {12, "stations"}, {13, "tags"},  {14, "payments"},
+                                 {16, "notes"}};
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        const std::size_t vehicle = builder.Vehicle(table.Trimmed(row, 4));
+        if (Lowercase(table.Trimmed(row, 0)) != "gas") {
+            builder.LeftOut(vehicle, "services");
+            continue;
+        }
+        for (const Kept& k : kLeftOut)
+            if (!table.Trimmed(row, k.column).empty()) builder.LeftOut(vehicle, k.kind);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, 2);
+        r.odometer = table.Field(row, 5);
+        r.fuel = table.Field(row, 8);
+        r.distanceUnit = kMiles;
+        r.volumeUnit = kUsGallons;
+        const std::string filled = Lowercase(table.Trimmed(row, 6));
+        if (filled != "full" && filled != "partial") {
+            builder.Problem(line, "cannot read 'Filled Up' '" + std::string(table.Trimmed(row, 6)) +
+                                      "' (expected Full or Partial)");
+            continue;
+        }
+        r.fullTank = filled == "full" ? 1 : 0;
+        builder.Add(r);
+    }
+    builder.Finish({"yyyy-MM-dd", "M/d/yyyy"});
+}
+
+void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
+    const HeaderColumns header(table, 0);
+    std::vector<std::optional<std::size_t>> used;
+    if (!RequireColumns(builder, header, {"Date", "Odometer", "FuelConsumed", "IsFillToFull"},
+                        used))
+        return;
+    const auto missed = header.Find("MissedFuelUp");
+    used.insert(used.end(), {missed, header.Find("FuelEconomy")});
+    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, *used[0]);
+        r.odometer = table.Field(row, *used[1]);
+        r.fuel = table.Field(row, *used[2]);
+        const auto full = ReadFlag(builder, line, "fill-to-full", table.Field(row, *used[3]));
+        const auto isMissed =
+            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
+        if (!full || !isMissed) continue;
+        r.fullTank = *full ? 1 : 0;
+        r.missed = *isMissed;
+        builder.Add(r);
+    }
+    builder.Finish(kLocaleDates);
+}
+
+void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
+    const HeaderColumns header(table, 0);
+    std::vector<std::optional<std::size_t>> used;
+    if (!RequireColumns(builder, header,
+                        {"Vehicle ID", "Odometer", "Qty", "Partial Tank", "Day", "Month", "Year"},
+                        used))
+        return;
+    const auto missed = header.Find("Missed Fill Up"), type = header.Find("Record Type");
+    used.insert(used.end(), {missed, type, header.Find("Row ID"), header.Find("Record Desc"),
+                             header.Find("Distance Travelled"), header.Find("Eff")});
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        const std::size_t vehicle = builder.Vehicle(table.Trimmed(row, *used[0]));
+        // Only record type 0 is a fill-up; the others are services and expenses.
+        if (type && !table.Trimmed(row, *type).empty() && table.Trimmed(row, *type) != "0") {
+            builder.LeftOut(vehicle, "services");
+            continue;
+        }
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.odometer = table.Field(row, *used[1]);
+        r.fuel = table.Field(row, *used[2]);
+        const auto day = SmallInteger(table.Field(row, *used[4]));
+        const auto month = SmallInteger(table.Field(row, *used[5]));
+        const auto year = SmallInteger(table.Field(row, *used[6]));
+        if (!day || !month || !year || !IsValidCalendarDate(*year, *month, *day)) {
+            builder.Problem(line, "no such date: day '" +
+                                      std::string(table.Trimmed(row, *used[4])) + "', month '" +
+                                      std::string(table.Trimmed(row, *used[5])) + "', year '" +
+                                      std::string(table.Trimmed(row, *used[6])) + "'");
+            continue;
+        }
+        r.knownDate = CalendarDate{*year, *month, *day};
+        const auto isPartial = ReadFlag(builder, line, "partial", table.Field(row, *used[3]));
+        const auto isMissed =
+            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
+        if (!isPartial || !isMissed) continue;
+        r.fullTank = *isPartial ? 0 : 1;
+        r.missed = *isMissed;
+        builder.Add(r);
+    }
+    builder.Finish({});
+}
+
+void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
+    const HeaderColumns header(table, 0);
+    std::vector<std::optional<std::size_t>> used;
+    if (!RequireColumns(builder, header, {"date", "mileage", "volume", "partial"}, used)) return;
+    const auto car = header.Find("car_id");
+    used.insert(used.end(), {car, header.Find("_id"), header.Find("fuel_type_id")});
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        const std::size_t vehicle = builder.Vehicle(car ? table.Trimmed(row, *car) : "");
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, *used[0]);
+        r.odometer = table.Field(row, *used[1]);
+        r.fuel = table.Field(row, *used[2]);
+        if (header.Find("station_id") && !table.Trimmed(row, *header.Find("station_id")).empty())
+            builder.LeftOut(vehicle, "stations");
+        const auto isPartial = ReadFlag(builder, line, "partial", table.Field(row, *used[3]));
+        if (!isPartial) continue;
+        r.fullTank = *isPartial ? 0 : 1;
+        builder.Add(r);
+    }
+    builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy", "d/M/yyyy"});
+    // The file names its cars by number only: a log per car, named after the file.
+    auto& vehicles = builder.file().vehicles;
+    for (auto& v : vehicles)
+        v.name = vehicles.size() == 1 || v.name.empty() ? builder.options().baseName
+                                                        : builder.options().baseName + " " + v.name;
+}
+
+void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
+    // No header: date and time, odometer, amount, full, hidden, cost, notes[, economy].
+    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
+        if (!table.Trimmed(row, 6).empty()) builder.LeftOut(vehicle, "notes");
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, 0);
+        r.odometer = table.Field(row, 1);
+        r.fuel = table.Field(row, 2);
+        const auto full = ReadFlag(builder, line, "full tank", table.Field(row, 3));
+        if (!full) continue;
+        r.fullTank = *full ? 1 : 0;
+        builder.Add(r);
+    }
+    builder.Finish({"MM/dd/yyyy"});
+}
+
+void ReadFillora(FileBuilder& builder, const CsvTable& table) {
+    builder.file().inLogOrder = true;
+    std::string header;
+    for (std::size_t c = 0; table.size() > 0 && c < table.FieldCount(0); ++c)
+        header += (c ? "," : "") + Lowercase(table.Trimmed(0, c));
+    if (header != kFilloraCsvHeader) {
+        builder.Error("not a table of `fillora-cli records --csv`: its header must be " +
+                      std::string(kFilloraCsvHeader));
+        return;
+    }
+    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, 0);
+        r.odometer = table.Field(row, 1);
+        r.fuel = table.Field(row, 3);
+        r.distanceUnit = ParseStoredDistanceUnit(table.Trimmed(row, 2));
+        r.volumeUnit = ParseStoredVolumeUnit(table.Trimmed(row, 4));
+        const auto full = SmallInteger(table.Field(row, 5));
+        const auto missed = SmallInteger(table.Field(row, 6));
+        if (!r.distanceUnit || !r.volumeUnit) {
+            builder.Problem(line, "cannot read the unit '" +
+                                      std::string(table.Trimmed(row, r.distanceUnit ? 4 : 2)) +
+                                      "'");
+            continue;
+        }
+        if (!full || *full < 0 || *full > 255 || !missed || (*missed != 0 && *missed != 1)) {
+            builder.Problem(line, "cannot read the full and missed flags '" +
+                                      std::string(table.Trimmed(row, 5)) + "', '" +
+                                      std::string(table.Trimmed(row, 6)) + "'");
+            continue;
+        }
+        r.fullTank = static_cast<std::uint8_t>(*full);
+        r.missed = *missed == 1;
+        builder.Add(r);
+    }
+    builder.Finish({"yyyy-MM-dd"});
+}
+
+void ReadColumns(FileBuilder& builder, const CsvTable& table) {
+    // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]"
+    const HeaderColumns header(table, 0);
+    std::optional<std::size_t> date, odometer, fuel, partial, full, missed;
+    std::string_view spec = builder.options().columns;
+    bool ok = true;
+    while (!spec.empty()) {
+        const std::size_t comma = spec.find(',');
+        const std::string_view item = spec.substr(0, comma);
+        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+        const std::size_t equals = item.find('=');
+        const std::string key = Lowercase(TrimSpaces(item.substr(0, equals)));
+        if (equals == std::string_view::npos || key.empty()) {
+            builder.Error("--columns: '" + std::string(item) + "' is not KEY=NAME");
+            ok = false;
+            continue;
+        }
+        const std::string_view name = TrimSpaces(item.substr(equals + 1));
+        const auto column = header.Find(name);
+        std::optional<std::size_t>* slot = key == "date"       ? &date
+                                           : key == "odometer" ? &odometer
+                                           : key == "fuel"     ? &fuel
+                                           : key == "partial"  ? &partial
+                                           : key == "full"     ? &full
+                                           : key == "missed"   ? &missed
+                                                               : nullptr;
+        if (!slot) {
+            builder.Error("--columns: unknown key '" + key +
+                          "' (date, odometer, fuel, partial or full, missed)");
+            ok = false;
+        } else if (!column) {
+            builder.Error("--columns: the header has no column '" + std::string(name) + "'");
+            ok = false;
+        } else {
+            *slot = column;
+        }
+    }
+    if (!ok) return;
+    if (!date || !odometer || !fuel) {
+        builder.Error("--columns needs date=NAME, odometer=NAME and fuel=NAME");
+        return;
+    }
+    if (partial && full) {
+        builder.Error("--columns takes partial=NAME or full=NAME, not both");
+        return;
+    }
+    const std::vector<std::optional<std::size_t>> used = {date,    odometer, fuel,
+                                                          partial, full,     missed};
+    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        if (IsBlankRow(table, row)) continue;
+        const std::size_t line = table.rows[row].line;
+        NoteLeftOut(builder, vehicle, table, row, header, used);
+        PendingRow r;
+        r.line = line;
+        r.vehicle = vehicle;
+        r.date = table.Field(row, *date);
+        r.odometer = table.Field(row, *odometer);
+        r.fuel = table.Field(row, *fuel);
+        // A partial= or full= column, else every fill-up counts as full.
+        const std::optional<bool> flag =
+            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial))
+            : full  ? ReadFlag(builder, line, "full", table.Field(row, *full))
+                    : std::optional<bool>(true);
+        const auto isMissed =
+            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
+        if (!flag || !isMissed) continue;
+        r.fullTank = (partial ? !*flag : *flag) ? 1 : 0;
+        r.missed = *isMissed;
+        builder.Add(r);
+    }
+    builder.Finish(kLocaleDates);
+}
+
+}  // namespace fillora::import_detail

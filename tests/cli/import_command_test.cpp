@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// fillora-cli import as a user runs it: the summary, exit codes, duplicates,
+// --dry-run, bad rows, and the lossless round trip through records --csv.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "import/import_fixture.h"
+#include "support/run_cli.h"
+
+namespace fillora {
+namespace {
+
+using test::CliRun;
+using test::FixturePath;
+using test::ReadBytes;
+using test::RunCli;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+class ImportCommandTest : public ::testing::Test {
+protected:
+    CliRun Import(std::vector<std::string> args) {
+        args.insert(args.begin(), "import");
+        args.insert(args.end(), {"--folder", dir.path().string()});
+        return RunCli(args);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ImportCommandTest, importsOneLogPerVehicleAndSaysWhatWasLeftOut) {
+    const CliRun run = Import({FixturePath("fuelly.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              dir.file("Blue hatch.flra") +
+                  ": new log, 2 fill-ups read, 2 added, 0 already present; left out (a log "
+                  "cannot keep them): prices, notes\n" +
+                  dir.file("Red van.flra") +
+                  ": new log, 1 fill-up read, 1 added, 0 already present; left out (a log "
+                  "cannot keep them): prices, tags\n");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Blue hatch.flra", "Red van.flra"}));
+    // Stored as the file says, in date order, the partial fill kept.
+    EXPECT_EQ(RunCli({"records", dir.file("Blue hatch.flra")}).out,
+              "0\t2024-06-09\tmi\tUSgal\tpartial\t44854\t4.1\n"
+              "1\t2024-06-21\tmi\tUSgal\tfull\t45210\t11.41\n");
+    EXPECT_EQ(RunCli({"records", dir.file("Red van.flra")}).out,
+              "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\n");
+}
+
+TEST_F(ImportCommandTest, theSameFileTwiceAddsNothingTheSecondTime) {
+    const std::string log = dir.file("Car.flra");
+    test::WriteBytes(log, {});
+    const std::vector<std::string> args = {FixturePath("lubelogger.csv"), "--into", log, "--km",
+                                           "--litres"};
+    ASSERT_EQ(Import(args).exitCode, 0);
+    const auto first = ReadBytes(log);
+    EXPECT_EQ(first.size(), 24u + 3 * 24u);
+    const CliRun again = Import(args);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("3 fill-ups read, 0 added, 3 already present"), std::string::npos)
+        << again.out;
+    EXPECT_EQ(ReadBytes(log), first);
+}
+
+TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
+    const CliRun run = Import({FixturePath("acar.csv"), "--dry-run", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Files().empty());
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["format"], "acar");
+    EXPECT_EQ(json["dryRun"], true);
+    ASSERT_EQ(json["logs"].size(), 2u);
+    EXPECT_EQ(json["logs"][1]["path"], dir.file("Old truck.flra"));
+    EXPECT_EQ(json["logs"][1]["read"], 1);
+    EXPECT_EQ(json["logs"][1]["added"], 1);
+    EXPECT_EQ(json["logs"][1]["leftOut"], (nlohmann::json{"prices", "payments", "services"}));
+}
+
+TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {
+    const std::string bad = dir.file("bad.csv");
+    const std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/21/2024,45210,38.2,,,True,False,,\n"
+        "6/31/2024,44900,12,,,True,False,,\n"
+        "6/1/2024,44000,-3,,,True,False,,\n";
+    test::WriteBytes(bad, std::vector<std::uint8_t>(text.begin(), text.end()));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> errLines;  // a part of each line of stderr
+    };
+    const Case cases[] = {
+        {{bad, "--km", "--litres"},
+         {"bad.csv: line 3: cannot read the date '6/31/2024'",
+          "bad.csv: line 4: a negative fuel amount '-3'", "2 rows cannot be read"}},
+        {{FixturePath("lubelogger.csv")}, {"give --km or --miles", "give --litres"}},
+        {{dir.file("missing.csv")}, {"missing.csv: cannot read the file"}},
+        {{FixturePath("fuelio.csv"), "--format", "fillora"}, {"not a table of"}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Import(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[0];
+        EXPECT_EQ(run.out, "") << c.args[0];
+        std::vector<std::string> lines;
+        for (std::size_t from = 0, nl; (nl = run.err.find('\n', from)) != std::string::npos;
+             from = nl + 1)
+            lines.push_back(run.err.substr(from, nl - from));
+        ASSERT_EQ(lines.size(), c.errLines.size()) << run.err;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.errLines[i]), std::string::npos) << lines[i];
+        EXPECT_EQ(Files(), std::vector<std::string>{"bad.csv"}) << c.args[0];
+    }
+    // --skip-bad imports the rest and still names what it skipped.
+    const CliRun run = Import({bad, "--km", "--litres", "--skip-bad"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("line 3: cannot read the date '6/31/2024'"), std::string::npos);
+    EXPECT_NE(run.err.find("(skipped)\n"), std::string::npos);
+    EXPECT_NE(run.out.find("bad.flra: new log, 1 fill-up read, 1 added"), std::string::npos);
+}
+
+TEST_F(ImportCommandTest, aLogThatIsThereAlreadyIsNeverOverwritten) {
+    const std::string existing = dir.file("Blue hatch.flra");
+    test::WriteBytes(existing, {1, 2, 3});
+    const CliRun run = Import({FixturePath("fuelio.csv")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("already exists: give --into"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ImportCommandTest, recordsCsvOfAnImportedLogImportsBackToTheSameBytes) {
+    for (const char* fixture : {"fuelio.csv", "acar.csv", "fuelly_app.csv"}) {
+        TempDir first, second;
+        ASSERT_EQ(
+            RunCli({"import", FixturePath(fixture), "--folder", first.path().string()}).exitCode, 0)
+            << fixture;
+        for (const auto& entry : fs::directory_iterator(first.path())) {
+            const std::string log = entry.path().string();
+            const CliRun csv = RunCli({"records", log, "--csv"});
+            ASSERT_EQ(csv.exitCode, 0);
+            const std::string table = second.file(entry.path().stem().string() + ".csv");
+            test::WriteBytes(table, std::vector<std::uint8_t>(csv.out.begin(), csv.out.end()));
+            const CliRun back = RunCli({"import", table, "--folder", second.path().string()});
+            ASSERT_EQ(back.exitCode, 0) << back.err;
+            EXPECT_EQ(ReadBytes(second.file(entry.path().filename().string())), ReadBytes(log))
+                << fixture << " " << log;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fillora

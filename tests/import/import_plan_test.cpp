@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan: units settled or refused, date order, vehicles and tanks chosen,
+// where the logs go, and carrying it out all or nothing.
+#include "import/import_plan.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "import/import_fixture.h"
+#include "logdata/log_store.h"
+#include "logdata/log_test_files.h"
+#include "logdata/rewrite_hook.h"
+#include "support/in_child.h"
+
+namespace fillora {
+namespace {
+
+using test::Fixture;
+using test::InChild;
+using test::ReadBytes;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+class ImportPlanTest : public ::testing::Test {
+protected:
+    ImportRequest Request(const std::string& baseName = "export") const {
+        ImportRequest request;
+        request.folder = dir.path().string();
+        request.read.baseName = baseName;
+        return request;
+    }
+    static bool Mentions(const ImportPlan& plan, std::string_view text) {
+        for (const auto& e : plan.errors)
+            if (e.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TempDir dir;
+};
+
+std::vector<double> Odometers(const PlannedLog& log) {
+    std::vector<double> out;
+    for (const auto& r : log.records) out.push_back(r.odometer);
+    return out;
+}
+
+TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
+    ImportRequest request = Request();
+    ImportPlan plan = PlanImport(Fixture("lubelogger.csv"), request);
+    EXPECT_FALSE(plan.ok());
+    EXPECT_TRUE(Mentions(plan, "--km or --miles"));
+    EXPECT_TRUE(Mentions(plan, "--litres, --us-gallons or --uk-gallons"));
+
+    request.distanceUnit = 1;
+    request.volumeUnit = 0;
+    plan = PlanImport(Fixture("lubelogger.csv"), request);
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    for (const auto& r : plan.logs[0].records) {
+        EXPECT_EQ(r.distanceUnit, 1);
+        EXPECT_EQ(r.volumeUnit, 0);
+    }
+
+    // Fuelly's gallons are US gallons, unless the user says UK; what the file
+    // says is overridden too.
+    plan = PlanImport(Fixture("fuelly.csv"), Request());
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.logs[0].records[0].volumeUnit, 1);
+    request = Request();
+    request.volumeUnit = 2;
+    plan = PlanImport(Fixture("fuelly.csv"), request);
+    EXPECT_EQ(plan.logs[0].records[0].volumeUnit, 2);
+
+    // aCar's "gal" without the vehicle's kind of gallon: US or UK must be said.
+    std::string acar = Fixture("acar.csv");
+    acar.replace(acar.find("\"IMPERIAL_GALLON\""), 17, "\"\"");
+    plan = PlanImport(acar, Request());
+    EXPECT_TRUE(Mentions(plan, "without saying US or UK"));
+}
+
+TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) {
+    // Newest first in the file; two fill-ups on one day keep the order they were made in.
+    const std::string bytes =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/21/2024,45210,38.2,,,True,False,,\n"
+        "6/9/2024,44900,12,,,True,False,,\n"
+        "6/9/2024,44850,5,,,False,False,,\n"
+        "5/30/2024,44950,40.1,,,True,False,,\n";
+    ImportRequest request = Request();
+    request.distanceUnit = 0;
+    request.volumeUnit = 0;
+    const ImportPlan plan = PlanImport(bytes, request);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{44950, 44850, 44900, 45210}));
+    EXPECT_EQ(plan.logs[0].lines, (std::vector<std::size_t>{5, 4, 3, 2}));
+    EXPECT_EQ(plan.logs[0].warnings,
+              (std::vector<std::string>{"line 4: the odometer goes down from 44950 to 44850"}));
+}
+
+TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
+    ImportPlan plan = PlanImport(Fixture("fuelly.csv"), Request());
+    ASSERT_TRUE(plan.ok());
+    ASSERT_EQ(plan.logs.size(), 2u);
+    EXPECT_EQ(plan.logs[1].path, dir.file("Red van.flra"));
+    EXPECT_TRUE(plan.logs[1].isNew);
+
+    ImportRequest request = Request();
+    request.vehicle = "Red van";
+    plan = PlanImport(Fixture("fuelly.csv"), request);
+    ASSERT_EQ(plan.logs.size(), 1u);
+    EXPECT_EQ(plan.logs[0].vehicle, "Red van");
+
+    request.vehicle = "Green bus";
+    EXPECT_TRUE(Mentions(PlanImport(Fixture("fuelly.csv"), request), "'Blue hatch', 'Red van'"));
+    request = Request();
+    request.into = dir.file("Car.flra");
+    EXPECT_TRUE(Mentions(PlanImport(Fixture("fuelly.csv"), request), "--into needs --vehicle"));
+
+    // A name that cannot name a file, and a log that is there already.
+    std::string slash = Fixture("fuelly.csv");
+    slash.replace(slash.find("\"Red van\""), 9, "\"AC/DC van\"");
+    EXPECT_TRUE(Mentions(PlanImport(slash, Request()), "--into"));
+    test::WriteBytes(dir.file("Blue hatch.flra"), {});
+    plan = PlanImport(Fixture("fuelly.csv"), Request());
+    EXPECT_TRUE(Mentions(plan, "Blue hatch.flra already exists"));
+}
+
+TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
+    const std::string bytes =
+        "\"## Vehicle\"\n\"Name\",\"DistUnit\",\"FuelUnit\",\"TankCount\",\"Tank1Type\","
+        "\"Tank2Type\",\"FuelUnitTank2\"\n\"Bi-fuel\",\"0\",\"0\",\"2\",\"100\",\"200\",\"0\"\n"
+        "\"## Log\"\n\"Data\",\"Odo (km)\",\"Fuel (litres)\",\"Full\",\"Missed\",\"TankNumber\"\n"
+        "\"2024-06-21\",\"45210\",\"38.2\",\"1\",\"0\",\"1\"\n"
+        "\"2024-06-20\",\"45100\",\"20\",\"1\",\"0\",\"2\"\n";
+    ImportRequest request = Request();
+    EXPECT_TRUE(Mentions(PlanImport(bytes, request), "--tank 1 or --tank 2"));
+    request.tank = 2;
+    const ImportPlan plan = PlanImport(bytes, request);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45100}));
+}
+
+TEST_F(ImportPlanTest, aBadRowStopsEverythingUnlessTheRestIsWanted) {
+    const std::string bytes =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/21/2024,45210,38.2,,,True,False,,\n"
+        "6/31/2024,44900,12,,,True,False,,\n";
+    ImportRequest request = Request();
+    request.distanceUnit = 0;
+    request.volumeUnit = 0;
+    ImportPlan plan = PlanImport(bytes, request);
+    EXPECT_TRUE(Mentions(plan, "1 row cannot be read"));
+    EXPECT_FALSE(CarryOutImport(plan).ok);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    request.skipBad = true;
+    plan = PlanImport(bytes, request);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.problems.size(), 1u);
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45210}));
+}
+
+TEST_F(ImportPlanTest, aFailureOfALaterLogTakesTheNewLogsOfTheRunBack) {
+    const ImportPlan plan = PlanImport(Fixture("fuelly.csv"), Request());
+    ASSERT_TRUE(plan.ok());
+    // Another program makes the second log's file between the plan and the writing.
+    test::WriteBytes(dir.file("Red van.flra"), {7});
+    const ImportOutcome outcome = CarryOutImport(plan);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failedPath, dir.file("Red van.flra"));
+    EXPECT_EQ(outcome.status.error, LogError::AlreadyExists);
+    EXPECT_FALSE(fs::exists(dir.file("Blue hatch.flra")));
+    EXPECT_EQ(ReadBytes(dir.file("Red van.flra")), std::vector<std::uint8_t>{7});
+}
+
+TEST_F(ImportPlanTest, aFullDiskLeavesNoNewLogAndTheExistingOneAsItWas) {
+    // Room for the first vehicle's log (24 + 24 bytes) but not the second's (24 + 3 * 24).
+    const std::string twoVehicles =
+        "car_name,odometer,miles,gallons,fuelup_date,missed_fuelup,partial_fuelup\n"
+        "Small,100,0,1,2024-01-01,0,0\n"
+        "Large,100,0,1,2024-01-01,0,0\nLarge,200,100,1,2024-01-02,0,0\n"
+        "Large,300,100,1,2024-01-03,0,0\n";
+    const ImportPlan fresh = PlanImport(twoVehicles, Request());
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_EQ(fresh.logs.size(), 2u);
+    const auto limited = [](const ImportPlan& plan, rlim_t limit) {
+        return InChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 100;
+            const ImportOutcome outcome = CarryOutImport(plan);
+            return outcome.ok ? 0 : outcome.status.error == LogError::DiskFull ? 1 : 2;
+        });
+    };
+    int status = limited(fresh, 72);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    const std::string log = dir.file("Car.flra");
+    const auto before = test::LogBytes({test::Fill(100), test::Fill(200)});
+    test::WriteBytes(log, before);
+    ImportRequest request = Request();
+    request.into = log;
+    request.vehicle = "Blue hatch";
+    const ImportPlan into = PlanImport(Fixture("fuelly.csv"), request);
+    ASSERT_TRUE(into.ok());
+    status = limited(into, before.size() + 24);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(log), before);
+    EXPECT_EQ(test::OtherFiles(dir.path(), "Car.flra"), std::vector<std::string>{});
+}
+
+detail::RewriteStep g_killAt;
+void KillAtStep(detail::RewriteStep step) {
+    if (step == g_killAt) raise(SIGKILL);
+}
+
+TEST_F(ImportPlanTest, aKilledImportLeavesTheLogAsItWasOrWithEveryFillUp) {
+    const std::string log = dir.file("Car.flra");
+    const auto before = test::LogBytes({test::Fill(100), test::Fill(200)});
+    ImportRequest request = Request();
+    request.into = log;
+    request.vehicle = "Blue hatch";
+    test::WriteBytes(log, before);
+    const ImportPlan plan = PlanImport(Fixture("fuelly.csv"), request);
+    ASSERT_TRUE(plan.ok());
+    using detail::RewriteStep;
+    for (const RewriteStep step : {RewriteStep::TempCreated, RewriteStep::TempWritten,
+                                   RewriteStep::TempSynced, RewriteStep::Renamed}) {
+        test::WriteBytes(log, before);
+        g_killAt = step;
+        const int status = InChild([&] {
+            detail::SetRewriteHook(KillAtStep);
+            CarryOutImport(plan);
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << static_cast<int>(step);
+        const std::size_t records = (ReadBytes(log).size() - kHeaderSize) / kRecordSize;
+        EXPECT_EQ(records, step >= RewriteStep::Renamed ? 4u : 2u) << static_cast<int>(step);
+        if (step < RewriteStep::Renamed) {
+            EXPECT_EQ(ReadBytes(log), before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fillora
