@@ -34,13 +34,20 @@ build() {
   local src=$work/fillora-$version
   mkdir -p "$src"
   git ls-files -z | xargs -0 cp -P --parents -t "$src"
-  (
+  mkdir -p "$out"
+  rm -f "$out"/fillora_*
+  # The build's long output goes to a log; a failure shows what failed.
+  echo "package: building with dpkg-buildpackage -us -uc -b (output in $out/build.log)"
+  if ! (
     cd "$src"
     DEB_BUILD_OPTIONS="parallel=${FILLORA_PACKAGE_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" \
       dpkg-buildpackage -us -uc -b
-  )
-  mkdir -p "$out"
-  rm -f "$out"/fillora_*
+  ) >"$out/build.log" 2>&1; then
+    grep -E -A20 '\[  FAILED  \]|Failure$|error:|FAILED:' "$out/build.log" | head -200 >&2
+    tail -30 "$out/build.log" >&2
+    fail "dpkg-buildpackage failed"
+  fi
+  grep -E '^[0-9]+% tests passed' "$out/build.log" || true
   mv "$work"/fillora_"$version"_* "$out"/
   rm -rf "$src"
 }
