@@ -8,13 +8,13 @@
 namespace fillora {
 
 void WireChooser(MainScreenHooks& hooks) {
-    hooks.chooseFile = [](MainScreen& screen, const QString& startFolder, const QString& pattern,
-                          QString& chosenPath) {
+    hooks.chooseFile = [](MainScreen& screen, const std::string& startFolder,
+                          const QString& pattern, std::string& chosenPath) {
         FileChooserRecord record;
-        record.startFolder = startFolder.toStdString();
+        record.startFolder = startFolder;
         record.pattern = pattern.toStdString();
         if (ChooseFile(&screen, record) != kDialogOk) return 0;
-        chosenPath = QString::fromStdString(record.chosenPath);
+        chosenPath = record.chosenPath;
         return kDialogOk;
     };
 }

@@ -1,19 +1,19 @@
 // Plugs the CSV export into the main screen's "CSV 내보내기" command (see program_hooks.h).
-#include <QTreeView>
-
 #include <new>
+
+#include <QTreeView>
 
 #include "app/program_hooks.h"
 #include "export/csv_export.h"
-#include "export/list_sheet.h"
 #include "mainscreen/main_screen.h"
 #include "settings/app_settings.h"
 
 namespace fillora {
 
 void WireExport(MainScreenHooks& hooks) {
-    // The export writes what the list shows, in the order the user last chose.
-    // A list that is switched off holds no rows of the current log (none is
+    // The export writes what the list shows, in the order the user last chose:
+    // the list is a view of the screen's view model, whose rows it sorts. A
+    // list that is switched off holds no rows of the current log (none is
     // open, or another log failed part-way), so nothing goes beside it.
     // A failure other than having no log names its reason under "Failure.".
     hooks.exportCsv = [](MainScreen& screen, QString& why) {
@@ -21,7 +21,7 @@ void WireExport(MainScreenHooks& hooks) {
         if (!list || !list->model() || !list->isEnabled()) return false;
         ExportStatus status;
         try {
-            if (ExportCsv(SheetFromList(*list->model()), screen.Settings().DataPath, nullptr,
+            if (ExportCsv(SheetFromView(screen.View()), screen.Settings().DataPath, nullptr,
                           &status))
                 return true;
         } catch (const std::bad_alloc&) {

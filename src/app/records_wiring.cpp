@@ -1,5 +1,7 @@
 // Plugs the fill-up entry, delete confirmation and new vehicle log dialogs into the main screen's
 // commands (see program_hooks.h).
+#include <QFile>
+
 #include "app/program_hooks.h"
 #include "dialogs/delete_dialog.h"
 #include "dialogs/fill_up_dialog.h"
@@ -27,8 +29,8 @@ void WireRecords(MainScreenHooks& hooks) {
         return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen& screen) {
-        return RunNewLogDialog(&screen, screen.Settings(),
-                               screen.Context().programFolder.toStdString())
+        return RunNewLogDialog(&screen, screen.Settings(), screen.StoredSettings(),
+                               QFile::encodeName(screen.Context().programFolder).toStdString())
                    ? kDialogOk
                    : kDialogCancel;
     };

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -93,6 +94,11 @@ private:
 
     std::string typeFilter_;
     std::vector<ChooserEntry> entries_;
+    // The name a tapped file put into the name box, as the file system's
+    // bytes, and the text it showed there: a name that is not UTF-8 shows
+    // with replacement characters but must still choose the very file.
+    std::string shownName_;
+    QString shownText_;
     QComboBox* typeCombo_;
     QLineEdit* nameEdit_;
     UpButton* upButton_;
@@ -205,6 +211,7 @@ void ChooserDialog::Refresh() {
 
 void ChooserDialog::RefreshListing() {
     list_->clear();
+    shownName_.clear();
     std::string& folder = Session().currentFolder;
     if (folder.size() < 2) folder.clear();
     const bool filtered = typeCombo_->currentIndex() > 0 && !typeFilter_.empty();
@@ -244,14 +251,15 @@ void ChooserDialog::FillEntryDisplay(QTreeWidgetItem& item, const ChooserEntry& 
 void ChooserDialog::FillFolderCombo() {
     folderCombo_->clear();
     const auto entries = FolderComboEntries(Session().currentFolder);
-    for (const auto& entry : entries) folderCombo_->addItem(ToQt(entry));
+    for (const auto& entry : entries)
+        folderCombo_->addItem(ToQt(entry), QByteArray::fromStdString(entry));
     folderCombo_->setCurrentIndex(static_cast<int>(entries.size()) - 1);
 }
 
 std::optional<std::string> ChooserDialog::FolderFromCombo() const {
     std::vector<std::string> entries;
     for (int i = 0; i < folderCombo_->count(); ++i)
-        entries.push_back(folderCombo_->itemText(i).toStdString());
+        entries.push_back(folderCombo_->itemData(i).toByteArray().toStdString());
     return FolderFromComboEntries(entries, folderCombo_->currentIndex());
 }
 
@@ -279,12 +287,17 @@ void ChooserDialog::SortListing(int sortCode) {
 std::optional<std::string> ChooserDialog::SelectedName() const {
     const auto selected = list_->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
-    return selected.front()->text(0).toStdString();
+    const auto slot = static_cast<std::size_t>(selected.front()->data(0, kSlotRole).toULongLong());
+    return entries_[slot].name;
 }
 
 void ChooserDialog::ShowSelection() {
     const auto name = SelectedName();
-    if (name && !IsFolder(Session().currentFolder, *name)) nameEdit_->setText(ToQt(*name));
+    if (name && !IsFolder(Session().currentFolder, *name)) {
+        shownName_ = *name;
+        shownText_ = ToQt(*name);
+        nameEdit_->setText(shownText_);
+    }
 }
 
 void ChooserDialog::OpenSelection() {
@@ -297,7 +310,10 @@ void ChooserDialog::Confirm() {
         Refresh();
         return;
     }
-    chosenName = nameEdit_->text().toStdString();
+    const QString typed = nameEdit_->text();
+    chosenName = !shownName_.empty() && typed == shownText_
+                     ? shownName_
+                     : QFile::encodeName(typed).toStdString();
     if (chosenName.empty()) return;
     if (EnterFolder(folder, chosenName)) {
         Refresh();

@@ -325,7 +325,9 @@ void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
     const auto sections = Sections(table, [&](std::size_t row) -> std::optional<std::string> {
         const std::string_view text = table.Trimmed(row, 0);
         if (!IsSingleField(table, row) || text.substr(0, 1) != "#") return std::nullopt;
-        return Lowercase(TrimSpaces(text.substr(text.find_first_not_of('#'))));
+        const auto name = text.find_first_not_of('#');
+        return name == std::string_view::npos ? std::string()
+                                              : Lowercase(TrimSpaces(text.substr(name)));
     });
     const Section* fills = nullptr;
     for (const Section& s : sections)

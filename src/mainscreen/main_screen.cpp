@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include "mainscreen/press_and_hold.h"
 #include "mainscreen/startup_log.h"
 #include "platform/locale_date.h"
+#include "platform/registry.h"
 #include "resources/icons/program_icon.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
@@ -65,7 +67,10 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     setWindowTitle(context_.title);
     setWindowIcon(ProgramIcon());
     view_.formatDate = FormatLocaleShortDate;
-    LoadSettings(settings_);
+    if (!LoadSettings(settings_))
+        qWarning("fillora: cannot read the settings from %s; the defaults are used",
+                 RegistryFilePath().c_str());
+    storedSettings_ = settings_;
     BuildControls();
     BuildMenuBar();
     // Ctrl+Q leaves the program as "종료" does.
@@ -170,12 +175,14 @@ void MainScreen::BuildControls() {
     listOrGraph_->addWidget(graph_);
     root->addWidget(listOrGraph_, 1);
 
+    // The titles are the view model's, as the export and fillora-cli show them.
+    const auto title = [this](int column) {
+        return QString::fromStdString(ColumnTitle(view_, column));
+    };
     const ListColumn columns[kListColumns] = {
-        {QStringLiteral("날짜"), settings_.LvDate, false},
-        {QStringLiteral("총주행"), settings_.LvOdo, true},
-        {QStringLiteral("주행"), settings_.LvTrip, true},
-        {QStringLiteral("주유량"), settings_.LvCharge, true},
-        {QStringLiteral("Mileage"), settings_.LvMileage, true},
+        {title(0), settings_.LvDate, false},   {title(1), settings_.LvOdo, true},
+        {title(2), settings_.LvTrip, true},    {title(3), settings_.LvCharge, true},
+        {title(4), settings_.LvMileage, true},
     };
     state_.listView = CreateListColumns(this, kListView, columns);
 
@@ -218,9 +225,8 @@ void MainScreen::Open() {
     // written to by an entry, an edit or a deletion.
     SetLogControlsEnabled(false);
     show();
-    ChooseStartupLog(context_, settings_);
-    if (!LoadLogIntoScreen(QString::fromStdString(settings_.DataPath)))
-        DispatchCommand(kCommandNewLog);
+    ChooseStartupLog(context_, settings_, storedSettings_);
+    if (!LoadLogIntoScreen(settings_.DataPath)) DispatchCommand(kCommandNewLog);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -337,7 +343,7 @@ void MainScreen::DeleteSelected() {
 }
 
 void MainScreen::ReloadLog() {
-    LoadLogIntoScreen(QString::fromStdString(settings_.DataPath));
+    LoadLogIntoScreen(settings_.DataPath);
     ApplyViewMode(state_.graphMode);
 }
 
@@ -345,9 +351,12 @@ bool MainScreen::OpenLogFromChooser() {
     if (!hooks_.chooseFile) return false;
     std::string folder;
     if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
-    QString start = folder.empty() ? context_.programFolder : QString::fromStdString(folder);
-    if (start.size() > 1 && start.endsWith(QLatin1Char(kPathSeparator))) start.chop(1);
-    QString chosen;
+    // Paths stay the file system's bytes: a name that is not UTF-8 must open
+    // the very file it names.
+    std::string start =
+        folder.empty() ? QFile::encodeName(context_.programFolder).toStdString() : folder;
+    if (start.size() > 1 && start.back() == kPathSeparator) start.pop_back();
+    std::string chosen;
     if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
         return false;
     LoadLogIntoScreen(chosen);
@@ -382,12 +391,14 @@ void MainScreen::ApplyColumnWidths(bool autoSize) {
     if (!list) return;
     const int widths[kListColumns] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
                                       settings_.LvCharge, settings_.LvMileage};
+    if (autoSize) {
+        const auto fitting = FittingColumnWidths(*list, view_);
+        for (int column = 0; column < kListColumns; ++column)
+            if (widths[column] != 0) list->setColumnWidth(column, fitting[column]);
+        return;
+    }
     for (int column = 0; column < kListColumns; ++column) {
         const int width = widths[column];
-        if (autoSize) {
-            if (width != 0) list->setColumnWidth(column, FittingColumnWidth(*list, view_, column));
-            continue;
-        }
         list->setColumnHidden(column, width == 0);
         if (width != 0) list->setColumnWidth(column, width);
     }
@@ -405,7 +416,11 @@ void MainScreen::SaveColumnWidths() {
                              &settings_.LvMileage};
     for (int column = 1; column < kListColumns; ++column)
         if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
-    SaveSettings(settings_);
+    SaveSettingsChanges();
+}
+
+bool MainScreen::SaveSettingsChanges() {
+    return SaveChangedSettings(settings_, storedSettings_);
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {

@@ -50,9 +50,10 @@ struct MainScreenHooks {
     std::function<void(MainScreen& screen, std::uint32_t dataLink)> applyFileAssociation;
 
     // The file chooser over `startFolder` with `pattern` ("*.flra"); on
-    // kDialogOk `chosenPath` holds the full path of the chosen file.
-    std::function<int(MainScreen& screen, const QString& startFolder, const QString& pattern,
-                      QString& chosenPath)>
+    // kDialogOk `chosenPath` holds the full path of the chosen file. Paths are
+    // the file system's bytes, which need not be valid UTF-8.
+    std::function<int(MainScreen& screen, const std::string& startFolder, const QString& pattern,
+                      std::string& chosenPath)>
         chooseFile;
     // Appends the list to the CSV file beside the current log; true on
     // success. On failure `why` may name the reason in a line of its own (a

@@ -2,20 +2,23 @@
 // always been known. Code and tests say "control 1027" and "command 40004".
 #pragma once
 
+#include "viewmodel/log_view.h"
+
 namespace fillora {
 
-// Controls of the main screen.
-inline constexpr int kSummaryGroup = 1025;  // group box "mileage", then the log's name
-inline constexpr int kListView = 1026;      // the fill-ups
-inline constexpr int kAverageEconomy = 1027;
-inline constexpr int kAverageUnit = 1028;  // "km/L" or "mpg"
-inline constexpr int kBestEconomy = 1029;
-inline constexpr int kBestUnit = 1030;
-inline constexpr int kAverageConsumption = 1031;
-inline constexpr int kBestConsumption = 1032;
-inline constexpr int kAverageDays = 1037;
+// Controls of the main screen. The summary panel's texts are the view
+// model's, under the numbers it gives them (viewmodel/log_view.h).
+inline constexpr int kSummaryGroup = kPanelCaption;  // group box "mileage", then the log's name
+inline constexpr int kListView = 1026;               // the fill-ups
+inline constexpr int kAverageEconomy = kPanelAverageEconomy;
+inline constexpr int kAverageUnit = kPanelAverageUnit;  // "km/L" or "mpg"
+inline constexpr int kBestEconomy = kPanelBestEconomy;
+inline constexpr int kBestUnit = kPanelBestUnit;
+inline constexpr int kAverageConsumption = kPanelAverageConsumption;
+inline constexpr int kBestConsumption = kPanelBestConsumption;
+inline constexpr int kAverageDays = kPanelAverageDays;
 inline constexpr int kDaysUnit = 1038;  // "일"
-inline constexpr int kNextFillUp = 1039;
+inline constexpr int kNextFillUp = kPanelNextDate;
 inline constexpr int kShowAverageLine = 1091;  // check box "평균" (graph mode only)
 inline constexpr int kShowBestLine = 1092;     // check box "최고" (graph mode only)
 inline constexpr int kMenuBarButton = 30000;   // "메뉴" on the bottom bar

@@ -1,5 +1,6 @@
 #include "mainscreen/startup_log.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "settings/app_settings.h"
@@ -8,14 +9,15 @@
 
 namespace fillora {
 
-void ChooseStartupLog(const AppContext& context, AppSettings& settings) {
+void ChooseStartupLog(const AppContext& context, AppSettings& settings, AppSettings& stored) {
     if (FileExists(context.commandLinePath)) {
         // Kept absolute, so the log is found again whatever folder the next start runs in.
-        settings.DataPath = QFileInfo(context.commandLinePath).absoluteFilePath().toStdString();
-        SaveSettings(settings);
-    } else if (!FileExists(QString::fromStdString(settings.DataPath))) {
+        settings.DataPath =
+            QFile::encodeName(QFileInfo(context.commandLinePath).absoluteFilePath()).toStdString();
+        SaveChangedSettings(settings, stored);
+    } else if (!FileExists(QFile::decodeName(QByteArray::fromStdString(settings.DataPath)))) {
         settings.DataPath.clear();
-        SaveSettings(settings);
+        SaveChangedSettings(settings, stored);
     }
 }
 

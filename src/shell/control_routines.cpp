@@ -1,6 +1,5 @@
 #include "shell/control_routines.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include <QAbstractButton>
@@ -33,12 +32,6 @@ int GetCheck(const QWidget* dialog, int id) {
 int SetRadioInRange(QWidget* dialog, int first, int last, int idToSet) {
     for (int id = first; id <= last; ++id) SetCheck(dialog, id, id == idToSet ? 1 : 0);
     return 0;
-}
-
-int GetRadioIdInRange(const QWidget* dialog, int first, int last) {
-    for (int id = first; id <= last; ++id)
-        if (GetCheck(dialog, id) == 1) return id;
-    return first;
 }
 
 int GetRadioIndexInRange(const QWidget* dialog, int first, int last) {
@@ -94,32 +87,9 @@ bool SetColumnHeaderText(QAbstractItemView* list, int column, const QString& tex
     return list->model()->setHeaderData(column, Qt::Horizontal, text, Qt::DisplayRole);
 }
 
-int SetRedraw(QWidget* widget, bool on) {
-    if (widget) widget->setUpdatesEnabled(on);
-    return 0;
-}
-
 void ShowSystemError(QWidget* parent, int error) {
     ShowMessage(parent, QString::fromLocal8Bit(std::strerror(error)), QStringLiteral("Error"),
                 QMessageBox::Information);
-}
-
-void ShowLastError() {
-    ShowSystemError(nullptr, errno);
-}
-
-bool FitWidthToParent(QWidget* control, int margin) {
-    if (!control || !control->parentWidget()) return false;
-    control->resize(control->parentWidget()->contentsRect().width() - margin, control->height());
-    return true;
-}
-
-bool CenterHorizontally(QWidget* control) {
-    if (!control || !control->parentWidget()) return false;
-    const int x = (control->parentWidget()->contentsRect().width() - control->width()) / 2;
-    if (x <= 0) return false;
-    control->move(x, control->y());
-    return true;
 }
 
 }  // namespace fillora

@@ -1,6 +1,6 @@
 // Small routines over controls found by number, shared by every window of the
 // program: check boxes and radio groups, the selected row of a list and its
-// tag, list columns, and a little geometry. A state is 0 (clear) or 1 (set).
+// tag, list columns, and the system's error text. A state is 0 (clear) or 1 (set).
 #pragma once
 
 #include <span>
@@ -24,8 +24,6 @@ void SetCheck(QWidget* dialog, int id, int state);
 int GetCheck(const QWidget* dialog, int id);
 // Sets every button numbered first..last: 1 for `idToSet`, 0 for the others.
 int SetRadioInRange(QWidget* dialog, int first, int last, int idToSet);
-// The number of the first set button in first..last; `first` when none is set.
-int GetRadioIdInRange(const QWidget* dialog, int first, int last);
 // The position within first..last of the first set button; 0 when none is set.
 int GetRadioIndexInRange(const QWidget* dialog, int first, int last);
 
@@ -50,17 +48,8 @@ struct ListColumn {
 QTreeView* CreateListColumns(QWidget* dialog, int id, std::span<const ListColumn> columns);
 // Sets the header of `column`, only when that column exists.
 bool SetColumnHeaderText(QAbstractItemView* list, int column, const QString& text);
-// Suspends (false) or resumes (true) drawing of `widget`.
-int SetRedraw(QWidget* widget, bool on);
 // Shows the system's text for `error` (an errno value) over `parent` in a
 // message box captioned "Error".
 void ShowSystemError(QWidget* parent, int error);
-// ShowSystemError for the last error of this thread (errno), without a parent.
-void ShowLastError();
-// Makes `control` as wide as its parent's inside less `margin`, keeping its
-// height and position; false when it has no parent.
-bool FitWidthToParent(QWidget* control, int margin);
-// Centres `control` horizontally within its parent when it fits; true when it moved.
-bool CenterHorizontally(QWidget* control);
 
 }  // namespace fillora

@@ -70,7 +70,10 @@ inline constexpr int kPanelAverageConsumption = 1031;
 inline constexpr int kPanelBestConsumption = 1032;
 inline constexpr int kPanelAverageDays = 1037;
 inline constexpr int kPanelNextDate = 1039;
-inline constexpr int kPanelControls[] = {1025, 1027, 1028, 1029, 1030, 1031, 1032, 1037, 1039};
+inline constexpr int kPanelControls[] = {
+    kPanelCaption,         kPanelAverageEconomy, kPanelAverageUnit,
+    kPanelBestEconomy,     kPanelBestUnit,       kPanelAverageConsumption,
+    kPanelBestConsumption, kPanelAverageDays,    kPanelNextDate};
 
 struct SummaryPanel {
     std::string caption = "mileage";        // 1025

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <map>
 
 #include "about/about_box.h"
@@ -11,6 +10,7 @@
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/string_table.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -19,9 +19,7 @@ namespace {
 std::map<int, QString> ReadAboutBox(const AppContext& context) {
     std::map<int, QString> texts;
     bool sawIcon = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
+    test::WhenModal step([&](QWidget* box) {
         EXPECT_EQ(box->windowTitle(), "Version");
         for (int id : {1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020}) {
             auto* label = FindControlAs<QLabel>(box, id);

@@ -15,11 +15,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "chooser/chooser_dialog.h"
 #include "shell/control_id.h"
+#include "support/modal_driver.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
@@ -79,18 +79,13 @@ protected:
     // Runs the chooser with `steps` acting on the open dialog; closes it with
     // Cancel if the steps left it open.
     int Run(FileChooserRecord& record, const std::function<void(QDialog&)>& steps) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), "Choose file");
-            steps(*dialog);
-            ran = true;
-            if (dialog->isVisible()) FindControlAs<QAbstractButton>(dialog, 2)->click();
-        });
-        const int result = ChooseFile(nullptr, record);
-        EXPECT_TRUE(ran);
-        return result;
+        test::WhenModal step(
+            [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), "Choose file");
+                if (auto* chooser = qobject_cast<QDialog*>(dialog)) steps(*chooser);
+            },
+            test::LeftOpen::Cancel);
+        return ChooseFile(nullptr, record);
     }
     FileChooserRecord Start(const fs::path& folder, std::string pattern = "*.flra") {
         FileChooserRecord record;
@@ -253,6 +248,23 @@ TEST_F(ChooserDialogTest, aSingleTapOnAFileChoosesItAndOnAFolderEntersIt) {
     FileChooserRecord again;
     again.pattern = "*.flra";
     Run(again, [&](QDialog& d) { EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Cars"); });
+}
+
+TEST_F(ChooserDialogTest, aNameThatIsNotUtf8ChoosesTheVeryFileItNames) {
+    // Shown with a replacement character, but the bytes go back unchanged,
+    // whether the file is tapped or picked through the folder box.
+    const std::string bad = "bad\xffname.flra";
+    MakeFolders({"Cars\xfe"}, {"Cars\xfe/" + bad});
+    FileChooserRecord record = Start(dir.path());
+    Run(record, [&](QDialog& d) {
+        TapRow(d, "Cars\xfe");
+        // Back up through the folder box and down again by its entry.
+        Choose(FolderCombo(d), FolderCombo(d)->count() - 2);
+        TapRow(d, "Cars\xfe");
+        EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"bad\xef\xbf\xbdname.flra"}));
+        TapRow(d, bad);
+    });
+    EXPECT_EQ(record.chosenPath, dir.file("Cars\xfe/" + bad));
 }
 
 TEST_F(ChooserDialogTest, cancelWritesNothingAndOverlongNamesAreRefused) {

@@ -11,46 +11,21 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "app/program_hooks.h"
-#include "export/list_sheet.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
 #include "shell/app_context.h"
 #include "shell/control_id.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
-
-TEST(ListSheet, readsTitlesAndCellsInTheOrderTheListShows) {
-    QStandardItemModel model(0, 5);
-    const QStringList titles{"날짜", "총주행", "주행", "주유량", "km/L"};
-    model.setHorizontalHeaderLabels(titles);
-    model.appendRow({new QStandardItem("2005-03-01"), new QStandardItem("1000.0"),
-                     new QStandardItem("----"), new QStandardItem("40.00"), new QStandardItem("")});
-    model.appendRow({new QStandardItem("2005-03-15"), new QStandardItem("1500.0"),
-                     new QStandardItem("500.0"), new QStandardItem("15.00"),
-                     new QStandardItem("33.33")});
-    QSortFilterProxyModel sorted;
-    sorted.setSourceModel(&model);
-    sorted.sort(0, Qt::DescendingOrder);
-
-    const CsvSheet sheet = SheetFromList(sorted);
-    EXPECT_EQ(sheet.titles, (std::vector<std::string>{"날짜", "총주행", "주행", "주유량", "km/L"}));
-    ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[0],
-              (std::vector<std::string>{"2005-03-15", "1500.0", "500.0", "15.00", "33.33"}));
-    EXPECT_EQ(sheet.rows[1],
-              (std::vector<std::string>{"2005-03-01", "1000.0", "----", "40.00", ""}));
-}
 
 // The main screen with the chooser, the export and the about box plugged in.
 class ChooserWiring : public test::ScreenTest {
@@ -98,14 +73,14 @@ TEST_F(ChooserWiring, aboutOpensTheVersionBoxOverTheScreen) {
     MainScreen& s = MakeWired();
     QString title;
     QWidget* parent = nullptr;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        parent = box->parentWidget();
-        box->accept();
-    });
-    s.DispatchCommand(kCommandAbout);
+    {
+        test::WhenModal step([&](QWidget* box) {
+            title = box->windowTitle();
+            parent = box->parentWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->accept();
+        });
+        s.DispatchCommand(kCommandAbout);
+    }
     EXPECT_EQ(title, "Version");
     EXPECT_EQ(parent, &s);
 }
@@ -123,16 +98,17 @@ std::vector<std::string> ListDates(const MainScreen& screen) {
     return dates;
 }
 
-// Drives the chooser that the next command opens: `steps` act on it, then it
+// Drives the chooser that the open command opens: `steps` act on it, then it
 // is cancelled if still open.
-void InNextChooser(const std::function<void(QDialog&)>& steps) {
-    QTimer::singleShot(0, [steps] {
-        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(chooser, nullptr);
-        ASSERT_EQ(chooser->windowTitle(), "Choose file");
-        steps(*chooser);
-        if (chooser->isVisible()) chooser->reject();
-    });
+void OpenWithChooser(MainScreen& screen, const std::function<void(QDialog&)>& steps) {
+    test::WhenModal step(
+        [&](QWidget* dialog) {
+            auto* chooser = qobject_cast<QDialog*>(dialog);
+            EXPECT_EQ(dialog->windowTitle(), "Choose file");
+            if (chooser && dialog->windowTitle() == "Choose file") steps(*chooser);
+        },
+        test::LeftOpen::Cancel);
+    screen.DispatchCommand(kCommandOpen);
 }
 
 void Choose(QComboBox* combo, int index) {
@@ -184,12 +160,11 @@ TEST_F(ChooserWiring, openTakesAChosenLogOnlyWhenItLoads) {
 
     // Cancelled: the list and the current log stay as they were.
     std::vector<std::string> offered;
-    InNextChooser([&](QDialog& chooser) {
+    OpenWithChooser(s, [&](QDialog& chooser) {
         auto* list = FindControlAs<QTreeWidget>(&chooser, 1006);
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             offered.push_back(list->topLevelItem(i)->text(0).toStdString());
     });
-    s.DispatchCommand(kCommandOpen);
     EXPECT_EQ(offered,
               (std::vector<std::string>{"First.flra", "Second.flra"}));  // the log's folder
     EXPECT_EQ(settings.DataPath, first);
@@ -197,17 +172,15 @@ TEST_F(ChooserWiring, openTakesAChosenLogOnlyWhenItLoads) {
     EXPECT_EQ(ListDates(s), firstRows);
 
     // A file that is no log does not load: the current log stays.
-    InNextChooser([](QDialog& chooser) {
+    OpenWithChooser(s, [](QDialog& chooser) {
         Choose(FindControlAs<QComboBox>(&chooser, 1010), 0);  // "All (*.*)"
         TypeAndConfirm(chooser, "notes.txt");
     });
-    s.DispatchCommand(kCommandOpen);
     EXPECT_EQ(settings.DataPath, first);
     EXPECT_EQ(Stored().DataPath, first);
 
     // A log that loads becomes the current one.
-    InNextChooser([](QDialog& chooser) { TypeAndConfirm(chooser, "Second.flra"); });
-    s.DispatchCommand(kCommandOpen);
+    OpenWithChooser(s, [](QDialog& chooser) { TypeAndConfirm(chooser, "Second.flra"); });
     EXPECT_EQ(settings.DataPath, second);
     EXPECT_EQ(Stored().DataPath, second);
     EXPECT_EQ(ListDates(s).size(), 3u);

@@ -4,8 +4,9 @@
 #include "dialog_test_logs.h"
 #include "dialogs/delete_dialog.h"
 #include "logdata/log_store.h"
-#include "modal_driver.h"
 #include "platform/locale_date.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {

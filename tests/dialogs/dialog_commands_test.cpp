@@ -1,4 +1,6 @@
 // The main screen's commands as they run with the program's own dialogs.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
@@ -7,8 +9,8 @@
 #include "app/program_hooks.h"
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
-#include "modal_driver.h"
 #include "platform/locale_date.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -160,6 +162,37 @@ TEST_F(DialogCommandsTest, aDeletionThatFailsSaysWhyAndLeavesTheLogAsItWas) {
     EXPECT_TRUE(messages.seen[0].text.contains(kDeletionCopyName));
     EXPECT_EQ(test::ReadBytes(log), before);
     EXPECT_EQ(test::ReadBytes(leftover), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
+}
+
+TEST_F(DialogCommandsTest, aReadOnlyLogStaysAsItIsAndEveryChangeSaysWhy) {
+    MainScreen& screen = Open(test::WorkedExample());
+    ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+    const auto before = test::ReadBytes(log);
+    const auto saysReadOnly = [&](const char* start) {
+        ASSERT_EQ(messages.seen.size(), 1u) << start;
+        EXPECT_TRUE(messages.seen[0].text.startsWith(QString::fromUtf8(start)))
+            << messages.seen[0].text.toStdString();
+        EXPECT_TRUE(messages.seen[0].text.contains("읽기 전용"))
+            << messages.seen[0].text.toStdString();
+        messages.seen.clear();
+    };
+    {
+        WhenModal step([&](QWidget* dialog) {
+            Type(dialog, 1041, "1700");
+            Tap(dialog, 1);
+            Tap(dialog, 2);  // the entry stays open after the failure; the user gives up
+        });
+        screen.DispatchCommand(kCommandEnter);
+    }
+    saysReadOnly("저장하지 못했습니다.");
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    {
+        WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
+        screen.DispatchCommand(kCommandDelete);
+    }
+    saysReadOnly("이 항목을 지우지 않았습니다.");
+    EXPECT_EQ(test::ReadBytes(log), before);
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
 }
 

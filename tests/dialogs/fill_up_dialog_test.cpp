@@ -9,7 +9,8 @@
 #include "dialog_test_logs.h"
 #include "dialogs/fill_up_dialog.h"
 #include "logdata/log_store.h"
-#include "modal_driver.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {

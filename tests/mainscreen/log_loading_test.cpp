@@ -83,7 +83,7 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     };
 
     // Not a log by its name: the old rows stay, in odometer order; the buttons stay on.
-    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(text)));
+    EXPECT_FALSE(s.LoadLogIntoScreen(text));
     expectPlaceholders();
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
     EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
@@ -91,14 +91,14 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
 
     // A folder named like a log cannot be opened: the same.
     std::filesystem::create_directory(registry.dir().file("Folder.flra"));
-    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(registry.dir().file("Folder.flra"))));
+    EXPECT_FALSE(s.LoadLogIntoScreen(registry.dir().file("Folder.flra")));
     expectPlaceholders();
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_EQ(Stored().DataPath, car);
 
     // A log name with no file (a log that vanished): the same, and nothing is made.
     const std::string fresh = registry.dir().file("New.flra");
-    EXPECT_FALSE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_FALSE(s.LoadLogIntoScreen(fresh));
     EXPECT_FALSE(std::filesystem::exists(fresh));
     expectPlaceholders();
     EXPECT_EQ(List()->model()->rowCount(), 3);
@@ -106,7 +106,7 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
 
     // No path: placeholders, the rows untouched, the buttons and the list off.
     WriteLog("New.flra", test::WorkedExample());
-    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(fresh)));
+    EXPECT_TRUE(s.LoadLogIntoScreen(fresh));
     EXPECT_FALSE(s.LoadLogIntoScreen(""));
     expectPlaceholders();
     EXPECT_EQ(List()->model()->rowCount(), 3);
@@ -122,7 +122,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
                      Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
     const auto failingLoad = [&](const std::string& path) {
         test::ReadFailureAfter failure(2);
-        return screen->LoadLogIntoScreen(QString::fromStdString(path));
+        return screen->LoadLogIntoScreen(path);
     };
     const auto expectTwoRecordsShown = [&] {
         EXPECT_EQ(Column(1), QStringList({"5000.0", "5500.0"}));
@@ -153,7 +153,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     // are Van's now: edit, delete and entry would reach the wrong file, and
     // the export would put Van's rows beside Car, so they are switched off.
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
-    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    ASSERT_TRUE(s.LoadLogIntoScreen(car));
     EXPECT_FALSE(failingLoad(van));
     expectTwoRecordsShown();
     expectControlsEnabled(false);
@@ -167,7 +167,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
 
     // The current log failing part-way still shows its own records under
     // their own tags, so the controls come back with the rows of the reload.
-    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    ASSERT_TRUE(s.LoadLogIntoScreen(car));
     WriteLog("Car.flra", {Fill(2006, 1, 1, 5000, 40, true), Fill(2006, 1, 11, 5500, 25, true),
                           Fill(2006, 1, 21, 6000, 30, true)});
     EXPECT_FALSE(failingLoad(car));
@@ -211,16 +211,27 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
             records.push_back(Fill(2005, 1, 1 + i % 28, 1000 + 10 * i, 5, true));
         const std::string path = WriteLog("Long.flra", records);
         QSignalSpy spy(&s, &MainScreen::loadProgressReported);
-        ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(path)));
-        ASSERT_EQ(spy.count(), c.records) << c.records;
+        ASSERT_TRUE(s.LoadLogIntoScreen(path));
+        // One report for the first record and one for each record that moves
+        // the bar: every position once, in order, with the dialog on screen.
+        ASSERT_EQ(spy.count(), c.range) << c.records;
         std::map<int, int> seen;
+        int expectedPosition = 0;
         for (const QList<QVariant>& report : spy) {
             seen[report[0].toInt()] = report[1].toInt();
+            EXPECT_EQ(report[1].toInt(), expectedPosition++) << "record " << report[0].toInt();
             EXPECT_EQ(report[2].toInt(), c.range);
             EXPECT_TRUE(report[3].toBool()) << "dialog hidden at record " << report[0].toInt();
         }
-        for (const auto& [record, position] : c.positions)
-            EXPECT_EQ(seen[record], position) << c.records << " records, record " << record;
+        for (const auto& [record, position] : c.positions) {
+            const auto found = seen.find(record);
+            if (found != seen.end()) {
+                EXPECT_EQ(found->second, position) << c.records << " records, record " << record;
+            }
+            // A record left unreported leaves the bar where the one before set it.
+            EXPECT_EQ(ProgressPosition(c.records, c.range, record), position)
+                << c.records << ", " << record;
+        }
         EXPECT_EQ(s.Progress().progressDialog, nullptr);
         EXPECT_EQ(s.Progress().progressRange, 0);
         EXPECT_EQ(s.Progress().progressTotal, c.records);
@@ -229,12 +240,26 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
         EXPECT_TRUE(List()->viewport()->rect().contains(last.center())) << c.records;
     }
 
+    // The record after a report is the first one to move the bar.
+    for (const int total : {1, 50, 51, 199, 200, 1234, 99999}) {
+        const int range = std::min(total, 50);
+        for (int i = 0; i < total; ++i) {
+            int next = i + 1;
+            while (next < total &&
+                   ProgressPosition(total, range, next) == ProgressPosition(total, range, i))
+                ++next;
+            if (next < total) {
+                ASSERT_EQ(NextProgressStep(total, range, i), std::uint64_t(next))
+                    << total << ", " << i;
+            }
+        }
+    }
+
     // An empty log opens no dialog; neither does any log with the setting off.
     QSignalSpy spy(&s, &MainScreen::loadProgressReported);
-    EXPECT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(WriteLog("Empty.flra", {}))));
+    EXPECT_TRUE(s.LoadLogIntoScreen(WriteLog("Empty.flra", {})));
     s.Settings().Progress = 0;
-    EXPECT_TRUE(
-        s.LoadLogIntoScreen(QString::fromStdString(WriteLog("Car.flra", test::WorkedExample()))));
+    EXPECT_TRUE(s.LoadLogIntoScreen(WriteLog("Car.flra", test::WorkedExample())));
     EXPECT_EQ(spy.count(), 0);
 }
 
@@ -434,11 +459,13 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     const std::string other = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
     const std::string broken = WriteLog("Van.txt", {});
     settings.DataPath = car;
-    QString answer;
+    std::string answer;
     int result = kDialogCancel;
-    QString startFolder, pattern;
+    std::string startFolder;
+    QString pattern;
     MainScreenHooks hooks;
-    hooks.chooseFile = [&](MainScreen&, const QString& folder, const QString& p, QString& chosen) {
+    hooks.chooseFile = [&](MainScreen&, const std::string& folder, const QString& p,
+                           std::string& chosen) {
         startFolder = folder;
         pattern = p;
         chosen = answer;
@@ -448,22 +475,39 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     s.Open();
 
     EXPECT_FALSE(s.OpenLogFromChooser());  // cancelled
-    EXPECT_EQ(startFolder.toStdString(), registry.dir().path().string());
+    EXPECT_EQ(startFolder, registry.dir().path().string());
     EXPECT_EQ(pattern, "*.flra");
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_EQ(Text(kSummaryGroup), "Car");
 
     result = kDialogOk;
-    answer = QString::fromStdString(broken);
+    answer = broken;
     EXPECT_TRUE(s.OpenLogFromChooser());
     EXPECT_EQ(Stored().DataPath, car);
     EXPECT_EQ(Text(kSummaryGroup), "mileage");
 
-    answer = QString::fromStdString(other);
+    answer = other;
     s.DispatchCommand(kCommandOpen);
     EXPECT_EQ(Stored().DataPath, other);
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(List()->model()->rowCount(), 1);
+}
+
+TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {
+    const std::string bad = WriteLog("bad\xffname.flra", test::WorkedExample());
+    MainScreenHooks hooks;
+    hooks.chooseFile = [&](MainScreen&, const std::string&, const QString&, std::string& chosen) {
+        chosen = bad;
+        return kDialogOk;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    EXPECT_TRUE(s.OpenLogFromChooser());
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(s.Settings().DataPath, bad);
+    // Nothing was made under the name the replacement character would give.
+    for (const auto& entry : std::filesystem::directory_iterator(registry.dir().path()))
+        EXPECT_EQ(entry.path().filename().string().find("\xef\xbf\xbd"), std::string::npos);
 }
 
 TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSheetCloses) {
@@ -529,7 +573,7 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     rlimit tight = old;
     tight.rlim_cur = inUse + (rlim_t{384} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const bool loaded = s.LoadLogIntoScreen(QString::fromStdString(huge));
+    const bool loaded = s.LoadLogIntoScreen(huge);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
 
     EXPECT_FALSE(loaded);
@@ -543,7 +587,7 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     EXPECT_EQ(Stored().DataPath, car);
 
     // The current log reads again as before.
-    ASSERT_TRUE(s.LoadLogIntoScreen(QString::fromStdString(car)));
+    ASSERT_TRUE(s.LoadLogIntoScreen(car));
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_TRUE(Enabled(kCommandEnter));
 }

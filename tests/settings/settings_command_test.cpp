@@ -13,7 +13,7 @@
 #include "mainscreen/screen_fixture.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
-#include "sheet_driver.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -47,7 +47,7 @@ protected:
 
     // Runs "설정" with `drive` working the sheet; a sheet it left open is cancelled.
     void RunSettingsCommand(const std::function<void(QWidget*)>& drive) {
-        test::WhenSheetOpens(drive);
+        test::WhenModal step(drive, test::LeftOpen::Cancel);
         screen->DispatchCommand(kCommandSettings);
     }
 

@@ -12,15 +12,15 @@
 #include <QTest>
 
 #include "settings/app_settings.h"
-#include "sheet_driver.h"
 #include "shell/control_id.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
 
-// Opens the sheet on `settings` with `drive` working it (sheet_driver.h).
+// Opens the sheet on `settings` with `drive` working it; a sheet it left open is cancelled.
 void RunSheet(AppSettings& settings, const std::function<void(QWidget*)>& drive) {
-    test::WhenSheetOpens(drive);
+    test::WhenModal step(drive, test::LeftOpen::Cancel);
     OpenSettingsSheet(nullptr, settings);
 }
 

@@ -16,14 +16,12 @@ TEST(ControlRoutines, radioRangesSetOneAndReadTheFirstSet) {
     for (int id = 1040; id <= 1042; ++id) SetControlId(new QRadioButton(&dialog), id);
     SetControlId(new QCheckBox(&dialog), 1050);
 
-    EXPECT_EQ(GetRadioIdInRange(&dialog, 1040, 1042), 1040);  // none set: the first number
     EXPECT_EQ(GetRadioIndexInRange(&dialog, 1040, 1042), 0);  // none set: 0
     SetRadioInRange(&dialog, 1040, 1042, 1042);
     EXPECT_EQ(GetCheck(&dialog, 1040) + GetCheck(&dialog, 1041) + GetCheck(&dialog, 1042), 1);
-    EXPECT_EQ(GetRadioIdInRange(&dialog, 1040, 1042), 1042);
     EXPECT_EQ(GetRadioIndexInRange(&dialog, 1040, 1042), 2);
     SetRadioInRange(&dialog, 1040, 1042, 1041);
-    EXPECT_EQ(GetRadioIdInRange(&dialog, 1040, 1042), 1041);
+    EXPECT_EQ(GetRadioIndexInRange(&dialog, 1040, 1042), 1);
     SetRadioInRange(&dialog, 1040, 1042, 0);  // a number outside the range clears them all
     EXPECT_EQ(GetCheck(&dialog, 1041), 0);
 
@@ -65,25 +63,6 @@ TEST(ControlRoutines, theSelectedRowIsNamedByItsTag) {
     CreateListColumns(&dialog, 1026, columns);  // building the columns empties the list
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(CreateListColumns(&dialog, 1027, columns), nullptr);
-}
-
-TEST(ControlRoutines, widthFitsTheParentAndCentringMovesOnlyWhatFits) {
-    QWidget parent;
-    parent.resize(200, 100);
-    auto* child = new QWidget(&parent);
-    child->setGeometry(10, 20, 50, 30);
-    EXPECT_TRUE(FitWidthToParent(child, 4));
-    EXPECT_EQ(child->geometry(), QRect(10, 20, 196, 30));
-    EXPECT_TRUE(CenterHorizontally(child));
-    EXPECT_EQ(child->geometry(), QRect(2, 20, 196, 30));
-    child->resize(200, 30);
-    EXPECT_FALSE(CenterHorizontally(child));  // x would be 0: stays
-    EXPECT_EQ(child->x(), 2);
-    child->resize(199, 30);
-    EXPECT_FALSE(CenterHorizontally(child));  // (200 - 199) / 2 truncates to 0
-    QWidget orphan;
-    EXPECT_FALSE(FitWidthToParent(&orphan, 4));
-    EXPECT_FALSE(CenterHorizontally(&orphan));
 }
 
 }  // namespace

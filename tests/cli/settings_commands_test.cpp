@@ -1,0 +1,204 @@
+#include <algorithm>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fifo.h"
+#include "support/private_registry.h"
+#include "support/run_cli.h"
+
+namespace fillora {
+namespace {
+
+using test::PrivateRegistry;
+using test::RunCli;
+
+constexpr char kDefaults[] =
+    "DataPath=\nUnit=0\nLvDate=60\nLvOdo=60\nLvTrip=40\nLvCharge=50\nLvMileage=60\n"
+    "DataLink=0\nAutoResize=1\nProgress=1\nGrphUpper=12\nGrphLower=0\nGrphViewPt=24\n";
+
+TEST(SettingsCli, firstRunShowsTheDefaults) {
+    for (const bool emptyFile : {false, true}) {
+        PrivateRegistry reg;  // FILLORA_REGISTRY names a file that does not exist yet
+        if (emptyFile) reg.SetText("");
+        const auto r = RunCli({"settings"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kDefaults);
+        EXPECT_EQ(r.err, "") << "an empty file is no damaged one";
+        EXPECT_EQ(std::filesystem::exists(reg.file()), emptyFile) << "a listing writes nothing";
+        if (emptyFile) {
+            EXPECT_EQ(reg.Text(), "");
+        }
+        EXPECT_TRUE(reg.DamagedCopies().empty());
+    }
+}
+
+TEST(SettingsCli, setsOneValueAndSavesTheRecord) {
+    PrivateRegistry reg;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"settings", "lvdate", "65535"},
+                                               {"settings", "Unit", "4294967295"},
+                                               {"settings", "DataPath", "/home/민수/내 차.flra"},
+                                               {"settings", "DataLink", "1"}}) {
+        const auto r = RunCli(args);
+        ASSERT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
+    }
+    const auto shown = RunCli({"settings"});
+    EXPECT_NE(shown.out.find("DataPath=/home/민수/내 차.flra\nUnit=-1\nLvDate=65535\nLvOdo=60\n"),
+              std::string::npos)
+        << shown.out;
+    EXPECT_NE(shown.out.find("DataLink=1\n"), std::string::npos);
+
+    const auto dump = RunCli({"registry"});
+    EXPECT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(dump.out, reg.Text()) << "the dump is the file as it stands";
+    EXPECT_NE(dump.out.find("\"LvDate\"=hex(4):ff,ff\n"), std::string::npos);
+}
+
+TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
+    const std::vector<std::vector<std::string>> refused{
+        {"settings", "LvDate", "65536"},
+        {"settings", "LvDate", "-1"},
+        {"settings", "GrphViewPt", "12a"},
+        {"settings", "Unit", "4294967296"},
+        {"settings", "Unit", "-2147483649"},
+        {"settings", "Progress", "2"},
+        {"settings", "DataPath", "/" + std::string(259, 'p')},
+        {"settings", "DataPath", "\xff.flra"},
+        {"settings", "Colour", "1"},
+        {"settings", "LvDate"},
+    };
+    for (const bool fileExists : {false, true}) {
+        PrivateRegistry reg;
+        if (fileExists) {
+            ASSERT_EQ(RunCli({"settings", "LvOdo", "1"}).exitCode, 0);
+        }
+        const std::string before = fileExists ? reg.Text() : "";
+        for (const auto& args : refused) {
+            const auto r = RunCli(args);
+            EXPECT_NE(r.exitCode, 0) << args[1];
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(std::filesystem::exists(reg.file()), fileExists) << args[1];
+            if (fileExists) {
+                EXPECT_EQ(reg.Text(), before) << args[1];
+            }
+        }
+    }
+}
+
+TEST(SettingsCli, aFileThatIsNoRegistryShowsDefaultsWithANote) {
+    PrivateRegistry reg;
+    reg.SetText("not a registry\n");
+    const auto dump = RunCli({"registry"});
+    EXPECT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(dump.out, "Windows Registry Editor Version 5.00\n\n");
+    EXPECT_NE(dump.err.find("line 1 "), std::string::npos) << dump.err;
+    EXPECT_EQ(reg.Text(), "not a registry\n");
+
+    const auto shown = RunCli({"settings"});
+    EXPECT_EQ(shown.out, kDefaults);
+    EXPECT_NE(shown.err.find("is skipped"), std::string::npos) << shown.err;
+}
+
+// A typo on one line costs that value alone: the listing shows every other
+// stored value and writes nothing; the next change keeps the file as it was
+// aside and keeps every other value.
+TEST(SettingsCli, aTypoCostsOneValue_theListingWritesNothing_andAChangeKeepsTheRest) {
+    PrivateRegistry reg;
+    for (const char* name : {"Unit", "LvDate", "Progress"}) {
+        ASSERT_EQ(RunCli({"settings", name, "1"}).exitCode, 0) << name;
+    }
+    std::string text = reg.Text();
+    const std::string lvDate = "\"LvDate\"=hex(4):01,00\n";
+    ASSERT_NE(text.find(lvDate), std::string::npos) << text;
+    const auto at = text.find(lvDate);
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
+    text.replace(at, lvDate.size(), "\"LvDate\"=hex(4):01,0g\n\"LvOdo=1\n");
+    reg.SetText(text);
+
+    const auto shown = RunCli({"settings"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(shown.out.find("Unit=1\nLvDate=60\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Progress=1\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.err.find(": line " + line + " "), std::string::npos) << shown.err;
+    EXPECT_EQ(reg.Text(), text) << "a listing never writes";
+    EXPECT_TRUE(reg.DamagedCopies().empty());
+
+    const auto set = RunCli({"settings", "GrphUpper", "40"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.err.find("kept aside"), std::string::npos) << set.err;
+    EXPECT_EQ(reg.DamagedCopies(), std::vector<std::string>{text});
+    const auto after = RunCli({"settings"});
+    EXPECT_EQ(after.err, "") << "the new file is whole";
+    EXPECT_NE(after.out.find("Unit=1\n"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("Progress=1\nGrphUpper=40\n"), std::string::npos) << after.out;
+}
+
+// Two fillora-cli settings NAME VALUE at once, again and again: each one's
+// change survives the other's.
+TEST(SettingsCli, twoChangesAtOnceAreBothKept) {
+    PrivateRegistry reg;
+    for (int round = 1; round <= 60; ++round) {
+        const std::string value = std::to_string(round);
+        auto first = std::async(std::launch::async, [&] {
+            return RunCli({"settings", "LvDate", value});
+        });
+        auto second = std::async(std::launch::async, [&] {
+            return RunCli({"settings", "GrphViewPt", value});
+        });
+        ASSERT_EQ(first.get().exitCode, 0);
+        ASSERT_EQ(second.get().exitCode, 0);
+        const auto shown = RunCli({"settings"}).out;
+        ASSERT_NE(shown.find("\nLvDate=" + value + "\n"), std::string::npos)
+            << "round " << round << ":\n"
+            << shown;
+        ASSERT_NE(shown.find("\nGrphViewPt=" + value + "\n"), std::string::npos)
+            << "round " << round << ":\n"
+            << shown;
+    }
+}
+
+TEST(SettingsCli, aLinkedHandWrittenFileKeepsItsLinkAndItsComments) {
+    PrivateRegistry reg;
+    const std::string real = reg.dir().file("dotfiles/fillora.reg");
+    std::filesystem::create_directory(reg.dir().file("dotfiles"));
+    const std::string text =
+        "Windows Registry Editor Version 5.00\n\n"
+        "; my settings, kept with my other dotfiles\n"
+        "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+        "\"Unit\"=dword:00000001 ; miles\n";
+    test::WriteBytes(real, {text.begin(), text.end()});
+    std::filesystem::create_symlink("dotfiles/fillora.reg", reg.file());
+
+    ASSERT_EQ(RunCli({"settings", "LvDate", "70"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(reg.file())) << "the link stays a link";
+    const auto bytes = test::ReadBytes(real);
+    const std::string now(bytes.begin(), bytes.end());
+    EXPECT_NE(now.find("; my settings, kept with my other dotfiles\n"
+                       "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+                       "\"Unit\"=dword:00000001 ; miles\n"
+                       "\"LvDate\"=hex(4):46,00\n"),
+              std::string::npos)
+        << now;
+}
+
+TEST(SettingsCli, aFifoInPlaceOfTheFileIsRefusedWithAMessage) {
+    PrivateRegistry reg;
+    test::ScopedFifo fifo(reg.file());
+    ASSERT_TRUE(fifo.Made());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"settings"}, {"settings", "Unit", "1"}, {"registry"}}) {
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.size();
+        EXPECT_NE(r.err.find(reg.file() + ": not a regular file"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(fifo.ReadersFreed(), 0) << "fillora-cli waited on the FIFO";
+    EXPECT_TRUE(fifo.StillAFifo());
+}
+
+}  // namespace
+}  // namespace fillora
