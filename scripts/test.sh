@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
-# test: each libFuzzer harness for a short fixed time, then the unit and shell
-# tests through CTest, first in the ordinary build and then all of them again
-# in a Debug build under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# debug-asan preset), where a memory error, undefined behaviour or a leak
-# fails the test that caused it.
+# test: each libFuzzer harness for a short fixed time, the Debian package's
+# build and check (scripts/package.sh), then the unit and shell tests through
+# CTest, first in the ordinary build and then all of them again in a Debug
+# build under AddressSanitizer and UndefinedBehaviorSanitizer (the debug-asan
+# preset), where a memory error, undefined behaviour or a leak fails the test
+# that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,10 @@ if [ -n "$fuzzers" ]; then
     rm -rf "$work"
   done
 fi
+
+# The package: built from the tracked files, its own test run being the CTest
+# suite, then its fields, files, lintian and the desktop's view checked.
+scripts/package.sh
 
 ctest --preset default
 
