@@ -328,16 +328,21 @@ void MainScreen::ShowNoSelection() {
 void MainScreen::EditSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
-    if (hooks_.fillUpDialog && hooks_.fillUpDialog(*this, tag) == kDialogOk) ReloadLog();
+    if (!hooks_.fillUpDialog || !RowShowsStoredRecord(tag, nullptr, RecordAction::Edit)) return;
+    if (hooks_.fillUpDialog(*this, tag) == kDialogOk) ReloadLog();
 }
 
 void MainScreen::DeleteSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
+    if (!hooks_.deleteDialog || !RowShowsStoredRecord(tag, nullptr, RecordAction::Delete)) return;
     FillUpRecord shown{};
-    const int result = hooks_.deleteDialog ? hooks_.deleteDialog(*this, tag, shown) : kDialogCancel;
+    const int result = hooks_.deleteDialog(*this, tag, shown);
     if (result == kDialogLogChanged) return ReloadLog();
     if (result != kDialogOk) return;
+    // What the user confirmed must be the row's record too: the log can
+    // change between the check above and the dialog's own reading.
+    if (!RowShowsStoredRecord(tag, &shown, RecordAction::Delete)) return;
     // Only the record the user confirmed is removed: the store compares it with
     // the one at the index while it holds the log, so a log another program
     // rewrote after the confirmation loses nothing. A deletion that fails
@@ -347,6 +352,31 @@ void MainScreen::DeleteSelected() {
     if (!DeleteRecord(settings_.DataPath, tag, &status, &shown))
         TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
     ReloadLog();
+}
+
+// Edit and delete act on the record at the selected row's tag. Another program
+// may have changed the log since it was read (a deletion, an entry with a lower
+// odometer), and the index then names another record: unless the record there
+// (or `confirmed`, the one a dialog showed) is what the row shows, nothing
+// opens, the user is told and the screen reads the log again.
+bool MainScreen::RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, RecordAction action) {
+    const ListRow* row = nullptr;
+    for (const ListRow& r : view_.rows) {
+        if (r.recordIndex == tag) {
+            row = &r;
+            break;
+        }
+    }
+    FillUpRecord stored{};
+    LogStatus status;
+    if (confirmed)
+        stored = *confirmed;
+    else if (row && !ReadRecord(settings_.DataPath, tag, stored, &status))
+        row = nullptr;
+    if (row && RowShowsRecord(view_, *row, stored)) return true;
+    TellRecordNotCurrent(this, context_.title, action, status);
+    ReloadLog();
+    return false;
 }
 
 void MainScreen::ReloadLog() {

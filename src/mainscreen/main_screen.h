@@ -20,6 +20,7 @@
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
 #include "settings/app_settings.h"
+#include "shell/record_messages.h"
 #include "viewmodel/log_view.h"
 
 class QAbstractButton;
@@ -119,6 +120,7 @@ private:
     void ShowCommandMenu(int resource, QPoint globalPos);
     void EditSelected();
     void DeleteSelected();
+    bool RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, RecordAction action);
     void ShowNoSelection();
     void ShowPanel();
     void SetLogControlsEnabled(bool enabled);

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logdata/fill_up_record.h"
 #include "stats/day_number.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
@@ -108,6 +109,12 @@ std::string CellText(const LogView& view, std::size_t row, int column);
 
 // The text of a summary panel control (kPanelControls); "" for any other number.
 std::string PanelText(const LogView& view, int control);
+
+// Whether `row` shows `stored`: the record's date, and its odometer and fuel
+// in the view's display units exactly as the row holds them (NaN included).
+// The screen checks this before an edit or a deletion acts on the record at
+// the row's tag, so a log changed on disk since it was read is caught.
+bool RowShowsRecord(const LogView& view, const ListRow& row, FillUpRecord stored);
 
 // The header of a list column ("날짜", "총주행", "주행", "주유량", then
 // "Mileage" until a log has been read and "km/L" or "mpg" after).

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/program_hooks.h"
+#include "dialog_test_logs.h"
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
@@ -34,6 +35,30 @@ protected:
         ASSERT_NE(field, nullptr);
         field->selectAll();
         QTest::keyClicks(field, text);
+    }
+
+    // Runs `command` on a log another program changed since the screen read
+    // it: nothing may open and nothing be written; the user is told, and the
+    // screen shows the log as it now is (`after`).
+    void ExpectNothingOpensFor(MainScreen& screen, int command, const QStringList& after) {
+        const auto changed = test::ReadBytes(log);
+        bool dialogOpened = false;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogOpened = true;
+                dialog->close();
+            }
+        });
+        guard.start(5);
+        messages.seen.clear();
+        screen.DispatchCommand(command);
+        EXPECT_FALSE(dialogOpened);
+        EXPECT_EQ(test::ReadBytes(log), changed);
+        EXPECT_EQ(Column(1), after);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"))
+            << messages.seen[0].text.toStdString();
     }
 
     std::string log;
@@ -115,6 +140,41 @@ TEST_F(DialogCommandsTest, aDeleteRefusedForAChangedLogRemovesNothingAndShowsThe
     screen.DispatchCommand(kCommandDelete);
     EXPECT_EQ(CountRecords(log), 4u);
     EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"));
+}
+
+TEST_F(DialogCommandsTest, deleteOfALogChangedOnDiskSinceItWasReadOpensNothing) {
+    // Record 0 deleted from outside: record 1 is now the 1500.
+    MainScreen& screen = Open(test::WorkedExample());
+    List()->setCurrentIndex(List()->model()->index(1, 0));  // 1300, record 1
+    ASSERT_TRUE(DeleteRecord(log, 0));
+    ExpectNothingOpensFor(screen, kCommandDelete, {"1300.0", "1500.0"});
+}
+
+TEST_F(DialogCommandsTest, editOfALogChangedOnDiskSinceItWasReadOpensNothing) {
+    // A fill-up at 900 added from outside: record 1 is now the 1000.
+    MainScreen& screen = Open(test::WorkedExample());
+    List()->setCurrentIndex(List()->model()->index(1, 0));  // 1300, record 1
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(2005, 2, 20, 900, 30, true)));
+    ExpectNothingOpensFor(screen, kCommandEdit, {"900.0", "1000.0", "1300.0", "1500.0"});
+}
+
+TEST_F(DialogCommandsTest, aConfirmationOfAnotherRecordThanTheRowsDeletesNothing) {
+    // The log changes after the screen's check and before the dialog reads
+    // the record: the dialog then confirms the record now at the index (the
+    // 1500), which is not the one the row shows.
+    MainScreenHooks hooks = ProgramHooks();
+    hooks.deleteDialog = [this](MainScreen&, int index, FillUpRecord& shown) {
+        EXPECT_TRUE(DeleteRecord(log, 0));
+        EXPECT_TRUE(ReadRecord(log, index, shown));
+        return kDialogOk;
+    };
+    MainScreen& screen = Open(test::WorkedExample(), std::move(hooks));
+    List()->setCurrentIndex(List()->model()->index(1, 0));  // 1300, record 1
+    screen.DispatchCommand(kCommandDelete);
+    EXPECT_EQ(test::StoredOdometers(log), (std::vector<double>{1300, 1500}));
+    EXPECT_EQ(Column(1), QStringList({"1300.0", "1500.0"}));
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_TRUE(messages.seen[0].text.contains("바뀌어"));
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,29 @@ std::vector<std::int32_t> Tags(const LogView& view) {
     std::vector<std::int32_t> tags;
     for (const ListRow& row : view.rows) tags.push_back(row.recordIndex);
     return tags;
+}
+
+TEST(LoadLog, eachRowShowsItsOwnRecordAndNoOther) {
+    // Mixed units shown in mpg, a NaN fuel, and two records a day apart.
+    const std::vector<FillUpRecord> records = {
+        Fill(2005, 3, 1, 1000, 40, true),
+        Fill(2005, 3, 8, 1300, 20, false, 1, 1),
+        Fill(2005, 3, 9, 1300, 20, false, 1, 1),
+        Fill(2005, 3, 15, 1500, std::numeric_limits<double>::quiet_NaN(), true, 0, 2),
+    };
+    test::TempDir dir;
+    const std::string path = dir.file("Car.flra");
+    test::WriteBytes(path, test::LogBytes(records));
+    LogView view;
+    ASSERT_EQ(LoadLogIntoView(view, path, {1}).outcome, LoadOutcome::Loaded);
+    SortListRows(view, -4);  // a row's record is found by its tag, whatever the order
+    for (const ListRow& row : view.rows) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(RowShowsRecord(view, row, records[i]),
+                      i == static_cast<std::size_t>(row.recordIndex))
+                << "row of record " << row.recordIndex << ", record " << i;
+        }
+    }
 }
 
 TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
