@@ -5,17 +5,20 @@
 
 namespace fillora {
 
-std::string FilterNumberText(std::string_view text) {
+std::string FilterNumberText(std::string_view text, char decimalMark) {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text) {
-        if ((c >= '0' && c <= '9') || c == '.') kept.push_back(c);
+        if (c >= '0' && c <= '9')
+            kept.push_back(c);
+        else if (c == decimalMark)
+            kept.push_back('.');
     }
     return kept;
 }
 
-double ParseEnteredNumber(std::string_view text) {
-    const std::string kept = FilterNumberText(text);
+double ParseEnteredNumber(std::string_view text, char decimalMark) {
+    const std::string kept = FilterNumberText(text, decimalMark);
     // The number ends at the second point; from_chars reads "5." and ".5" as
     // the user means them and never looks at a sign or an exponent, as none
     // can be left after the filter.

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -50,9 +51,17 @@ constexpr std::array<KeypadKey, 12> kKeypadLayout = {
     KeypadKey::Digit5, KeypadKey::Digit6, KeypadKey::Digit7, KeypadKey::Digit8,
     KeypadKey::Digit9, KeypadKey::Digit0, KeypadKey::Point,  KeypadKey::Backspace};
 
-QString KeypadKeyText(KeypadKey key) {
-    return key == KeypadKey::Backspace ? QStringLiteral("BS")
-                                       : QString(QChar(KeypadKeyCharacter(key)));
+QString KeypadKeyText(KeypadKey key, char decimalMark) {
+    return key == KeypadKey::Backspace
+               ? QStringLiteral("BS")
+               : QString(QChar(KeypadKeyCharacter(key, static_cast<char16_t>(decimalMark))));
+}
+
+// The decimal mark of the fields: the comma where the system's numbers write
+// one (de_DE, fr_FR, ...), so "45,25" is what it says there; the point
+// everywhere else, as in the log's own texts.
+char FieldDecimalMark(const QLocale& locale) {
+    return locale.decimalPoint() == QStringLiteral(",") ? ',' : '.';
 }
 
 // The locale's short date, but with the whole year: a two-digit year in the
@@ -66,7 +75,10 @@ QString FourDigitYearFormat(QString format) {
 class FillUpDialog : public QDialog {
 public:
     explicit FillUpDialog(const FillUpDialogRequest& request)
-        : QDialog(request.parent), request_(request), editIndex_(request.editIndex) {
+        : QDialog(request.parent),
+          request_(request),
+          editIndex_(request.editIndex),
+          decimalMark_(FieldDecimalMark(QLocale())) {
         setWindowTitle(QStringLiteral("Edit"));
         BuildControls();
         CoverParentWindow(this, request.parent);
@@ -99,8 +111,8 @@ public:
         date_->setDate(QDate::currentDate());
         const QDate date(stored.year, stored.month, stored.day);
         if (date.isValid()) date_->setDate(date);
-        odometer_->setText(QString::asprintf("%.01f", stored.odometer));
-        fuel_->setText(QString::asprintf("%.02f", stored.fuelAmount));
+        odometer_->setText(FieldText(QString::asprintf("%.01f", stored.odometer)));
+        fuel_->setText(FieldText(QString::asprintf("%.02f", stored.fuelAmount)));
         if (stored.distanceUnit <= 1) distance_[stored.distanceUnit]->setChecked(true);
         if (stored.volumeUnit <= 2) volume_[stored.volumeUnit]->setChecked(true);
         fullTank_->setChecked(stored.fullTank != 0);
@@ -123,6 +135,18 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Enter in the odometer field goes on to the fuel field, as Tab
+        // does; only Enter in the fuel field (or elsewhere) is OK, so a
+        // half-entered fill-up is not saved with no fuel.
+        if (event->type() == QEvent::KeyPress && watched == odometer_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                mods == Qt::NoModifier) {
+                fuel_->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
         // A field forgets its selection when it loses the focus; keep what the
         // keypad is to act on before that happens.
         if (event->type() == QEvent::FocusOut && (watched == odometer_ || watched == fuel_)) {
@@ -137,6 +161,12 @@ protected:
     }
 
 private:
+    // A number formatted with its point ("%.01f"), shown with the fields' mark.
+    QString FieldText(QString formatted) const {
+        if (decimalMark_ != '.') formatted.replace(QLatin1Char('.'), QLatin1Char(decimalMark_));
+        return formatted;
+    }
+
     struct LeftField {
         QLineEdit* field = nullptr;
         KeypadEditState state;
@@ -168,7 +198,7 @@ private:
         auto* keypad = new QGridLayout;
         for (std::size_t i = 0; i < kKeypadLayout.size(); ++i) {
             const KeypadKey key = kKeypadLayout[i];
-            auto* button = Numbered(new QPushButton(KeypadKeyText(key), this),
+            auto* button = Numbered(new QPushButton(KeypadKeyText(key, decimalMark_), this),
                                     kFirstKeypadId + static_cast<int>(key));
             // The keypad acts when a tap takes the focus from a field; the
             // keyboard's Tab never lands on it, so tabbing out of a field
@@ -233,7 +263,8 @@ private:
         if (key == keys_.end() || old == nullptr || old != left_.field) return;
         QLineEdit* field = left_.field;
         field->setFocus(Qt::OtherFocusReason);
-        const KeypadEditState edited = ApplyKeypadKey(left_.state, key->second);
+        const KeypadEditState edited =
+            ApplyKeypadKey(left_.state, key->second, static_cast<char16_t>(decimalMark_));
         if (edited.text.size() > static_cast<std::size_t>(field->maxLength())) return;
         field->setText(QString::fromStdU16String(edited.text));
         field->setCursorPosition(edited.caret);
@@ -245,9 +276,9 @@ private:
         record.year = static_cast<std::uint16_t>(date.year());
         record.month = static_cast<std::uint8_t>(date.month());
         record.day = static_cast<std::uint8_t>(date.day());
-        record.odometer = ParseEnteredNumber(odometer_->text().toStdString());
+        record.odometer = ParseEnteredNumber(odometer_->text().toStdString(), decimalMark_);
         record.distanceUnit = distance_[1]->isChecked() ? 1 : 0;
-        record.fuelAmount = ParseEnteredNumber(fuel_->text().toStdString());
+        record.fuelAmount = ParseEnteredNumber(fuel_->text().toStdString(), decimalMark_);
         record.volumeUnit = 0;
         for (std::uint8_t i = 0; i < 3; ++i) {
             if (volume_[i]->isChecked()) {
@@ -289,6 +320,7 @@ private:
 
     FillUpDialogRequest request_;
     std::int64_t editIndex_;
+    char decimalMark_;  // '.' or ',': what the fields show and read as the decimal mark
     FillUpRecord seen_{};
     RecordDialogResult result_ = RecordDialogResult::Cancelled;
     QDateEdit* date_ = nullptr;

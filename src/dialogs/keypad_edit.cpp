@@ -4,10 +4,10 @@
 
 namespace fillora {
 
-char16_t KeypadKeyCharacter(KeypadKey key) {
+char16_t KeypadKeyCharacter(KeypadKey key, char16_t decimalMark) {
     switch (key) {
         case KeypadKey::Point:
-            return u'.';
+            return decimalMark;
         case KeypadKey::Backspace:
             return 0;
         default:
@@ -15,7 +15,7 @@ char16_t KeypadKeyCharacter(KeypadKey key) {
     }
 }
 
-KeypadEditState ApplyKeypadKey(const KeypadEditState& field, KeypadKey key) {
+KeypadEditState ApplyKeypadKey(const KeypadEditState& field, KeypadKey key, char16_t decimalMark) {
     const int size = static_cast<int>(field.text.size());
     const int start = std::clamp(field.selectionStart, 0, size);
     const int length = std::clamp(field.selectionLength, 0, size - start);
@@ -36,7 +36,7 @@ KeypadEditState ApplyKeypadKey(const KeypadEditState& field, KeypadKey key) {
     } else {
         const int at = length > 0 ? start : caret;
         if (length > 0) out.text.erase(start, length);
-        out.text.insert(out.text.begin() + at, KeypadKeyCharacter(key));
+        out.text.insert(out.text.begin() + at, KeypadKeyCharacter(key, decimalMark));
         out.caret = at + 1;
     }
     out.selectionStart = out.caret;

@@ -1,5 +1,5 @@
 // What a tap on the entry dialog's keypad does to the text of the field that
-// had the focus: a digit or the point replaces the selection (or goes in at the
+// had the focus: a digit or the decimal mark replaces the selection (or goes in at the
 // caret), "BS" deletes the selection or the character before the caret.
 // Positions are in UTF-16 code units, as the text field counts them.
 #pragma once
@@ -32,12 +32,14 @@ struct KeypadEditState {
     bool operator==(const KeypadEditState&) const = default;
 };
 
-// The character a key inserts ('0'-'9', '.'); 0 for Backspace.
-char16_t KeypadKeyCharacter(KeypadKey key);
+// The character a key inserts ('0'-'9', and `decimalMark` for Point: '.' or,
+// where the system writes decimal commas, ','); 0 for Backspace.
+char16_t KeypadKeyCharacter(KeypadKey key, char16_t decimalMark = u'.');
 
 // The field after the key: the caret ends after an inserted character or at
 // the place of a deletion, with no selection. Out-of-range positions are
 // clamped to the text.
-KeypadEditState ApplyKeypadKey(const KeypadEditState& field, KeypadKey key);
+KeypadEditState ApplyKeypadKey(const KeypadEditState& field, KeypadKey key,
+                               char16_t decimalMark = u'.');
 
 }  // namespace fillora

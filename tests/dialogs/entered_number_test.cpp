@@ -31,6 +31,21 @@ TEST(ParseEnteredNumber, keepsDigitsAndPointAndStopsAtASecondPoint) {
     }
 }
 
+TEST(ParseEnteredNumber, withTheDecimalCommaTheCommaIsTheMarkAndThePointIsDropped) {
+    const struct {
+        const char* typed;
+        double value;
+    } cases[] = {
+        {"60000,5", 60000.5}, {"45,25", 45.25}, {"12.345,6", 12345.6}, {"1,2,3", 1.2}, {",5", 0.5},
+        {"5,", 5.0},          {"", 0.0},        {"12345.6", 123456.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseEnteredNumber(c.typed, ','), c.value) << '"' << c.typed << '"';
+    }
+    EXPECT_EQ(FilterNumberText("1.234,5", ','), "1234.5");
+    EXPECT_EQ(FilterNumberText("1.234,5", '.'), "1.2345");
+}
+
 TEST(ParseEnteredNumber, aFieldFullOfDigitsStaysFinite) {
     const std::string digits(255, '9');
     const double value = ParseEnteredNumber(digits);

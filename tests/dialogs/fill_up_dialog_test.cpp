@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "dialog_test_logs.h"
@@ -174,6 +176,99 @@ TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
         EXPECT_EQ(stored[0].odometer, c.storedOdometer) << c.odometer;
         EXPECT_EQ(stored[0].fuelAmount, c.storedFuel) << c.fuel;
     }
+}
+
+// Sets the locale the dialog follows for as long as it lives.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(saved_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale saved_;
+};
+
+TEST_F(FillUpDialogTest, numbersUseTheDecimalMarkOfTheSystemsNumbers) {
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char *odometer, *fuel;  // typed, with the keypad's point key at '|'
+        double storedOdometer, storedFuel;
+        const char *pointKey, *shownOdometer, *shownFuel;  // the edit of 12345.67 and 40.256
+    } cases[] = {
+        {QLocale::German, QLocale::Germany, "60000,5", "4|25", 60000.5, 4.25, ",", "12345,7",
+         "40,26"},
+        // The other mark is grouping, dropped as the comma is where it is grouping.
+        {QLocale::German, QLocale::Germany, "12.345,6", "1,2,3", 12345.6, 1.2, ",", "12345,7",
+         "40,26"},
+        {QLocale::French, QLocale::France, "60000,5", "45,25", 60000.5, 45.25, ",", "12345,7",
+         "40,26"},
+        {QLocale::English, QLocale::UnitedStates, "12,345.6", "4|25", 12345.6, 4.25, ".", "12345.7",
+         "40.26"},
+        {QLocale::Korean, QLocale::SouthKorea, "60000,5", "45.25", 600005, 45.25, ".", "12345.7",
+         "40.26"},
+    };
+    for (const auto& c : cases) {
+        const DefaultLocale locale(QLocale(c.language, c.territory));
+        SCOPED_TRACE(QLocale().name().toStdString() + " " + c.odometer + " " + c.fuel);
+        test::WriteBytes(log, {});
+        WhenModal entry([&](QWidget* dialog) {
+            EXPECT_EQ(Control<QPushButton>(dialog, kPoint)->text(), c.pointKey);
+            for (const auto& [id, typed] : {std::pair{kOdometer, c.odometer}, {kFuel, c.fuel}}) {
+                QLineEdit* field = Field(dialog, id);
+                QTest::mouseClick(field, Qt::LeftButton);
+                const QStringList parts = QString::fromUtf8(typed).split('|');
+                for (int i = 0; i < parts.size(); ++i) {
+                    if (i > 0) Tap(dialog, kPoint);
+                    QTest::keyClicks(field, parts[i]);
+                }
+            }
+            Tap(dialog, kOk);
+        });
+        ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
+        auto stored = test::StoredRecords(log);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].odometer, c.storedOdometer);
+        EXPECT_EQ(stored[0].fuelAmount, c.storedFuel);
+
+        // An edit shows the stored numbers with the same mark and, untouched,
+        // stores them as shown.
+        WriteLog({test::Dated(2005, 3, 14, 12345.67, 40.256, 0, 0, 1)});
+        WhenModal edit([&](QWidget* dialog) {
+            EXPECT_EQ(Field(dialog, kOdometer)->text(), c.shownOdometer);
+            EXPECT_EQ(Field(dialog, kFuel)->text(), c.shownFuel);
+            Tap(dialog, kOk);
+        });
+        ASSERT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Accepted);
+        stored = test::StoredRecords(log);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].odometer, 12345.7);
+        EXPECT_EQ(stored[0].fuelAmount, 40.26);
+    }
+}
+
+TEST_F(FillUpDialogTest, enterInTheOdometerFieldGoesOnToTheFuelFieldAndEnterThereIsOk) {
+    test::WriteBytes(log, {});
+    WhenModal step([&](QWidget* dialog) {
+        QTest::keyClicks(Field(dialog, kOdometer), "100");
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            Field(dialog, kOdometer)->setFocus();
+            QTest::keyClick(Field(dialog, kOdometer), key,
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), Field(dialog, kFuel));
+            EXPECT_EQ(std::filesystem::file_size(log), 0u);
+        }
+        QTest::keyClicks(Field(dialog, kFuel), "40");
+        QTest::keyClick(Field(dialog, kFuel), Qt::Key_Return);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
+    const auto stored = test::StoredRecords(log);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].odometer, 100.0);
+    EXPECT_EQ(stored[0].fuelAmount, 40.0);
 }
 
 TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {

@@ -39,6 +39,9 @@ TEST(ApplyKeypadKey, insertsAtTheCaretReplacesTheSelectionAndBacksUp) {
         EXPECT_EQ(after.caret, c.caret) << c.what;
         EXPECT_EQ(after.selectionLength, 0) << c.what;
     }
+    // Where the system writes decimal commas, the point key types the comma.
+    EXPECT_EQ(ApplyKeypadKey(Field(u"12", 1), KeypadKey::Point, u',').text, u"1,2");
+    EXPECT_EQ(KeypadKeyCharacter(KeypadKey::Point, u','), u',');
 }
 
 }  // namespace
