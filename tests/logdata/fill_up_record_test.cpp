@@ -13,7 +13,7 @@ const RecordBytes kWorkedExample = {0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
 
 TEST(FillUpRecord, workedExample_encodesAndDecodesByteForByte) {
-    const FillUpRecord r = test::WorkedExample();
+    const FillUpRecord r = test::WorkedExampleRecord();
     EXPECT_EQ(EncodeRecord(r), kWorkedExample);
     EXPECT_EQ(DecodeRecord(kWorkedExample.data()), r);
 }
