@@ -20,7 +20,8 @@ TEST(FillUpRecord, workedExample_encodesAndDecodesByteForByte) {
 
 TEST(FillUpRecord, everyByteSurvivesARoundTrip) {
     RecordBytes bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x11 * i + 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x11 * i + 7);
     EXPECT_EQ(EncodeRecord(DecodeRecord(bytes.data())), bytes);
 }
 
