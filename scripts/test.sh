@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
 # test: each libFuzzer harness for a short fixed time, the Debian package's
 # build and check (scripts/package.sh), then the unit and shell tests through
@@ -8,6 +10,9 @@
 # that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every tracked source file names its licence (scripts/spdx.sh --fix adds it).
+scripts/spdx.sh
 
 scripts/setup.sh
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // How the entry dialog turns what was typed into a number: everything but the
 // digits and the decimal mark is dropped, the rest is read up to a second mark,
 // and an empty field is 0. The mark is the point ("12,345.6" is 12345.6,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The economy graph and the value readout under the stylus: the routines that
 // draw it, and EconomyGraph, the widget that shows the graph in the list's
 // place on the main screen, with the state of one graph (its last layout, the
@@ -112,6 +114,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A right-click on the plot is a tap on the graph and opens no menu; off
+    // the plot it goes on to the main screen's menu 106.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     GraphSource Source() const;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen: the program's window. At the top the summary panel (group
 // box 1025), below it the buttons "입력" "편집" "삭제" and the view switch
 // 1036, then the list of fill-ups (1026) or, in graph mode, the economy graph
@@ -16,6 +18,7 @@
 
 #include <QWidget>
 
+#include "logdata/log_status.h"
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
@@ -55,6 +58,11 @@ public:
     // (DataPath, saved). With an empty path the buttons and the list are
     // disabled. No message is ever shown.
     bool LoadLogIntoScreen(const std::string& path);
+
+    // Opens the log at `path` as the user asked for it (from the file chooser
+    // or the command line): LoadLogIntoScreen, and when the log cannot be read,
+    // one message that says why. True when the whole log was read.
+    bool OpenLog(const std::string& path);
 
     // The open command: the file chooser over the current log's folder (or
     // the program's); true when a file was chosen, whether it loaded or not.
@@ -137,7 +145,8 @@ private:
     QStackedWidget* listOrGraph_ = nullptr;  // the list, or in graph mode the graph
     EconomyGraph* graph_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
-    bool loading_ = false;  // inside LoadLogIntoScreen
+    bool loading_ = false;      // inside LoadLogIntoScreen
+    LogStatus lastLoadStatus_;  // why the last LoadLogIntoScreen failed
     bool ended_ = false;
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading a log into the main screen: the core reads the whole log into the
 // screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.
@@ -77,6 +79,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     loading_ = true;
     model_->BeginLoad();
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
+    lastLoadStatus_ = result.status;
     model_->EndLoad();
     loading_ = false;
     ShowPanel();

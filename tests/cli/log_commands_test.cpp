@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -244,7 +246,7 @@ TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {
     // second finds the record gone: a second deletion fails instead of
     // "deleting" past the end, and an edit never becomes an insertion (an edit
     // that goes first is simply deleted after it).
-    const std::vector<std::string> edit = {"edit",   log,      "1",     "--date", "2024-01-01",
+    const std::vector<std::string> edit = {"edit",       log,   "1",      "--date", "2024-01-01",
                                            "--odometer", "500", "--fuel", "1"};
     for (const bool secondEdits : {false, true}) {
         WriteBytes(log, LogBytes({Fill(100), Fill(200)}));
@@ -259,8 +261,9 @@ TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {
             }
             return pid;
         };
-        const pid_t pids[] = {start({"delete", log, "1"}),
-                              start(secondEdits ? edit : std::vector<std::string>{"delete", log, "1"})};
+        const pid_t pids[] = {
+            start({"delete", log, "1"}),
+            start(secondEdits ? edit : std::vector<std::string>{"delete", log, "1"})};
         ::usleep(500'000);
         ::close(folder);
         int failed = 0;

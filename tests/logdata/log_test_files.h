@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Building small logs on disk for the log store tests.
 #pragma once
 
@@ -25,9 +27,8 @@ inline FillUpRecord Fill(double odometer, double fuel = 40.0, std::uint8_t dista
     return r;
 }
 
-// The one record of the format's worked example (named apart from the statistics
-// tests' three-record WorkedExample: the two headers meet in one test binary).
-// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
+// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25 (named apart from the
+// stats fixture's WorkedExample, a whole log: one name for both would be one function).
 inline FillUpRecord WorkedExampleRecord() {
     FillUpRecord r;
     r.year = 2005;
