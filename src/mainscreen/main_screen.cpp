@@ -9,12 +9,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -73,9 +71,7 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     storedSettings_ = settings_;
     BuildControls();
     BuildMenuBar();
-    // Ctrl+Q leaves the program as "종료" does.
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
+    BuildShortcuts();
     resize(420, 620);
 }
 
@@ -384,6 +380,14 @@ void MainScreen::SortListByColumn(int column) {
         state_.lastSortDirection = state_.lastSortDirection == -1 ? 1 : -1;
     }
     model_->Sort(state_.lastSortDirection * (column + 1));
+    // The selected row stays in sight wherever the sort put it; without one the list shows its top.
+    QTreeView* list = state_.listView;
+    const QModelIndexList selected =
+        list && list->selectionModel() ? list->selectionModel()->selectedRows() : QModelIndexList();
+    if (!selected.isEmpty())
+        list->scrollTo(selected.first());
+    else if (list)
+        list->scrollToTop();
 }
 
 void MainScreen::ApplyColumnWidths(bool autoSize) {

@@ -99,6 +99,8 @@ public:
     // What the last load produced: rows in the list's order, panel, history.
     const LogView& View() const { return view_; }
     const LoadProgress& Progress() const { return progress_; }
+    // True while a log is being read in (the progress dialog lets events through meanwhile).
+    bool Loading() const { return loading_; }
 
 Q_SIGNALS:
     // The bar of the progress dialog was set for record `index`; `range` is
@@ -116,6 +118,8 @@ protected:
 private:
     void BuildControls();
     void BuildMenuBar();
+    void BuildShortcuts();  // main_screen_keys.cpp
+    void RunKeyCommand(int command);
     void ShowCommandMenu(int resource, QPoint globalPos);
     void EditSelected();
     void DeleteSelected();
@@ -138,6 +142,10 @@ private:
     bool loading_ = false;  // inside LoadLogIntoScreen
     bool ended_ = false;
 };
+
+// The window's title while it shows the log at `log` (the file system's
+// bytes): "CAR — Fillora" for CAR.flra, `title` alone without a name.
+QString WindowTitleFor(const QString& title, const std::string& log);
 
 // Sends the main screen's private reload message to `screen`: the log is read
 // again before this returns.
