@@ -80,7 +80,7 @@ const std::vector<Field>& Fields() {
 
 // Tells the user, once per command, that lines of the registry file cannot be
 // read and are skipped, and what becomes of them.
-void NoteDamage(std::size_t firstBadLine, bool changing) {
+void NoteDamage(std::size_t firstBadLine) {
     std::cerr << "fillora-cli: note: " << RegistryFilePath();
     if (firstBadLine > 0) {
         std::cerr << ": line " << firstBadLine
@@ -88,9 +88,20 @@ void NoteDamage(std::size_t firstBadLine, bool changing) {
     } else {
         std::cerr << " cannot be read as a registry file and counts as empty";
     }
-    std::cerr << (changing ? "; the file as it was is kept aside under a new name"
-                           : "; the next change keeps the file aside under a new name")
-              << '\n';
+    std::cerr << "; the first change keeps the file as it is aside under a new name\n";
+}
+
+// The whole registry as read now, once, with a note when lines of it are
+// skipped; false (and the run failed with why) when it cannot be read.
+bool ReadRegistry(CliContext& ctx, const std::string& what, RegistryHive* hive) {
+    bool damaged = false;
+    std::size_t firstBadLine = 0;
+    if (const long rc = LoadRegistry(hive, &damaged, &firstBadLine); rc != kRegOk) {
+        Fail(ctx, "cannot read " + what + ": " + RegistryErrorText(rc));
+        return false;
+    }
+    if (damaged) NoteDamage(firstBadLine);
+    return true;
 }
 
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
@@ -101,13 +112,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.empty()) {
         // One reading of the file, and never a write: a listing changes nothing.
         RegistryHive hive;
-        bool damaged = false;
-        std::size_t firstBadLine = 0;
-        if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
-            Fail(ctx, "cannot read the settings: " + RegistryErrorText(rc));
-            return;
-        }
-        if (damaged) NoteDamage(firstBadLine, false);
+        if (!ReadRegistry(ctx, "the settings", &hive)) return;
         const AppSettings s = SettingsFromRegistry(hive);
         for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
         return;
@@ -137,21 +142,14 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         Fail(ctx, "cannot save the settings: " + RegistryErrorText(rc));
         return;
     }
-    if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine, true);
+    if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine);
     if (!SaveSettings(s, SettingsFieldNamed(field->name)) || batch.Commit() != kRegOk)
         Fail(ctx, "could not save the settings to " + RegistryFilePath());
 }
 
 void RunRegistry(CliContext& ctx) {
     RegistryHive hive;
-    bool damaged = false;
-    std::size_t firstBadLine = 0;
-    if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
-        Fail(ctx, "cannot read the registry: " + RegistryErrorText(rc));
-        return;
-    }
-    if (damaged) NoteDamage(firstBadLine, false);
-    std::cout << FormatRegistryFile(hive);
+    if (ReadRegistry(ctx, "the registry", &hive)) std::cout << FormatRegistryFile(hive);
 }
 
 }  // namespace
