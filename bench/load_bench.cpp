@@ -1,6 +1,6 @@
 // The whole load of a log into the view record (read, convert, accumulate,
 // sort; texts on demand), beside a plain read-and-decode of the same file, for
-// logs of 1,000, 100,000 and 1,000,000 records.
+// logs of 1,000, 100,000 and 1,000,000 records, and the summary alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_folder.h"
+#include "bench_logs.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
 #include "viewmodel/list_sort.h"
@@ -20,54 +20,7 @@
 namespace {
 
 using namespace fillora;
-
-// A folder of generated logs, removed when the program ends.
-class BenchLogs {
-public:
-    // A log of `count` fill-ups as a driver keeps them: dates a few days apart,
-    // odometer rising, one in four a partial fill, now and then gallons. With
-    // `someInMiles` one in ten odometers is stored in miles, so the list is no
-    // longer in odometer order once converted and the load's sort has work.
-    const std::string& Log(std::int64_t count, bool someInMiles = false) {
-        const std::int64_t id = someInMiles ? -count : count;
-        auto found = paths_.find(id);
-        if (found != paths_.end()) return found->second;
-        const std::string path = folder_.file("log" + std::to_string(id) + ".flra");
-        std::vector<std::uint8_t> bytes(kHeaderSize + kRecordSize * static_cast<std::size_t>(count), 0);
-        double odometer = 12000.0;
-        int year = 1990, month = 1, day = 1;
-        std::uint32_t seed = 12345;
-        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-        for (std::int64_t i = 0; i < count; ++i) {
-            FillUpRecord r;
-            day += 3 + static_cast<int>(next() % 9);
-            if (day > 28) { day -= 28; if (++month > 12) { month = 1; if (++year > 9999) year = 1990; } }
-            r.year = static_cast<std::uint16_t>(year);
-            r.month = static_cast<std::uint8_t>(month);
-            r.day = static_cast<std::uint8_t>(day);
-            odometer += 250.0 + (next() % 5000) / 10.0;
-            r.odometer = odometer;
-            r.fuelAmount = 20.0 + (next() % 3000) / 100.0;
-            r.fullTank = next() % 4 != 0;
-            r.distanceUnit = someInMiles && next() % 10 == 0;
-            r.volumeUnit = next() % 10 == 0 ? 1 : 0;
-            EncodeRecord(r, bytes.data() + RecordOffset(static_cast<std::uint64_t>(i)));
-        }
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-        std::fclose(f);
-        return paths_[id] = path;
-    }
-
-private:
-    bench::BenchFolder folder_;
-    std::map<std::int64_t, std::string> paths_;
-};
-
-BenchLogs& Logs() {
-    static BenchLogs logs;
-    return logs;
-}
+using bench::Logs;
 
 // Open, lock, read in blocks and decode every record: the floor of any load.
 void BM_PlainReadAndDecode(benchmark::State& state) {
@@ -83,7 +36,11 @@ void BM_PlainReadAndDecode(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainReadAndDecode)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndDecode)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The screen's whole load: placeholders, reset, every record through
 // AddFillUp, the sort by odometer.
@@ -127,7 +84,11 @@ void BM_WholeLoadOutOfOrder(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WholeLoadOutOfOrder)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadOutOfOrder)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The load followed by every cell text, as a CSV export or a full table would
 // ask for them: what formatting on demand costs when everything is shown.
@@ -143,7 +104,11 @@ void BM_WholeLoadAndAllTexts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WholeLoadAndAllTexts)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLoadAndAllTexts)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // A header tap on a numeric column that reverses the order (the worst case of
 // the sort: nothing is in order yet).
@@ -171,5 +136,20 @@ void BM_ResortByFuel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ResortByFuel)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// What `fillora-cli show --summary` costs in-process: the panel and the
+// history without rows.
+void BM_SummaryLoad(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0), true);
+    LoadOptions options{0};
+    options.rows = false;
+    for (auto _ : state) {
+        LogView view;
+        if (!LoadLogIntoView(view, path, options).ok()) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(view.accumulator.averageEconomy);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SummaryLoad)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

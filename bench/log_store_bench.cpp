@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,28 @@ void BM_DeleteRecord(benchmark::State& state) {
                             static_cast<std::int64_t>(kRecordSize));
 }
 
+// An insertion into a 1,000-record log whose folder holds `range(0)` other
+// files, a tenth of them named like fresh temporary files: what the sweep of
+// leftovers adds to every rewrite in a crowded folder.
+void BM_InsertRecordInACrowdedFolder(benchmark::State& state) {
+    const BenchLog log(1'000);
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, i % 10 == 0 ? "/FLR%06lld" : "/other%lld.txt",
+                      static_cast<long long>(i));
+        std::ofstream(log.folder() + name) << 'x';
+    }
+    FillUpRecord r;
+    r.year = 2024;
+    r.odometer = 5'000;
+    for (auto _ : state) {
+        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
+        state.PauseTiming();
+        log.Restore();
+        state.ResumeTiming();
+    }
+}
+
 // The baseline: read the log, write the same bytes to a new file, fsync, close.
 void BM_CopyAndFsync(benchmark::State& state) {
     const BenchLog log(state.range(0));
@@ -115,6 +138,11 @@ void BM_ReadAllRecords(benchmark::State& state) {
 
 BENCHMARK(BM_InsertRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertRecordInACrowdedFolder)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CopyAndFsync)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAllRecords)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 // The main screen on a long log: from building the window to the finished
-// list on screen (progress dialog included), a tap on a column header, and
-// the process's peak memory. Offscreen, with settings of its own.
+// list on screen (progress dialog and column fit included, as by default), the
+// reload after a change, a tap on a column header, and the process's peak
+// memory. Offscreen, with settings of its own.
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <QTreeView>
 
-#include "bench_folder.h"
+#include "bench_logs.h"
 #include "logdata/fill_up_record.h"
 #include "mainscreen/main_screen.h"
 #include "settings/app_settings.h"
@@ -20,28 +21,10 @@
 namespace fillora {
 namespace {
 
-// A log of `records` fill-ups a few days and some 400 km apart, every fourth partial.
-std::string LongLog(int records) {
-    // Made once and removed when the program ends.
-    static const bench::BenchFolder folder;
-    setenv("FILLORA_REGISTRY", folder.file("registry.reg").c_str(), 1);
-    const std::string path = folder.file("Long" + std::to_string(records) + ".flra");
-    if (std::filesystem::exists(path)) return path;
-    std::ofstream out(path, std::ios::binary);
-    const std::uint8_t header[kHeaderSize] = {};
-    out.write(reinterpret_cast<const char*>(header), kHeaderSize);
-    for (int i = 0; i < records; ++i) {
-        FillUpRecord r;
-        r.year = static_cast<std::uint16_t>(1990 + (i / 120) % 60);
-        r.month = static_cast<std::uint8_t>(1 + (i / 10) % 12);
-        r.day = static_cast<std::uint8_t>(1 + (i * 3) % 28);
-        r.fullTank = i % 4 == 3 ? 0 : 1;
-        r.odometer = 1000.0 + 400.0 * i + (i % 7) * 13.1;
-        r.fuelAmount = 28.0 + (i % 11) * 1.37;
-        const RecordBytes bytes = EncodeRecord(r);
-        out.write(reinterpret_cast<const char*>(bytes.data()), kRecordSize);
-    }
-    return path;
+// A log of `records` fill-ups as drivers keep them, some odometers in miles.
+std::string LongLog(std::int64_t records) {
+    setenv("FILLORA_REGISTRY", bench::Logs().File("registry.reg").c_str(), 1);
+    return bench::Logs().Log(records, true);
 }
 
 long PeakRssMegabytes() {
@@ -65,7 +48,34 @@ void BM_StartToFinishedList(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
 }
-BENCHMARK(BM_StartToFinishedList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFinishedList)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The reload after an entry, an edit or a deletion: the screen already shows
+// the log and reads it again completely, progress dialog and column fit included.
+void BM_ReloadAfterChange(benchmark::State& state) {
+    const std::string log = LongLog(state.range(0));
+    AppContext context;
+    context.title = QStringLiteral("Fillora");
+    AppSettings settings;
+    MainScreen screen(context, settings, MainScreenHooks{});
+    settings.DataPath = log;
+    screen.Open();
+    for (auto _ : state) {
+        screen.ReloadLog();
+        screen.repaint();
+        benchmark::DoNotOptimize(screen.ListView()->model()->rowCount());
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
+}
+BENCHMARK(BM_ReloadAfterChange)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_HeaderSort(benchmark::State& state) {
     const std::string log = LongLog(100000);

@@ -61,22 +61,26 @@ void BM_SaveSettings_unchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSettings_unchanged)->Unit(benchmark::kMicrosecond);
 
-// A store with the settings and `keys` further keys of two values each.
+// Fills the registry in use with the settings and `keys` further keys of
+// two values each (about 110 bytes a key in the file).
+void FillStore(int keys) {
+    SaveSettings(Typical());
+    RegistryBatch batch;
+    for (int i = 0; i < keys; ++i) {
+        RegistryKey key;
+        CreateRegistryKey(RegistryRoot::ClassesRoot, "type" + std::to_string(i) + "\\DefaultIcon",
+                          &key, nullptr);
+        SetRegistryString(key, "", "/usr/bin/program" + std::to_string(i) + ",0");
+        const std::uint8_t flag[4] = {1, 0, 0, 0};
+        SetRegistryValue(key, "Flag", kRegDword, flag, 4);
+    }
+    batch.Commit();
+}
+
+// The text of such a store.
 std::string StoreText(int keys) {
     BenchRegistry reg;
-    SaveSettings(Typical());
-    {
-        RegistryBatch batch;
-        for (int i = 0; i < keys; ++i) {
-            RegistryKey key;
-            CreateRegistryKey(RegistryRoot::ClassesRoot,
-                              "type" + std::to_string(i) + "\\DefaultIcon", &key, nullptr);
-            SetRegistryString(key, "", "/usr/bin/program" + std::to_string(i) + ",0");
-            const std::uint8_t flag[4] = {1, 0, 0, 0};
-            SetRegistryValue(key, "Flag", kRegDword, flag, 4);
-        }
-        batch.Commit();
-    }
+    FillStore(keys);
     RegistryHive hive;
     LoadRegistry(&hive, nullptr);
     return FormatRegistryFile(hive);
@@ -99,5 +103,20 @@ void BM_FormatRegistryFile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(FormatRegistryFile(hive));
 }
 BENCHMARK(BM_FormatRegistryFile)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Loading the settings from a large store, as fillora-cli settings and the
+// program's start do.
+void BM_LoadSettings_largeStore(benchmark::State& state) {
+    BenchRegistry reg;
+    FillStore(static_cast<int>(state.range(0)));
+    AppSettings s;
+    for (auto _ : state) {
+        LoadSettings(s);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["file_bytes"] =
+        static_cast<double>(std::filesystem::file_size(RegistryFilePath()));
+}
+BENCHMARK(BM_LoadSettings_largeStore)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

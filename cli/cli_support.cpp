@@ -17,15 +17,28 @@ void Fail(CliContext& ctx, const std::string& message) {
 }
 
 AppSettings LoadExistingSettings() {
-    AppSettings settings;
-    // LoadSettings opens the key the way the screen does, creating it when
-    // missing; a command that only reads must leave no key behind.
-    RegistryKey key;
-    if (OpenRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk)
-        return settings;
-    CloseRegistryKey(&key);
-    LoadSettings(settings);
-    return settings;
+    // Read as it stands: a command that only reads leaves no key behind.
+    RegistryHive hive;
+    if (const long rc = LoadRegistry(&hive, nullptr); rc != kRegOk) {
+        std::cerr << "fillora-cli: note: cannot read the settings (" << RegistryErrorText(rc)
+                  << "); the defaults are used\n";
+        return AppSettings{};
+    }
+    return SettingsFromRegistry(hive);
+}
+
+std::string RegistryErrorText(long result) {
+    const std::string path = RegistryFilePath();
+    switch (result) {
+        case kRegErrorNotAFile:
+            return path + ": not a regular file";
+        case kRegErrorReadFault:
+            return path + ": the file cannot be read";
+        case kRegErrorWriteFault:
+            return path + ": the file cannot be written";
+        default:
+            return path;
+    }
 }
 
 std::string FormatShortest(double value) {

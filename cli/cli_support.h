@@ -12,8 +12,12 @@ namespace fillora::cli {
 void Fail(CliContext& ctx, const std::string& message);
 
 // The user's settings as the screen would load them, but creating nothing:
-// with no settings stored yet (no registry file or no key) the defaults.
+// with no settings stored yet (no registry file or no key) the defaults, and
+// the defaults with a note on stderr when the registry cannot be read.
 AppSettings LoadExistingSettings();
+
+// Why a registry call failed, for a message: the file's name and the reason.
+std::string RegistryErrorText(long result);
 
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);

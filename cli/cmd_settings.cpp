@@ -78,15 +78,19 @@ const std::vector<Field>& Fields() {
     return fields;
 }
 
-// Tells the user, once, that a damaged registry file is being read as empty.
-void NoteDamage() {
-    RegistryHive hive;
-    bool damaged = false;
-    if (LoadRegistry(&hive, &damaged) == kRegOk && damaged) {
-        std::cerr << "fillora-cli: note: " << RegistryFilePath()
-                  << " cannot be read and counts as empty; the next change keeps it aside under a "
-                     "new name\n";
+// Tells the user, once per command, that lines of the registry file cannot be
+// read and are skipped, and what becomes of them.
+void NoteDamage(std::size_t firstBadLine, bool changing) {
+    std::cerr << "fillora-cli: note: " << RegistryFilePath();
+    if (firstBadLine > 0) {
+        std::cerr << ": line " << firstBadLine
+                  << " (and any other line that cannot be read) is skipped";
+    } else {
+        std::cerr << " cannot be read as a registry file and counts as empty";
     }
+    std::cerr << (changing ? "; the file as it was is kept aside under a new name"
+                           : "; the next change keeps the file aside under a new name")
+              << '\n';
 }
 
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
@@ -95,9 +99,16 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         return;
     }
     if (args.empty()) {
-        NoteDamage();
-        AppSettings s;
-        LoadSettings(s);
+        // One reading of the file, and never a write: a listing changes nothing.
+        RegistryHive hive;
+        bool damaged = false;
+        std::size_t firstBadLine = 0;
+        if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
+            Fail(ctx, "cannot read the settings: " + RegistryErrorText(rc));
+            return;
+        }
+        if (damaged) NoteDamage(firstBadLine, false);
+        const AppSettings s = SettingsFromRegistry(hive);
         for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
         return;
     }
@@ -112,27 +123,34 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         return;
     }
     // Check the value before anything touches the registry: a refused value writes nothing.
-    AppSettings probe;
+    AppSettings s;
     std::string why;
-    if (!field->set(probe, args[1], &why)) {
+    if (!field->set(s, args[1], &why)) {
         Fail(ctx, std::string(field->name) + " " + why + ", not '" + args[1] + "'");
         return;
     }
-    NoteDamage();
-    AppSettings s;
-    LoadSettings(s);
-    field->set(s, args[1], &why);
-    if (!SaveSettings(s)) Fail(ctx, "could not save the settings to " + RegistryFilePath());
+    // The one value alone is written, read-modify-write under the store's
+    // exclusive lock from the reading to the rename: another writer's change
+    // made meanwhile, to this value or any other, is never undone.
+    RegistryBatch batch;
+    if (const long rc = batch.Opened(); rc != kRegOk) {
+        Fail(ctx, "cannot save the settings: " + RegistryErrorText(rc));
+        return;
+    }
+    if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine, true);
+    if (!SaveSettings(s, SettingsFieldNamed(field->name)) || batch.Commit() != kRegOk)
+        Fail(ctx, "could not save the settings to " + RegistryFilePath());
 }
 
 void RunRegistry(CliContext& ctx) {
     RegistryHive hive;
     bool damaged = false;
-    if (LoadRegistry(&hive, &damaged) != kRegOk) {
-        Fail(ctx, "cannot read " + RegistryFilePath());
+    std::size_t firstBadLine = 0;
+    if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
+        Fail(ctx, "cannot read the registry: " + RegistryErrorText(rc));
         return;
     }
-    if (damaged) NoteDamage();
+    if (damaged) NoteDamage(firstBadLine, false);
     std::cout << FormatRegistryFile(hive);
 }
 

@@ -205,8 +205,12 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
 
     LogView view;
     if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
-    // Reading must leave no trace: a missing log is an error, not a new empty one.
-    const LoadResult result = LoadLogIntoView(view, options.path, {unit});
+    // Reading must leave no trace: a missing log is an error, not a new empty
+    // one. A summary needs no rows: its memory does not grow with the log.
+    LoadOptions load;
+    load.unit = unit;
+    load.rows = !options.summaryOnly;
+    const LoadResult result = LoadLogIntoView(view, options.path, load);
     if (!result.ok()) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
         return;

@@ -31,7 +31,8 @@ void Check(bool holds, const char* what) {
 // One private folder per process, removed at exit.
 const std::string& LogPath() {
     static const std::string path = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "fillora-fuzz-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "fillora-fuzz-XXXXXX").string();
         Check(mkdtemp(tmpl.data()) != nullptr, "no temporary folder");
         static std::string folder = tmpl;
         std::atexit([] {
@@ -57,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t unit = size ? static_cast<std::int32_t>(data[0] % 4) : 0;
     LogView view;
     std::uint64_t lastIndex = 0;
-    const LoadResult result = LoadLogIntoView(view, path, {unit},
-                                              {nullptr, [&](std::uint64_t i) { lastIndex = i; }});
+    const LoadResult result = LoadLogIntoView(view, path, {unit}, {nullptr, [&](std::uint64_t i) {
+                                                                       lastIndex = i;
+                                                                       return i + 1;
+                                                                   }});
     Check(result.ok(), "a readable log did not load");
     const std::size_t records = size < kHeaderSize ? 0 : (size - kHeaderSize) / kRecordSize;
     Check(view.rows.size() == records, "one row per complete record");
@@ -66,12 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<bool> seen(records, false);
     for (const ListRow& row : view.rows) {
-        Check(row.recordIndex >= 0 && static_cast<std::size_t>(row.recordIndex) < records, "tag in range");
+        Check(row.recordIndex >= 0 && static_cast<std::size_t>(row.recordIndex) < records,
+              "tag in range");
         Check(!seen[row.recordIndex], "tags unique");
         seen[row.recordIndex] = true;
         for (int column = 0; column < kListColumns; ++column) (void)CellText(view, row, column);
     }
-    for (int control : kPanelControls) (void)PanelText(view, control);
+    // A summary without rows shows the very panel and history of the full load.
+    LogView summary;
+    LoadOptions figuresOnly{unit};
+    figuresOnly.rows = false;
+    Check(LoadLogIntoView(summary, path, figuresOnly).ok(),
+          "a readable log did not load as a summary");
+    Check(summary.rows.empty(), "a summary keeps no rows");
+    for (int control : kPanelControls)
+        Check(PanelText(summary, control) == PanelText(view, control), "summary panel text");
+    Check(HistoryCount(summary.history) == HistoryCount(view.history), "summary history");
 
     const int count = HistoryCount(view.history);
     Check(count >= 0 && count < kHistorySlots, "history count");
@@ -87,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int key : {1, -1, 2, -2, 3, -3, 4, -4, 5, -5}) {
         SortListRows(view, key);
         for (std::size_t i = 1; i < view.rows.size(); ++i)
-            Check(CompareListRows(view, i - 1, i, key) <= 0, "sorted order agrees with the comparison");
+            Check(CompareListRows(view, i - 1, i, key) <= 0,
+                  "sorted order agrees with the comparison");
     }
     return 0;
 }

@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               : Refusal(model, true, IndexError(model, index, expected, missing));
                 Expect(DeleteRecord(path, index, &status, expected, missing), status, want,
                        "delete");
-                if (want == LogError::None && index <= (1LL << 40))
+                if (want == LogError::None && model.Whole(index))
                     model.Remove(RecordOffset(static_cast<std::uint64_t>(index)), kRecordSize);
                 break;
             }

@@ -29,7 +29,7 @@ void WireRecords(MainScreenHooks& hooks) {
         return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen& screen) {
-        return RunNewLogDialog(&screen, screen.Settings(),
+        return RunNewLogDialog(&screen, screen.Settings(), screen.StoredSettings(),
                                QFile::encodeName(screen.Context().programFolder).toStdString())
                    ? kDialogOk
                    : kDialogCancel;

@@ -1,8 +1,11 @@
 #include "app/single_instance.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -44,6 +47,12 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Role SingleInstance::Start(int timeoutMs) {
     if (lockPath_.isEmpty()) return Role::Unguarded;
+    // The lock is read by whoever finds it taken; something other than a
+    // regular file in its place (a FIFO would hold every start up for ever)
+    // is none of ours, so this copy runs unguarded and leaves it alone.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(lockPath_).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return Role::Unguarded;
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // A lock is stale only when its holder is gone, never because it is old:
     // the running copy may have been open for weeks.

@@ -27,7 +27,8 @@ public:
     // Primary: this copy runs (it holds the lock; it listens unless the socket
     // cannot be made). Secondary: another copy runs and was asked to come to
     // the front. Unguarded: no lock can be had here at all (no runtime folder,
-    // or one this user cannot write), so this copy runs unguarded. Silent: a
+    // or one this user cannot write, or something other than a file where the
+    // lock belongs), so this copy runs unguarded. Silent: a
     // copy holds the lock but never answered within the time.
     enum class Role { Primary, Secondary, Unguarded, Silent };
 

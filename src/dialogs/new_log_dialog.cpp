@@ -30,8 +30,12 @@ std::string WithSeparator(std::string folder) {
 
 class NewLogDialog : public QDialog {
 public:
-    NewLogDialog(QWidget* parent, AppSettings& settings, const std::string& programFolder)
-        : QDialog(parent), settings_(settings), programFolder_(WithSeparator(programFolder)) {
+    NewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored,
+                 const std::string& programFolder)
+        : QDialog(parent),
+          settings_(settings),
+          stored_(stored),
+          programFolder_(WithSeparator(programFolder)) {
         setWindowTitle(QStringLiteral("new car"));
         auto* prompt =
             new QLabel(QStringLiteral("사용하고자 하는 자동차의 이름을 입력하세요"), this);
@@ -72,11 +76,12 @@ private:
         settings_.DataPath = target.path;
         // The new log is current either way; the reload that follows saves
         // the settings again once the log is read.
-        SaveSettings(settings_);
+        SaveChangedSettings(settings_, stored_);
         accept();
     }
 
     AppSettings& settings_;
+    AppSettings& stored_;
     std::string programFolder_;
     QLineEdit* name_ = nullptr;
 };
@@ -89,8 +94,9 @@ std::string DocumentsFolder() {
     return WithSeparator(QFile::encodeName(QDir::cleanPath(folder)).toStdString());
 }
 
-bool RunNewLogDialog(QWidget* parent, AppSettings& settings, const std::string& programFolder) {
-    NewLogDialog dialog(parent, settings, programFolder);
+bool RunNewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored,
+                     const std::string& programFolder) {
+    NewLogDialog dialog(parent, settings, stored, programFolder);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -499,11 +499,14 @@ bool ProduceMerge(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t&
     return staged.Flush(status);
 }
 
-// The new content of a removal: the old bytes without [offset, offset + length).
+// The new content of a removal: the old bytes without [offset, offset + length),
+// or with `wholeOnly` without nothing at all unless that run lies wholly inside.
 bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
-                    std::uint64_t cutFrom, std::uint64_t length, LogStatus* status) {
-    const std::uint64_t cutTo =
+                    std::uint64_t cutFrom, std::uint64_t length, bool wholeOnly,
+                    LogStatus* status) {
+    std::uint64_t cutTo =
         cutFrom + std::min(length, std::numeric_limits<std::uint64_t>::max() - cutFrom);
+    if (wholeOnly && cutTo > size) cutFrom = cutTo = size;
     const std::uint64_t removed = cutFrom >= size ? 0 : std::min(cutTo, size) - cutFrom;
     expectedSize = size - removed;
     return StreamOldLog(
@@ -522,12 +525,12 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
 
 // A removal under the deletion's fixed-name copy rule.
 bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                 const IndexCheck& check, LogStatus* status) {
+                 bool wholeOnly, const IndexCheck& check, LogStatus* status) {
     return RewriteLog(
         path, true, check,
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
             LogStatus* st) {
-            return ProduceRemoval(in, size, out, expectedSize, offset, length, st);
+            return ProduceRemoval(in, size, out, expectedSize, offset, length, wholeOnly, st);
         },
         status);
 }
@@ -714,12 +717,14 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
                             ? std::numeric_limits<std::uint64_t>::max()
                             : RecordOffset(static_cast<std::uint64_t>(index));
     const IndexCheck check{index, expected, missing == MissingRecord::Fail};
-    return RemoveBytes(path, offset, kRecordSize, check, status);
+    // Only a whole record goes: the index just past the last one names the
+    // trailing partial record's bytes, which a deletion carries over unchanged.
+    return RemoveBytes(path, offset, kRecordSize, true, check, status);
 }
 
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status) {
-    return RemoveBytes(path, offset, length, IndexCheck{}, status);
+    return RemoveBytes(path, offset, length, false, IndexCheck{}, status);
 }
 
 void SetLogLockWait(std::chrono::milliseconds wait) {

@@ -13,7 +13,11 @@ enum class DistanceUnit : std::uint8_t { Kilometres = 0, Miles = 1 };
 enum class VolumeUnit : std::uint8_t { Litres = 0, UsGallons = 1, UkGallons = 2 };
 // The `Unit` setting; a 32-bit value that may hold anything, so it is kept as
 // an integer wherever it is read from outside.
-enum class EconomyUnit : std::int32_t { KmPerLitre = 0, MilesPerUsGallon = 1, MilesPerUkGallon = 2 };
+enum class EconomyUnit : std::int32_t {
+    KmPerLitre = 0,
+    MilesPerUsGallon = 1,
+    MilesPerUkGallon = 2
+};
 
 // Labels of the entry dialog's unit radios ("미터", "마일"; "리터", "갤론 (USA)", "갤론 (UK)").
 std::string_view DistanceUnitLabel(DistanceUnit unit);
@@ -27,7 +31,36 @@ std::string_view ConsumptionLabel(std::int32_t unit);
 
 // Rewrites odometer and fuelAmount of a loaded copy into the display units of
 // `unit` (the `Unit` setting); the unit bytes keep the stored units. Apply it
-// once, and never to a record that will be written back.
-void ConvertToDisplayUnits(FillUpRecord& record, std::int32_t unit);
+// once, and never to a record that will be written back. Inline: a load
+// converts every record.
+inline void ConvertToDisplayUnits(FillUpRecord& r, std::int32_t unit) {
+    // The factors are the handheld's own rounded constants; they are not derived
+    // from one another, so a log shows the same figures it always did.
+    switch (unit) {
+        case 0:
+            if (r.distanceUnit != 0) r.odometer *= 1.60934;
+            if (r.volumeUnit == 1)
+                r.fuelAmount *= 3.78541;
+            else if (r.volumeUnit == 2)
+                r.fuelAmount *= 4.54609;
+            break;
+        case 1:
+            if (r.distanceUnit == 0) r.odometer *= 0.62137;
+            if (r.volumeUnit == 0)
+                r.fuelAmount *= 0.26417;
+            else if (r.volumeUnit == 2)
+                r.fuelAmount *= 1.20095;
+            break;
+        case 2:
+            if (r.distanceUnit == 0) r.odometer *= 0.62137;
+            if (r.volumeUnit == 0)
+                r.fuelAmount *= 0.21997;
+            else if (r.volumeUnit == 1)
+                r.fuelAmount *= 0.833;
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace fillora

@@ -1,15 +1,18 @@
-// The width that fits a list column to its header and its cells.
+// The widths that fit the list's columns to their headers and their cells.
 #pragma once
+
+#include <array>
+
+#include "viewmodel/log_view.h"
 
 class QTreeView;
 
 namespace fillora {
 
-struct LogView;
-
-// The width in pixels that shows the header of `column` and the widest of its
-// cells in full. Cells are measured only among the longest texts, so a log of
-// a hundred thousand rows is fitted as fast as a short one.
-int FittingColumnWidth(const QTreeView& list, const LogView& view, int column);
+// For every column, the width in pixels that shows its header and the widest
+// of its cells in full. Only a few texts per column are measured (the
+// extremes of the numbers, one date of each kind), so a log of a million rows
+// is fitted in one pass over its rows.
+std::array<int, kListColumns> FittingColumnWidths(const QTreeView& list, const LogView& view);
 
 }  // namespace fillora

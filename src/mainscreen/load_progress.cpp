@@ -63,6 +63,14 @@ int ProgressPosition(std::int32_t total, std::int32_t range, std::uint64_t index
                             static_cast<std::uint64_t>(total));
 }
 
+std::uint64_t NextProgressStep(std::int32_t total, std::int32_t range, std::uint64_t index) {
+    if (total <= kProgressSteps || range <= 0) return index + 1;
+    // The smallest i with i * range / total above the position of `index`.
+    const auto t = static_cast<std::uint64_t>(total), r = static_cast<std::uint64_t>(range);
+    const std::uint64_t position = index * r / t;
+    return ((position + 1) * t + r - 1) / r;
+}
+
 void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std::uint64_t total) {
     if (!enabled) return;
     EndLoadProgress(progress);
@@ -71,6 +79,7 @@ void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std
     progress.progressRange = std::min(progress.progressTotal, kProgressSteps);
     if (progress.progressRange == 0) return;
     progress.progressDialog = CreateProgressDialog(owner, progress.progressRange);
+    progress.progressBar = FindControlAs<QProgressBar>(progress.progressDialog, kProgressBar);
     progress.progressDialog->show();
     progress.progressDialog->raise();
     // Wait (briefly) until the dialog is really on screen, so it is seen from the first record.
@@ -82,14 +91,15 @@ void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std
     Flush(progress.progressDialog);
 }
 
-void ReportLoadProgress(LoadProgress& progress, std::uint64_t index) {
-    if (!progress.progressDialog) return;
-    auto* bar = FindControlAs<QProgressBar>(progress.progressDialog, kProgressBar);
-    if (!bar) return;
+std::uint64_t ReportLoadProgress(LoadProgress& progress, std::uint64_t index) {
+    QProgressBar* bar = progress.progressBar;
+    if (!progress.progressDialog || !bar) return kNoProgressReport;
     const int position = ProgressPosition(progress.progressTotal, progress.progressRange, index);
-    if (position == bar->value()) return;
-    bar->setValue(position);
-    Flush(progress.progressDialog);
+    if (position != bar->value()) {
+        bar->setValue(position);
+        Flush(progress.progressDialog);
+    }
+    return NextProgressStep(progress.progressTotal, progress.progressRange, index);
 }
 
 void EndLoadProgress(LoadProgress& progress) {
@@ -98,6 +108,7 @@ void EndLoadProgress(LoadProgress& progress) {
         delete progress.progressDialog;
     }
     progress.progressDialog = nullptr;
+    progress.progressBar = nullptr;
     progress.progressRange = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QDialog;
+class QProgressBar;
 class QWidget;
 
 namespace fillora {
@@ -14,8 +15,9 @@ namespace fillora {
 inline constexpr int kProgressSteps = 50;
 
 struct LoadProgress {
-    QDialog* progressDialog = nullptr;  // the open dialog 119, or nullptr
-    std::int32_t progressTotal = 0;     // complete records of the log being read
+    QDialog* progressDialog = nullptr;    // the open dialog 119, or nullptr
+    QProgressBar* progressBar = nullptr;  // its bar 1066, found once when it opens
+    std::int32_t progressTotal = 0;       // complete records of the log being read
     std::int32_t progressRange = 0;  // the bar's upper end: the total, at most 50; 0 with no dialog
 };
 
@@ -26,13 +28,19 @@ void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std
 
 // Moves the bar for record `index`, before the record is added: position
 // index while the log has at most 50 records, else index * 50 / total.
-// Repaints the dialog whenever the position changes.
-void ReportLoadProgress(LoadProgress& progress, std::uint64_t index);
+// Repaints the dialog whenever the position changes. Returns the index of the
+// next record that moves the bar (kNoProgressReport without a dialog), so
+// that the records between are not reported at all.
+std::uint64_t ReportLoadProgress(LoadProgress& progress, std::uint64_t index);
+inline constexpr std::uint64_t kNoProgressReport = UINT64_MAX;
 
 // Closes the dialog if one is open; the total is kept.
 void EndLoadProgress(LoadProgress& progress);
 
 // The bar's position for record `index` of a log of `total` records.
 int ProgressPosition(std::int32_t total, std::int32_t range, std::uint64_t index);
+
+// The first record after `index` whose position differs from that of `index`.
+std::uint64_t NextProgressStep(std::int32_t total, std::int32_t range, std::uint64_t index);
 
 }  // namespace fillora

@@ -31,6 +31,7 @@
 #include "mainscreen/press_and_hold.h"
 #include "mainscreen/startup_log.h"
 #include "platform/locale_date.h"
+#include "platform/registry.h"
 #include "resources/icons/program_icon.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
@@ -66,7 +67,10 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     setWindowTitle(context_.title);
     setWindowIcon(ProgramIcon());
     view_.formatDate = FormatLocaleShortDate;
-    LoadSettings(settings_);
+    if (!LoadSettings(settings_))
+        qWarning("fillora: cannot read the settings from %s; the defaults are used",
+                 RegistryFilePath().c_str());
+    storedSettings_ = settings_;
     BuildControls();
     BuildMenuBar();
     // Ctrl+Q leaves the program as "종료" does.
@@ -221,7 +225,7 @@ void MainScreen::Open() {
     // written to by an entry, an edit or a deletion.
     SetLogControlsEnabled(false);
     show();
-    ChooseStartupLog(context_, settings_);
+    ChooseStartupLog(context_, settings_, storedSettings_);
     if (!LoadLogIntoScreen(settings_.DataPath)) DispatchCommand(kCommandNewLog);
 }
 
@@ -408,12 +412,14 @@ void MainScreen::ApplyColumnWidths(bool autoSize) {
     if (!list) return;
     const int widths[kListColumns] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
                                       settings_.LvCharge, settings_.LvMileage};
+    if (autoSize) {
+        const auto fitting = FittingColumnWidths(*list, view_);
+        for (int column = 0; column < kListColumns; ++column)
+            if (widths[column] != 0) list->setColumnWidth(column, fitting[column]);
+        return;
+    }
     for (int column = 0; column < kListColumns; ++column) {
         const int width = widths[column];
-        if (autoSize) {
-            if (width != 0) list->setColumnWidth(column, FittingColumnWidth(*list, view_, column));
-            continue;
-        }
         list->setColumnHidden(column, width == 0);
         if (width != 0) list->setColumnWidth(column, width);
     }
@@ -431,7 +437,11 @@ void MainScreen::SaveColumnWidths() {
                              &settings_.LvMileage};
     for (int column = 1; column < kListColumns; ++column)
         if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
-    SaveSettings(settings_);
+    SaveSettingsChanges();
+}
+
+bool MainScreen::SaveSettingsChanges() {
+    return SaveChangedSettings(settings_, storedSettings_);
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {

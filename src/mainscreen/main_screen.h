@@ -19,6 +19,7 @@
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
+#include "settings/app_settings.h"
 #include "viewmodel/log_view.h"
 
 class QAbstractButton;
@@ -30,7 +31,6 @@ class QTreeView;
 namespace fillora {
 
 struct AppContext;
-struct AppSettings;
 class EconomyGraph;
 class LogListModel;
 class PressAndHold;
@@ -84,8 +84,15 @@ public:
     // date column's whatever it is, the others' only when not 0.
     void SaveColumnWidths();
 
+    // Saves what this program changed in the settings since it last read or
+    // wrote them, and only that (SaveChangedSettings): a value that another
+    // program, fillora-cli say, set meanwhile stays as that one set it.
+    bool SaveSettingsChanges();
+
     AppContext& Context() { return context_; }
     AppSettings& Settings() { return settings_; }
+    // The settings as this program last read them from or wrote them to the registry.
+    AppSettings& StoredSettings() { return storedSettings_; }
     MainScreenState& State() { return state_; }
     const MainScreenState& State() const { return state_; }
     MainScreenHooks& Hooks() { return hooks_; }
@@ -124,6 +131,7 @@ private:
 
     AppContext& context_;
     AppSettings& settings_;
+    AppSettings storedSettings_;
     MainScreenHooks hooks_;
     MainScreenState state_;
     LogView view_;

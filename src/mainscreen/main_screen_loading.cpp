@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QTreeView>
 
 #include "mainscreen/log_list_model.h"
@@ -63,14 +64,14 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         ApplyColumnWidths(false);
         BeginLoadProgress(progress_, this, settings_.Progress != 0, count);
     };
+    // Called only for the records that move the bar.
     hooks.record = [this](std::uint64_t index) {
-        ReportLoadProgress(progress_, index);
-        if (progress_.progressDialog) {
-            const auto* bar = FindControl(progress_.progressDialog, kProgressBar);
-            Q_EMIT loadProgressReported(index, bar ? bar->property("value").toInt() : -1,
+        const std::uint64_t next = ReportLoadProgress(progress_, index);
+        if (progress_.progressBar)
+            Q_EMIT loadProgressReported(index, progress_.progressBar->value(),
                                         progress_.progressRange,
                                         progress_.progressDialog->isVisible());
-        }
+        return next;
     };
 
     loading_ = true;
@@ -88,7 +89,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     }
     if (result.ok()) {
         settings_.DataPath = file;
-        SaveSettings(settings_);
+        SaveSettingsChanges();
         SetLogControlsEnabled(true);
     } else if (result.status.error == LogError::OutOfMemory) {
         // The list is empty, not the log: nothing may act on it, and the user

@@ -9,15 +9,15 @@
 
 namespace fillora {
 
-void ChooseStartupLog(const AppContext& context, AppSettings& settings) {
+void ChooseStartupLog(const AppContext& context, AppSettings& settings, AppSettings& stored) {
     if (FileExists(context.commandLinePath)) {
         // Kept absolute, so the log is found again whatever folder the next start runs in.
         settings.DataPath =
             QFile::encodeName(QFileInfo(context.commandLinePath).absoluteFilePath()).toStdString();
-        SaveSettings(settings);
+        SaveChangedSettings(settings, stored);
     } else if (!FileExists(QFile::decodeName(QByteArray::fromStdString(settings.DataPath)))) {
         settings.DataPath.clear();
-        SaveSettings(settings);
+        SaveChangedSettings(settings, stored);
     }
 }
 

@@ -259,7 +259,7 @@ bool EnsureFile(const fs::path& path, std::string_view content, DesktopChanges* 
 
 // How long a desktop tool may take before it is given up: one stuck on a
 // FIFO among the user's files must not hold the program up for ever.
-constexpr auto kToolTimeout = std::chrono::seconds(60);
+constexpr auto kToolTimeout = std::chrono::seconds(15);
 
 // Runs a desktop tool with an argument vector (no shell, so a path is only
 // ever an argument), its output discarded; true when it exits with 0 in time.

@@ -24,19 +24,26 @@ constexpr off_t kMaxFileBytes = 64 << 20;
 
 // One locked view of the file: the hive as read, and whether it must be written.
 struct Session {
-    std::string path;
+    std::string path;  // the file that is read and replaced: links followed
     int lockFd = -1;
     bool exclusive = false;
     bool existed = false;  // the file was there when read
-    bool damaged = false;  // ... but could not be parsed
+    mode_t mode = 0600;    // ... with these permissions, which a rewrite keeps
+    bool damaged = false;  // ... but not every line of it could be read
+    std::size_t firstBadLine = 0;
     bool dirty = false;
     RegistryHive hive;
 };
 
 thread_local Session* g_batch = nullptr;
 
-long ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the file whole; *tooLarge when it is far too large to be ours.
+// Anything but a regular file (a FIFO, a folder, a device) is refused
+// without waiting on it: it is opened without blocking and looked at first.
+long ReadWholeFile(const std::string& path, std::string* text, bool* exists, mode_t* mode,
+                   bool* tooLarge) {
+    *tooLarge = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *exists = false;
         return errno == ENOENT || errno == ENOTDIR ? kRegOk : kRegErrorReadFault;
@@ -47,10 +54,15 @@ long ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
         ::close(fd);
         return kRegErrorReadFault;
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kRegErrorNotAFile;
+    }
+    if (mode) *mode = st.st_mode & 07777;
+    text->clear();
     if (st.st_size > kMaxFileBytes) {
         ::close(fd);
-        text->clear();
-        text->push_back('\0');  // unparseable on purpose: far too large to be ours
+        *tooLarge = true;
         return kRegOk;
     }
     text->clear();
@@ -65,7 +77,8 @@ long ReadWholeFile(const std::string& path, std::string* text, bool* exists) {
         if (n == 0) break;
         text->append(buf, static_cast<std::size_t>(n));
         if (text->size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            text->assign(1, '\0');  // grew while read: never take a cut-off part for the whole
+            text->clear();  // grew while read: never take a cut-off part for the whole
+            *tooLarge = true;
             break;
         }
     }
@@ -124,8 +137,9 @@ bool KeepAside(const std::string& path) {
         if (errno == ENOENT) return true;  // nothing left to keep
         // No hard links here: copy.
         std::string text;
-        bool exists = false;
-        if (ReadWholeFile(path, &text, &exists) != kRegOk) return false;
+        bool exists = false, tooLarge = false;
+        if (ReadWholeFile(path, &text, &exists, nullptr, &tooLarge) != kRegOk || tooLarge)
+            return false;
         const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -139,13 +153,37 @@ bool KeepAside(const std::string& path) {
     return false;
 }
 
+// The file that path names with every symbolic link followed, so that a
+// registry kept elsewhere through a link is read and replaced where it lives
+// and the link stays; path itself when it is no link. A link to nothing
+// names the file it would create.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {  // beyond that a loop: the open then fails
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;
+}
+
 long OpenSession(bool exclusive, Session* s) {
-    s->path = RegistryFilePath();
     s->exclusive = exclusive;
-    const std::string folder = FolderOf(s->path);
-    if (exclusive && !MakeFolders(folder)) return kRegErrorWriteFault;
+    const std::string named = RegistryFilePath();
+    if (exclusive && !MakeFolders(FolderOf(named))) return kRegErrorWriteFault;
+    s->path = FollowLinks(named);
+    // The lock lies beside the file itself, whichever name led to it.
     const std::string lockPath = s->path + ".lock";
-    s->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    s->lockFd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat lockStat;
+    if (s->lockFd >= 0 && (::fstat(s->lockFd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode))) {
+        ::close(s->lockFd);
+        s->lockFd = -1;
+    }
     if (s->lockFd < 0) {
         // A reader can do without: the file is only ever replaced whole, by rename.
         if (exclusive) return kRegErrorWriteFault;
@@ -161,11 +199,13 @@ long OpenSession(bool exclusive, Session* s) {
         }
     }
     std::string text;
-    const long rc = ReadWholeFile(s->path, &text, &s->existed);
+    bool tooLarge = false;
+    const long rc = ReadWholeFile(s->path, &text, &s->existed, &s->mode, &tooLarge);
     if (rc != kRegOk) return rc;
-    if (s->existed && !ParseRegistryFile(text, &s->hive)) {
-        s->damaged = true;
-        s->hive = RegistryHive{};
+    if (tooLarge) {
+        s->damaged = true;  // read as empty, and kept aside before the first change
+    } else if (s->existed) {
+        s->damaged = !ParseRegistryFile(text, &s->hive, &s->firstBadLine);
     }
     return kRegOk;
 }
@@ -179,10 +219,13 @@ void CloseSession(Session* s) {
 long CommitSession(Session* s) {
     if (!s->dirty) return kRegOk;
     const std::string text = FormatRegistryFile(s->hive);
+    // A file too large to be read back would lose every value at the next reading.
+    if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) return kRegErrorWriteFault;
     std::string temp = s->path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return kRegErrorWriteFault;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok =
+        ::fchmod(fd, s->existed ? s->mode : 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok && s->damaged && s->existed) ok = KeepAside(s->path);
     if (ok) ok = ::rename(temp.c_str(), s->path.c_str()) == 0;
@@ -192,6 +235,7 @@ long CommitSession(Session* s) {
     }
     s->dirty = false;
     s->damaged = false;
+    s->firstBadLine = 0;
     s->existed = true;
     return SyncFolder(FolderOf(s->path)) ? kRegOk : kRegErrorWriteFault;
 }
@@ -230,37 +274,12 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
     return parts;
 }
 
-RegistryKeyNode* FindChild(RegistryKeyNode& parent, std::string_view name) {
-    for (auto& k : parent.subkeys) {
-        if (RegistryNameEqual(k.name, name)) return &k;
-    }
-    return nullptr;
-}
-
-RegistryKeyNode* FindKey(RegistryHive& hive, RegistryRoot root,
-                         const std::vector<std::string>& parts) {
-    RegistryKeyNode* node = &hive.Root(root);
-    for (const auto& p : parts) {
-        node = FindChild(*node, p);
-        if (!node) return nullptr;
-    }
-    return node;
-}
-
 // The key an open handle names, or the error a call with it answers.
 long KeyOf(RegistryHive& hive, const RegistryKey& key, RegistryKeyNode** node) {
     if (!key.open) return kRegErrorInvalidHandle;
-    const auto parts = SplitKeyPath(key.path);
-    if (!parts) return kRegErrorInvalidHandle;
-    *node = FindKey(hive, key.root, *parts);
+    if (!SplitKeyPath(key.path)) return kRegErrorInvalidHandle;
+    *node = FindRegistryKey(hive.Root(key.root), key.path);
     return *node ? kRegOk : kRegErrorKeyDeleted;
-}
-
-RegistryValue* FindValue(RegistryKeyNode& key, std::string_view name) {
-    for (auto& v : key.values) {
-        if (RegistryNameEqual(v.name, name)) return &v;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -290,7 +309,7 @@ long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* ke
         RegistryKeyNode* node = &hive.Root(root);
         result = kRegOpenedExistingKey;
         for (const auto& p : *parts) {
-            RegistryKeyNode* next = FindChild(*node, p);
+            RegistryKeyNode* next = FindRegistryKey(*node, p);
             if (!next) {
                 auto& kids = node->subkeys;
                 auto at = kids.begin();
@@ -308,7 +327,7 @@ long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* ke
     long rc = kRegOk;
     if (!g_batch) {
         rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
-            exists = FindKey(hive, root, *parts) != nullptr;
+            exists = FindRegistryKey(hive.Root(root), path) != nullptr;
             return kRegOk;
         });
         if (rc != kRegOk) return rc;
@@ -324,7 +343,7 @@ long OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key)
     const auto parts = SplitKeyPath(path);
     if (!parts || !key) return kRegErrorInvalidParameter;
     const long rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
-        return FindKey(hive, root, *parts) ? kRegOk : kRegErrorFileNotFound;
+        return FindRegistryKey(hive.Root(root), path) ? kRegOk : kRegErrorFileNotFound;
     });
     if (rc == kRegOk) *key = RegistryKey{root, std::string(path), true};
     return rc;
@@ -340,7 +359,7 @@ long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint
     return WithRegistry(false, [&](RegistryHive& hive, bool&) {
         RegistryKeyNode* node;
         if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
-        const RegistryValue* v = FindValue(*node, name);
+        const RegistryValue* v = FindRegistryValue(*node, name);
         if (!v) return kRegErrorFileNotFound;
         const auto size = static_cast<std::uint32_t>(v->data.size());
         if (type) *type = v->type;
@@ -364,7 +383,7 @@ long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32
     return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
         RegistryKeyNode* node;
         if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
-        RegistryValue* v = FindValue(*node, name);
+        RegistryValue* v = FindRegistryValue(*node, name);
         if (!v) {
             node->values.push_back(std::move(wanted));
             dirty = true;
@@ -404,12 +423,14 @@ long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string
 }
 
 long DeleteRegistryKey(RegistryRoot root, std::string_view path) {
-    auto parts = SplitKeyPath(path);
+    const auto parts = SplitKeyPath(path);
     if (!parts || parts->empty()) return kRegErrorInvalidParameter;
-    const std::string last = parts->back();
-    parts->pop_back();
+    const std::string& last = parts->back();
+    const std::size_t slash = path.rfind('\\');
+    const std::string_view parentPath =
+        slash == std::string_view::npos ? "" : path.substr(0, slash);
     return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
-        RegistryKeyNode* parent = FindKey(hive, root, *parts);
+        RegistryKeyNode* parent = FindRegistryKey(hive.Root(root), parentPath);
         if (!parent) return kRegErrorFileNotFound;
         for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
             if (!RegistryNameEqual(it->name, last)) continue;
@@ -475,6 +496,17 @@ RegistryBatch::~RegistryBatch() {
     delete state_;
 }
 
+long RegistryBatch::Opened() const {
+    return state_->joined ? kRegOk : state_->openResult;
+}
+
+bool RegistryBatch::Damaged(std::size_t* firstBadLine) const {
+    const Session* s = state_->joined ? g_batch : &state_->session;
+    if (!s || Opened() != kRegOk) return false;
+    if (firstBadLine) *firstBadLine = s->firstBadLine;
+    return s->damaged;
+}
+
 long RegistryBatch::Commit() {
     if (state_->joined) return kRegOk;
     if (state_->done) return state_->openResult;
@@ -486,11 +518,12 @@ long RegistryBatch::Commit() {
     return state_->openResult;
 }
 
-long LoadRegistry(RegistryHive* hive, bool* damaged) {
+long LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine) {
     if (!hive) return kRegErrorInvalidParameter;
     if (g_batch) {
         *hive = g_batch->hive;
         if (damaged) *damaged = g_batch->damaged;
+        if (firstBadLine) *firstBadLine = g_batch->firstBadLine;
         return kRegOk;
     }
     Session s;
@@ -499,6 +532,7 @@ long LoadRegistry(RegistryHive* hive, bool* damaged) {
     if (rc != kRegOk) return rc;
     *hive = std::move(s.hive);
     if (damaged) *damaged = s.damaged;
+    if (firstBadLine) *firstBadLine = s.firstBadLine;
     return kRegOk;
 }
 

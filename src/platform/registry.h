@@ -6,8 +6,13 @@
 // Calls answer like the platform registry: 0 or an error code. Every change is
 // one atomic rewrite of the file under an exclusive lock and every read takes
 // a shared lock, so the program and fillora-cli running at once never lose
-// each other's keys. A file that cannot be parsed reads as empty and is kept
-// beside itself under a new name before the first change replaces it.
+// each other's keys. A line of the file that cannot be read is skipped and the
+// rest is read; such a damaged file is kept beside itself under a new name
+// before the first change replaces it. Comments and blank lines a person wrote
+// in the file stay. When the file's name is a symbolic link, the file it
+// leads to is read and replaced (beside itself, atomically), and the link
+// stays. Anything but a regular file there (a FIFO, a folder) is refused
+// without waiting on it.
 //
 // Key paths are components joined by '\' ("Software\Vantro\Fillora"); "" is
 // the root itself. Key and value names compare without regard to ASCII case.
@@ -31,6 +36,7 @@ inline constexpr long kRegErrorReadFault = 30;     // the file could not be read
 inline constexpr long kRegErrorInvalidParameter = 87;
 inline constexpr long kRegErrorMoreData = 234;     // the caller's buffer is too small
 inline constexpr long kRegErrorNoMoreItems = 259;  // enumeration past the last subkey
+inline constexpr long kRegErrorNotAFile = 1011;    // the file is no regular file (a FIFO, a folder)
 inline constexpr long kRegErrorKeyDeleted = 1018;  // the open key has since been deleted
 
 // Dispositions reported by CreateRegistryKey.
@@ -94,6 +100,10 @@ public:
     RegistryBatch(const RegistryBatch&) = delete;
     RegistryBatch& operator=(const RegistryBatch&) = delete;
     long Commit();
+    // kRegOk when the lock was had and the file read, else why not (nothing can then be changed).
+    long Opened() const;
+    // Whether the file as read was damaged (see LoadRegistry).
+    bool Damaged(std::size_t* firstBadLine = nullptr) const;
 
 private:
     struct State;
@@ -103,8 +113,9 @@ private:
 // Where the file lives now (after the environment is consulted).
 std::string RegistryFilePath();
 
-// The whole store as read now; *damaged (may be null) tells whether the file
-// could not be parsed and therefore reads as empty.
-long LoadRegistry(RegistryHive* hive, bool* damaged);
+// The whole store as read now; *damaged (may be null) tells whether some of
+// the file could not be read and was skipped, *firstBadLine (may be null) the
+// first line skipped (0: the whole file, too large or without its header).
+long LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine = nullptr);
 
 }  // namespace fillora

@@ -89,24 +89,39 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-// What may follow a value's data: nothing, or a comment. A comment of the form
-// "size=N" gives the stored length of a zero-padded string.
-bool ParseTrailer(std::string_view rest, std::optional<std::size_t>* size) {
+// What may follow a value's data: nothing, or a comment, which goes to
+// *comment (may be null) without its ';'. For a string, a comment that begins
+// "size=N" gives the stored length of a zero-padded string, and only what
+// follows it after a further ';' is the person's own.
+bool ParseTrailer(std::string_view rest, std::optional<std::size_t>* size, std::string* comment) {
     rest = Trim(rest);
     if (rest.empty()) return true;
     if (rest.front() != ';') return false;
-    std::string_view comment = Trim(rest.substr(1));
+    std::string_view text = Trim(rest.substr(1));
     constexpr std::string_view kSize = "size=";
-    if (size && comment.size() > kSize.size() && StartsWithNoCase(comment, kSize)) {
-        const std::string_view digits = comment.substr(kSize.size());
+    if (size && StartsWithNoCase(text, kSize)) {
+        const std::string_view digits = text.substr(kSize.size());
+        const char* last = digits.data() + digits.size();
         std::size_t n = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec == std::errc() && end == digits.data() + digits.size()) {
+        const auto [end, ec] = std::from_chars(digits.data(), last, n);
+        const std::string_view after =
+            Trim(std::string_view(end, static_cast<std::size_t>(last - end)));
+        if (ec == std::errc() && (after.empty() || after.front() == ';')) {
             if (n > kRegMaxValueBytes) return false;
             *size = n;
+            text = after.empty() ? after : Trim(after.substr(1));
         }
     }
+    if (comment) comment->assign(text);
     return true;
+}
+
+// Whether a line can be read at all: well-formed UTF-8 without control
+// characters other than tabs.
+bool IsReadableLine(std::string_view line) {
+    return IsValidUtf8(line) && std::none_of(line.begin(), line.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+           });
 }
 
 std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view list) {
@@ -162,13 +177,15 @@ void RemoveChild(RegistryKeyNode& parent, std::string_view name) {
         kids.end());
 }
 
+// A value named again later in the file takes the later data; the notes of
+// both lines stay, and the later line's comment when it has one.
 void SetValue(RegistryKeyNode& key, RegistryValue value) {
-    for (auto& v : key.values) {
-        if (RegistryNameEqual(v.name, value.name)) {
-            v.type = value.type;
-            v.data = std::move(value.data);
-            return;
-        }
+    if (RegistryValue* v = FindRegistryValue(key, value.name)) {
+        v->type = value.type;
+        v->data = std::move(value.data);
+        v->notes.insert(v->notes.end(), value.notes.begin(), value.notes.end());
+        if (!value.comment.empty()) v->comment = std::move(value.comment);
+        return;
     }
     key.values.push_back(std::move(value));
 }
@@ -185,34 +202,52 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    bool Run(RegistryHive* out) {
+    bool Run(RegistryHive* out, std::size_t* firstBadLine) {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
-        if (!IsValidUtf8(text_)) return false;
-        for (std::size_t i = 0; i < text_.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(text_[i]);
-            if (c >= 0x20 || c == '\t' || c == '\n') continue;
-            if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') continue;
-            return false;
-        }
-        bool sawHeader = false;
+        bool sawHeader = false, sawText = false;
         std::string_view line;
         while (NextLine(&line)) {
-            line = Trim(line);
-            if (line.empty() || line.front() == ';') continue;
+            const std::size_t number = lineNumber_;
+            if (!IsReadableLine(line)) {
+                Skip(number);
+                continue;
+            }
+            const std::string_view trimmed = Trim(line);
+            if (trimmed.empty() || trimmed.front() == ';') {
+                sawText |= !trimmed.empty();
+                pending_.emplace_back(trimmed.empty() ? std::string_view() : line);
+                continue;
+            }
+            sawText = true;
             if (!sawHeader) {
-                if (line != kFileHeader) return false;
-                sawHeader = true;
-            } else if (line.front() == '[') {
-                if (!KeyLine(line)) return false;
-            } else if (!ValueLine(line)) {
-                return false;
+                sawHeader = true;  // looked for once: a file without it is read, as damaged
+                if (trimmed == kFileHeader) {
+                    hive_.notesBefore = std::move(pending_);
+                    pending_.clear();
+                    continue;
+                }
+                headerMissing_ = true;
+            }
+            const std::size_t next = pos_;
+            if (trimmed.front() == '[') {
+                if (!KeyLine(trimmed)) {
+                    current_ = nullptr;  // its values cannot be placed: they go with it
+                    Skip(number);
+                }
+            } else if (!ValueLine(trimmed)) {
+                // Lines a broken value took as its continuation are read on their own.
+                pos_ = next;
+                lineNumber_ = number;
+                Skip(number);
             }
         }
-        // A file with nothing in it at all (a fresh temporary file, say) is an empty store.
-        if (!sawHeader && text_.find_first_not_of(" \t\r\n") != std::string_view::npos)
-            return false;
+        if (!sawHeader && sawText) headerMissing_ = true;
+        hive_.notesAfter = TakeSeparatedNotes();
+        while (!hive_.notesAfter.empty() && hive_.notesAfter.back().empty())
+            hive_.notesAfter.pop_back();
         *out = std::move(hive_);
-        return true;
+        if (firstBadLine) *firstBadLine = firstBadLine_;
+        return !headerMissing_ && firstBadLine_ == 0;
     }
 
 private:
@@ -223,7 +258,21 @@ private:
         *line = text_.substr(pos_, end - pos_);
         if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
         pos_ = end + 1;
+        ++lineNumber_;
         return true;
+    }
+
+    void Skip(std::size_t number) {
+        if (firstBadLine_ == 0) firstBadLine_ = number;
+    }
+
+    // The notes waiting for the next key: the writer puts one blank line
+    // before every key, which is its own and not kept.
+    std::vector<std::string> TakeSeparatedNotes() {
+        std::vector<std::string> notes = std::move(pending_);
+        pending_.clear();
+        if (!notes.empty() && notes.front().empty()) notes.erase(notes.begin());
+        return notes;
     }
 
     bool KeyLine(std::string_view line) {
@@ -253,20 +302,18 @@ private:
         for (std::size_t i = 1; i < parts.size(); ++i) {
             if (!IsValidKeyName(parts[i])) return false;
         }
-        current_ = nullptr;
         if (remove) {
             if (parts.size() < 2) return false;  // a root cannot go
-            for (std::size_t i = 1; node && i + 1 < parts.size(); ++i) {
-                auto& kids = node->subkeys;
-                auto it = std::find_if(kids.begin(), kids.end(), [&](const RegistryKeyNode& k) {
-                    return RegistryNameEqual(k.name, parts[i]);
-                });
-                node = it == kids.end() ? nullptr : &*it;
-            }
+            for (std::size_t i = 1; node && i + 1 < parts.size(); ++i)
+                node = FindRegistryKey(*node, parts[i]);
             if (node) RemoveChild(*node, parts.back());
+            current_ = nullptr;  // the notes before it wait for the next key
             return true;
         }
         for (std::size_t i = 1; i < parts.size(); ++i) node = FindOrAddChild(*node, parts[i]);
+        std::vector<std::string> notes = TakeSeparatedNotes();
+        node->notes.insert(node->notes.end(), std::make_move_iterator(notes.begin()),
+                           std::make_move_iterator(notes.end()));
         current_ = node;
         return true;
     }
@@ -286,9 +333,9 @@ private:
         line = TrimLeft(line.substr(1));
 
         if (!line.empty() && line.front() == '-') {
-            if (!ParseTrailer(line.substr(1), nullptr)) return false;
+            if (!ParseTrailer(line.substr(1), nullptr, nullptr)) return false;
             RemoveValue(*current_, value.name);
-            return true;
+            return true;  // the notes before it wait for the next value
         }
         if (!line.empty() && line.front() == '"') {
             auto text = ParseQuoted(line);
@@ -296,7 +343,7 @@ private:
             auto utf16 = Utf8ToUtf16(*text);
             if (!utf16 || HasControlCharacter(*text)) return false;
             std::optional<std::size_t> size;
-            if (!ParseTrailer(line, &size)) return false;
+            if (!ParseTrailer(line, &size, &value.comment)) return false;
             value.type = kRegSz;
             value.data = ToUtf16LeBytes(*utf16);
             value.data.push_back(0);
@@ -307,7 +354,7 @@ private:
             line.remove_prefix(6);
             const std::size_t end = std::min(line.find(';'), line.size());
             const auto v = ParseHex32(Trim(line.substr(0, end)));
-            if (!v || !ParseTrailer(line.substr(end), nullptr)) return false;
+            if (!v || !ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
             value.type = kRegDword;
             value.data = {static_cast<std::uint8_t>(*v), static_cast<std::uint8_t>(*v >> 8),
                           static_cast<std::uint8_t>(*v >> 16), static_cast<std::uint8_t>(*v >> 24)};
@@ -332,9 +379,9 @@ private:
                 if (more) part.remove_suffix(1);
                 if (list.size() + part.size() > 3 * kRegMaxValueBytes + 64) return false;
                 list.append(part);
-                if (!ParseTrailer(line.substr(end), nullptr)) return false;
+                if (!ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
                 if (!more) break;
-                if (end != line.size() || !NextLine(&line)) return false;
+                if (end != line.size() || !NextLine(&line) || !IsReadableLine(line)) return false;
             }
             auto bytes = ParseHexList(list);
             if (!bytes) return false;
@@ -342,15 +389,25 @@ private:
         } else {
             return false;
         }
+        value.notes = std::move(pending_);
+        pending_.clear();
         SetValue(*current_, std::move(value));
         return true;
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t lineNumber_ = 0;
+    std::size_t firstBadLine_ = 0;
+    bool headerMissing_ = false;
+    std::vector<std::string> pending_;  // comment and blank lines not yet placed
     RegistryHive hive_;
     RegistryKeyNode* current_ = nullptr;
 };
+
+void AppendNotes(std::string& out, const std::vector<std::string>& notes) {
+    for (const auto& line : notes) out.append(line).push_back('\n');
+}
 
 void AppendHex(std::string& out, std::size_t column, const std::vector<std::uint8_t>& data) {
     static const char kDigits[] = "0123456789abcdef";
@@ -377,10 +434,12 @@ void AppendValue(std::string& out, const RegistryValue& value) {
         AppendQuoted(out, value.name);
     }
     out.push_back('=');
+    std::string_view comment = value.comment;
     if (auto text = ReadableString(value)) {
         AppendQuoted(out, *text);
         const std::size_t natural = (Utf8ToUtf16(*text)->size() + 1) * 2;
-        if (value.data.size() != natural) {
+        // A comment of the person's that would read as the length goes after one that says it.
+        if (value.data.size() != natural || StartsWithNoCase(comment, "size=")) {
             out.append(" ; size=").append(std::to_string(value.data.size()));
         }
     } else if (value.type == kRegDword && value.data.size() == 4) {
@@ -400,15 +459,20 @@ void AppendValue(std::string& out, const RegistryValue& value) {
         }
         AppendHex(out, out.size() - lineStart, value.data);
     }
+    if (!comment.empty()) out.append(" ; ").append(comment);
     out.push_back('\n');
 }
 
 void AppendKey(std::string& out, std::string& path, const RegistryKeyNode& key, bool isRoot) {
     const std::size_t pathLength = path.size();
     if (!isRoot) path.append("\\").append(key.name);
-    if (!isRoot || !key.values.empty()) {
+    if (!isRoot || !key.values.empty() || !key.notes.empty()) {
+        AppendNotes(out, key.notes);
         out.append("[").append(path).append("]\n");
-        for (const auto& v : key.values) AppendValue(out, v);
+        for (const auto& v : key.values) {
+            AppendNotes(out, v.notes);
+            AppendValue(out, v);
+        }
         out.push_back('\n');
     }
     for (const auto& sub : key.subkeys) AppendKey(out, path, sub, false);
@@ -441,18 +505,52 @@ bool IsValidValueName(std::string_view name) {
     return units && units->size() <= kRegMaxValueNameUnits && !HasControlCharacter(name);
 }
 
-bool ParseRegistryFile(std::string_view text, RegistryHive* hive) {
-    return Parser(text).Run(hive);
+bool ParseRegistryFile(std::string_view text, RegistryHive* hive, std::size_t* firstBadLine) {
+    return Parser(text).Run(hive, firstBadLine);
 }
 
 std::string FormatRegistryFile(const RegistryHive& hive) {
-    std::string out(kFileHeader);
-    out.append("\n\n");
+    std::string out;
+    AppendNotes(out, hive.notesBefore);
+    out.append(kFileHeader).append("\n\n");
     std::string path(kCurrentUserName);
     AppendKey(out, path, hive.currentUser, true);
     path = kClassesRootName;
     AppendKey(out, path, hive.classesRoot, true);
+    AppendNotes(out, hive.notesAfter);
     return out;
+}
+
+RegistryKeyNode* FindRegistryKey(RegistryKeyNode& root, std::string_view path) {
+    return const_cast<RegistryKeyNode*>(
+        FindRegistryKey(static_cast<const RegistryKeyNode&>(root), path));
+}
+
+const RegistryKeyNode* FindRegistryKey(const RegistryKeyNode& root, std::string_view path) {
+    const RegistryKeyNode* node = &root;
+    while (node && !path.empty()) {
+        const std::size_t slash = path.find('\\');
+        const std::string_view name = path.substr(0, slash);
+        const auto& kids = node->subkeys;
+        const auto it = std::find_if(kids.begin(), kids.end(), [&](const RegistryKeyNode& k) {
+            return RegistryNameEqual(k.name, name);
+        });
+        node = it == kids.end() ? nullptr : &*it;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return node;
+}
+
+RegistryValue* FindRegistryValue(RegistryKeyNode& key, std::string_view name) {
+    return const_cast<RegistryValue*>(
+        FindRegistryValue(static_cast<const RegistryKeyNode&>(key), name));
+}
+
+const RegistryValue* FindRegistryValue(const RegistryKeyNode& key, std::string_view name) {
+    const auto it = std::find_if(key.values.begin(), key.values.end(), [&](const RegistryValue& v) {
+        return RegistryNameEqual(v.name, name);
+    });
+    return it == key.values.end() ? nullptr : &*it;
 }
 
 }  // namespace fillora

@@ -192,9 +192,8 @@ void NoteRegistryKeys(const std::string& programPath, AssociationReport* report)
 
 bool StoreDataLink(std::uint32_t dataLink) {
     AppSettings settings;
-    LoadSettings(settings);
     settings.DataLink = dataLink;
-    return SaveSettings(settings);
+    return SaveSettings(settings, SettingsFieldNamed("DataLink"));  // that value alone
 }
 
 bool Register(const std::string& programPath, AssociationReport* report, bool storeDataLink) {

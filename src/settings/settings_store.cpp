@@ -1,8 +1,9 @@
 #include "settings/settings_store.h"
 
-#include <array>
-#include <vector>
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/utf16.h"
@@ -10,56 +11,104 @@
 namespace fillora {
 namespace {
 
-// The low N bytes of v, little-endian.
-template <std::size_t N>
-std::array<std::uint8_t, N> LittleEndian(std::uint32_t v) {
-    std::array<std::uint8_t, N> b{};
-    for (std::size_t i = 0; i < N; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+// Calls fn(bit, name, member) for every field, in the order they are saved.
+template <class Fn>
+void ForEachField(Fn&& fn) {
+    SettingsFields bit = 1;
+    const auto field = [&](std::string_view name, auto member) {
+        fn(bit, name, member);
+        bit <<= 1;
+    };
+    field("DataPath", &AppSettings::DataPath);
+    field("Unit", &AppSettings::Unit);
+    field("LvDate", &AppSettings::LvDate);
+    field("LvOdo", &AppSettings::LvOdo);
+    field("LvTrip", &AppSettings::LvTrip);
+    field("LvCharge", &AppSettings::LvCharge);
+    field("LvMileage", &AppSettings::LvMileage);
+    field("DataLink", &AppSettings::DataLink);
+    field("AutoResize", &AppSettings::AutoResize);
+    field("Progress", &AppSettings::Progress);
+    field("GrphUpper", &AppSettings::GrphUpper);
+    field("GrphLower", &AppSettings::GrphLower);
+    field("GrphViewPt", &AppSettings::GrphViewPt);
+}
+
+// Each field's type tag and data length: the whole path buffer under REG_SZ,
+// numbers under REG_DWORD with the bytes of their own width.
+std::uint32_t TypeOf(const std::string&) {
+    return kRegSz;
+}
+template <class T>
+std::uint32_t TypeOf(const T&) {
+    return kRegDword;
+}
+std::size_t BytesOf(const std::string&) {
+    return kDataPathBytes;
+}
+template <class T>
+std::size_t BytesOf(const T&) {
+    return sizeof(T);
+}
+
+// The stored form: the path, its terminator and zeros to the end of the
+// buffer; nothing when the path does not fit.
+std::optional<std::vector<std::uint8_t>> Encode(const std::string& path) {
+    const auto units = Utf8ToUtf16(path);
+    if (!units || units->size() >= kDataPathBytes / 2 || units->find(u'\0') != std::u16string::npos)
+        return std::nullopt;
+    std::vector<std::uint8_t> buf = ToUtf16LeBytes(*units);
+    buf.resize(kDataPathBytes, 0);
+    return buf;
+}
+
+// A number: its own width in bytes, little-endian.
+template <class T>
+std::optional<std::vector<std::uint8_t>> Encode(T value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    std::vector<std::uint8_t> b(sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
     return b;
-}
-
-// Reads a number of N bytes; false unless the read found the key there (2).
-template <std::size_t N>
-bool ReadNumber(std::string_view name, std::uint32_t* out) {
-    std::array<std::uint8_t, N> b{};  // bytes a shorter value does not cover stay zero
-    if (ReadSettingValue(kSettingsKeyPath, name, b.data(), N) != kRegOpenedExistingKey)
-        return false;
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < N; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
-    *out = v;
-    return true;
-}
-
-void Load16(std::string_view name, std::uint16_t& field, std::uint16_t fallback) {
-    std::uint32_t v;
-    field = ReadNumber<2>(name, &v) ? static_cast<std::uint16_t>(v) : fallback;
-}
-
-void Load32(std::string_view name, std::uint32_t& field, std::uint32_t fallback) {
-    std::uint32_t v;
-    field = ReadNumber<4>(name, &v) ? v : fallback;
 }
 
 // The path up to its terminator; "" when the buffer holds no terminated,
 // well-formed text (a 260-unit path would have no room for its terminator).
-std::string DecodeDataPath(const std::array<std::uint8_t, kDataPathBytes>& buf) {
+void Decode(const std::vector<std::uint8_t>& buf, std::string& path) {
     std::size_t end;
     const std::u16string text = FromUtf16LeBytes(buf.data(), buf.size(), &end);
-    if (end == std::string::npos) return {};
-    return Utf16ToUtf8(text).value_or(std::string());
+    path = end == std::string::npos ? std::string() : Utf16ToUtf8(text).value_or(std::string());
 }
 
-bool Write16(std::string_view name, std::uint16_t v) {
-    const auto b = LittleEndian<2>(v);
-    return WriteSettingValue(kSettingsKeyPath, name, kRegDword, b.data(), 2) != 0;
+template <class T>
+void Decode(const std::vector<std::uint8_t>& buf, T& number) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::uint32_t>(buf[i]) << (8 * i);
+    number = static_cast<T>(v);
 }
 
-bool Write32(std::string_view name, std::uint32_t v) {
-    const auto b = LittleEndian<4>(v);
-    return WriteSettingValue(kSettingsKeyPath, name, kRegDword, b.data(), 4) != 0;
+void CopyFields(const AppSettings& from, AppSettings& to, SettingsFields fields) {
+    ForEachField([&](SettingsFields bit, std::string_view, auto member) {
+        if (fields & bit) to.*member = from.*member;
+    });
 }
 
 }  // namespace
+
+SettingsFields SettingsFieldNamed(std::string_view name) {
+    SettingsFields found = 0;
+    ForEachField([&](SettingsFields bit, std::string_view field, auto) {
+        if (RegistryNameEqual(field, name)) found = bit;
+    });
+    return found;
+}
+
+SettingsFields ChangedSettingsFields(const AppSettings& a, const AppSettings& b) {
+    SettingsFields changed = 0;
+    ForEachField([&](SettingsFields bit, std::string_view, auto member) {
+        if (!(a.*member == b.*member)) changed |= bit;
+    });
+    return changed;
+}
 
 int AccessSettingValue(std::string_view keyPath, std::string_view valueName, std::uint32_t type,
                        void* data, std::uint32_t length, SettingAccess access) {
@@ -90,59 +139,71 @@ int WriteSettingValue(std::string_view keyPath, std::string_view valueName, std:
                               SettingAccess::Write);
 }
 
-void LoadSettings(AppSettings& settings) {
-    const AppSettings defaults;
-    settings = AppSettings{};
-
-    std::array<std::uint8_t, kDataPathBytes> path{};
-    settings.DataPath = ReadSettingValue(kSettingsKeyPath, "DataPath", path.data(),
-                                         kDataPathBytes) == kRegOpenedExistingKey
-                            ? DecodeDataPath(path)
-                            : defaults.DataPath;
-    std::uint32_t unit;
-    settings.Unit = ReadNumber<4>("Unit", &unit) ? static_cast<std::int32_t>(unit) : defaults.Unit;
-    Load16("LvDate", settings.LvDate, defaults.LvDate);
-    Load16("LvOdo", settings.LvOdo, defaults.LvOdo);
-    Load16("LvTrip", settings.LvTrip, defaults.LvTrip);
-    Load16("LvCharge", settings.LvCharge, defaults.LvCharge);
-    Load16("LvMileage", settings.LvMileage, defaults.LvMileage);
-    Load32("Progress", settings.Progress, defaults.Progress);
-    Load32("DataLink", settings.DataLink, defaults.DataLink);
-    Load32("AutoResize", settings.AutoResize, defaults.AutoResize);
-    Load16("GrphUpper", settings.GrphUpper, defaults.GrphUpper);
-    Load16("GrphLower", settings.GrphLower, defaults.GrphLower);
-    Load16("GrphViewPt", settings.GrphViewPt, defaults.GrphViewPt);
+AppSettings SettingsFromRegistry(const RegistryHive& hive) {
+    AppSettings settings;  // the defaults
+    const RegistryKeyNode* key = FindRegistryKey(hive.currentUser, kSettingsKeyPath);
+    if (!key) return settings;
+    ForEachField([&](SettingsFields, std::string_view name, auto member) {
+        const RegistryValue* value = FindRegistryValue(*key, name);
+        const std::size_t bytes = BytesOf(settings.*member);
+        if (!value || value->data.size() > bytes) return;  // missing or too long: the default
+        std::vector<std::uint8_t> buf(bytes, 0);  // bytes a shorter value does not cover stay zero
+        std::copy(value->data.begin(), value->data.end(), buf.begin());
+        Decode(buf, settings.*member);
+    });
+    return settings;
 }
 
-bool SaveSettings(const AppSettings& s) {
-    // One atomic rewrite for the whole record: a reader never sees half a save,
-    // and a save costs one sync instead of thirteen.
-    RegistryBatch batch;
-    bool ok = true;
-
-    const auto path = Utf8ToUtf16(s.DataPath);
-    if (path && path->size() < kDataPathBytes / 2 && path->find(u'\0') == std::u16string::npos) {
-        // The whole buffer: the path, its terminator and zeros after it.
-        std::vector<std::uint8_t> buf = ToUtf16LeBytes(*path);
-        buf.resize(kDataPathBytes, 0);
-        ok &= WriteSettingValue(kSettingsKeyPath, "DataPath", kRegSz, buf.data(), kDataPathBytes) !=
-              0;
-    } else {
-        ok = false;
+bool LoadSettings(AppSettings& settings, SettingsKey key) {
+    // One reading of the file for the whole record, however large the file.
+    RegistryHive hive;
+    if (LoadRegistry(&hive, nullptr) != kRegOk) {
+        settings = AppSettings{};
+        return false;
     }
-    ok &= Write32("Unit", static_cast<std::uint32_t>(s.Unit));
-    ok &= Write16("LvDate", s.LvDate);
-    ok &= Write16("LvOdo", s.LvOdo);
-    ok &= Write16("LvTrip", s.LvTrip);
-    ok &= Write16("LvCharge", s.LvCharge);
-    ok &= Write16("LvMileage", s.LvMileage);
-    ok &= Write32("DataLink", s.DataLink);
-    ok &= Write32("AutoResize", s.AutoResize);
-    ok &= Write32("Progress", s.Progress);
-    ok &= Write16("GrphUpper", s.GrphUpper);
-    ok &= Write16("GrphLower", s.GrphLower);
-    ok &= Write16("GrphViewPt", s.GrphViewPt);
-    return batch.Commit() == kRegOk && ok;
+    settings = SettingsFromRegistry(hive);
+    if (key == SettingsKey::CreateIfMissing &&
+        !FindRegistryKey(hive.currentUser, kSettingsKeyPath)) {
+        RegistryKey created;
+        if (CreateRegistryKey(RegistryRoot::CurrentUser, kSettingsKeyPath, &created, nullptr) ==
+            kRegOk)
+            CloseRegistryKey(&created);
+    }
+    return true;
+}
+
+bool SaveSettings(const AppSettings& settings, SettingsFields fields, SettingsFields* written) {
+    if (written) *written = 0;
+    if ((fields & kAllSettingsFields) == 0) return true;
+    // One atomic rewrite for all of them: a reader never sees half a save, and
+    // a save costs one sync instead of thirteen.
+    RegistryBatch batch;
+    if (batch.Opened() != kRegOk) return false;
+    bool ok = true;
+    SettingsFields done = 0;
+    ForEachField([&](SettingsFields bit, std::string_view name, auto member) {
+        if (!(fields & bit)) return;
+        const auto bytes = Encode(settings.*member);
+        if (!bytes ||
+            WriteSettingValue(kSettingsKeyPath, name, TypeOf(settings.*member), bytes->data(),
+                              static_cast<std::uint32_t>(bytes->size())) == 0) {
+            ok = false;
+            return;
+        }
+        done |= bit;
+    });
+    if (batch.Commit() != kRegOk) return false;
+    if (written) *written = done;
+    return ok;
+}
+
+bool SaveChangedSettings(const AppSettings& settings, AppSettings& stored) {
+    const SettingsFields changed = ChangedSettingsFields(settings, stored);
+    if (changed == 0) return true;
+    SettingsFields written = 0;
+    const bool ok = SaveSettings(settings, changed, &written);
+    CopyFields(settings, stored, written);
+    return ok;
 }
 
 }  // namespace fillora

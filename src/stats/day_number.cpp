@@ -1,17 +1,15 @@
 #include "stats/day_number.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace fillora {
 
 namespace {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+constexpr bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (the era-based
@@ -39,28 +37,22 @@ CalendarDate CivilFromDays(long days) {
 }
 
 const long kEpoch = DaysFromCivil(1899, 12, 30);
-// 0001-01-01 counted from 1899-12-30, for the direct count in DayNumber.
-const long kDayOneOfYearOne = kEpoch - DaysFromCivil(1, 1, 1);
 const double kFirstDay = static_cast<double>(DaysFromCivil(1, 1, 1) - kEpoch);
 const double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch);
 
 }  // namespace
 
-bool IsValidCalendarDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+namespace detail {
+
+constexpr YearTable::YearTable() : januaryFirst{} {
+    januaryFirst[1] = -693593;  // 0001-01-01
+    for (int year = 1; year < 10000; ++year)
+        januaryFirst[year + 1] = januaryFirst[year] + (IsLeapYear(year) ? 366 : 365);
 }
 
-std::optional<double> DayNumber(int year, int month, int day) {
-    if (!IsValidCalendarDate(year, month, day)) return std::nullopt;
-    // Days before the year by the leap rules, then before the month: a few
-    // additions per record of a million-record log.
-    static constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const long y = year - 1;
-    const long days = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[month - 1] +
-                      (month > 2 && IsLeapYear(year) ? 1 : 0) + day - 1;
-    return static_cast<double>(days - kDayOneOfYearOne);
-}
+constinit const YearTable kYears;
+
+}  // namespace detail
 
 std::optional<CalendarDate> DateOfDayNumber(double dayNumber) {
     if (!std::isfinite(dayNumber)) return std::nullopt;

@@ -3,6 +3,7 @@
 // arithmetic on the proleptic Gregorian calendar: no time zone, no clock.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,12 +16,46 @@ struct CalendarDate {
     bool operator==(const CalendarDate&) const = default;
 };
 
+namespace detail {
+
+// The day number of 1 January of every year we accept, counted once: a load
+// reads a date per record, and a look-up here replaces the leap-year
+// divisions. Entry 10000 closes the last year, so that the length of every
+// year is the difference of two entries.
+struct YearTable {
+    std::int32_t januaryFirst[10001];
+    constexpr YearTable();
+    constexpr bool Leap(int year) const {
+        return januaryFirst[year + 1] - januaryFirst[year] == 366;
+    }
+};
+extern const YearTable kYears;
+
+inline constexpr std::uint8_t kDaysInMonth[2][12] = {
+    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+inline constexpr std::int16_t kDaysBeforeMonth[2][12] = {
+    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+
+}  // namespace detail
+
 // True for a date that exists and has a day number: years 1 to 9999.
-bool IsValidCalendarDate(int year, int month, int day);
+inline bool IsValidCalendarDate(int year, int month, int day) {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= detail::kDaysInMonth[detail::kYears.Leap(year)][month - 1];
+}
 
 // The day number of a date's midnight; none for a date that does not exist
-// (month 0 or 13, day 0 or 32, 30 February, year 0 ...).
-std::optional<double> DayNumber(int year, int month, int day);
+// (month 0 or 13, day 0 or 32, 30 February, year 0 ...). Inline: a load asks
+// for one per record.
+inline std::optional<double> DayNumber(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    const bool leap = detail::kYears.Leap(year);
+    if (day > detail::kDaysInMonth[leap][month - 1]) return std::nullopt;
+    return static_cast<double>(detail::kYears.januaryFirst[year] +
+                               detail::kDaysBeforeMonth[leap][month - 1] + day - 1);
+}
 
 // The calendar date of a day number, its fraction being a time of day that is
 // dropped. As with the handheld's variant time, the whole days are counted

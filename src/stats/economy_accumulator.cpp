@@ -20,7 +20,10 @@ double GetBestEconomy(const EconomyAccumulator& accumulator) {
     return accumulator.bestEconomy;
 }
 
-int AddFillUp(LogView& view, FillUpRecord record) {
+namespace {
+
+// Everything AddFillUp does but keeping the row, which it leaves in `row`.
+inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
     EconomyAccumulator& acc = view.accumulator;
     const std::int32_t n = acc.recordCount;
 
@@ -32,7 +35,6 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     const bool missed = n != 0 && IsMissedFillUp(record);
     const std::optional<double> day = DayNumber(record.year, record.month, record.day);
 
-    ListRow row;
     row.recordIndex = n;
     row.year = record.year;
     row.month = record.month;
@@ -136,9 +138,23 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     acc.previousOdometer = odometer;
     acc.previousDateKnown = day.has_value();
     acc.previousDate = day.value_or(0.0);
-    view.rows.push_back(row);
     acc.recordCount = n + 1;
+}
+
+}  // namespace
+
+int AddFillUp(LogView& view, FillUpRecord record) {
+    // Built aside and stored whole: stores into the list would make every
+    // figure of the accumulator be read again from memory.
+    ListRow row;
+    Accumulate(view, record, row);
+    view.rows.push_back(row);
     return 1;
+}
+
+void AddFillUpFigures(LogView& view, FillUpRecord record) {
+    ListRow row;
+    Accumulate(view, record, row);
 }
 
 }  // namespace fillora

@@ -44,6 +44,10 @@ void ResetAccumulator(EconomyAccumulator& accumulator);
 // keeps the interval that ends at it out of the averages. Returns 1.
 int AddFillUp(LogView& view, FillUpRecord record);
 
+// AddFillUp without the list row: the panel figures and the history alone,
+// for a summary of a log that keeps no row in memory.
+void AddFillUpFigures(LogView& view, FillUpRecord record);
+
 // The graph's reference lines.
 double GetAverageEconomy(const EconomyAccumulator& accumulator);
 double GetBestEconomy(const EconomyAccumulator& accumulator);

@@ -3,11 +3,11 @@
 #include "stats/day_number.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace fillora {
@@ -44,11 +44,16 @@ double NumericSortKey(const ListRow& row, int column) {
             const auto dayNumber = DayNumber(row.year, row.month, row.day);
             return dayNumber ? *dayNumber : -std::numeric_limits<double>::infinity();
         }
-        case 1: return FixedTextValue(row.odometer, 1);
-        case 2: return row.tripText == TripText::Value ? FixedTextValue(row.trip, 1) : 0.0;
-        case 3: return FixedTextValue(row.fuel, 2);
-        case 4: return row.economyText == EconomyText::Value ? FixedTextValue(row.economy, 2) : 0.0;
-        default: return 0.0;
+        case 1:
+            return FixedTextValue(row.odometer, 1);
+        case 2:
+            return row.tripText == TripText::Value ? FixedTextValue(row.trip, 1) : 0.0;
+        case 3:
+            return FixedTextValue(row.fuel, 2);
+        case 4:
+            return row.economyText == EconomyText::Value ? FixedTextValue(row.economy, 2) : 0.0;
+        default:
+            return 0.0;
     }
 }
 
@@ -61,26 +66,119 @@ int CompareNumericKeys(double a, double b) {
 
 namespace {
 
-int SortColumn(int key) { return key < 0 ? -key - 1 : key - 1; }
+int SortColumn(int key) {
+    return key < 0 ? -key - 1 : key - 1;
+}
 
-// Puts view.rows into `order` (order[i] = the old position of the row that
-// goes to position i). Gathering into a new list lets the reads of a
-// shuffled million-row list overlap, where following the permutation's
-// cycles in place waits for each one in turn.
-void ApplyOrder(LogView& view, const std::vector<std::uint32_t>& order) {
+// Sorts the whole list by the keys of every row: for a list mostly out of
+// order, such as one a header tap reverses. Gathering into a new list lets the
+// reads of a shuffled million-row list overlap, where following the
+// permutation's cycles in place waits for each one in turn.
+template <typename Before>
+void SortAllRows(ListRows& rows, int column, const Before& before) {
+    struct Keyed {
+        double key;
+        std::uint32_t row;
+    };
+    std::vector<Keyed> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed[i] = {NumericSortKey(rows[i], column), static_cast<std::uint32_t>(i)};
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&before](const Keyed& x, const Keyed& y) { return before(x.key, y.key); });
     ListRows sorted;
-    sorted.reserve(order.size());
-    for (std::uint32_t from : order) sorted.push_back(view.rows[from]);
-    view.rows.swap(sorted);
+    sorted.reserve(rows.size());
+    for (const Keyed& k : keyed) sorted.push_back(rows[k.row]);
+    rows.swap(sorted);
+}
+
+// Marks in `offRun` the rows to take aside so that the others rise under
+// `before` in list order; returns how many, or as soon as that is more than
+// half the list, some number above half. A row below the run goes aside,
+// unless the row after it is below the run too: then the run's last rows rose
+// too high (an odometer in miles among kilometres) and are taken aside
+// instead, when a few of them suffice. Which rows go aside changes only the
+// cost of the sort, never its order.
+template <typename Before>
+std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const Before& before,
+                              std::vector<std::uint8_t>& offRun) {
+    // At most this many of the run's last rows are taken aside for one row,
+    // found among at most kMaxLook rows back.
+    constexpr std::size_t kDepth = 16, kMaxLook = 64;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t count = rows.size();
+    offRun.assign(count, 0);
+    const auto keyOf = [&](std::size_t i) { return NumericSortKey(rows[i], column); };
+    // The odometer's text rounds a rising number to a rising one: an odometer
+    // not below the run's last one keeps to the run without a key being read.
+    const auto surelyOnRun = [&](std::size_t i, std::size_t last) {
+        if (column != 1) return false;
+        const double current = rows[i].odometer, previous = rows[last].odometer;
+        return sign > 0 ? previous <= current : previous >= current;  // false for NaN
+    };
+    std::size_t marked = 0;
+    std::size_t last = kNone;  // the run's last row so far
+    double lastKey = 0.0;
+    bool lastKeyKnown = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        double key = 0.0;
+        bool keyKnown = false;
+        bool keep = last == kNone || surelyOnRun(i, last);
+        if (!keep) {
+            key = keyOf(i);
+            keyKnown = true;
+            if (!lastKeyKnown) lastKey = keyOf(last), lastKeyKnown = true;
+            keep = !before(key, lastKey);
+        }
+        // Below the run, and the next row is below it too: the run's last rows
+        // are the ones out of place, if a few of them are all that is above.
+        if (!keep && i + 1 < count && !surelyOnRun(i + 1, last) && before(keyOf(i + 1), lastKey)) {
+            std::array<std::size_t, kDepth> above;
+            std::size_t taken = 0, looked = 0, row = last;
+            bool few = false;
+            for (;;) {
+                if (!before(key, row == last ? lastKey : keyOf(row))) {
+                    few = true;
+                    break;
+                }
+                if (taken == kDepth) break;
+                above[taken++] = row;
+                do {
+                    row = row == 0 ? kNone : row - 1;
+                } while (row != kNone && offRun[row] && ++looked < kMaxLook);
+                if (row == kNone) {
+                    few = true;  // the whole run so far is above it
+                    break;
+                }
+                if (looked >= kMaxLook) break;
+            }
+            if (few) {
+                for (std::size_t k = 0; k < taken; ++k) offRun[above[k]] = 1;
+                marked += taken;
+                keep = true;
+            }
+        }
+        if (keep) {
+            last = i;
+            lastKey = key;
+            lastKeyKnown = keyKnown;
+        } else {
+            offRun[i] = 1;
+            ++marked;
+        }
+        // Past half the list the whole of it is sorted instead: stop counting.
+        if (marked > count / 2) break;
+    }
+    return marked;
 }
 
 }  // namespace
 
 int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key) {
     const int column = SortColumn(key);
-    if (column < 0 || column >= kListColumns || a >= view.rows.size() || b >= view.rows.size()) return 0;
-    const int result =
-        CompareNumericKeys(NumericSortKey(view.rows[a], column), NumericSortKey(view.rows[b], column));
+    if (column < 0 || column >= kListColumns || a >= view.rows.size() || b >= view.rows.size())
+        return 0;
+    const int result = CompareNumericKeys(NumericSortKey(view.rows[a], column),
+                                          NumericSortKey(view.rows[b], column));
     return key < 0 ? -result : result;
 }
 
@@ -96,28 +194,104 @@ void SortListRows(LogView& view, int key) {
         bool inOrder = !std::isnan(view.rows[0].odometer);
         for (std::size_t i = 1; inOrder && i < count; ++i) {
             const double previous = view.rows[i - 1].odometer, current = view.rows[i].odometer;
-            inOrder = !std::isnan(current) && (sign > 0 ? previous <= current : previous >= current);
+            inOrder =
+                !std::isnan(current) && (sign > 0 ? previous <= current : previous >= current);
         }
         if (inOrder) return;
     }
 
-    struct Keyed {
+    // A log comes mostly in odometer order: the rows that keep to the rising
+    // run stay where they are (closed up), only the rows off it are taken
+    // aside and sorted, and the two are merged back in exactly the order a
+    // stable sort of the whole list gives.
+    const auto before = [sign](double x, double y) { return sign * CompareNumericKeys(x, y) < 0; };
+    ListRows& rows = view.rows;
+    std::vector<std::uint8_t> offRun;
+    const std::size_t breaking = MarkRowsOffTheRun(rows, column, sign, before, offRun);
+    if (breaking == 0) return;
+    // A list mostly off the run (one a header tap reverses) is sorted whole.
+    if (breaking > count / 2) {
+        SortAllRows(rows, column, before);
+        return;
+    }
+
+    struct Aside {
         double key;
-        std::uint32_t row;
+        std::uint32_t runBefore;  // rows of the run that came before it in the list
+        std::uint32_t row;        // in asideRows
     };
-    std::vector<Keyed> keyed(count);
-    for (std::size_t i = 0; i < count; ++i)
-        keyed[i] = {NumericSortKey(view.rows[i], column), static_cast<std::uint32_t>(i)};
-    const auto before = [sign](const Keyed& x, const Keyed& y) {
-        return sign * CompareNumericKeys(x.key, y.key) < 0;
-    };
-    // A log comes in odometer order, so the sort after a load mostly finds
-    // nothing to do.
-    if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
-    std::stable_sort(keyed.begin(), keyed.end(), before);
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = keyed[i].row;
-    ApplyOrder(view, order);
+    std::vector<Aside> aside;
+    ListRows asideRows;
+    aside.reserve(breaking);
+    asideRows.reserve(breaking);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (offRun[i]) {
+            aside.push_back({NumericSortKey(rows[i], column), static_cast<std::uint32_t>(kept),
+                             static_cast<std::uint32_t>(asideRows.size())});
+            asideRows.push_back(rows[i]);
+        } else {
+            if (kept != i) rows[kept] = rows[i];
+            ++kept;
+        }
+    }
+    // Taken aside in list order, so equal keys keep it.
+    std::stable_sort(aside.begin(), aside.end(),
+                     [&before](const Aside& x, const Aside& y) { return before(x.key, y.key); });
+
+    // Merged from the back into the room the rows taken aside left, each
+    // aside row after the run rows that go before it. Of a run row and an
+    // aside row with equal keys, the one that came first in the list goes
+    // first: the run row at position p came before the aside row exactly when
+    // p < runBefore. The run rows that go after an aside row are found by
+    // galloping down the run, reading few keys, and moved as one block.
+    std::size_t run = kept, to = count;
+    for (std::size_t next = aside.size(); next > 0; --next) {
+        const Aside& a = aside[next - 1];
+        const double asideOdometer = asideRows[a.row].odometer;
+        const auto goesAfter = [&](std::size_t p) {
+            // The odometer's rounding keeps the order of the odometers: when
+            // they differ in the direction the positions already settle, no
+            // key is read.
+            if (column == 1) {
+                const double odometer = rows[p].odometer;
+                if (p >= a.runBefore &&
+                    (sign > 0 ? odometer > asideOdometer : odometer < asideOdometer))
+                    return true;
+                if (p < a.runBefore &&
+                    (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
+                    return false;
+            }
+            const double key = NumericSortKey(rows[p], column);
+            return before(a.key, key) || (!before(key, a.key) && p >= a.runBefore);
+        };
+        // Every run row in [high, run) goes after `a`; the row before `low`
+        // does not.
+        std::size_t high = run, low = 0, step = 1;
+        while (high > 0) {
+            const std::size_t probe = high > step ? high - step : 0;
+            if (!goesAfter(probe)) {
+                low = probe + 1;
+                break;
+            }
+            high = probe;
+            step *= 2;
+        }
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (goesAfter(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        const auto at = [&rows](std::size_t i) {
+            return rows.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        std::move_backward(at(high), at(run), at(to));
+        to -= run - high;
+        run = high;
+        rows[--to] = asideRows[a.row];
+    }
 }
 
 }  // namespace fillora

@@ -13,11 +13,9 @@ namespace fillora {
 
 namespace {
 
-// Records handed from the reader per call, and the most rows reserved up
-// front: a count read from a huge or lying file must not ask for all its
-// memory at once.
+// Records handed from the reader per call.
 constexpr std::size_t kBlockRecords = 4096;
-constexpr std::uint64_t kMaxReservedRows = std::uint64_t{1} << 22;
+constexpr std::uint64_t kNoReport = std::numeric_limits<std::uint64_t>::max();
 // Row tags are 32-bit record indices.
 constexpr std::uint64_t kMaxRows = std::numeric_limits<std::int32_t>::max();
 
@@ -54,11 +52,15 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
 
     ResetLogView(view, options.unit);
     const std::uint64_t count = std::min(reader.RecordCount(), kMaxRows);
-    view.rows.reserve(static_cast<std::size_t>(std::min(count, kMaxReservedRows)));
+    // The file's size gives the count: the rows get their room once, where
+    // growing by doubling would copy a long list and hold it twice meanwhile.
+    // The memory is taken from the system only as the rows fill it.
+    if (options.rows) view.rows.reserve(static_cast<std::size_t>(count));
     if (hooks.opened) hooks.opened(count);
 
     std::array<FillUpRecord, kBlockRecords> block;
     std::uint64_t index = 0;
+    std::uint64_t nextReport = hooks.record ? 0 : kNoReport;
     bool full = false;
     while (!full) {
         const std::size_t got = reader.ReadBlock(block);
@@ -68,8 +70,11 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
                 full = true;
                 break;
             }
-            if (hooks.record) hooks.record(index);
-            AddFillUp(view, block[i]);
+            if (index == nextReport) nextReport = hooks.record(index);
+            if (options.rows)
+                AddFillUp(view, block[i]);
+            else
+                AddFillUpFigures(view, block[i]);
         }
     }
     result.recordCount = index;

@@ -14,9 +14,9 @@
 //      odometer ascending (kLoadSortKey), ties keeping file order.
 //
 // The screen's progress dialog hangs on the hooks: `opened` gives the number
-// of records before the first one is added, `record` is called with each
-// record's index just before it is added. Making the loaded log the current one
-// (DataPath) and saving the settings is the caller's business.
+// of records before the first one is added, `record` is called with a
+// record's index just before it is added, for the records it asks for. Making the loaded log the
+// current one (DataPath) and saving the settings is the caller's business.
 //
 //     LogView view;
 //     view.formatDate = FormatLocaleShortDate;
@@ -35,11 +35,16 @@ namespace fillora {
 
 struct LoadOptions {
     std::int32_t unit = 0;  // the Unit setting: display units of rows and figures
+    // False: the panel and the history only, no list rows (a summary).
+    bool rows = true;
 };
 
 struct LoadHooks {
     std::function<void(std::uint64_t recordCount)> opened;  // the log is open, ResetLogView done
-    std::function<void(std::uint64_t index)> record;        // before record `index` is added
+    // Before record `index` is added; returns the index of the next record it
+    // wants to hear of (index + 1 for every one; a bar moving in 50 steps asks
+    // for the next step only). Called first for record 0.
+    std::function<std::uint64_t(std::uint64_t index)> record;
 };
 
 enum class LoadOutcome {

@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -64,6 +69,28 @@ TEST(SingleInstance, aLockHolderThatNeverListensIsWaitedForThenLeftAlone) {
     SingleInstance next("k", Folder(dir));
     EXPECT_EQ(next.Start(10000), Role::Primary);
     release.join();
+}
+
+TEST(SingleInstance, aFifoWhereTheLockBelongsIsLeftAloneAndNeverWaitedOn) {
+    test::TempDir dir;
+    SingleInstance probe("k", Folder(dir));
+    const QByteArray lock = QFile::encodeName(probe.LockPath());
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    auto role = std::async(std::launch::async, [&] {
+        SingleInstance copy("k", Folder(dir));
+        return copy.Start(300);
+    });
+    const bool answered = role.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) {
+        // Let a copy stuck opening the FIFO go, so the test can end.
+        const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    ASSERT_TRUE(answered) << "the start waited on the FIFO";
+    EXPECT_EQ(role.get(), Role::Unguarded);
+    struct stat info {};
+    ASSERT_EQ(::lstat(lock.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(SingleInstance, withoutAUsableFolderTheCopyRunsUnguarded) {

@@ -89,5 +89,24 @@ TEST(Fifo, asAnAssociationFileFailsAssociateAndChangesNothing) {
     }
 }
 
+TEST(Fifo, amongTheUsersDesktopEntriesHoldsTheCacheToolOnlyForAWhile) {
+    test::PrivateRegistry registry;
+    const fs::path root = registry.dir().path();
+    const test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+    const test::ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+    const fs::path program = root / "bin" / "fillora";
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+    // Not ours, so left alone; but the desktop's cache tool reading it waits for ever.
+    MakeFifo(root / "data" / "applications" / "someone-else.desktop");
+    const CliRun run =
+        RunCli({"associate", "on", "--program", program.string()}, CliLimits{.timeoutSeconds = 50});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(root / "data" / "applications" / std::string(kFilloraDesktopId)));
+    EXPECT_TRUE(IsFifo(root / "data" / "applications" / "someone-else.desktop"));
+}
+
 }  // namespace
 }  // namespace fillora

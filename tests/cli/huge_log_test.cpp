@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A log too big for the memory fillora-cli may have ("ulimit -v"): show and
-// export say so and fail, writing nothing, instead of aborting.
+// export say so and fail, writing nothing, instead of aborting; the summary,
+// which keeps no rows, is shown all the same.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,8 +43,7 @@ TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
     ::close(fd);
 
     const test::CliLimits limits{.addressSpace = rlim_t{768} << 20};
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"show", log, "--summary"},
-                                                 std::vector<std::string>{"show", log, "--json"},
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"show", log, "--json"},
                                                  std::vector<std::string>{"export", log}}) {
         SCOPED_TRACE(args[0] + " " + args[2]);
         const test::CliRun run = test::RunCli(args, limits);
@@ -57,6 +57,26 @@ TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
         EXPECT_EQ(names, std::vector<std::string>{"Huge.flra"});
         EXPECT_FALSE(fs::exists(registry.file()));
     }
+}
+
+TEST(HugeLog, theSummaryOfALogTooBigForItsRowsIsShownInLittleMemory) {
+#ifdef FILLORA_TEST_ASAN
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+    test::PrivateRegistry registry;
+    test::TempDir dir;
+    // 20 million records of zeros: their rows alone would take 960 MB.
+    const std::string log = dir.file("Huge.flra");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 24 + 24 * off_t{20'000'000}), 0);
+    ::close(fd);
+
+    const test::CliRun run =
+        test::RunCli({"show", log, "--summary"}, {.addressSpace = rlim_t{768} << 20});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "1025  Huge");
+    EXPECT_NE(run.out.find("\nhistory  0\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

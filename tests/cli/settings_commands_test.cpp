@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/fifo.h"
 #include "support/private_registry.h"
 #include "support/run_cli.h"
 
@@ -26,10 +28,11 @@ TEST(SettingsCli, firstRunShowsTheDefaults) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, kDefaults);
         EXPECT_EQ(r.err, "") << "an empty file is no damaged one";
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reg.dir().path()),
-                                std::filesystem::directory_iterator()),
-                  2)
-            << "the store and its lock, nothing kept aside";
+        EXPECT_EQ(std::filesystem::exists(reg.file()), emptyFile) << "a listing writes nothing";
+        if (emptyFile) {
+            EXPECT_EQ(reg.Text(), "");
+        }
+        EXPECT_TRUE(reg.DamagedCopies().empty());
     }
 }
 
@@ -86,18 +89,115 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
     }
 }
 
-TEST(SettingsCli, aDamagedFileShowsDefaultsWithANote) {
+TEST(SettingsCli, aFileThatIsNoRegistryShowsDefaultsWithANote) {
     PrivateRegistry reg;
     reg.SetText("not a registry\n");
     const auto dump = RunCli({"registry"});
     EXPECT_EQ(dump.exitCode, 0);
     EXPECT_EQ(dump.out, "Windows Registry Editor Version 5.00\n\n");
-    EXPECT_NE(dump.err.find("cannot be read"), std::string::npos);
+    EXPECT_NE(dump.err.find("line 1 "), std::string::npos) << dump.err;
     EXPECT_EQ(reg.Text(), "not a registry\n");
 
     const auto shown = RunCli({"settings"});
     EXPECT_EQ(shown.out, kDefaults);
-    EXPECT_NE(shown.err.find("cannot be read"), std::string::npos);
+    EXPECT_NE(shown.err.find("is skipped"), std::string::npos) << shown.err;
+}
+
+// A typo on one line costs that value alone: the listing shows every other
+// stored value and writes nothing; the next change keeps the file as it was
+// aside and keeps every other value.
+TEST(SettingsCli, aTypoCostsOneValue_theListingWritesNothing_andAChangeKeepsTheRest) {
+    PrivateRegistry reg;
+    for (const char* name : {"Unit", "LvDate", "Progress"}) {
+        ASSERT_EQ(RunCli({"settings", name, "1"}).exitCode, 0) << name;
+    }
+    std::string text = reg.Text();
+    const std::string lvDate = "\"LvDate\"=hex(4):01,00\n";
+    ASSERT_NE(text.find(lvDate), std::string::npos) << text;
+    const auto at = text.find(lvDate);
+    const std::string line = std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
+    text.replace(at, lvDate.size(), "\"LvDate\"=hex(4):01,0g\n\"LvOdo=1\n");
+    reg.SetText(text);
+
+    const auto shown = RunCli({"settings"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(shown.out.find("Unit=1\nLvDate=60\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Progress=1\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.err.find(": line " + line + " "), std::string::npos) << shown.err;
+    EXPECT_EQ(reg.Text(), text) << "a listing never writes";
+    EXPECT_TRUE(reg.DamagedCopies().empty());
+
+    const auto set = RunCli({"settings", "GrphUpper", "40"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.err.find("kept aside"), std::string::npos) << set.err;
+    EXPECT_EQ(reg.DamagedCopies(), std::vector<std::string>{text});
+    const auto after = RunCli({"settings"});
+    EXPECT_EQ(after.err, "") << "the new file is whole";
+    EXPECT_NE(after.out.find("Unit=1\n"), std::string::npos) << after.out;
+    EXPECT_NE(after.out.find("Progress=1\nGrphUpper=40\n"), std::string::npos) << after.out;
+}
+
+// Two fillora-cli settings NAME VALUE at once, again and again: each one's
+// change survives the other's.
+TEST(SettingsCli, twoChangesAtOnceAreBothKept) {
+    PrivateRegistry reg;
+    for (int round = 1; round <= 60; ++round) {
+        const std::string value = std::to_string(round);
+        auto first = std::async(std::launch::async, [&] {
+            return RunCli({"settings", "LvDate", value});
+        });
+        auto second = std::async(std::launch::async, [&] {
+            return RunCli({"settings", "GrphViewPt", value});
+        });
+        ASSERT_EQ(first.get().exitCode, 0);
+        ASSERT_EQ(second.get().exitCode, 0);
+        const auto shown = RunCli({"settings"}).out;
+        ASSERT_NE(shown.find("\nLvDate=" + value + "\n"), std::string::npos)
+            << "round " << round << ":\n"
+            << shown;
+        ASSERT_NE(shown.find("\nGrphViewPt=" + value + "\n"), std::string::npos)
+            << "round " << round << ":\n"
+            << shown;
+    }
+}
+
+TEST(SettingsCli, aLinkedHandWrittenFileKeepsItsLinkAndItsComments) {
+    PrivateRegistry reg;
+    const std::string real = reg.dir().file("dotfiles/fillora.reg");
+    std::filesystem::create_directory(reg.dir().file("dotfiles"));
+    const std::string text =
+        "Windows Registry Editor Version 5.00\n\n"
+        "; my settings, kept with my other dotfiles\n"
+        "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+        "\"Unit\"=dword:00000001 ; miles\n";
+    test::WriteBytes(real, {text.begin(), text.end()});
+    std::filesystem::create_symlink("dotfiles/fillora.reg", reg.file());
+
+    ASSERT_EQ(RunCli({"settings", "LvDate", "70"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(reg.file())) << "the link stays a link";
+    const auto bytes = test::ReadBytes(real);
+    const std::string now(bytes.begin(), bytes.end());
+    EXPECT_NE(now.find("; my settings, kept with my other dotfiles\n"
+                       "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+                       "\"Unit\"=dword:00000001 ; miles\n"
+                       "\"LvDate\"=hex(4):46,00\n"),
+              std::string::npos)
+        << now;
+}
+
+TEST(SettingsCli, aFifoInPlaceOfTheFileIsRefusedWithAMessage) {
+    PrivateRegistry reg;
+    test::ScopedFifo fifo(reg.file());
+    ASSERT_TRUE(fifo.Made());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"settings"}, {"settings", "Unit", "1"}, {"registry"}}) {
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.size();
+        EXPECT_NE(r.err.find(reg.file() + ": not a regular file"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(fifo.ReadersFreed(), 0) << "fillora-cli waited on the FIFO";
+    EXPECT_TRUE(fifo.StillAFifo());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
     std::vector<std::uint8_t> logBytes;
 };
 
-TEST_F(WriteLimitTest, addAndEditFailAndKeepTheLogWithNoTemporaryFileLeft) {
+TEST_F(WriteLimitTest, addEditAndDeleteFailAndKeepTheLogWithNoTemporaryFileLeft) {
     const std::vector<std::string> fill{"--date", "2024-06-01", "--odometer",
                                         "1005",   "--fuel",     "30"};
     for (std::vector<std::string> args :
@@ -65,6 +65,11 @@ TEST_F(WriteLimitTest, addAndEditFailAndKeepTheLogWithNoTemporaryFileLeft) {
         EXPECT_EQ(ReadBytes(log), logBytes);
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Car.flra"});
     }
+    // A deletion's copy of the log cannot be made whole: none is left to
+    // block the deletions that come after.
+    ExpectCleanFailure(RunCli({"delete", log, "3"}, CliLimits{.fileSize = logBytes.size() - 100}));
+    EXPECT_EQ(ReadBytes(log), logBytes);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Car.flra"});
     // Nothing left behind blocks what comes next.
     const CliRun add =
         RunCli({"add", log, "--date", "2024-06-01", "--odometer", "1005", "--fuel", "30"});

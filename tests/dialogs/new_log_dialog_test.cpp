@@ -35,6 +35,7 @@ protected:
     test::TempDir dir;
     std::string folder = dir.path().string() + "/";
     AppSettings settings;
+    AppSettings stored;  // what the registry held for the program
     test::MessageRecorder recorder;
 };
 
@@ -46,7 +47,7 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
         EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
         Enter(dialog, "Car 2");
     });
-    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, dir.file("program")));
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, dir.file("program")));
     const std::string created = folder + "Car 2.flra";
     EXPECT_EQ(fs::file_size(created), 0u);
     EXPECT_EQ(settings.DataPath, created);
@@ -59,7 +60,7 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
 TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
     settings.DataPath = folder + "Old.flra";
     WhenModal step([&](QWidget* dialog) { Enter(dialog, ""); });
-    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, ""));
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, ""));
     EXPECT_EQ(settings.DataPath, folder + ".flra");
     EXPECT_TRUE(fs::exists(folder + ".flra"));
 }
@@ -93,7 +94,7 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
         }
         Tap(dialog, 2);
     });
-    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, ""));
+    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored, ""));
     EXPECT_EQ(settings.DataPath, folder + "Old.flra");
     EXPECT_EQ(test::ReadBytes(folder + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_empty(folder + "sub"));
@@ -113,7 +114,7 @@ TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheProgramFolderOnlyIfThatIsW
     for (const auto& c : cases) {
         settings.DataPath.clear();
         WhenModal step([&](QWidget* dialog) { Enter(dialog, "Car"); });
-        ASSERT_TRUE(RunNewLogDialog(nullptr, settings, c.programFolder));
+        ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, c.programFolder));
         EXPECT_EQ(settings.DataPath, c.expectedFolder + "Car.flra");
         EXPECT_TRUE(fs::exists(c.expectedFolder + "Car.flra"));
     }

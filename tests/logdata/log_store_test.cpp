@@ -100,6 +100,9 @@ TEST_F(LogStoreTest, deletionCarriesATrailingPartialRecordAlong) {
     ASSERT_TRUE(DeleteRecord(log, 0));
     EXPECT_EQ(ReadBytes(log), LogBytes({Fill(20), Fill(30)}, 0, 7));
     EXPECT_EQ(CountRecords(log), 2u);
+    // The index after the last record names no record, though the partial one starts there.
+    EXPECT_TRUE(DeleteRecord(log, 2));
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(20), Fill(30)}, 0, 7));
 }
 
 TEST_F(LogStoreTest, deletingPastTheEndChangesNoByteAndSucceeds) {

@@ -212,21 +212,47 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
         const std::string path = WriteLog("Long.flra", records);
         QSignalSpy spy(&s, &MainScreen::loadProgressReported);
         ASSERT_TRUE(s.LoadLogIntoScreen(path));
-        ASSERT_EQ(spy.count(), c.records) << c.records;
+        // One report for the first record and one for each record that moves
+        // the bar: every position once, in order, with the dialog on screen.
+        ASSERT_EQ(spy.count(), c.range) << c.records;
         std::map<int, int> seen;
+        int expectedPosition = 0;
         for (const QList<QVariant>& report : spy) {
             seen[report[0].toInt()] = report[1].toInt();
+            EXPECT_EQ(report[1].toInt(), expectedPosition++) << "record " << report[0].toInt();
             EXPECT_EQ(report[2].toInt(), c.range);
             EXPECT_TRUE(report[3].toBool()) << "dialog hidden at record " << report[0].toInt();
         }
-        for (const auto& [record, position] : c.positions)
-            EXPECT_EQ(seen[record], position) << c.records << " records, record " << record;
+        for (const auto& [record, position] : c.positions) {
+            const auto found = seen.find(record);
+            if (found != seen.end()) {
+                EXPECT_EQ(found->second, position) << c.records << " records, record " << record;
+            }
+            // A record left unreported leaves the bar where the one before set it.
+            EXPECT_EQ(ProgressPosition(c.records, c.range, record), position)
+                << c.records << ", " << record;
+        }
         EXPECT_EQ(s.Progress().progressDialog, nullptr);
         EXPECT_EQ(s.Progress().progressRange, 0);
         EXPECT_EQ(s.Progress().progressTotal, c.records);
         // The list ends showing the last record read.
         const QRect last = List()->visualRect(List()->model()->index(c.records - 1, 0));
         EXPECT_TRUE(List()->viewport()->rect().contains(last.center())) << c.records;
+    }
+
+    // The record after a report is the first one to move the bar.
+    for (const int total : {1, 50, 51, 199, 200, 1234, 99999}) {
+        const int range = std::min(total, 50);
+        for (int i = 0; i < total; ++i) {
+            int next = i + 1;
+            while (next < total &&
+                   ProgressPosition(total, range, next) == ProgressPosition(total, range, i))
+                ++next;
+            if (next < total) {
+                ASSERT_EQ(NextProgressStep(total, range, i), std::uint64_t(next))
+                    << total << ", " << i;
+            }
+        }
     }
 
     // An empty log opens no dialog; neither does any log with the setting off.

@@ -24,13 +24,14 @@ TEST_F(StartupLogTest, choosesTheCommandLineThenAStoredLogThatStillExists) {
         {gone, van, van, false},    // a command line naming nothing is ignored
         {folder, van, van, false},  // so is one naming a folder
         {"", gone, "", true},       // a stored log that is gone is forgotten at once
-        {"", "", "", true},
+        {"", "", "", false},        // nothing changed: nothing to write
     };
     for (const auto& c : cases) {
         std::filesystem::remove(registry.file());
         context.commandLinePath = QString::fromStdString(c.commandLine);
         settings.DataPath = c.stored;
-        ChooseStartupLog(context, settings);
+        AppSettings stored = settings;  // as the screen loaded them
+        ChooseStartupLog(context, settings, stored);
         EXPECT_EQ(settings.DataPath, c.chosen) << c.commandLine << " / " << c.stored;
         EXPECT_EQ(std::filesystem::exists(registry.file()), c.saved)
             << c.commandLine << " / " << c.stored;

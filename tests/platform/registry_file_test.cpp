@@ -146,40 +146,158 @@ TEST(RegistryFile, mergesRepeatedKeysAndNamesWithoutRegardToCase) {
     EXPECT_EQ(hive.currentUser.subkeys[0].values, expected);
 }
 
-TEST(RegistryFile, refusesAnythingOutsideTheFormat) {
-    const std::string k = std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n";
+// The values of key K (HKEY_CURRENT_USER\K) as read, name and first data byte.
+std::vector<std::pair<std::string, int>> ValuesOfK(const RegistryHive& hive) {
+    std::vector<std::pair<std::string, int>> values;
+    if (const RegistryKeyNode* k = FindRegistryKey(hive.currentUser, "K")) {
+        for (const auto& v : k->values)
+            values.emplace_back(v.name, v.data.empty() ? -1 : v.data[0]);
+    }
+    return values;
+}
+
+TEST(RegistryFile, aLineOutsideTheFormatIsSkipped_andEveryOtherValueRead) {
+    const std::string k = std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n\"a\"=dword:00000001\n";
+    const std::string b = "\"b\"=dword:00000002\n";
     const std::vector<std::string> bad{
-        "REGEDIT4\n",
-        "; only a comment\n",
-        "[HKEY_CURRENT_USER\\K]\n",                       // no header
-        std::string(kHeader) + "\"v\"=dword:00000001\n",  // a value before any key
-        std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n",
-        std::string(kHeader) + "[HKEY_CURRENT_USER\\\\K]\n",
-        std::string(kHeader) + "[HKEY_CURRENT_USER\\K] trailing\n",
-        std::string(kHeader) + "[-HKEY_CURRENT_USER]\n",
-        k + "\"v\"=\"unterminated\n",
-        k + "\"v\"=\"bad \\n escape\"\n",
-        k + "\"v\"=\"text\" junk\n",
-        k + "\"v\"=dword:123456789\n",
-        k + "\"v\"=dword:xyz\n",
-        k + "\"v\"=hex:1,2g\n",
-        k + "\"v\"=hex:100\n",
-        k + "\"v\"=hex:01,,02\n",
-        k + "\"v\"=hex(zz):01\n",
-        k + "\"v\"=hex:01,\\\n",  // continuation at the end of the file
-        k + "\"v\"=\"s\" ; size=99999999\n",
-        k + "\"v\"=word:1\n",
-        k + "\"v\"\n",
-        k + "\"bad\xff\"=dword:00000001\n",  // not UTF-8
-        k + "\"v\"=\"a\tb\"\n",              // a control character in a string
-        k + "\"v\"=dword:00000001\r\"w\"=dword:00000001\n",
-        k + "stray\n",
+        "\"v\"=\"unterminated",
+        "\"v\"=\"bad \\n escape\"",
+        "\"v\"=\"text\" junk",
+        "\"v\"=dword:123456789",
+        "\"v\"=dword:xyz",
+        "\"v\"=hex:1,2g",
+        "\"v\"=hex:100",
+        "\"v\"=hex:01,,02",
+        "\"v\"=hex(zz):01",
+        "\"v\"=hex:01,\\",  // its continuation would be the next value's line: that is read itself
+        "\"v\"=\"s\" ; size=99999999",
+        "\"v\"=word:1",
+        "\"v\"",
+        "\"bad\xff\"=dword:00000001",  // not UTF-8
+        "\"v\"=\"a\tb\"",              // a control character in a string
+        "\"v\"=dword:00000001\r\"w\"=dword:00000001",
+        "stray",
+        "Windows Registry Editor Version 5.00",  // a second header
     };
-    for (const auto& text : bad) {
-        RegistryHive hive = OneValue({"keep", kRegDword, {1, 2, 3, 4}});
-        const RegistryHive before = hive;
-        EXPECT_FALSE(ParseRegistryFile(text, &hive)) << text;
-        EXPECT_EQ(hive, before) << "a refused file changes nothing";
+    const std::vector<std::pair<std::string, int>> expected{{"a", 1}, {"b", 2}};
+    for (const auto& line : bad) {
+        RegistryHive hive = OneValue({"gone", kRegDword, {1, 2, 3, 4}});
+        std::size_t firstBad = 0;
+        EXPECT_FALSE(ParseRegistryFile(k + line + "\n" + b, &hive, &firstBad)) << line;
+        EXPECT_EQ(firstBad, 5u) << line;
+        EXPECT_EQ(ValuesOfK(hive), expected) << line;
+        EXPECT_EQ(FindRegistryKey(hive.currentUser, "Software"), nullptr)
+            << "what the hive held before is gone";
+    }
+}
+
+TEST(RegistryFile, valuesBelowAKeyLineOutsideTheFormatAreSkippedWithIt) {
+    for (const std::string keyLine :
+         {"[HKEY_LOCAL_MACHINE\\K]", "[HKEY_CURRENT_USER\\\\K]", "[HKEY_CURRENT_USER\\K] trailing",
+          "[-HKEY_CURRENT_USER]", "[HKEY_CURRENT_USER\\K"}) {
+        const std::string text = std::string(kHeader) +
+                                 "[HKEY_CURRENT_USER\\K]\n\"a\"=dword:00000001\n" + keyLine +
+                                 "\n\"lost\"=dword:00000009\n[HKEY_CURRENT_USER\\K]\n"
+                                 "\"b\"=dword:00000002\n";
+        RegistryHive hive;
+        std::size_t firstBad = 0;
+        EXPECT_FALSE(ParseRegistryFile(text, &hive, &firstBad)) << keyLine;
+        EXPECT_EQ(firstBad, 5u) << keyLine;
+        const std::vector<std::pair<std::string, int>> expected{{"a", 1}, {"b", 2}};
+        EXPECT_EQ(ValuesOfK(hive), expected) << keyLine;
+        EXPECT_EQ(hive.currentUser.values, std::vector<RegistryValue>{}) << keyLine;
+    }
+}
+
+TEST(RegistryFile, aFileWithoutItsHeaderIsDamaged_yetItsValuesAreRead) {
+    const std::string body = "[HKEY_CURRENT_USER\\K]\n\"a\"=dword:00000001\n";
+    const struct {
+        std::string text;
+        std::size_t firstBad;
+    } cases[] = {
+        {body, 0},                  // no header at all
+        {"REGEDIT4\n" + body, 1},   // another header
+        {"; only a comment\n", 0},  // nothing but a comment
+    };
+    for (const auto& c : cases) {
+        RegistryHive hive;
+        std::size_t firstBad = 99;
+        EXPECT_FALSE(ParseRegistryFile(c.text, &hive, &firstBad)) << c.text;
+        EXPECT_EQ(firstBad, c.firstBad) << c.text;
+        if (c.text.find("\"a\"") != std::string::npos) {
+            EXPECT_EQ(ValuesOfK(hive), (std::vector<std::pair<std::string, int>>{{"a", 1}}));
+        }
+    }
+}
+
+TEST(RegistryFile, commentsAndBlankLinesStayWhereThePersonWroteThem) {
+    const std::string written =
+        "; Fillora settings, edited by hand\n"
+        "Windows Registry Editor Version 5.00\n"
+        "\n"
+        "; the car I drive most\n"
+        "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+        ";   miles, since the move\n"
+        "\"Unit\"=dword:00000001 ; was 0\n"
+        "\n"
+        "\"LvDate\"=hex(4):50,00\n"
+        "\"Gone\"=dword:00000001\n"
+        "\n"
+        "; end of my settings\n";
+    RegistryHive hive;
+    ASSERT_TRUE(ParseRegistryFile(written, &hive));
+    RegistryKeyNode* fillora = FindRegistryKey(hive.currentUser, "Software\\Vantro\\Fillora");
+    ASSERT_NE(fillora, nullptr);
+    // What a program's change does to the values.
+    FindRegistryValue(*fillora, "Unit")->data = {2, 0, 0, 0};
+    fillora->values.pop_back();
+    fillora->values.push_back({"New", kRegDword, {3, 0, 0, 0}});
+    const std::string rewritten = FormatRegistryFile(hive);
+    EXPECT_EQ(rewritten,
+              "; Fillora settings, edited by hand\n"
+              "Windows Registry Editor Version 5.00\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software]\n"
+              "\n"
+              "[HKEY_CURRENT_USER\\Software\\Vantro]\n"
+              "\n"
+              "; the car I drive most\n"
+              "[HKEY_CURRENT_USER\\Software\\Vantro\\Fillora]\n"
+              ";   miles, since the move\n"
+              "\"Unit\"=dword:00000002 ; was 0\n"
+              "\n"
+              "\"LvDate\"=hex(4):50,00\n"
+              "\"New\"=dword:00000003\n"
+              "\n"
+              "; end of my settings\n");
+    RegistryHive back;
+    ASSERT_TRUE(ParseRegistryFile(rewritten, &back));
+    EXPECT_EQ(back, hive);
+    EXPECT_EQ(FormatRegistryFile(back), rewritten) << "a second rewrite changes nothing";
+}
+
+TEST(RegistryFile, aCommentAtTheEndOfAValuesLineStaysBesideIt) {
+    const struct {
+        const char* line;
+        const char* rewritten;
+    } cases[] = {
+        {"\"DataPath\"=\"/a\" ; size=520 ; my car", "\"DataPath\"=\"/a\" ; size=520 ; my car"},
+        {"\"S\"=\"a\" ; note", "\"S\"=\"a\" ; note"},
+        {"\"S\"=\"a\" ; size=9x", "\"S\"=\"a\" ; size=4 ; size=9x"},  // no length, a note
+        {"\"D\"=dword:00000001;tight", "\"D\"=dword:00000001 ; tight"},
+        {"\"B\"=hex:01,\\\n  02 ; bytes", "\"B\"=hex:01,02 ; bytes"},
+        {"\"E\"=hex: ; nothing", "\"E\"=hex: ; nothing"},
+    };
+    for (const auto& c : cases) {
+        RegistryHive hive;
+        ASSERT_TRUE(ParseRegistryFile(
+            std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n" + c.line + "\n", &hive))
+            << c.line;
+        const std::string text = FormatRegistryFile(hive);
+        EXPECT_EQ(text, std::string(kHeader) + "[HKEY_CURRENT_USER\\K]\n" + c.rewritten + "\n\n");
+        RegistryHive back;
+        ASSERT_TRUE(ParseRegistryFile(text, &back));
+        EXPECT_EQ(back, hive) << c.line;
     }
 }
 

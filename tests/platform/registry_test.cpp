@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fifo.h"
 #include "support/private_registry.h"
 
 namespace fillora {
@@ -165,42 +166,125 @@ TEST(Registry, defaultLocationIsAPrivateFolderUnderTheConfigHome) {
     EXPECT_EQ(RegistryFilePath(), reg.dir().file(".config/fillora/registry.reg"));
 }
 
-TEST(Registry, aFileThatCannotBeParsedReadsEmpty_andIsKeptAsideBeforeTheFirstChange) {
+TEST(Registry, aLineThatCannotBeReadIsSkipped_andTheFileKeptAsideBeforeTheFirstChange) {
     PrivateRegistry reg;
     const std::string damaged =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=oops\n";
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n"
+        "\"kept\"=\"yes\"\n\"v\"=oops\n";
     reg.SetText(damaged);
 
     RegistryHive hive;
     bool isDamaged = false;
+    std::size_t firstBadLine = 0;
+    ASSERT_EQ(LoadRegistry(&hive, &isDamaged, &firstBadLine), kRegOk);
+    EXPECT_TRUE(isDamaged);
+    EXPECT_EQ(firstBadLine, 5u);
+    RegistryKey key;
+    ASSERT_EQ(OpenRegistryKey(kCU, "K", &key), kRegOk);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "kept", &text), kRegOk);
+    EXPECT_EQ(text, "yes");
+    EXPECT_EQ(reg.Text(), damaged) << "reading never rewrites";
+    EXPECT_TRUE(reg.DamagedCopies().empty());
+
+    ASSERT_EQ(SetRegistryString(key, "new", "x"), kRegOk);
+    EXPECT_EQ(reg.DamagedCopies(), std::vector<std::string>{damaged});
     ASSERT_EQ(LoadRegistry(&hive, &isDamaged), kRegOk);
+    EXPECT_FALSE(isDamaged) << "the line that could not be read is gone from the new file";
+    EXPECT_EQ(QueryRegistryString(key, "kept", &text), kRegOk);
+    EXPECT_EQ(text, "yes");
+    EXPECT_EQ(QueryRegistryString(key, "new", &text), kRegOk);
+
+    // A second damaged file gets a name of its own; one that is no registry at all reads empty.
+    reg.SetText("garbage");
+    ASSERT_EQ(LoadRegistry(&hive, &isDamaged, &firstBadLine), kRegOk);
     EXPECT_TRUE(isDamaged);
     EXPECT_EQ(hive, RegistryHive{});
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    EXPECT_EQ(reg.DamagedCopies().size(), 2u);
+}
+
+TEST(Registry, aLinkedFileIsReplacedWhereItLives_andTheLinkStays) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> target, made in order
+        std::string file;                                        // where the store really is
+    } cases[] = {
+        {"relative", {{"registry.reg", "dotfiles/fillora.reg"}}, "dotfiles/fillora.reg"},
+        {"absolute", {{"registry.reg", "@/dotfiles/fillora.reg"}}, "dotfiles/fillora.reg"},
+        {"a link to a link",
+         {{"registry.reg", "middle.reg"}, {"middle.reg", "dotfiles/fillora.reg"}},
+         "dotfiles/fillora.reg"},
+    };
+    for (const bool targetExists : {true, false}) {
+        for (const auto& c : cases) {
+            PrivateRegistry reg;
+            const std::string root = reg.dir().path().string();
+            fs::create_directory(root + "/dotfiles");
+            for (const auto& [link, target] : c.links) {
+                const std::string to = target[0] == '@' ? root + target.substr(1) : target;
+                fs::create_symlink(to, root + "/" + link);
+            }
+            const std::string file = root + "/" + c.file;
+            const std::string before =
+                "Windows Registry Editor Version 5.00\n\n; mine\n[HKEY_CURRENT_USER\\K]\n";
+            if (targetExists) {
+                test::WriteBytes(file, {before.begin(), before.end()});
+                ::chmod(file.c_str(), 0640);
+            }
+
+            RegistryKey key;
+            ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk) << c.what;
+            ASSERT_EQ(SetRegistryString(key, "v", "x"), kRegOk) << c.what;
+            for (const auto& [link, target] : c.links) {
+                EXPECT_TRUE(fs::is_symlink(root + "/" + link)) << c.what << ": " << link;
+            }
+            const auto bytes = test::ReadBytes(file);
+            const std::string text(bytes.begin(), bytes.end());
+            EXPECT_NE(text.find("[HKEY_CURRENT_USER\\K]\n\"v\"=\"x\"\n"), std::string::npos)
+                << c.what;
+            EXPECT_EQ(text.find("; mine") != std::string::npos, targetExists) << c.what;
+            struct stat st;
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, targetExists ? 0640u : 0600u)
+                << c.what << ": the file keeps its permissions";
+            // Nothing else beside the file than its lock; no temporary anywhere.
+            std::vector<std::string> files;
+            for (const auto& e : fs::directory_iterator(root + "/dotfiles"))
+                files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"fillora.reg", "fillora.reg.lock"}))
+                << c.what;
+            std::string value;
+            EXPECT_EQ(QueryRegistryString(key, "v", &value), kRegOk);
+        }
+    }
+}
+
+TEST(Registry, anythingButARegularFileIsRefusedWithoutWaitingOnIt) {
+    PrivateRegistry reg;
+    {
+        test::ScopedFifo fifo(reg.file());
+        ASSERT_TRUE(fifo.Made());
+        RegistryHive hive;
+        EXPECT_EQ(LoadRegistry(&hive, nullptr), kRegErrorNotAFile);
+        RegistryKey key;
+        EXPECT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegErrorNotAFile);
+        EXPECT_EQ(OpenRegistryKey(kCU, "K", &key), kRegErrorNotAFile);
+        RegistryBatch batch;
+        EXPECT_EQ(batch.Opened(), kRegErrorNotAFile);
+        EXPECT_EQ(batch.Commit(), kRegErrorNotAFile);
+        EXPECT_EQ(fifo.ReadersFreed(), 0) << "something waited on the FIFO";
+        EXPECT_TRUE(fifo.StillAFifo()) << "no write replaced it";
+    }
+    std::filesystem::remove(reg.file());
+    std::filesystem::create_directory(reg.file());
+    RegistryHive hive;
+    EXPECT_EQ(LoadRegistry(&hive, nullptr), kRegErrorNotAFile);
     RegistryKey key;
-    EXPECT_EQ(OpenRegistryKey(kCU, "K", &key), kRegErrorFileNotFound);
-    EXPECT_EQ(reg.Text(), damaged) << "reading never rewrites";
-
-    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
-    std::vector<std::filesystem::path> aside;
-    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path())) {
-        if (e.path().filename().string().starts_with("registry.reg.damaged-"))
-            aside.push_back(e.path());
-    }
-    ASSERT_EQ(aside.size(), 1u);
-    const auto bytes = test::ReadBytes(aside[0].string());
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), damaged);
-    ASSERT_EQ(LoadRegistry(&hive, &isDamaged), kRegOk);
-    EXPECT_FALSE(isDamaged);
-    EXPECT_EQ(OpenRegistryKey(kCU, "K", &key), kRegOk);
-
-    // A second damaged file gets a name of its own.
-    reg.SetText("garbage");
-    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
-    int count = 0;
-    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path())) {
-        count += e.path().filename().string().starts_with("registry.reg.damaged-");
-    }
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegErrorNotAFile);
+    EXPECT_TRUE(std::filesystem::is_directory(reg.file()));
 }
 
 TEST(Registry, aFolderThatCannotBeMadeFailsTheChange) {
@@ -244,6 +328,27 @@ TEST(Registry, aWriteThatDoesNotFitLeavesTheOldFileWhole) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}))
         << "no temporary left";
+}
+
+TEST(Registry, aChangeThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "K", &key, nullptr), kRegOk);
+    ASSERT_EQ(SetRegistryString(key, "kept", "yes"), kRegOk);
+    const std::string before = reg.Text();
+    {
+        RegistryBatch batch;
+        const std::vector<std::uint8_t> big(kRegMaxValueBytes, 0x5a);  // 3 MB of text each
+        for (int i = 0; i < 24; ++i) {
+            ASSERT_EQ(SetRegistryValue(key, "big" + std::to_string(i), kRegBinary, big.data(),
+                                       static_cast<std::uint32_t>(big.size())),
+                      kRegOk);
+        }
+        EXPECT_EQ(batch.Commit(), kRegErrorWriteFault);
+    }
+    EXPECT_EQ(reg.Text(), before);
+    std::string text;
+    EXPECT_EQ(QueryRegistryString(key, "kept", &text), kRegOk);
 }
 
 TEST(Registry, aBatchWritesOnceAtCommit_andSeesItsOwnChanges) {

@@ -171,6 +171,84 @@ TEST(SettingsStore, aPathBeyondTheBufferIsNeverStoredCut) {
     EXPECT_EQ(back.Unit, 1) << "the other values are still saved";
 }
 
+TEST(SettingsStore, aLineThatCannotBeReadCostsOnlyThatValue_andLoadingWritesNothing) {
+    PrivateRegistry reg;
+    AppSettings stored = Unusual();
+    ASSERT_TRUE(SaveSettings(stored));
+    std::string text = reg.Text();
+    const std::string unitLine = "\"Unit\"=dword:00000002\n";
+    ASSERT_NE(text.find(unitLine), std::string::npos);
+    text.replace(text.find(unitLine), unitLine.size(), "\"Unit\"=dword:0000000Z\n");  // a typo
+    reg.SetText(text);
+
+    AppSettings s;
+    EXPECT_TRUE(LoadSettings(s));
+    AppSettings expected = Unusual();
+    expected.Unit = AppSettings{}.Unit;  // only the value on the damaged line takes its default
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(reg.Text(), text) << "loading rewrites nothing";
+    EXPECT_TRUE(reg.DamagedCopies().empty());
+}
+
+TEST(SettingsStore, savingSomeFieldsLeavesEveryOtherValueAsStored) {
+    PrivateRegistry reg;
+    ASSERT_TRUE(SaveSettings(Unusual()));
+    AppSettings mine;  // the defaults, of which only two fields are to be written
+    mine.LvTrip = 77;
+    mine.DataPath = "/mine.flra";
+    SettingsFields written = 0;
+    const SettingsFields fields = SettingsFieldNamed("lvtrip") | SettingsFieldNamed("DataPath");
+    ASSERT_TRUE(SaveSettings(mine, fields, &written));
+    EXPECT_EQ(written, fields);
+    AppSettings back;
+    LoadSettings(back);
+    AppSettings expected = Unusual();
+    expected.LvTrip = 77;
+    expected.DataPath = "/mine.flra";
+    EXPECT_EQ(back, expected);
+
+    EXPECT_EQ(SettingsFieldNamed("Colour"), 0u);
+    EXPECT_EQ(SettingsFieldNamed("DataPath"), 1u);
+    EXPECT_EQ(SettingsFieldNamed("GrphViewPt"), 1u << 12);
+    EXPECT_EQ(ChangedSettingsFields(Unusual(), Unusual()), 0u);
+    EXPECT_EQ(ChangedSettingsFields(AppSettings{}, Unusual()), kAllSettingsFields);
+}
+
+// A program that loaded its settings, and fillora-cli changing some of them
+// while it runs: the program's saves write what it changed, and only that.
+TEST(SettingsStore, savingChangesKeepsWhatAnotherWriterSetMeanwhile) {
+    PrivateRegistry reg;
+    AppSettings live;
+    ASSERT_TRUE(LoadSettings(live));
+    AppSettings stored = live;
+
+    AppSettings other;
+    other.Unit = 2;
+    other.LvTrip = 99;
+    ASSERT_TRUE(SaveSettings(other, SettingsFieldNamed("Unit") | SettingsFieldNamed("LvTrip")));
+
+    const std::string before = reg.Text();
+    ASSERT_TRUE(SaveChangedSettings(live, stored));
+    EXPECT_EQ(reg.Text(), before) << "nothing changed: nothing written";
+
+    live.LvTrip = 55;  // the program's own changes
+    live.DataPath = "/car.flra";
+    ASSERT_TRUE(SaveChangedSettings(live, stored));
+    EXPECT_EQ(stored, live) << "what was written is now what is stored";
+    AppSettings back;
+    LoadSettings(back);
+    EXPECT_EQ(back.Unit, 2) << "the other writer's value stays";
+    EXPECT_EQ(back.LvTrip, 55) << "the program's own change wins where it made one";
+    EXPECT_EQ(back.DataPath, "/car.flra");
+
+    // A change that cannot be written stays pending: the next save tries it again.
+    live.DataPath = "/" + std::string(259, 'p');
+    live.GrphViewPt = 30;
+    EXPECT_FALSE(SaveChangedSettings(live, stored));
+    EXPECT_EQ(stored.GrphViewPt, 30);
+    EXPECT_EQ(stored.DataPath, "/car.flra");
+}
+
 // Two programs saving at once, each 200 times: the file stays whole, every
 // save is entire, and no change of one program is lost to the other.
 TEST(SettingsStore, twoProcessesSavingAtOnceLoseNothing) {

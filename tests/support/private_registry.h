@@ -2,10 +2,13 @@
 // no test sees the user's settings or another test's.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -45,6 +48,21 @@ public:
         return {bytes.begin(), bytes.end()};
     }
     void SetText(const std::string& text) const { WriteBytes(file_, {text.begin(), text.end()}); }
+    // The texts of the damaged files kept aside beside the store, oldest name first.
+    std::vector<std::string> DamagedCopies() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+            if (e.path().filename().string().starts_with("registry.reg.damaged-"))
+                names.push_back(e.path().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> texts;
+        for (const auto& name : names) {
+            const auto bytes = ReadBytes(name);
+            texts.emplace_back(bytes.begin(), bytes.end());
+        }
+        return texts;
+    }
 
 private:
     TempDir dir_;

@@ -1,5 +1,6 @@
 #include "viewmodel/list_sort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -28,7 +29,8 @@ bool SortedByTexts(const LogView& view, int key) {
     for (std::size_t i = 1; i < view.rows.size(); ++i) {
         const std::string a = CellText(view, i - 1, column), b = CellText(view, i, column);
         int cmp;
-        if (column == 0) cmp = a.compare(b);
+        if (column == 0)
+            cmp = a.compare(b);
         else {
             const double x = std::strtod(a.c_str(), nullptr), y = std::strtod(b.c_str(), nullptr);
             cmp = x < y ? -1 : x == y ? 0 : 1;
@@ -91,14 +93,86 @@ TEST(ListSort, sortsTwiceTheSameWayAndKeepsTiesInOrder) {
     EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{1, 3, 4, 0, 2, 5}));
 }
 
+TEST(ListSort, givesTheOrderOfAStableSortOfTheWholeListForEveryShapeOfList) {
+    // Values from a short list, so that ties, NaN and rounding to equal texts abound.
+    const double values[] = {1000.0, 1000.04, 1000.01, 999.96,
+                             1200.0, 0.0,     -5.0,    std::numeric_limits<double>::quiet_NaN(),
+                             1e9,    1500.0};
+    const int count = 300;
+    // How the value index of row i is chosen.
+    const struct {
+        const char* name;
+        int (*value)(int i, std::mt19937& random);
+    } shapes[] = {
+        {"rising", [](int i, std::mt19937&) { return i * 10 / count; }},
+        {"falling", [](int i, std::mt19937&) { return 9 - i * 10 / count; }},
+        {"all equal", [](int, std::mt19937&) { return 4; }},
+        {"a few out of order",
+         [](int i, std::mt19937& r) { return r() % 10 == 0 ? int(r() % 10) : i * 10 / count; }},
+        {"a huge first row", [](int i, std::mt19937&) { return i == 0 ? 8 : i * 10 / count; }},
+        // Rising (1000.0, 1000.04 and 1000.01 all read "1000.0") with spikes,
+        // alone and two or three in a row, and a dip below everything.
+        {"spikes and dips",
+         [](int i, std::mt19937& r) {
+             if (i % 17 == 5 || (i % 41 >= 7 && i % 41 <= 9) || r() % 30 == 0) return 8;
+             if (i % 29 == 11) return 6;
+             return i < 100 ? int(r() % 3) : i < 200 ? 4 : 9;
+         }},
+        {"saw teeth", [](int i, std::mt19937&) { return i % 7; }},
+        {"random", [](int, std::mt19937& r) { return int(r() % 10); }},
+        {"NaN among rising",
+         [](int i, std::mt19937& r) { return r() % 5 == 0 ? 7
+                                             : i % 2      ? 4
+                                                          : 9; }},
+    };
+    for (const auto& shape : shapes) {
+        std::mt19937 random(7);
+        LogView view;
+        for (int i = 0; i < count; ++i) {
+            ListRow row;
+            row.recordIndex = i;
+            row.odometer = values[shape.value(i, random)];
+            row.trip = values[shape.value(i, random)];
+            row.tripText = random() % 4 ? TripText::Value : TripText::Dashes;
+            row.fuel = values[shape.value(i, random)];
+            row.economy = values[shape.value(i, random)];
+            row.economyText = static_cast<EconomyText>(random() % 3);
+            const int date = shape.value(i, random);
+            row.year = static_cast<std::uint16_t>(date == 7 ? 0 : 2000 + date / 3);
+            row.month = static_cast<std::uint8_t>(1 + date % 3);
+            row.day = static_cast<std::uint8_t>(date == 8 ? 31 : 1 + date);
+            view.rows.push_back(row);
+        }
+        for (int key : {1, -1, 2, -2, 3, -3, 4, -4, 5, -5}) {
+            std::vector<std::size_t> expected(view.rows.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+            std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+                return CompareListRows(view, a, b, key) < 0;
+            });
+            std::vector<std::int32_t> expectedTags;
+            for (std::size_t i : expected) expectedTags.push_back(view.rows[i].recordIndex);
+            LogView sorted = view;
+            SortListRows(sorted, key);
+            EXPECT_EQ(Tags(sorted), expectedTags) << shape.name << ", key " << key;
+        }
+    }
+}
+
 TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
     struct Case {
         const char* name;
         DateFormatter format;
     };
     const Case formats[] = {
-        {"d.m.yyyy", [](int y, int m, int d) { return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y); }},
-        {"yy. m. d.", [](int y, int m, int d) { return std::to_string(y % 100) + ". " + std::to_string(m) + ". " + std::to_string(d) + "."; }},
+        {"d.m.yyyy",
+         [](int y, int m, int d) {
+             return std::to_string(d) + "." + std::to_string(m) + "." + std::to_string(y);
+         }},
+        {"yy. m. d.",
+         [](int y, int m, int d) {
+             return std::to_string(y % 100) + ". " + std::to_string(m) + ". " + std::to_string(d) +
+                    ".";
+         }},
     };
     for (const Case& c : formats) {
         LogView view = MixedLog();
@@ -121,8 +195,9 @@ TEST(ListSort, aDateThatCannotBeShownSortsFirst) {
 TEST(ListSort, nanSortsAfterEveryNumberAndIsTotal) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    LogView view = ViewOf({Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 5, 1, true), Fill(2005, 3, 1, inf, 1, true),
-                           Fill(2005, 3, 1, -inf, 1, true), Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 0, 1, true)});
+    LogView view = ViewOf({Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 5, 1, true),
+                           Fill(2005, 3, 1, inf, 1, true), Fill(2005, 3, 1, -inf, 1, true),
+                           Fill(2005, 3, 1, nan, 1, true), Fill(2005, 3, 1, 0, 1, true)});
     SortListRows(view, 2);
     EXPECT_EQ(Tags(view), (std::vector<std::int32_t>{3, 5, 1, 2, 0, 4}));
     SortListRows(view, -2);
@@ -133,8 +208,10 @@ TEST(ListSort, nanSortsAfterEveryNumberAndIsTotal) {
 
 TEST(ListSort, fixedTextValueIsWhatTheTextReadsBack) {
     std::mt19937_64 random(20050301);
-    std::vector<double> values = {0.05, 0.15, 0.25, 0.35, 1.005, 2.675, 1.115, 1234.45, 99999.95, -0.04, -0.05,
-                                  -2.675, 0.0, -0.0, 1e15 + 0.25, 4503599627370495.5, 1e22, 1e300, 5e-324};
+    std::vector<double> values = {
+        0.05,     0.15,  0.25,  0.35,   1.005, 2.675, 1.115,       1234.45,
+        99999.95, -0.04, -0.05, -2.675, 0.0,   -0.0,  1e15 + 0.25, 4503599627370495.5,
+        1e22,     1e300, 5e-324};
     std::uniform_real_distribution<double> wide(-1e7, 1e7);
     for (int i = 0; i < 20000; ++i) values.push_back(wide(random));
     // Values on and next to the text's rounding halves, where the shortcut must step aside.

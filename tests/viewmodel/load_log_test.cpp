@@ -43,6 +43,7 @@ TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
                          [&](std::uint64_t i) {
                              indices.push_back(i);
                              EXPECT_EQ(view.rows.size(), i);  // called before the record is added
+                             return i + 1;
                          }});
     EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
     EXPECT_EQ(result.recordCount, 5u);
@@ -53,6 +54,26 @@ TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
     // The texts are those computed in file order: record 2's economy covers the partial fill.
     EXPECT_EQ(CellText(view, 4, 4), "14.29");
     EXPECT_EQ(CellText(view, 1, 2), "----");
+
+    // The hook hears only of the records it asks for.
+    LogView again;
+    indices.clear();
+    LoadLogIntoView(again, path, {0}, {nullptr, [&](std::uint64_t i) {
+                                           indices.push_back(i);
+                                           return i == 0 ? 3 : i;  // nothing more after record 3
+                                       }});
+    EXPECT_EQ(indices, (std::vector<std::uint64_t>{0, 3}));
+
+    // A summary keeps no rows and shows the same panel and history.
+    LogView summary;
+    LoadOptions figuresOnly{0};
+    figuresOnly.rows = false;
+    EXPECT_TRUE(LoadLogIntoView(summary, path, figuresOnly).ok());
+    EXPECT_TRUE(summary.rows.empty());
+    for (int control : kPanelControls)
+        EXPECT_EQ(PanelText(summary, control), PanelText(view, control)) << control;
+    EXPECT_EQ(HistoryCount(summary.history), HistoryCount(view.history));
+    EXPECT_GT(HistoryCount(summary.history), 0);
 }
 
 TEST(LoadLog, failedOpenKeepsTheOldRowsResortedUnderPlaceholders) {
@@ -111,9 +132,12 @@ TEST(LoadLog, aReadThatFailsPartWayShowsTheRecordsReadSoFar) {
         LoadResult result;
         {
             test::ReadFailureAfter failure(c.failAfter);
-            result = LoadLogIntoView(
-                view, path, {0},
-                {[&](std::uint64_t n) { announced = n; }, [&](std::uint64_t) { ++added; }});
+            result = LoadLogIntoView(view, path, {0},
+                                     {[&](std::uint64_t n) { announced = n; },
+                                      [&](std::uint64_t i) {
+                                          ++added;
+                                          return i + 1;
+                                      }});
         }
         SCOPED_TRACE(c.failAfter);
         const bool fails = c.failAfter < c.total;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Generated logs for the benchmarks, as drivers keep them: dates a few days
+// apart, the odometer rising, one fill-up in five partial, 8% of the fuel
+// in gallons. With `someInMiles` one odometer in fifty is stored in miles, so
+// the list is out of odometer order once converted and the load's sort has
+// work. Written once per program into a folder removed when it ends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_folder.h"
+#include "logdata/fill_up_record.h"
+
+namespace fillora::bench {
+
+class BenchLogs {
+public:
+    const std::string& Log(std::int64_t count, bool someInMiles = false) {
+        const std::int64_t id = someInMiles ? -count - 1 : count;
+        auto found = paths_.find(id);
+        if (found != paths_.end()) return found->second;
+        const std::string path = folder_.file("log" + std::to_string(id) + ".flra");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) std::abort();
+        std::vector<std::uint8_t> bytes(kHeaderSize, 0);
+        double odometer = 12000.0;
+        int year = 1990, month = 1, day = 1;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (std::int64_t i = 0; i < count; ++i) {
+            FillUpRecord r;
+            day += 3 + static_cast<int>(next() % 9);
+            if (day > 28) {
+                day -= 28;
+                if (++month > 12) {
+                    month = 1;
+                    if (++year > 9999) year = 1990;
+                }
+            }
+            r.year = static_cast<std::uint16_t>(year);
+            r.month = static_cast<std::uint8_t>(month);
+            r.day = static_cast<std::uint8_t>(day);
+            odometer += 250.0 + (next() % 5000) / 10.0;
+            r.odometer = odometer;
+            r.fuelAmount = 20.0 + (next() % 3000) / 100.0;
+            r.fullTank = next() % 5 != 0;
+            r.distanceUnit = someInMiles && next() % 50 == 0;
+            r.volumeUnit = next() % 100 < 8 ? 1 : 0;
+            const std::size_t at = bytes.size();
+            bytes.resize(at + kRecordSize);
+            EncodeRecord(r, bytes.data() + at);
+            if (bytes.size() >= (std::size_t{1} << 22)) Write(f, bytes);
+        }
+        Write(f, bytes);
+        if (std::fclose(f) != 0) std::abort();
+        return paths_[id] = path;
+    }
+
+    std::string File(const std::string& name) const { return folder_.file(name); }
+
+private:
+    static void Write(std::FILE* f, std::vector<std::uint8_t>& bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        bytes.clear();
+    }
+
+    BenchFolder folder_;
+    std::map<std::int64_t, std::string> paths_;
+};
+
+inline BenchLogs& Logs() {
+    static BenchLogs logs;
+    return logs;
+}
+
+}  // namespace fillora::bench

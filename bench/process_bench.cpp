@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a process of its own costs: fillora-cli's summary and start-up, and the
+// peak memory of a whole load of 1,000,000 and 10,000,000 records, beside a
+// plain read of the same log. A child's peak memory counts the pages it
+// shares with its parent at the start, so this program keeps its own small
+// and runs nothing else.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_logs.h"
+#include "logdata/log_reader.h"
+#include "viewmodel/load_log.h"
+
+namespace {
+
+using namespace fillora;
+using bench::Logs;
+
+double OwnPeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Open, lock, read in blocks and decode every record: the floor of any load.
+void BM_PlainReadAndDecode(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0), true);
+    std::vector<FillUpRecord> block(4096);
+    for (auto _ : state) {
+        LogReader reader;
+        if (!reader.Open(path)) state.SkipWithError("cannot open");
+        double sum = 0.0;
+        while (std::size_t got = reader.ReadBlock(block))
+            for (std::size_t i = 0; i < got; ++i) sum += block[i].odometer;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainReadAndDecode)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Runs fillora-cli with `arguments`, output to /dev/null; returns its peak
+// resident memory in MB, or -1 when it failed.
+double RunCli(const std::vector<std::string>& arguments) {
+    setenv("FILLORA_REGISTRY", Logs().File("registry.reg").c_str(), 1);
+    std::vector<char*> argv;
+    std::string program = FILLORA_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The whole `fillora-cli show --summary` process on a log, start-up included,
+// and its peak memory, which should not grow with the log.
+void BM_CliShowSummary(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0), true);
+    double peak = 0;
+    for (auto _ : state) {
+        peak = RunCli({"show", "--summary", path});
+        if (peak < 0) state.SkipWithError("fillora-cli failed");
+    }
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["parent_rss_MB"] = OwnPeakMegabytes();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CliShowSummary)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up of fillora-cli alone, on a command that prints no dates.
+void BM_CliStartUp(benchmark::State& state) {
+    for (auto _ : state)
+        if (RunCli({"--help"}) < 0) state.SkipWithError("fillora-cli failed");
+}
+BENCHMARK(BM_CliStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peak memory of a whole load (out of odometer order, so the sort has
+// work), measured in a child process that does nothing else.
+void BM_PeakMemoryOfWholeLoad(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0), true);
+    double peak = 0;
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            LogView view;
+            _exit(LoadLogIntoView(view, path, {0}).ok() ? 0 : 1);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            state.SkipWithError("load failed");
+        peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["parent_rss_MB"] = OwnPeakMegabytes();
+}
+BENCHMARK(BM_PeakMemoryOfWholeLoad)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
