@@ -89,6 +89,7 @@ void BeginLoadProgress(LoadProgress& progress, QWidget* owner, bool enabled, std
             QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 5);
     }
     Flush(progress.progressDialog);
+    progress.drawn = std::chrono::steady_clock::now();
 }
 
 std::uint64_t ReportLoadProgress(LoadProgress& progress, std::uint64_t index) {
@@ -97,7 +98,11 @@ std::uint64_t ReportLoadProgress(LoadProgress& progress, std::uint64_t index) {
     const int position = ProgressPosition(progress.progressTotal, progress.progressRange, index);
     if (position != bar->value()) {
         bar->setValue(position);
-        Flush(progress.progressDialog);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - progress.drawn >= kProgressFrame) {
+            Flush(progress.progressDialog);
+            progress.drawn = now;
+        }
     }
     return NextProgressStep(progress.progressTotal, progress.progressRange, index);
 }

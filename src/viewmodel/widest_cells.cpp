@@ -12,22 +12,21 @@ namespace {
 
 // The extremes of one numeric column and the texts that are no number.
 struct NumberRange {
-    bool any = false;  // a finite value was seen
-    double lowest = 0.0;
-    double highest = 0.0;
+    double lowest = std::numeric_limits<double>::infinity();  // of the finite values
+    double highest = -std::numeric_limits<double>::infinity();
+    bool negativeZero = false;  // -0.0 writes a sign that 0.0 does not
     bool nan = false, negativeNan = false, infinity = false, negativeInfinity = false;
     bool dashes = false, empty = false;
 
     void Add(double value) {
-        if (std::isnan(value)) {
+        if (std::isfinite(value)) [[likely]] {
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+            negativeZero |= value == 0.0 && std::signbit(value);
+        } else if (std::isnan(value)) {
             (std::signbit(value) ? negativeNan : nan) = true;
-        } else if (std::isinf(value)) {
-            (value < 0 ? negativeInfinity : infinity) = true;
         } else {
-            // -0.0 writes a sign that 0.0 does not.
-            if (!any || value < lowest || (value == lowest && std::signbit(value))) lowest = value;
-            if (!any || value > highest) highest = value;
-            any = true;
+            (value < 0 ? negativeInfinity : infinity) = true;
         }
     }
 };
@@ -69,12 +68,22 @@ std::array<std::vector<std::string>, kListColumns> WidestCellTexts(const LogView
     DateKind impossible;
     NumberRange numbers[kListColumns];
 
+    // Neighbouring rows mostly share year and month, whose days up to the
+    // 28th all exist: a row of the kind of the row before needs no look-up.
+    constexpr std::uint32_t kNoKind = UINT32_MAX;
+    std::uint32_t lastKind = kNoKind;
     for (const ListRow& row : view.rows) {
-        DateKind& kind =
-            DateExists(row.year, row.month, row.day)
-                ? dates[((YearDigits(row.year) - 1) * 12 + (row.month - 1)) * 2 + (row.day >= 10)]
-                : impossible;
-        if (!kind.seen) kind = {true, row.year, row.month, row.day};
+        const std::uint32_t thisKind =
+            std::uint32_t{row.year} << 9 | std::uint32_t{row.month} << 1 | (row.day >= 10);
+        if (thisKind != lastKind || row.day == 0 || row.day > 28) {
+            const bool exists = DateExists(row.year, row.month, row.day);
+            DateKind& kind = exists
+                                 ? dates[((YearDigits(row.year) - 1) * 12 + (row.month - 1)) * 2 +
+                                         (row.day >= 10)]
+                                 : impossible;
+            if (!kind.seen) kind = {true, row.year, row.month, row.day};
+            lastKind = exists ? thisKind : kNoKind;
+        }
         numbers[1].Add(row.odometer);
         if (row.tripText == TripText::Value)
             numbers[2].Add(row.trip);
@@ -106,10 +115,12 @@ std::array<std::vector<std::string>, kListColumns> WidestCellTexts(const LogView
     for (int column = 1; column < kListColumns; ++column) {
         const NumberRange& range = numbers[column];
         std::vector<std::string>& out = texts[column];
-        if (range.any) {
+        if (range.lowest <= range.highest) {
             out.push_back(WithDigit(FormatFixed(range.lowest, decimals[column]), widestDigit));
             out.push_back(WithDigit(FormatFixed(range.highest, decimals[column]), widestDigit));
         }
+        if (range.negativeZero)
+            out.push_back(WithDigit(FormatFixed(-0.0, decimals[column]), widestDigit));
         const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
         if (range.nan) out.push_back(FormatFixed(nan, decimals[column]));
         if (range.negativeNan) out.push_back(FormatFixed(-nan, decimals[column]));

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/single_instance.h"
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
@@ -74,23 +75,12 @@ TEST(SingleInstance, aLockHolderThatNeverListensIsWaitedForThenLeftAlone) {
 TEST(SingleInstance, aFifoWhereTheLockBelongsIsLeftAloneAndNeverWaitedOn) {
     test::TempDir dir;
     SingleInstance probe("k", Folder(dir));
-    const QByteArray lock = QFile::encodeName(probe.LockPath());
-    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
-    auto role = std::async(std::launch::async, [&] {
-        SingleInstance copy("k", Folder(dir));
-        return copy.Start(300);
-    });
-    const bool answered = role.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    if (!answered) {
-        // Let a copy stuck opening the FIFO go, so the test can end.
-        const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) ::close(writer);
-    }
-    ASSERT_TRUE(answered) << "the start waited on the FIFO";
-    EXPECT_EQ(role.get(), Role::Unguarded);
-    struct stat info {};
-    ASSERT_EQ(::lstat(lock.constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    test::ScopedFifo fifo(QFile::encodeName(probe.LockPath()).toStdString());
+    ASSERT_TRUE(fifo.Made());
+    SingleInstance copy("k", Folder(dir));
+    EXPECT_EQ(copy.Start(300), Role::Unguarded);
+    EXPECT_EQ(fifo.ReadersFreed(), 0) << "the start waited on the FIFO";
+    EXPECT_TRUE(fifo.StillAFifo());
 }
 
 TEST(SingleInstance, withoutAUsableFolderTheCopyRunsUnguarded) {

@@ -51,15 +51,22 @@ TEST(Fifo, asTheCsvFailsTheExport) {
     EXPECT_TRUE(IsFifo(dir.file("Car.CSV")));
 }
 
-TEST(Fifo, asAnAssociationFileFailsAssociateAndChangesNothing) {
+// associate with the user's folders and a program of the test's own.
+class AssociateFifo : public ::testing::Test {
+protected:
+    AssociateFifo() {
+        fs::create_directories(program.parent_path());
+        std::ofstream(program) << "#!/bin/sh\n";
+        fs::permissions(program, fs::perms::owner_all);
+    }
     test::PrivateRegistry registry;
     const fs::path root = registry.dir().path();
-    const test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
-    const test::ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+    const test::ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    const test::ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
     const fs::path program = root / "bin" / "fillora";
-    fs::create_directories(program.parent_path());
-    std::ofstream(program) << "#!/bin/sh\n";
-    fs::permissions(program, fs::perms::owner_all);
+};
+
+TEST_F(AssociateFifo, asAnAssociationFileFailsAssociateAndChangesNothing) {
     ASSERT_EQ(RunCli({"settings", "DataLink", "0"}).exitCode, 0);
     const std::string settingsBefore = registry.Text();
 
@@ -89,15 +96,7 @@ TEST(Fifo, asAnAssociationFileFailsAssociateAndChangesNothing) {
     }
 }
 
-TEST(Fifo, amongTheUsersDesktopEntriesHoldsTheCacheToolOnlyForAWhile) {
-    test::PrivateRegistry registry;
-    const fs::path root = registry.dir().path();
-    const test::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
-    const test::ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
-    const fs::path program = root / "bin" / "fillora";
-    fs::create_directories(program.parent_path());
-    std::ofstream(program) << "#!/bin/sh\n";
-    fs::permissions(program, fs::perms::owner_all);
+TEST_F(AssociateFifo, amongTheUsersDesktopEntriesHoldsTheCacheToolOnlyForAWhile) {
     // Not ours, so left alone; but the desktop's cache tool reading it waits for ever.
     MakeFifo(root / "data" / "applications" / "someone-else.desktop");
     const CliRun run =

@@ -2,26 +2,15 @@
 // A log too big for the memory fillora-cli may have ("ulimit -v"): show and
 // export say so and fail, writing nothing, instead of aborting; the summary,
 // which keeps no rows, is shown all the same.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/address_space.h"
 #include "support/private_registry.h"
 #include "support/run_cli.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FILLORA_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FILLORA_TEST_ASAN 1
-#endif
 
 namespace fillora {
 namespace {
@@ -29,18 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
-#ifdef FILLORA_TEST_ASAN
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
-#endif
+    if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     test::PrivateRegistry registry;
     test::TempDir dir;
     // 200 million records of zeros, 4.8 GB that take no room on the disk: far
     // more rows than 768 MB of address space holds, however lean a row is.
     const std::string log = dir.file("Huge.flra");
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 24 + 24 * off_t{200'000'000}), 0);
-    ::close(fd);
+    ASSERT_TRUE(test::WriteSparseLog(log, 200'000'000));
 
     const test::CliLimits limits{.addressSpace = rlim_t{768} << 20};
     for (const std::vector<std::string>& args : {std::vector<std::string>{"show", log, "--json"},
@@ -60,17 +44,12 @@ TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
 }
 
 TEST(HugeLog, theSummaryOfALogTooBigForItsRowsIsShownInLittleMemory) {
-#ifdef FILLORA_TEST_ASAN
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
-#endif
+    if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     test::PrivateRegistry registry;
     test::TempDir dir;
     // 20 million records of zeros: their rows alone would take 960 MB.
     const std::string log = dir.file("Huge.flra");
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 24 + 24 * off_t{20'000'000}), 0);
-    ::close(fd);
+    ASSERT_TRUE(test::WriteSparseLog(log, 20'000'000));
 
     const test::CliRun run =
         test::RunCli({"show", log, "--summary"}, {.addressSpace = rlim_t{768} << 20});

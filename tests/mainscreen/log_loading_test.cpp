@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
 #include "shell/control_routines.h"
+#include "support/address_space.h"
 #include "support/read_failure.h"
 
 namespace fillora {
@@ -562,15 +561,6 @@ TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSh
     EXPECT_EQ(List()->model()->headerData(4, Qt::Horizontal).toString(), "mpg");
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FILLORA_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FILLORA_TEST_ASAN 1
-#endif
-
 // This process's address space in bytes, as the kernel counts it for RLIMIT_AS.
 rlim_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
@@ -580,9 +570,7 @@ rlim_t AddressSpaceInUse() {
 }
 
 TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
-#ifdef FILLORA_TEST_ASAN
-    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
-#endif
+    if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     settings.DataPath = car;
     settings.Progress = 0;
@@ -593,10 +581,7 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     // 200 million records of zeros, 4.8 GB that take no room on the disk,
     // read with 384 MB more address space than the screen has now.
     const std::string huge = registry.dir().file("Huge.flra");
-    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 24 + 24 * off_t{200'000'000}), 0);
-    ::close(fd);
+    ASSERT_TRUE(test::WriteSparseLog(huge, 200'000'000));
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
     const rlim_t inUse = AddressSpaceInUse();
