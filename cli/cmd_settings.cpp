@@ -80,7 +80,7 @@ const std::vector<Field>& Fields() {
 
 // Tells the user, once per command, that lines of the registry file cannot be
 // read and are skipped, and what becomes of them.
-void NoteDamage(std::size_t firstBadLine, bool changing) {
+void NoteDamage(std::size_t firstBadLine) {
     std::cerr << "fillora-cli: note: " << RegistryFilePath();
     if (firstBadLine > 0) {
         std::cerr << ": line " << firstBadLine
@@ -88,9 +88,7 @@ void NoteDamage(std::size_t firstBadLine, bool changing) {
     } else {
         std::cerr << " cannot be read as a registry file and counts as empty";
     }
-    std::cerr << (changing ? "; the file as it was is kept aside under a new name"
-                           : "; the next change keeps the file aside under a new name")
-              << '\n';
+    std::cerr << "; the first change keeps the file as it is aside under a new name\n";
 }
 
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
@@ -107,7 +105,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
             Fail(ctx, "cannot read the settings: " + RegistryErrorText(rc));
             return;
         }
-        if (damaged) NoteDamage(firstBadLine, false);
+        if (damaged) NoteDamage(firstBadLine);
         const AppSettings s = SettingsFromRegistry(hive);
         for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
         return;
@@ -137,7 +135,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         Fail(ctx, "cannot save the settings: " + RegistryErrorText(rc));
         return;
     }
-    if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine, true);
+    if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine);
     if (!SaveSettings(s, SettingsFieldNamed(field->name)) || batch.Commit() != kRegOk)
         Fail(ctx, "could not save the settings to " + RegistryFilePath());
 }
@@ -150,7 +148,7 @@ void RunRegistry(CliContext& ctx) {
         Fail(ctx, "cannot read the registry: " + RegistryErrorText(rc));
         return;
     }
-    if (damaged) NoteDamage(firstBadLine, false);
+    if (damaged) NoteDamage(firstBadLine);
     std::cout << FormatRegistryFile(hive);
 }
 

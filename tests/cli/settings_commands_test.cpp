@@ -129,7 +129,7 @@ TEST(SettingsCli, aTypoCostsOneValue_theListingWritesNothing_andAChangeKeepsTheR
 
     const auto set = RunCli({"settings", "GrphUpper", "40"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
-    EXPECT_NE(set.err.find("kept aside"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("aside under a new name"), std::string::npos) << set.err;
     EXPECT_EQ(reg.DamagedCopies(), std::vector<std::string>{text});
     const auto after = RunCli({"settings"});
     EXPECT_EQ(after.err, "") << "the new file is whole";
