@@ -91,6 +91,19 @@ void NoteDamage(std::size_t firstBadLine) {
     std::cerr << "; the first change keeps the file as it is aside under a new name\n";
 }
 
+// The whole registry as read now, once, with a note when lines of it are
+// skipped; false (and the run failed with why) when it cannot be read.
+bool ReadRegistry(CliContext& ctx, const std::string& what, RegistryHive* hive) {
+    bool damaged = false;
+    std::size_t firstBadLine = 0;
+    if (const long rc = LoadRegistry(hive, &damaged, &firstBadLine); rc != kRegOk) {
+        Fail(ctx, "cannot read " + what + ": " + RegistryErrorText(rc));
+        return false;
+    }
+    if (damaged) NoteDamage(firstBadLine);
+    return true;
+}
+
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.size() == 1 || args.size() > 2) {
         Fail(ctx, "settings takes no arguments, or a NAME and a VALUE");
@@ -99,13 +112,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
     if (args.empty()) {
         // One reading of the file, and never a write: a listing changes nothing.
         RegistryHive hive;
-        bool damaged = false;
-        std::size_t firstBadLine = 0;
-        if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
-            Fail(ctx, "cannot read the settings: " + RegistryErrorText(rc));
-            return;
-        }
-        if (damaged) NoteDamage(firstBadLine);
+        if (!ReadRegistry(ctx, "the settings", &hive)) return;
         const AppSettings s = SettingsFromRegistry(hive);
         for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
         return;
@@ -142,14 +149,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
 
 void RunRegistry(CliContext& ctx) {
     RegistryHive hive;
-    bool damaged = false;
-    std::size_t firstBadLine = 0;
-    if (const long rc = LoadRegistry(&hive, &damaged, &firstBadLine); rc != kRegOk) {
-        Fail(ctx, "cannot read the registry: " + RegistryErrorText(rc));
-        return;
-    }
-    if (damaged) NoteDamage(firstBadLine);
-    std::cout << FormatRegistryFile(hive);
+    if (ReadRegistry(ctx, "the registry", &hive)) std::cout << FormatRegistryFile(hive);
 }
 
 }  // namespace
