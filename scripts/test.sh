@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
-# test: each libFuzzer harness for a short fixed time, then the unit and shell
-# tests through CTest.
+# test: each libFuzzer harness for a short fixed time, the Debian package's
+# build and check (scripts/package.sh), then the unit and shell tests through
+# CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,10 @@ if [ -n "$fuzzers" ]; then
     rm -rf "$work"
   done
 fi
+
+# The package: built from the tracked files, its own test run being the CTest
+# suite, then its fields, files, lintian and the desktop's view checked.
+scripts/package.sh
 
 # Last, so its summary closes the output.
 ctest --preset default

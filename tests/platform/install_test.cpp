@@ -61,12 +61,15 @@ TEST(Install, ShipsTheProgramsEntryTypeAndIconAndTheDesktopUsesThem) {
         {"appstreamcli", "validate-tree", "--no-net", "--no-color", prefix.string()});
     EXPECT_EQ(tree.exitCode, 0) << tree.out;
 
-    // Manual pages and completions where man and the shells look.
-    for (const char* file :
-         {"man/man1/fillora.1", "man/man1/fillora-cli.1", "bash-completion/completions/fillora-cli",
-          "zsh/site-functions/_fillora-cli", "fish/vendor_completions.d/fillora-cli.fish"})
-        EXPECT_TRUE(fs::is_regular_file(share / file)) << file;
-    EXPECT_EQ(ReadText(share / "man/man1/fillora-cli.1").find('@'), std::string::npos);
+    // Manual pages and completions where man and the shells look (the
+    // folders as this build was configured: a Debian build moves zsh's).
+    for (const std::string file :
+         {FILLORA_MAN_DIR "/man1/fillora.1", FILLORA_MAN_DIR "/man1/fillora-cli.1",
+          FILLORA_BASH_COMPLETION_DIR "/fillora-cli", FILLORA_ZSH_COMPLETION_DIR "/_fillora-cli",
+          FILLORA_FISH_COMPLETION_DIR "/fillora-cli.fish"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    EXPECT_EQ(ReadText(prefix / FILLORA_MAN_DIR / "man1/fillora-cli.1").find('@'),
+              std::string::npos);
 
     // What a package's post-install step runs, then the desktop's own answer.
     ASSERT_EQ(test::RunProgram({"update-mime-database", (share / "mime").string()}).exitCode, 0);
