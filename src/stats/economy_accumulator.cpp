@@ -22,12 +22,38 @@ double GetBestEconomy(const EconomyAccumulator& accumulator) {
 
 namespace {
 
+// The figures a record changes, but for the history: copied out of the view
+// for a run of records, they stay in registers instead of being stored and
+// read again for every record.
+struct RunningFigures {
+    EconomyAccumulator acc;
+    bool figuresShown = false;
+    bool daysShown = false;
+    double averageDays = 0.0;
+    double nextDayNumber = 0.0;
+};
+
+RunningFigures FiguresOf(const LogView& view) {
+    const SummaryPanel& panel = view.panel;
+    return {view.accumulator, panel.figuresShown, panel.daysShown, panel.averageDays,
+            panel.nextDayNumber};
+}
+
+void StoreFigures(LogView& view, const RunningFigures& figures) {
+    view.accumulator = figures.acc;
+    view.panel.figuresShown = figures.figuresShown;
+    view.panel.daysShown = figures.daysShown;
+    view.panel.averageDays = figures.averageDays;
+    view.panel.nextDayNumber = figures.nextDayNumber;
+}
+
 // Everything AddFillUp does but keeping the row, which it leaves in `row`.
-inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
-    EconomyAccumulator& acc = view.accumulator;
+inline void Accumulate(RunningFigures& figures, EconomyHistory& history, std::int32_t unit,
+                       FillUpRecord record, ListRow& row) {
+    EconomyAccumulator& acc = figures.acc;
     const std::int32_t n = acc.recordCount;
 
-    ConvertToDisplayUnits(record, view.unit);
+    ConvertToDisplayUnits(record, unit);
     const double odometer = record.odometer;
     const double fuel = record.fuelAmount;
     const bool full = record.fullTank != 0;
@@ -88,7 +114,7 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
                 // 0.0 ends the history, and a NaN or infinity would leave the
                 // graph with no scale: only real, non-zero economies enter it.
                 if (economy != 0.0 && std::isfinite(economy))
-                    HistoryAppend(view.history, economy, record.year, record.month, record.day);
+                    HistoryAppend(history, economy, record.year, record.month, record.day);
             }
             acc.partialStartOdometer = 0.0;
             acc.partialFuel = 0.0;
@@ -118,7 +144,7 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
             acc.averageConsumption = acc.fuelSinceFirst * 100.0 / span;
         }
     }
-    view.panel.figuresShown = true;
+    figures.figuresShown = true;
 
     // The days of an interval that ends at a missed record are left out, so
     // one gap does not stretch the average; both ends need a day number.
@@ -130,9 +156,9 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
     const std::int32_t intervals = n - acc.missedIntervals;
     if (n != 0 && intervals > 0 && acc.firstDateKnown && day && acc.firstDate < *day) {
         const double interval = (*day - acc.firstDate - acc.missedDays) / intervals;
-        view.panel.daysShown = true;
-        view.panel.averageDays = interval;
-        view.panel.nextDayNumber = *day + interval;  // turned into a date when shown
+        figures.daysShown = true;
+        figures.averageDays = interval;
+        figures.nextDayNumber = *day + interval;  // turned into a date when shown
     }
 
     acc.previousOdometer = odometer;
@@ -144,17 +170,32 @@ inline void Accumulate(LogView& view, FillUpRecord record, ListRow& row) {
 }  // namespace
 
 int AddFillUp(LogView& view, FillUpRecord record) {
-    // Built aside and stored whole: stores into the list would make every
-    // figure of the accumulator be read again from memory.
+    RunningFigures figures = FiguresOf(view);
     ListRow row;
-    Accumulate(view, record, row);
+    Accumulate(figures, view.history, view.unit, record, row);
+    StoreFigures(view, figures);
     view.rows.push_back(row);
     return 1;
 }
 
-void AddFillUpFigures(LogView& view, FillUpRecord record) {
-    ListRow row;
-    Accumulate(view, record, row);
+void AddFillUps(LogView& view, std::span<const FillUpRecord> records) {
+    RunningFigures figures = FiguresOf(view);
+    for (const FillUpRecord& record : records) {
+        // Built aside and stored whole.
+        ListRow row;
+        Accumulate(figures, view.history, view.unit, record, row);
+        view.rows.push_back(row);
+    }
+    StoreFigures(view, figures);
+}
+
+void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
+    RunningFigures figures = FiguresOf(view);
+    for (const FillUpRecord& record : records) {
+        ListRow row;
+        Accumulate(figures, view.history, view.unit, record, row);
+    }
+    StoreFigures(view, figures);
 }
 
 }  // namespace fillora

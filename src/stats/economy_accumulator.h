@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "logdata/fill_up_record.h"
 
@@ -44,9 +45,13 @@ void ResetAccumulator(EconomyAccumulator& accumulator);
 // keeps the interval that ends at it out of the averages. Returns 1.
 int AddFillUp(LogView& view, FillUpRecord record);
 
-// AddFillUp without the list row: the panel figures and the history alone,
+// AddFillUp for each of `records` in turn, exactly, for a load's blocks of
+// records: the running figures stay out of memory between the records.
+void AddFillUps(LogView& view, std::span<const FillUpRecord> records);
+
+// AddFillUps without the list rows: the panel figures and the history alone,
 // for a summary of a log that keeps no row in memory.
-void AddFillUpFigures(LogView& view, FillUpRecord record);
+void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records);
 
 // The graph's reference lines.
 double GetAverageEconomy(const EconomyAccumulator& accumulator);

@@ -18,16 +18,6 @@ void HistoryReset(EconomyHistory& history) {
     history.next = 0;
 }
 
-void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year, std::uint8_t month,
-                   std::uint8_t day) {
-    const int at = InRing(history.next);
-    history.slots[at] = EconomyHistoryEntry{value, year, month, day};
-    history.next = HistoryFollowingSlot(at);
-    // The new end marker keeps its old date fields: only the value marks the end.
-    history.slots[history.next].value = 0.0;
-    if (history.next == InRing(history.oldest)) history.oldest = HistoryFollowingSlot(history.next);
-}
-
 int HistoryCount(const EconomyHistory& history) {
     int slot = InRing(history.oldest);
     int count = 0;
@@ -64,6 +54,8 @@ int HistoryFirstOfLast(const EconomyHistory& history, int columns, int count) {
     return (InRing(history.next) - back + kHistorySlots) % kHistorySlots;
 }
 
-int HistoryNextSlot(const EconomyHistory& history) { return history.next; }
+int HistoryNextSlot(const EconomyHistory& history) {
+    return history.next;
+}
 
 }  // namespace fillora

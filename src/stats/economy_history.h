@@ -13,9 +13,9 @@ namespace fillora {
 inline constexpr int kHistorySlots = 100;
 
 struct EconomyHistoryEntry {
-    double value = 0.0;       // economy in display units; 0.0 = end marker / empty slot
+    double value = 0.0;  // economy in display units; 0.0 = end marker / empty slot
     std::uint16_t year = 0;
-    std::uint8_t month = 0;   // 1-12 (as the record had it)
+    std::uint8_t month = 0;  // 1-12 (as the record had it)
     std::uint8_t day = 0;
 };
 
@@ -31,8 +31,8 @@ void HistoryReset(EconomyHistory& history);
 // Appends one value with its date; when the ring already holds 99 values the
 // oldest is dropped. A value of 0.0 would end the sequence, so callers append
 // only computed, non-zero economies.
-void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year, std::uint8_t month,
-                   std::uint8_t day);
+inline void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year,
+                          std::uint8_t month, std::uint8_t day);
 
 // The number of values held, 0-99.
 int HistoryCount(const EconomyHistory& history);
@@ -51,6 +51,23 @@ int HistoryFirstOfLast(const EconomyHistory& history, int columns, int count);
 int HistoryNextSlot(const EconomyHistory& history);
 
 // The slot that follows `slot` in ring order (99 is followed by 0).
-constexpr int HistoryFollowingSlot(int slot) { return slot + 1 >= kHistorySlots ? 0 : slot + 1; }
+constexpr int HistoryFollowingSlot(int slot) {
+    return slot + 1 >= kHistorySlots ? 0 : slot + 1;
+}
+
+// Inline, since a load appends for most of its records.
+inline void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year,
+                          std::uint8_t month, std::uint8_t day) {
+    // A slot index outside the ring (only a damaged caller hands one) counts as 0.
+    const auto inRing = [](std::int32_t slot) {
+        return slot >= 0 && slot < kHistorySlots ? slot : 0;
+    };
+    const int at = inRing(history.next);
+    history.slots[at] = EconomyHistoryEntry{value, year, month, day};
+    history.next = HistoryFollowingSlot(at);
+    // The new end marker keeps its old date fields: only the value marks the end.
+    history.slots[history.next].value = 0.0;
+    if (history.next == inRing(history.oldest)) history.oldest = HistoryFollowingSlot(history.next);
+}
 
 }  // namespace fillora

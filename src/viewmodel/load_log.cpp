@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <span>
 
 #include "logdata/log_reader.h"
 #include "logdata/split_path.h"
@@ -65,16 +66,23 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
     while (!full) {
         const std::size_t got = reader.ReadBlock(block);
         if (got == 0) break;
-        for (std::size_t i = 0; i < got; ++i, ++index) {
+        for (std::size_t i = 0; i < got;) {
             if (index >= kMaxRows) {
                 full = true;
                 break;
             }
             if (index == nextReport) nextReport = hooks.record(index);
+            // The records up to the next one the hook asked for, in one run.
+            const std::uint64_t untilReport = nextReport > index ? nextReport - index : kNoReport;
+            const auto take = static_cast<std::size_t>(
+                std::min<std::uint64_t>({got - i, untilReport, kMaxRows - index}));
+            const std::span<const FillUpRecord> run(block.data() + i, take);
             if (options.rows)
-                AddFillUp(view, block[i]);
+                AddFillUps(view, run);
             else
-                AddFillUpFigures(view, block[i]);
+                AddFillUpFigures(view, run);
+            i += take;
+            index += take;
         }
     }
     result.recordCount = index;
