@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -105,28 +106,47 @@ void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
 
 enum class RecordsFormat { Table, Json, Csv };
 
+void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out);
+
 void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
     LogReader reader;
     LogStatus status;
     if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
-    // Keys in the order the fields stand in the record.
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    // The whole text is made before any of it is printed, so a log that
+    // fails part-way prints nothing. Each JSON record goes into the text as
+    // soon as it is made: a log too big for memory then runs out in the
+    // text, where it can be told, not inside the JSON library's clean-up,
+    // which would end the program.
     std::string out;
+    try {
+        AppendRecords(reader, format, out);
+    } catch (const std::bad_alloc&) {
+        return Fail(ctx, "cannot read " + path + ": " + DescribeLogStatus({LogError::OutOfMemory}));
+    }
+    if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
+    std::cout << out << std::flush;
+}
+
+void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out) {
     if (format == RecordsFormat::Csv) out.append(kFilloraCsvHeader).append("\n");
+    if (format == RecordsFormat::Json) out += '[';
     FillUpRecord r;
     for (std::uint64_t index = 0; reader.Next(r); ++index) {
         switch (format) {
             case RecordsFormat::Json:
-                array.push_back({{"index", index},
-                                 {"year", r.year},
-                                 {"month", r.month},
-                                 {"day", r.day},
-                                 {"distanceUnit", r.distanceUnit},
-                                 {"volumeUnit", r.volumeUnit},
-                                 {"fullTank", r.fullTank},
-                                 {"missed", IsMissedFillUp(r)},
-                                 {"odometer", r.odometer},
-                                 {"fuelAmount", r.fuelAmount}});
+                if (index) out += ',';
+                // Keys in the order the fields stand in the record.
+                out += nlohmann::ordered_json{{"index", index},
+                                              {"year", r.year},
+                                              {"month", r.month},
+                                              {"day", r.day},
+                                              {"distanceUnit", r.distanceUnit},
+                                              {"volumeUnit", r.volumeUnit},
+                                              {"fullTank", r.fullTank},
+                                              {"missed", IsMissedFillUp(r)},
+                                              {"odometer", r.odometer},
+                                              {"fuelAmount", r.fuelAmount}}
+                           .dump();
                 break;
             case RecordsFormat::Csv:
                 out.append(FilloraCsvRow(r)).append("\n");
@@ -147,9 +167,7 @@ void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format
             }
         }
     }
-    if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
-    if (format == RecordsFormat::Json) out = array.dump() + '\n';
-    std::cout << out << std::flush;
+    if (format == RecordsFormat::Json) out += "]\n";
 }
 
 // A bad value is a usage error, refused by the parser before any log is touched.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A log too big for the memory fillora-cli may have ("ulimit -v"): show and
-// export say so and fail, writing nothing, instead of aborting; the summary,
-// which keeps no rows, is shown all the same.
+// A log too big for the memory fillora-cli may have ("ulimit -v"): show,
+// export and records say so and fail, writing nothing, instead of aborting;
+// the summary, which keeps no rows, is shown all the same.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,18 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
+TEST(HugeLog, showExportAndRecordsReportNotEnoughMemoryAndWriteNothing) {
     if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     test::PrivateRegistry registry;
     test::TempDir dir;
     // 200 million records of zeros, 4.8 GB that take no room on the disk: far
-    // more rows than 768 MB of address space holds, however lean a row is.
+    // more rows than 320 MB of address space holds, however lean a row is.
     const std::string log = dir.file("Huge.flra");
     ASSERT_TRUE(test::WriteSparseLog(log, 200'000'000));
 
-    const test::CliLimits limits{.addressSpace = rlim_t{768} << 20};
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"show", log, "--json"},
-                                                 std::vector<std::string>{"export", log}}) {
+    const test::CliLimits limits{.addressSpace = rlim_t{320} << 20};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", log, "--json"}, std::vector<std::string>{"export", log},
+          std::vector<std::string>{"records", log, "--json"},
+          std::vector<std::string>{"records", log, "--csv"}}) {
         SCOPED_TRACE(args[0] + " " + args[2]);
         const test::CliRun run = test::RunCli(args, limits);
         EXPECT_EQ(run.termSignal, 0) << "ended by signal " << run.termSignal;
