@@ -66,8 +66,12 @@ QKeySequence CommandShortcut(int command) {
             return QKeySequence(Qt::Key_Delete);
         case kCommandViewSwitch:
             return QKeySequence(Qt::CTRL | Qt::Key_G);
+        case kCommandNewLog:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
         case kCommandOpen:
             return QKeySequence(Qt::CTRL | Qt::Key_O);
+        case kCommandImport:
+            return QKeySequence(Qt::CTRL | Qt::Key_I);
         case kCommandExportCsv:
             return QKeySequence(Qt::CTRL | Qt::Key_E);
         case kCommandSettings:

@@ -15,8 +15,9 @@ class QWidget;
 namespace fillora {
 
 // The key that runs `command` anywhere on the main screen (Ctrl+N "입력",
-// Return "편집", Delete "삭제", Ctrl+G the graph, Ctrl+O, Ctrl+E, Ctrl+,, F1,
-// Ctrl+Q); empty for a command without one. The menus show the same keys.
+// Return "편집", Delete "삭제", Ctrl+G the graph, Ctrl+Shift+N a new log,
+// Ctrl+O, Ctrl+I import, Ctrl+E, Ctrl+,, F1, Ctrl+Q); empty for a command
+// without one. The menus show the same keys.
 QKeySequence CommandShortcut(int command);
 
 // Builds menu `resource` (105, 106 or 107; nullptr for others) owned by

@@ -37,8 +37,9 @@ void MainScreen::RunKeyCommand(int command) {
 }
 
 void MainScreen::BuildShortcuts() {
-    for (const int command : {kCommandEnter, kCommandDelete, kCommandViewSwitch, kCommandOpen,
-                              kCommandExportCsv, kCommandSettings, kCommandAbout, kCommandExit}) {
+    for (const int command :
+         {kCommandEnter, kCommandDelete, kCommandViewSwitch, kCommandNewLog, kCommandOpen,
+          kCommandImport, kCommandExportCsv, kCommandSettings, kCommandAbout, kCommandExit}) {
         auto* shortcut = new QShortcut(CommandShortcut(command), this);
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunKeyCommand(command); });
     }

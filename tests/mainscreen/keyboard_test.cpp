@@ -43,6 +43,9 @@ protected:
         hooks.exportCsv = [this](MainScreen&, QString&) { return calls.push_back("export"), true; };
         hooks.settingsSheet = [this](MainScreen&) { calls.push_back("settings"); };
         hooks.aboutBox = [this](MainScreen&) { calls.push_back("about"); };
+        hooks.newLogDialog = [this](MainScreen&) {
+            return calls.push_back("newLog"), kDialogCancel;
+        };
         MainScreen& made = Make(std::move(hooks));
         made.Open();
         made.activateWindow();
@@ -78,6 +81,7 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
         {QKeySequence(Qt::CTRL | Qt::Key_E), "export"},
         {QKeySequence(Qt::CTRL | Qt::Key_Comma), "settings"},
         {QKeySequence(Qt::Key_F1), "about"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), "newLog"},
     };
     for (const auto& k : keys) {
         calls.clear();
@@ -104,9 +108,7 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
             if (action->isSeparator()) continue;
             const int command = action->data().toInt();
             EXPECT_EQ(action->shortcut(), CommandShortcut(command)) << command;
-            if (command != kCommandNewLog) {
-                EXPECT_FALSE(action->shortcut().isEmpty()) << command;
-            }
+            EXPECT_FALSE(action->shortcut().isEmpty()) << command;
         }
     }
     delete list;
