@@ -171,18 +171,28 @@ bool PlaceDeletionCopy(int folder, const std::string& tempName) {
     return PlaceUnderNewName(folder, tempName, kDeletionCopyName);
 }
 
-// Puts the finished temporary file `ours` in the place of the log `old`, but
-// only while that name still holds the very file the rewrite read: a log that
-// another program removed or replaced meanwhile is neither brought back nor
-// overwritten. Where the file system can swap two names atomically the check
-// is made again on what the swap took out, and a wrong swap is undone.
+// Whether the log open at `fd` still has the size and the modification time
+// it had when the rewrite read it: a program that ignores the lock and writes
+// into the log itself changes them.
+bool Unwritten(int fd, const struct stat& old) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_size == old.st_size &&
+           now.st_mtim.tv_sec == old.st_mtim.tv_sec && now.st_mtim.tv_nsec == old.st_mtim.tv_nsec;
+}
+
+// Puts the finished temporary file `ours` in the place of the log `old` (open
+// at `oldFd`), but only while that name still holds the very file the rewrite
+// read, unwritten since: a log that another program removed, replaced or
+// wrote to meanwhile is neither brought back nor overwritten. Where the file
+// system can swap two names atomically the check is made again on what the
+// swap took out, and a wrong swap is undone.
 bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours,
-                const std::string& name, const struct stat& old, LogStatus* status) {
-    if (!Names(folder, name, old) || !Names(folder, tempName, ours))
+                const std::string& name, int oldFd, const struct stat& old, LogStatus* status) {
+    if (!Names(folder, name, old) || !Names(folder, tempName, ours) || !Unwritten(oldFd, old))
         return Fail(status, LogError::ChangedMeanwhile);
     Step(RewriteStep::Checked);
     if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
-        if (Names(folder, tempName, old)) {
+        if (Names(folder, tempName, old) && Unwritten(oldFd, old)) {
             ::unlinkat(folder, tempName.c_str(), 0);
             return true;
         }
@@ -290,7 +300,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::TempSynced);
 
-    if (!ReplaceLog(folder, tempName, written, log.where.name, old, status)) return false;
+    if (!ReplaceLog(folder, tempName, written, log.where.name, log.fd.get(), old, status))
+        return false;
     tempName.clear();
     Step(RewriteStep::Renamed);
     if (!placedCopy.empty()) {

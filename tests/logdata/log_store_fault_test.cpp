@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,10 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
              fs::rename(theirsPath, log);
          },
          true},
+        // Written in place by a program that ignores the lock: the same file,
+        // with what it added kept.
+        {"appended to",
+         [&] { std::ofstream(log, std::ios::binary | std::ios::app).write("xyz", 3); }, true},
     };
     // While the new content is flushed, and after the last look at the log
     // just before it is replaced: where the file system swaps names
@@ -291,7 +296,12 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
                 EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << what;
                 EXPECT_EQ(fs::exists(log), c.logRemains) << what;
                 if (c.logRemains) {
-                    EXPECT_EQ(ReadBytes(log), theirs) << what;
+                    auto want = theirs;
+                    if (std::string(c.name) == "appended to") {
+                        want = oldBytes;
+                        want.insert(want.end(), {'x', 'y', 'z'});
+                    }
+                    EXPECT_EQ(ReadBytes(log), want) << what;
                 }
                 EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             }
