@@ -12,6 +12,7 @@
 #include "platform/locale_date.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"
+#include "shell/elided_text.h"
 #include "shell/record_messages.h"
 
 namespace fillora {
@@ -32,7 +33,7 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
         auto* label = new QLabel(QString::fromUtf8(labels[row]), &dialog);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 0);
-        grid->addWidget(Numbered(new QLabel(values[row], &dialog), 1062 + row), row, 1);
+        grid->addWidget(Numbered(new ElidedLabel(values[row], &dialog), 1062 + row), row, 1);
     }
 
     const OkCancelRow buttons = MakeOkCancelRow(&dialog);
@@ -46,7 +47,9 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
     layout->addWidget(Numbered(new QLabel(QStringLiteral("This item is remove."), &dialog), 1061));
     layout->addLayout(grid);
     layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As small as its contents allow, and never wider than the screen: a
+    // figure of many digits is cut short instead.
+    dialog.setFixedSize(dialog.sizeHint().boundedTo(RoomOnScreen(request.parent)));
     buttons.cancel->setFocus();
     return dialog.exec() == QDialog::Accepted;
 }

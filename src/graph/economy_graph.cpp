@@ -1,5 +1,6 @@
 #include "graph/economy_graph.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -237,6 +238,16 @@ void EconomyGraph::mouseMoveEvent(QMouseEvent* event) {
 
 void EconomyGraph::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) StylusUp();
+    event->ignore();
+}
+
+void EconomyGraph::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint pos = event->pos();
+    LayOut();
+    if (PlotHitTest(layout_, pos.x(), pos.y())) {
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 

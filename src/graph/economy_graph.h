@@ -112,6 +112,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A right-click on the plot is a tap on the graph and opens no menu; off
+    // the plot it goes on to the main screen's menu 106.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     GraphSource Source() const;

@@ -21,13 +21,20 @@ std::array<int, kListColumns> FittingColumnWidths(const QTreeView& list, const L
     const auto candidates = WidestCellTexts(view, widestDigit);
     // The item's own margins, as the list's delegate lays a cell out.
     const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    // No column grows past what any real reading needs, so that a mistyped
+    // figure of many digits is cut short in its cell instead of pushing the
+    // other columns out of sight.
+    const int widestAllowed =
+        metrics.horizontalAdvance(QString(kWidestFittedDigits, QChar(widestDigit))) + 2 * margin +
+        1;
     std::array<int, kListColumns> widths{};
     for (int column = 0; column < kListColumns; ++column) {
         int widest = 0;
         for (const std::string& text : candidates[column])
             widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
         const int cells = candidates[column].empty() ? 0 : widest + 2 * margin + 1;
-        widths[column] = std::max(cells, list.header()->sectionSizeHint(column));
+        widths[column] =
+            std::max(std::min(cells, widestAllowed), list.header()->sectionSizeHint(column));
     }
     return widths;
 }

@@ -9,10 +9,13 @@ class QTreeView;
 
 namespace fillora {
 
+// The most digits a fitted column makes room for; longer texts are elided.
+inline constexpr int kWidestFittedDigits = 16;
+
 // For every column, the width in pixels that shows its header and the widest
-// of its cells in full. Only a few texts per column are measured (the
-// extremes of the numbers, one date of each kind), so a log of a million rows
-// is fitted in one pass over its rows.
+// of its cells in full (at most kWidestFittedDigits of the widest digit). Only a few texts per
+// column are measured (the extremes of the numbers, one date of each kind), so a log of a million
+// rows is fitted in one pass over its rows.
 std::array<int, kListColumns> FittingColumnWidths(const QTreeView& list, const LogView& view);
 
 }  // namespace fillora

@@ -38,6 +38,9 @@
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
+#include "shell/dialog_layout.h"
+#include "shell/elided_text.h"
+#include "shell/log_failure_text.h"
 #include "shell/message_box.h"
 #include "shell/record_messages.h"
 #include "shell/string_table.h"
@@ -52,7 +55,7 @@ const QEvent::Type kReloadLogEvent =
     static_cast<QEvent::Type>(QEvent::registerEventType(kReloadLogMessage));
 
 QLabel* PanelLabel(const QString& text, int id, Qt::Alignment align, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ElidedLabel(text, parent);
     label->setAlignment(align | Qt::AlignVCenter);
     if (id) SetControlId(label, id);
     return label;
@@ -77,6 +80,7 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
     resize(420, 620);
+    KeepOnScreen(this);
 }
 
 MainScreen::~MainScreen() = default;
@@ -87,7 +91,7 @@ void MainScreen::BuildControls() {
     root->setSpacing(4);
 
     // The summary panel.
-    auto* group = Numbered(new QGroupBox(QStringLiteral("mileage"), this), kSummaryGroup);
+    auto* group = Numbered(new ElidedGroupBox(QStringLiteral("mileage"), this), kSummaryGroup);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
@@ -224,9 +228,38 @@ void MainScreen::Open() {
     // file that is no log (the command line may name any file) must never be
     // written to by an entry, an edit or a deletion.
     SetLogControlsEnabled(false);
+    // The panel reads as the load's first step leaves it from the first paint
+    // on, however long the log then takes to read.
+    SetUnitLabels(view_, settings_.Unit);
+    ResetSummaryPanel(view_);
+    ShowPanel();
+    KeepOnScreen(this);
     show();
+    // The window manager places the window first, so that the progress dialog
+    // and the new vehicle log dialog come up over it where the user sees it.
+    WaitUntilExposed(this);
+    KeepOnScreen(this);
+    const bool named = !context_.commandLinePath.isEmpty();
+    const bool namedExists = FileExists(context_.commandLinePath);
     ChooseStartupLog(context_, settings_, storedSettings_);
-    if (!LoadLogIntoScreen(settings_.DataPath)) DispatchCommand(kCommandNewLog);
+    if (named && !namedExists) {
+        // A log named on the command line that is not there: the user is told,
+        // and the screen goes on with the log of the last run.
+        LogStatus missing;
+        missing.error = LogError::NotFound;
+        ShowMessage(this, LogFailureText(missing), context_.title);
+    }
+    const bool loaded =
+        named && namedExists ? OpenLog(settings_.DataPath) : LoadLogIntoScreen(settings_.DataPath);
+    if (!loaded) DispatchCommand(kCommandNewLog);
+}
+
+bool MainScreen::OpenLog(const std::string& path) {
+    if (LoadLogIntoScreen(path)) return true;
+    // Running out of memory has been told by the load itself.
+    if (lastLoadStatus_.error != LogError::OutOfMemory)
+        ShowMessage(this, LogFailureText(lastLoadStatus_), context_.title);
+    return false;
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -359,7 +392,7 @@ bool MainScreen::OpenLogFromChooser() {
     std::string chosen;
     if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
         return false;
-    LoadLogIntoScreen(chosen);
+    OpenLog(chosen);
     ApplyViewMode(state_.graphMode);
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 
+#include "logdata/log_status.h"
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
@@ -54,6 +55,11 @@ public:
     // (DataPath, saved). With an empty path the buttons and the list are
     // disabled. No message is ever shown.
     bool LoadLogIntoScreen(const std::string& path);
+
+    // Opens the log at `path` as the user asked for it (from the file chooser
+    // or the command line): LoadLogIntoScreen, and when the log cannot be read,
+    // one message that says why. True when the whole log was read.
+    bool OpenLog(const std::string& path);
 
     // The open command: the file chooser over the current log's folder (or
     // the program's); true when a file was chosen, whether it loaded or not.
@@ -135,7 +141,8 @@ private:
     QStackedWidget* listOrGraph_ = nullptr;  // the list, or in graph mode the graph
     EconomyGraph* graph_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
-    bool loading_ = false;  // inside LoadLogIntoScreen
+    bool loading_ = false;      // inside LoadLogIntoScreen
+    LogStatus lastLoadStatus_;  // why the last LoadLogIntoScreen failed
     bool ended_ = false;
 };
 

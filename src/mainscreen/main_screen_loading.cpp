@@ -77,6 +77,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     loading_ = true;
     model_->BeginLoad();
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
+    lastLoadStatus_ = result.status;
     model_->EndLoad();
     loading_ = false;
     ShowPanel();

@@ -267,6 +267,20 @@ TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOp
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
     EXPECT_EQ(menuSeen, kMenuBackground);
     EXPECT_EQ(graph->LastReadoutX(), 0);
+
+    // A right-click on the plot opens no menu either; off the plot it is menu 106.
+    const auto rightClick = [graph](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &event);
+    };
+    menuSeen = 0;
+    ChooseInNextMenu(-1, &menuSeen);
+    rightClick(onPlot);
+    QTest::qWait(100);
+    EXPECT_EQ(menuSeen, 0);
+    rightClick(QPoint(2, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
+    EXPECT_EQ(menuSeen, kMenuBackground);
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
