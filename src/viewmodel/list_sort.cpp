@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -243,8 +244,8 @@ void SortListRows(LogView& view, int key) {
     // aside row after the run rows that go before it. Of a run row and an
     // aside row with equal keys, the one that came first in the list goes
     // first: the run row at position p came before the aside row exactly when
-    // p < runBefore. The run rows that go after an aside row are found by
-    // galloping down the run, reading few keys, and moved as one block.
+    // p < runBefore. The run rows that go after an aside row are moved up
+    // as one block.
     std::size_t run = kept, to = count;
     for (std::size_t next = aside.size(); next > 0; --next) {
         const Aside& a = aside[next - 1];
@@ -265,25 +266,10 @@ void SortListRows(LogView& view, int key) {
             const double key = NumericSortKey(rows[p], column);
             return before(a.key, key) || (!before(key, a.key) && p >= a.runBefore);
         };
-        // Every run row in [high, run) goes after `a`; the row before `low`
-        // does not.
-        std::size_t high = run, low = 0, step = 1;
-        while (high > 0) {
-            const std::size_t probe = high > step ? high - step : 0;
-            if (!goesAfter(probe)) {
-                low = probe + 1;
-                break;
-            }
-            high = probe;
-            step *= 2;
-        }
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (goesAfter(middle))
-                high = middle;
-            else
-                low = middle + 1;
-        }
+        // The run rows that go after `a`, walked down in memory order: they
+        // are about to be moved anyway.
+        std::size_t high = run;
+        while (high > 0 && goesAfter(high - 1)) --high;
         const auto at = [&rows](std::size_t i) {
             return rows.begin() + static_cast<std::ptrdiff_t>(i);
         };
