@@ -24,7 +24,7 @@ using test::Odometers;
 using test::OtherFiles;
 using test::ReadBytes;
 using test::TempDir;
-using test::WorkedExample;
+using test::WorkedExampleRecord;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample) {
     WriteBytes(log, {});
-    ASSERT_TRUE(InsertRecord(log, -1, WorkedExample()));
+    ASSERT_TRUE(InsertRecord(log, -1, WorkedExampleRecord()));
     const std::vector<std::uint8_t> want = {
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
@@ -51,7 +51,7 @@ TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample
     EXPECT_EQ(ReadBytes(log), want);
     FillUpRecord back;
     ASSERT_TRUE(ReadRecord(log, 0, back));
-    EXPECT_EQ(back, WorkedExample());
+    EXPECT_EQ(back, WorkedExampleRecord());
     EXPECT_TRUE(Leftovers().empty());
 }
 
