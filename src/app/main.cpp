@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Entry point of the desktop program: one copy per user, then the main screen.
 #include <QApplication>
 #include <QTimer>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One running copy per user. A lock file in the user's runtime folder decides
 // who runs: its holder alone listens on a local socket beside it; every later
 // copy connects there, asks the running copy to come to the front and ends.

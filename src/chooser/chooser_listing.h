@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the chooser lists of one folder of the native file system, read with
 // plain POSIX calls: its subfolders, whatever the pattern, then its files that
 // match the pattern.

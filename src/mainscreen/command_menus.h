@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen's three menus, by their numbers: 105 drops down from
 // "메뉴", 106 opens on a press-and-hold of the screen's background, 107 on a
 // press-and-hold of the list. Each item carries its command number.

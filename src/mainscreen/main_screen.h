@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen: the program's window. At the top the summary panel (group
 // box 1025), below it the buttons "입력" "편집" "삭제" and the view switch
 // 1036, then the list of fill-ups (1026) or, in graph mode, the economy graph

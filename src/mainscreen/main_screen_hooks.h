@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Where the other windows of the program plug into the main screen's commands.
 //
 // The main screen owns every command's flow (which command opens what, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The numbers by which the main screen's controls, menus and commands have
 // always been known. Code and tests say "control 1027" and "command 40004".
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading a log into the main screen: the core reads the whole log into the
 // screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.

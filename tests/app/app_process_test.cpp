@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The real program started as separate processes, on the offscreen platform.
 #include <signal.h>
 #include <sys/resource.h>

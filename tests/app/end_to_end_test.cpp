@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The real program on a real X display (run under xvfb-run): its window
 // appears, a second copy hands over to it and ends with 0, and closing the
 // window ends the program with 0 and the column widths saved.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the chooser lists of real folders.
 #include <filesystem>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Real faults during rewrites: a file size limit, a process killed at every
 // step, a read-only folder, a log removed or replaced meanwhile, and two
 // processes writing at once. Afterwards the log must hold exactly its old or its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Building small logs on disk for the log store tests.
 #pragma once
 
