@@ -56,8 +56,8 @@ std::vector<const ImportedVehicle*> ChooseVehicles(const ImportedFile& file,
 // The fill-ups of the chosen tank, and the units settled: the options over the
 // file, the file over nothing. Reports what stays open.
 std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
-                                          const ImportRequest& request,
-                                          std::vector<std::string>& errors) {
+                                          const ImportRequest& request, ImportPlan& plan) {
+    std::vector<std::string>& errors = plan.errors;
     bool tank1 = false, tank2 = false;
     for (const auto& f : vehicle.fillUps) {
         tank1 = tank1 || f.tank != 2;
@@ -67,6 +67,7 @@ std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
         errors.push_back("'" + vehicle.name +
                          "' has two tanks with their own fuel and economy: give --tank 1 or "
                          "--tank 2 to import one of them");
+        plan.tankOpen = true;
         return {};
     }
     std::vector<ImportedFillUp> out;
@@ -89,6 +90,9 @@ std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
     if (request.tank != 0 && out.empty() && !vehicle.fillUps.empty())
         errors.push_back("'" + vehicle.name + "' has no fill-ups of tank " +
                          std::to_string(request.tank));
+    plan.distanceUnitOpen = plan.distanceUnitOpen || distanceUnknown;
+    plan.volumeUnitOpen = plan.volumeUnitOpen || volumeUnknown;
+    plan.gallonsOpen = plan.gallonsOpen || gallonsUnsaid;
     if (distanceUnknown)
         errors.push_back(
             "the file does not say whether its distances are kilometres or miles: "
@@ -142,6 +146,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     plan.format = file.format;
     plan.problems = file.problems;
     plan.errors = file.errors;
+    plan.dateFormatChoices = file.ambiguousDates;
     for (const auto& v : file.vehicles) plan.vehicles.push_back(v.name);
     if (!plan.errors.empty()) return plan;
 
@@ -158,7 +163,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
 
     std::size_t total = 0;
     for (const ImportedVehicle* vehicle : vehicles) {
-        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan.errors);
+        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
         if (!file.inLogOrder) PutInDateOrder(fillUps);
         PlannedLog log;
         log.vehicle = vehicle->name;

@@ -49,6 +49,12 @@ struct ImportPlan {
     std::vector<PlannedLog> logs;
     std::vector<RowProblem> problems;  // rows that cannot be read (skipped with skipBad)
     std::vector<std::string> errors;   // what stops the import; nothing is written then
+    // What the user must choose before the import can go on (also in `errors`).
+    bool distanceUnitOpen = false;  // --km or --miles
+    bool volumeUnitOpen = false;    // --litres, --us-gallons or --uk-gallons
+    bool gallonsOpen = false;       // gallons of which kind: --us-gallons or --uk-gallons
+    bool tankOpen = false;          // --tank 1 or 2
+    std::vector<std::string> dateFormatChoices;  // --date-format, one of these
     // Whether the plan may be carried out.
     bool ok() const { return errors.empty(); }
 };

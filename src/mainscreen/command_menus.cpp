@@ -22,10 +22,15 @@ constexpr MenuItem kSeparator{nullptr, 0};
 
 std::span<const MenuItem> ItemsOf(int resource) {
     static constexpr MenuItem kMain[] = {
-        {"새 항목", kCommandNewLog},         {"파일 열기", kCommandOpen},
-        {"CSV 내보내기", kCommandExportCsv}, kSeparator,
-        {"설정", kCommandSettings},          kSeparator,
-        {"제품정보", kCommandAbout},         {"종료", kCommandExit},
+        {"새 항목", kCommandNewLog},
+        {"파일 열기", kCommandOpen},
+        {"CSV 내보내기", kCommandExportCsv},
+        {"가져오기", kCommandImport},
+        kSeparator,
+        {"설정", kCommandSettings},
+        kSeparator,
+        {"제품정보", kCommandAbout},
+        {"종료", kCommandExit},
     };
     static constexpr MenuItem kBackground[] = {
         {"새 항목", kCommandNewLog},

@@ -326,6 +326,9 @@ void MainScreen::DispatchCommand(int command) {
         case kCommandOpen:
             OpenLogFromChooser();
             break;
+        case kCommandImport:
+            ImportFromChooser();
+            break;
         case kCommandSettings:
             if (!hooks_.settingsSheet) break;
             hooks_.settingsSheet(*this);
@@ -382,8 +385,7 @@ void MainScreen::ReloadLog() {
     ApplyViewMode(state_.graphMode);
 }
 
-bool MainScreen::OpenLogFromChooser() {
-    if (!hooks_.chooseFile) return false;
+std::string MainScreen::ChooserStartFolder() const {
     std::string folder;
     if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
     // Paths stay the file system's bytes: a name that is not UTF-8 must open
@@ -391,8 +393,27 @@ bool MainScreen::OpenLogFromChooser() {
     std::string start =
         folder.empty() ? QFile::encodeName(context_.programFolder).toStdString() : folder;
     if (start.size() > 1 && start.back() == kPathSeparator) start.pop_back();
+    return start;
+}
+
+bool MainScreen::ImportFromChooser() {
+    if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
+    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt"), chosen) !=
+        kDialogOk)
+        return false;
+    std::string shown;
+    if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;
+    LoadLogIntoScreen(shown);
+    ApplyViewMode(state_.graphMode);
+    return true;
+}
+
+bool MainScreen::OpenLogFromChooser() {
+    if (!hooks_.chooseFile) return false;
+    std::string chosen;
+    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.flra"), chosen) !=
+        kDialogOk)
         return false;
     OpenLog(chosen);
     ApplyViewMode(state_.graphMode);

@@ -66,6 +66,9 @@ public:
     // The open command: the file chooser over the current log's folder (or
     // the program's); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
+    // "가져오기": the file chooser on CSV files over the same folder, then the
+    // import preview; true when fill-ups were imported and their log is shown.
+    bool ImportFromChooser();
 
     // Sorts the list after a tap on the header of `column`: ascending on a new
     // column, then alternating on the same one. The wait cursor shows meanwhile.
@@ -122,6 +125,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the file chooser opens: the current log's folder, else the program's.
+    std::string ChooserStartFolder() const;
     void BuildControls();
     void BuildMenuBar();
     void ShowCommandMenu(int resource, QPoint globalPos);
