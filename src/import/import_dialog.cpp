@@ -2,8 +2,6 @@
 #include "import/import_dialog.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <tuple>
 
 #include <QComboBox>
@@ -270,11 +268,11 @@ private:
 }  // namespace
 
 bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) {
-    std::ifstream in(request.filePath, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        ShowMessage(request.parent, QStringLiteral("파일을 읽을 수 없습니다."), request.title);
+    std::string bytes, why;
+    if (!ReadImportSource(request.filePath, bytes, why)) {
+        ShowMessage(request.parent,
+                    QStringLiteral("파일을 읽을 수 없습니다.\n") + QString::fromStdString(why),
+                    request.title);
         return false;
     }
     ImportDialog dialog(request, std::move(bytes));

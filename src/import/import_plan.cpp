@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/import_plan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <tuple>
 
@@ -129,6 +131,49 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
+
+bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why) {
+    constexpr std::size_t kLargest = std::size_t{1} << 30;
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = "a folder, not a file";
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kLargest) {
+        why = "too large for an export of fill-ups";
+        return false;
+    }
+    // A pipe (process substitution) is read as it comes.
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) return true;
+        if (bytes.size() + static_cast<std::size_t>(got) > kLargest) {
+            why = "too large for an export of fill-ups";
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
 
 std::string ImportBaseName(std::string_view path) {
     const auto slash = path.rfind('/');

@@ -63,6 +63,11 @@ struct ImportPlan {
 // writes nothing.
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
 
+// Reads the export at `path` whole into `bytes`. False with the reason in
+// `why` ("no such file", "a folder, not a file", ...); a file larger than any
+// export (1 GiB) is refused rather than read.
+bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why);
+
 // The file's base name: "exports/Fuel_Log.csv" gives "Fuel_Log".
 std::string ImportBaseName(std::string_view path);
 
