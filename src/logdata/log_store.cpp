@@ -212,6 +212,19 @@ bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours
     return true;
 }
 
+// Makes the finished temporary file durable, checks that it holds exactly
+// `expectedSize` bytes (`written` then describes it) and closes it.
+bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat& written,
+                  LogStatus* status) {
+    if (::fsync(fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (::fstat(fd.get(), &written) != 0 ||
+        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (!fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    return true;
+}
+
 // Opens the log for rewriting, checks the record at the index, writes the new
 // content produced by `produce` to a fresh FLR file, makes it durable and puts
 // it in the log's place. With `keepCopy` the old content is also written to a
@@ -293,13 +306,8 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     }
     if (::fchmod(temp.fd.get(), old.st_mode & 07777) != 0)
         return Fail(status, LogError::WriteFailed, errno);
-    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.fd.get(), &written) != 0 ||
-        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
-        return Fail(status, LogError::WriteFailed, errno);
-    }
-    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
     if (!ReplaceLog(folder, tempName, written, log.where.name, log.fd.get(), old, status))
@@ -697,13 +705,8 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     ::umask(mask);
     if (::fchmod(temp.fd.get(), 0666 & ~mask) != 0)
         return Fail(status, LogError::WriteFailed, errno);
-    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.fd.get(), &written) != 0 ||
-        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
-        return Fail(status, LogError::WriteFailed, errno);
-    }
-    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
     // Never over a file that appeared meanwhile: the name is taken only if free.

@@ -24,30 +24,20 @@
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
+#include "support/in_child.h"
 
 namespace fillora {
 namespace {
 
 using detail::RewriteStep;
 using test::Fill;
+using test::InChild;
 using test::LogBytes;
 using test::OtherFiles;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
-
-// Runs `body` in a forked child and returns its wait status. The child leaves
-// with _exit so that nothing of the test framework runs twice.
-int InChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
 
 // An operation under test, with what the log holds after it succeeds.
 struct Operation {
