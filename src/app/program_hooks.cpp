@@ -11,6 +11,7 @@ MainScreenHooks ProgramHooks() {
     WireExport(hooks);
     WireAbout(hooks);
     WireSettings(hooks);
+    WireImport(hooks);
     return hooks;
 }
 

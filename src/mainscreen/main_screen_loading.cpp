@@ -5,6 +5,8 @@
 // progress dialog while the records come in.
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -57,6 +59,12 @@ void MainScreen::ShowLastAddedRow(std::uint64_t added) {
     }
 }
 
+QString WindowTitleFor(const QString& title, const std::string& log) {
+    const QString name =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(log))).completeBaseName();
+    return name.isEmpty() ? title : name + QStringLiteral(" \u2014 ") + title;
+}
+
 bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     LoadHooks hooks;
     // Once the log is open and the view record emptied: the list's economy
@@ -87,6 +95,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     if (result.outcome == LoadOutcome::NoPath) {
         SetLogControlsEnabled(false);
         EndLoadProgress(progress_);
+        setWindowTitle(context_.title);
         update();
         return false;
     }
@@ -109,6 +118,8 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     if (settings_.AutoResize != 0) ApplyColumnWidths(true);
     ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
+    // The window names the vehicle whose log it shows: "CAR — Fillora" for CAR.flra.
+    setWindowTitle(result.ok() ? WindowTitleFor(context_.title, file) : context_.title);
     update();  // the graph, when shown, draws the new history
     return result.ok();
 }

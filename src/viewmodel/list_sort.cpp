@@ -94,9 +94,17 @@ void SortAllRows(ListRows& rows, int column, const Before& before) {
     rows.swap(sorted);
 }
 
+// Past this many rows off the run the whole list is sorted instead: taking
+// rows aside pays only for a list nearly in order, as after a load, and
+// counting them in a list in no order (a header tap) would cost as much as
+// sorting it.
+constexpr std::size_t MostRowsOffTheRun(std::size_t count) {
+    return count / 8 + 16;
+}
+
 // Marks in `offRun` the rows to take aside so that the others rise under
-// `before` in list order; returns how many, or as soon as that is more than
-// half the list, some number above half. A row below the run goes aside,
+// `before` in list order; returns how many, or, as soon as that is more than
+// MostRowsOffTheRun, some number above it. A row below the run goes aside,
 // unless the row after it is below the run too: then the run's last rows rose
 // too high (an odometer in miles among kilometres) and are taken aside
 // instead, when a few of them suffice. Which rows go aside changes only the
@@ -122,19 +130,22 @@ std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const 
     std::size_t last = kNone;  // the run's last row so far
     double lastKey = 0.0;
     bool lastKeyKnown = false;
+    double nextKey = 0.0;  // the key of row i, when the row before read it ahead
+    bool nextKeyKnown = false;
     for (std::size_t i = 0; i < count; ++i) {
-        double key = 0.0;
-        bool keyKnown = false;
+        double key = nextKey;
+        bool keyKnown = nextKeyKnown;
+        nextKeyKnown = false;
         bool keep = last == kNone || surelyOnRun(i, last);
         if (!keep) {
-            key = keyOf(i);
-            keyKnown = true;
+            if (!keyKnown) key = keyOf(i), keyKnown = true;
             if (!lastKeyKnown) lastKey = keyOf(last), lastKeyKnown = true;
             keep = !before(key, lastKey);
         }
         // Below the run, and the next row is below it too: the run's last rows
         // are the ones out of place, if a few of them are all that is above.
-        if (!keep && i + 1 < count && !surelyOnRun(i + 1, last) && before(keyOf(i + 1), lastKey)) {
+        if (!keep && i + 1 < count && !surelyOnRun(i + 1, last) &&
+            (nextKey = keyOf(i + 1), nextKeyKnown = true, before(nextKey, lastKey))) {
             std::array<std::size_t, kDepth> above;
             std::size_t taken = 0, looked = 0, row = last;
             bool few = false;
@@ -168,8 +179,7 @@ std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const 
             offRun[i] = 1;
             ++marked;
         }
-        // Past half the list the whole of it is sorted instead: stop counting.
-        if (marked > count / 2) break;
+        if (marked > MostRowsOffTheRun(count)) break;
     }
     return marked;
 }
@@ -212,8 +222,7 @@ void SortListRows(LogView& view, int key) {
     std::vector<std::uint8_t> offRun;
     const std::size_t breaking = MarkRowsOffTheRun(rows, column, sign, before, offRun);
     if (breaking == 0) return;
-    // A list mostly off the run (one a header tap reverses) is sorted whole.
-    if (breaking > count / 2) {
+    if (breaking > MostRowsOffTheRun(count)) {
         SortAllRows(rows, column, before);
         return;
     }

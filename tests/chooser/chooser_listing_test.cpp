@@ -44,6 +44,14 @@ TEST_F(ChooserListing, foldersAlwaysThenOnlyTheMatchingFiles) {
     EXPECT_EQ(entries[3].size, 3u);
 }
 
+TEST_F(ChooserListing, severalPatternsSeparatedBySemicolons) {
+    const auto entries = ListFolder(folder(), "*.jpg;*.TXT");
+    auto files = Names({entries.begin() + 3, entries.end()});
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"notes.txt", "photo.jpg"}));
+    EXPECT_EQ(CountListing(folder(), "*.jpg;*.TXT"), 5);
+}
+
 TEST_F(ChooserListing, everyFileWithoutAPattern) {
     EXPECT_EQ(ListFolder(folder(), "*").size(), 8u);
     EXPECT_EQ(ListFolder(folder(), "").size(), 8u);
