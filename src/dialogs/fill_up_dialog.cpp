@@ -24,13 +24,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogs/doubt_text.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
 #include "logdata/fill_up_record.h"
+#include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"
+#include "shell/message_box.h"
 #include "shell/record_messages.h"
 
 namespace fillora {
@@ -301,8 +304,22 @@ private:
         return record;
     }
 
+    // True when the values look right, or the user says to save them all the
+    // same; false returns to the dialog. A log that cannot be read is not
+    // judged here: the save tells what is wrong with it.
+    bool ConfirmDoubts(const FillUpRecord& record) {
+        std::vector<FillUpRecord> log;
+        if (!ReadAllRecords(request_.logPath, log)) log.clear();
+        const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
+        if (doubts.empty()) return true;
+        return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,
+                           QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+
     void OnOk() {
         const FillUpRecord record = RecordFromControls();
+        if (!ConfirmDoubts(record)) return;
         // Replace only the record that was shown. The store compares it with
         // the stored one while it holds the log for the rewrite, so no other
         // program can slip a change in between; if the log changed on disk
