@@ -2,6 +2,7 @@
 
 #include "dialogs/fill_up_dialog.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <map>
 #include <utility>
@@ -32,6 +33,7 @@
 #include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "shell/control_id.h"
+#include "shell/core_texts.h"
 #include "shell/dialog_layout.h"
 #include "shell/message_box.h"
 #include "shell/record_messages.h"
@@ -194,9 +196,11 @@ private:
             field->installEventFilter(this);
         }
         const std::array<std::pair<const char*, QWidget*>, 3> rows = {
-            {{"날짜 :", date_}, {"총 주행거리 :", odometer_}, {"주유량 :", fuel_}}};
+            {{QT_TRANSLATE_NOOP("fillora", "날짜 :"), date_},
+             {QT_TRANSLATE_NOOP("fillora", "총 주행거리 :"), odometer_},
+             {QT_TRANSLATE_NOOP("fillora", "주유량 :"), fuel_}}};
         for (int row = 0; row < 3; ++row) {
-            auto* label = new QLabel(QString::fromUtf8(rows[row].first), this);
+            auto* label = new QLabel(QCoreApplication::translate("fillora", rows[row].first), this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setBuddy(rows[row].second);
             fields->addWidget(label, row, 0);
@@ -223,9 +227,7 @@ private:
                                                        DistanceUnit::Miles};
         for (int i = 0; i < 2; ++i) {
             distance_[i] =
-                Numbered(new QRadioButton(QString::fromUtf8(DistanceUnitLabel(distances[i]).data(),
-                                                            DistanceUnitLabel(distances[i]).size()),
-                                          this),
+                Numbered(new QRadioButton(CoreText(DistanceUnitLabel(distances[i])), this),
                          kKilometresId + i);
             distanceGroup->addButton(distance_[i]);
             units->addWidget(distance_[i]);
@@ -238,9 +240,7 @@ private:
                                                    VolumeUnit::UkGallons};
         for (int i = 0; i < 3; ++i) {
             const std::string_view label = VolumeUnitLabel(volumes[i]);
-            volume_[i] =
-                Numbered(new QRadioButton(QString::fromUtf8(label.data(), label.size()), this),
-                         kLitresId + i);
+            volume_[i] = Numbered(new QRadioButton(CoreText(label), this), kLitresId + i);
             volumeGroup->addButton(volume_[i]);
             units->addWidget(volume_[i]);
         }
@@ -250,11 +250,14 @@ private:
         middle->addLayout(keypad, 3);
         middle->addLayout(units, 2);
 
-        fullTank_ = Numbered(new QCheckBox(QStringLiteral("만탱크주유"), this), kFullTankId);
-        missed_ = Numbered(new QCheckBox(QStringLiteral("이전 주유 기록 누락"), this), kMissedId);
-        missed_->setToolTip(
-            QStringLiteral("이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 "
-                           "계산하지 않습니다."));
+        fullTank_ = Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "만탱크주유"), this), kFullTankId);
+        missed_ = Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "이전 주유 기록 누락"), this),
+            kMissedId);
+        missed_->setToolTip(QCoreApplication::translate(
+            "fillora",
+            "이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다."));
         const OkCancelRow buttons = MakeOkCancelRow(this);
         buttons.ok->setDefault(true);
         connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
