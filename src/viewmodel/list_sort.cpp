@@ -262,8 +262,8 @@ void SortListRows(LogView& view, int key) {
                     (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
                     return false;
             }
-            const double key = NumericSortKey(rows[p], column);
-            return before(a.key, key) || (!before(key, a.key) && p >= a.runBefore);
+            const double rowKey = NumericSortKey(rows[p], column);
+            return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
         };
         // Every run row in [high, run) goes after `a`; the row before `low`
         // does not.

@@ -396,10 +396,9 @@ TEST_F(LogLoadingTest, aChangedLogIsReadAgainBeforeTheCommandReturns) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
     settings.DataPath = path;
     MainScreenHooks hooks;
-    hooks.fillUpDialog = [&](MainScreen& screen, int index) {
+    hooks.fillUpDialog = [&](MainScreen& shown, int index) {
         EXPECT_EQ(index, -1);
-        EXPECT_TRUE(
-            InsertRecord(screen.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
+        EXPECT_TRUE(InsertRecord(shown.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
         return kDialogOk;
     };
     MainScreen& s = Make(hooks);
@@ -514,10 +513,10 @@ TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSh
     settings.DataPath = path;
     std::vector<std::string> calls;
     MainScreenHooks hooks;
-    hooks.settingsSheet = [&](MainScreen& screen) {
+    hooks.settingsSheet = [&](MainScreen& shown) {
         calls.push_back("sheet");
-        screen.Settings().Unit = 2;  // as a sheet that was left with OK
-        screen.Settings().DataLink = 1;
+        shown.Settings().Unit = 2;  // as a sheet that was left with OK
+        shown.Settings().DataLink = 1;
     };
     hooks.applyFileAssociation = [&](MainScreen&, std::uint32_t dataLink) {
         calls.push_back("association " + std::to_string(dataLink));
