@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What closing the settings sheet costs the user: ApplyFileAssociation turning
 // the association on (registry keys, MIME type, entry, icons, default, and the
 // desktop's two cache tools) and off again, in private folders.

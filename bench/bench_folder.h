@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A private folder under the system's temporary directory for a benchmark's
 // files, removed with everything in it when the object goes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What opening the chooser on a large folder costs in the shell: listing,
 // the desktop's type names and icons, and the first sort, up to the moment the
 // dialog could be seen.

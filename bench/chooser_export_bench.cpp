@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The chooser's listing and sorting of a large folder, and the CSV section of
 // a long log: the work a user waits for when opening a folder or exporting.
 #include <algorithm>

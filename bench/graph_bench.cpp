@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What one drawing of the graph costs, since a drag redraws it at every change
 // of column: the layout arithmetic alone, and the whole drawing (compose off
 // screen, copy onto the window, readout over it) at the default and the

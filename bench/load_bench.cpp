@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The whole load of a log into the view record (read, convert, accumulate,
 // sort; texts on demand), beside a plain read-and-decode of the same file, for
 // logs of 1,000, 100,000 and 1,000,000 records, and the summary alone.

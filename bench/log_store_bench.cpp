@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What a log rewrite costs beside the least any safe save must do: copying the
 // same bytes to a new file and flushing it. Also the whole-log read the screen
 // does on every change.

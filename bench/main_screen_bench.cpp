@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen on a long log: from building the window to the finished
 // list on screen (progress dialog and column fit included, as by default), the
 // reload after a change, a tap on a column header, and the process's peak

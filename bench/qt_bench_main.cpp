@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main of the shell's benchmarks: an offscreen QApplication around
 // Google Benchmark, so widgets can be built and painted without a display.
 #include <cstdlib>

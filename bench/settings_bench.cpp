@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What settings cost: a whole load (one reading of the file for the thirteen
 // values), a save that changes something (one atomic rewrite with its
 // syncs), a save that changes nothing (no write), the file's parse and format

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Small helpers shared by the subcommands.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli associate on|off [--program PATH]: sets the DataLink setting,
 // saves the settings and brings the file association into line with it, as
 // closing the settings sheet does; prints what was registered or removed.

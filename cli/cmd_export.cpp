@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli export LOG [--unit N] [--dates locale|iso]: appends to LOG's CSV
 // file the section the screen's "CSV 내보내기" would append right after loading
 // LOG (rows in the order of the load), and prints the file's path.

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import: fill-ups from another fuel-log app's export, into new
 // logs or merged into one, all or nothing.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -49,14 +47,9 @@ std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dry
 }
 
 void RunImport(CliContext& ctx, const ImportOptions& o) {
-    std::ifstream in(o.file, std::ios::binary);
-    if (!in) {
-        Fail(ctx, o.file + ": cannot read the file");
-        return;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        Fail(ctx, o.file + ": cannot read the file");
+    std::string bytes, why;
+    if (!ReadImportSource(o.file, bytes, why)) {
+        Fail(ctx, o.file + ": cannot read the file: " + why);
         return;
     }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // count, records, add, edit, delete: the log's records from the command line.
 #include <charconv>
 #include <cmath>

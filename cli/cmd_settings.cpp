@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli settings [NAME VALUE] and fillora-cli registry.
 #include <charconv>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Each file of this folder registers its subcommands on the tool's parser.
 #pragma once
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Writes examples/Demo.flra, the demo log: two years of a small hatchback's
 # fill-ups, entered through fillora-cli exactly as a user would enter them.
 # Every fifth fill-up is a partial one; from the 25th on the owner buys fuel

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Feeds arbitrary bytes as a log file through the screen's whole load, then
 // asks for every text and every sort the screen and the export can ask for,
 // checking what must hold for any log: one row per complete record, tags a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Feeds arbitrary bytes to the registry file parser. Whatever it reads, a
 // damaged file included, must be written so that it reads back whole and
 // equal, and the writer's text must be stable.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Replays every file of a corpus folder through a libFuzzer harness, for
 // builds without libFuzzer. A crash or sanitizer report fails the test.
 #include <cstdint>

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Sets everything up on a fresh machine (scripts/setup.sh), then runs every
 # test: each libFuzzer harness for a short fixed time, the Debian package's
 # build and check (scripts/package.sh), then the unit and shell tests through
 # CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every tracked source file names its licence (scripts/spdx.sh --fix adds it).
+scripts/spdx.sh
 
 scripts/setup.sh
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Runs the shell tests in a QApplication on the offscreen platform, with a
 // private runtime folder and private settings so no test touches the user's.
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The about box (dialog 114, "Version"): program name, version, copyright,
 // rights and web lines under the program icon, and a block of facts about the
 // machine, all read anew each time it opens.

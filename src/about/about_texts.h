@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Everything the about box says, composed as plain text: the program's own
 // lines and the block of facts about the machine it runs on.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Plugs the CSV export into the main screen's "CSV 내보내기" command (see program_hooks.h).
 #include <new>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/program_hooks.h"
 
 namespace fillora {
@@ -9,6 +11,7 @@ MainScreenHooks ProgramHooks() {
     WireExport(hooks);
     WireAbout(hooks);
     WireSettings(hooks);
+    WireImport(hooks);
     return hooks;
 }
 

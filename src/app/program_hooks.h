@@ -18,5 +18,6 @@ void WireChooser(MainScreenHooks& hooks);   // chooser_wiring.cpp: 40005
 void WireExport(MainScreenHooks& hooks);    // export_wiring.cpp: 40007
 void WireAbout(MainScreenHooks& hooks);     // about_wiring.cpp: 40002
 void WireSettings(MainScreenHooks& hooks);  // settings_wiring.cpp: 40006
+void WireImport(MainScreenHooks& hooks);    // import_wiring.cpp: 40008
 
 }  // namespace fillora

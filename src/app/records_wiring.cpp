@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Plugs the fill-up entry, delete confirmation and new vehicle log dialogs into the main screen's
 // commands (see program_hooks.h).
 #include <QFile>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Plugs the settings sheet and the file type association into the main screen's commands (see
 // program_hooks.h).
 #include "app/program_hooks.h"

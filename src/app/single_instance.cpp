@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/single_instance.h"
+
+#include "logdata/split_path.h"
 
 #include <sys/stat.h>
 
@@ -16,8 +20,14 @@ namespace fillora {
 
 namespace {
 
+// A request is one line: "activate", or "open " and the log's path in hex
+// (a path may hold any byte but NUL, a line break among them).
 constexpr char kActivateRequest[] = "activate\n";
+constexpr char kOpenRequest[] = "open ";
 constexpr char kActivateReply[] = "ok\n";
+// The longest line a copy of this program sends: a path of kMaxPathUnits
+// characters, each up to 4 bytes of UTF-8, in hex.
+constexpr qint64 kMaxRequestLine = 16 + 2 * 4 * static_cast<qint64>(kMaxPathUnits);
 
 QString SafeKey(const QString& key) {
     QString safe;
@@ -45,7 +55,7 @@ SingleInstance::~SingleInstance() {
     if (lock_) lock_->unlock();
 }
 
-SingleInstance::Role SingleInstance::Start(int timeoutMs) {
+SingleInstance::Role SingleInstance::Start(int timeoutMs, const QByteArray& handOver) {
     if (lockPath_.isEmpty()) return Role::Unguarded;
     // The lock is read by whoever finds it taken; something other than a
     // regular file in its place (a FIFO would hold every start up for ever)
@@ -66,7 +76,7 @@ SingleInstance::Role SingleInstance::Start(int timeoutMs) {
         if (lock_->error() != QLockFile::LockFailedError) return Role::Unguarded;
         // Someone holds the lock. It may still be on its way to listening, so
         // keep asking until it answers, lets the lock go, or time runs out.
-        if (AskRunningCopyToActivate(std::max<qint64>(deadline.remainingTime(), 0)))
+        if (AskRunningCopyToActivate(std::max<qint64>(deadline.remainingTime(), 0), handOver))
             return Role::Secondary;
         if (deadline.hasExpired()) return Role::Silent;
         QThread::msleep(50);
@@ -85,26 +95,46 @@ bool SingleInstance::Listen() {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
                 while (peer->canReadLine()) {
-                    if (peer->readLine(64) == kActivateRequest) {
+                    const QByteArray line = peer->readLine(kMaxRequestLine + 1);
+                    if (!line.endsWith('\n')) {  // longer than any request
+                        peer->abort();
+                        return;
+                    }
+                    const QByteArray request = line.chopped(1);
+                    if (request.startsWith(kOpenRequest)) {
+                        const QByteArray hex = request.mid(sizeof kOpenRequest - 1);
+                        const QByteArray path = QByteArray::fromHex(hex);
+                        // Anything but a whole, even run of hex digits is not
+                        // a copy of this program; nor is a path with a NUL.
+                        if (hex.isEmpty() || path.toHex() != hex.toLower() || path.contains('\0')) {
+                            peer->abort();
+                            return;
+                        }
+                        peer->write(kActivateReply);
+                        peer->flush();
+                        Q_EMIT openRequested(path);
+                        Q_EMIT activationRequested();
+                    } else if (line == kActivateRequest) {
                         peer->write(kActivateReply);
                         peer->flush();
                         Q_EMIT activationRequested();
                     }
                 }
                 // A request is one short line; anything else is not a copy of this program.
-                if (peer->bytesAvailable() > 64) peer->abort();
+                if (peer->bytesAvailable() > kMaxRequestLine) peer->abort();
             });
         }
     });
     return true;
 }
 
-bool SingleInstance::AskRunningCopyToActivate(int timeoutMs) {
+bool SingleInstance::AskRunningCopyToActivate(int timeoutMs, const QByteArray& handOver) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     const int wait = std::min(timeoutMs, 1000);
     if (!socket.waitForConnected(wait)) return false;
-    socket.write(kActivateRequest);
+    socket.write(handOver.isEmpty() ? QByteArray(kActivateRequest)
+                                    : kOpenRequest + handOver.toHex() + '\n');
     if (!socket.waitForBytesWritten(wait)) return false;
     // The answer says the request arrived; a copy too busy to answer within
     // the time still has it queued, and this copy has nothing more to do.

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One running copy per user. A lock file in the user's runtime folder decides
 // who runs: its holder alone listens on a local socket beside it; every later
-// copy connects there, asks the running copy to come to the front and ends.
+// copy connects there, asks the running copy to come to the front (handing it
+// the log it was started with, if any) and ends.
 // Holding the lock first means two copies started at the same moment can
 // never both listen, nor remove each other's socket.
 #pragma once
@@ -33,9 +36,10 @@ public:
     enum class Role { Primary, Secondary, Unguarded, Silent };
 
     // Takes the lock and listens, or finds the running copy and asks it to
-    // come to the front. Waits up to `timeoutMs` for a copy that holds the
-    // lock but is not listening yet.
-    Role Start(int timeoutMs = 10000);
+    // come to the front; with `handOver` (a log's absolute path, the file
+    // system's bytes) it asks it to show that log as well. Waits up to
+    // `timeoutMs` for a copy that holds the lock but is not listening yet.
+    Role Start(int timeoutMs = 10000, const QByteArray& handOver = {});
 
     QString LockPath() const { return lockPath_; }
     QString SocketPath() const { return socketPath_; }
@@ -43,10 +47,14 @@ public:
 Q_SIGNALS:
     // Another copy asked this one to come to the front.
     void activationRequested();
+    // Another copy asked this one to show the log at `path` (the file
+    // system's bytes, as that copy sent them: not yet checked); sent before
+    // activationRequested.
+    void openRequested(const QByteArray& path);
 
 private:
     bool Listen();
-    bool AskRunningCopyToActivate(int timeoutMs);
+    bool AskRunningCopyToActivate(int timeoutMs, const QByteArray& handOver);
 
     QString lockPath_;
     QString socketPath_;

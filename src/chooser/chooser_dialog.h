@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's own file chooser (dialog 115, "Choose file"): one folder of
 // the file system at a time, its subfolders first, then its files matching the
 // caller's pattern; tapping a folder, "..", Backspace or the folder box moves

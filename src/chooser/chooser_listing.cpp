@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "chooser/chooser_listing.h"
 
 #include <dirent.h>
@@ -24,9 +26,16 @@ bool IsSelfOrParent(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// A pattern may list several, separated by ';' ("*.csv;*.txt").
 bool MatchesPattern(std::string_view pattern, const char* name) {
     if (pattern.empty() || pattern == "*") return true;
-    return fnmatch(std::string(pattern).c_str(), name, FNM_CASEFOLD) == 0;
+    while (true) {
+        const auto semicolon = pattern.find(';');
+        if (fnmatch(std::string(pattern.substr(0, semicolon)).c_str(), name, FNM_CASEFOLD) == 0)
+            return true;
+        if (semicolon == std::string_view::npos) return false;
+        pattern.remove_prefix(semicolon + 1);
+    }
 }
 
 // Stat of a child, following links; a dangling link is described as itself.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the chooser lists of one folder of the native file system, read with
 // plain POSIX calls: its subfolders, whatever the pattern, then its files that
 // match the pattern.
@@ -17,7 +19,8 @@ int CountListing(std::string_view folder, std::string_view pattern);
 
 // The entries of `folder` in listing order: subfolders first, then the files
 // matching `pattern` (letters compared without case, as logs from other
-// systems may be named "CAR.FLRA"). A folder that cannot be read lists nothing.
+// systems may be named "CAR.FLRA"); several patterns are separated by ';'. A
+// folder that cannot be read lists nothing.
 std::vector<ChooserEntry> ListFolder(std::string_view folder, std::string_view pattern);
 
 // True when `name` inside `folder` exists and is a folder (links followed).

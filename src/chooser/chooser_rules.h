@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The file chooser's rules, free of any widget: how paths are joined and taken
 // apart with "/" as the root, what the folder box offers, how sizes read and in
 // which order entries sort. The dialog shows what these decide.

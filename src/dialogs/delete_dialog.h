@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Dialog 118 ("Remove Item"): shows a stored fill-up and asks before the
 // main screen removes it from the log.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // How the entry dialog turns what was typed into a number: everything but the
 // digits and the decimal point is dropped ("12,345.6" is 12345.6), the rest is
 // read up to a second point ("1.2.3" is 1.2), and an empty field is 0.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "dialogs/fill_up_dialog.h"
 
 #include <array>
@@ -41,6 +43,7 @@ constexpr int kFirstKeypadId = 1043;  // "0" .. "9" are 1043..1052, "." 1053, "B
 constexpr int kLitresId = 1055;       // 1055..1057: litres, US gallons, UK gallons
 constexpr int kKilometresId = 1058;   // 1058, 1059: kilometres, miles
 constexpr int kFullTankId = 1060;
+constexpr int kMissedId = 1093;  // "fill-ups were missed before this one"
 // The fields read at most this many characters, so they hold no more.
 constexpr int kFieldMaxLength = 255;
 
@@ -83,6 +86,7 @@ public:
             volume_[unit]->setChecked(true);
         }
         fullTank_->setChecked(true);
+        missed_->setChecked(false);
         odometer_->setFocus();
     }
 
@@ -98,6 +102,7 @@ public:
         if (stored.distanceUnit <= 1) distance_[stored.distanceUnit]->setChecked(true);
         if (stored.volumeUnit <= 2) volume_[stored.volumeUnit]->setChecked(true);
         fullTank_->setChecked(stored.fullTank != 0);
+        missed_->setChecked(IsMissedFillUp(stored));
         odometer_->setFocus();
     }
 
@@ -207,6 +212,10 @@ private:
         middle->addLayout(units, 2);
 
         fullTank_ = Numbered(new QCheckBox(QStringLiteral("만탱크주유"), this), kFullTankId);
+        missed_ = Numbered(new QCheckBox(QStringLiteral("이전 주유 기록 누락"), this), kMissedId);
+        missed_->setToolTip(
+            QStringLiteral("이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 "
+                           "계산하지 않습니다."));
         const OkCancelRow buttons = MakeOkCancelRow(this);
         buttons.ok->setDefault(true);
         connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
@@ -215,6 +224,7 @@ private:
         layout->addLayout(fields);
         layout->addLayout(middle);
         layout->addWidget(fullTank_);
+        layout->addWidget(missed_);
         layout->addStretch();
         layout->addLayout(buttons.row);
     }
@@ -250,8 +260,7 @@ private:
             }
         }
         record.fullTank = fullTank_->isChecked() ? 1 : 0;
-        // An edit keeps the stored "fill-ups were missed before" flag.
-        SetMissedFillUp(record, editIndex_ >= 0 && IsMissedFillUp(seen_));
+        SetMissedFillUp(record, missed_->isChecked());
         return record;
     }
 
@@ -291,6 +300,7 @@ private:
     std::array<QRadioButton*, 2> distance_{};
     std::array<QRadioButton*, 3> volume_{};
     QCheckBox* fullTank_ = nullptr;
+    QCheckBox* missed_ = nullptr;
     std::map<QWidget*, KeypadKey> keys_;
     LeftField left_;
 };

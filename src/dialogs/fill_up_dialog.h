@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Dialog 117 ("Edit"): enters a new fill-up or edits a stored one, and writes
 // it into the log in odometer order.
 #pragma once

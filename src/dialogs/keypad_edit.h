@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What a tap on the entry dialog's keypad does to the text of the field that
 // had the focus: a digit or the point replaces the selection (or goes in at the
 // caret), "BS" deletes the selection or the character before the caret.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Dialog 116 ("new car"): starts an empty log for a new vehicle and makes it
 // the current log.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // How a record dialog ended, as the main screen's commands need to know it.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // CSV export: appends what the list shows, as the list shows it, to a text
 // file beside the log, one section per export under a banner with the
 // vehicle's name.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The economy graph and the value readout under the stylus: the routines that
 // draw it, and EconomyGraph, the widget that shows the graph in the list's
 // place on the main screen, with the state of one graph (its last layout, the

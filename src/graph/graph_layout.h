@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The economy graph's arithmetic: where the plot lies on the main screen, which
 // x a column has, which y a value has, what a tap designates, and every line,
 // label and box of a drawing, as numbers. The painting (Qt) only draws what

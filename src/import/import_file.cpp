@@ -257,6 +257,7 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
         texts.push_back(row.knownDate ? std::string_view() : row.date);
     const DateChoice choice = ChooseDatePatterns(texts, candidates);
     if (!choice.ambiguous.empty()) {
+        file_.ambiguousDates = choice.ambiguous;
         Error("the dates can be read as " + choice.ambiguous[0] + " or as " + choice.ambiguous[1] +
               ": give --date-format");
         return;

@@ -65,9 +65,10 @@ struct RowProblem {
 struct ImportedFile {
     ImportFormat format = ImportFormat::Auto;
     std::vector<ImportedVehicle> vehicles;
-    std::vector<RowProblem> problems;  // rows that cannot be understood
-    std::vector<std::string> errors;   // what stops the whole file
-    bool inLogOrder = false;           // the rows are a log's own order (the lossless CSV)
+    std::vector<RowProblem> problems;         // rows that cannot be understood
+    std::vector<std::string> errors;          // what stops the whole file
+    bool inLogOrder = false;                  // the rows are a log's own order (the lossless CSV)
+    std::vector<std::string> ambiguousDates;  // two date patterns the file could be read in
 };
 
 struct ImportReadOptions {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/import_plan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <tuple>
 
@@ -56,8 +58,8 @@ std::vector<const ImportedVehicle*> ChooseVehicles(const ImportedFile& file,
 // The fill-ups of the chosen tank, and the units settled: the options over the
 // file, the file over nothing. Reports what stays open.
 std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
-                                          const ImportRequest& request,
-                                          std::vector<std::string>& errors) {
+                                          const ImportRequest& request, ImportPlan& plan) {
+    std::vector<std::string>& errors = plan.errors;
     bool tank1 = false, tank2 = false;
     for (const auto& f : vehicle.fillUps) {
         tank1 = tank1 || f.tank != 2;
@@ -67,6 +69,7 @@ std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
         errors.push_back("'" + vehicle.name +
                          "' has two tanks with their own fuel and economy: give --tank 1 or "
                          "--tank 2 to import one of them");
+        plan.tankOpen = true;
         return {};
     }
     std::vector<ImportedFillUp> out;
@@ -89,6 +92,9 @@ std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
     if (request.tank != 0 && out.empty() && !vehicle.fillUps.empty())
         errors.push_back("'" + vehicle.name + "' has no fill-ups of tank " +
                          std::to_string(request.tank));
+    plan.distanceUnitOpen = plan.distanceUnitOpen || distanceUnknown;
+    plan.volumeUnitOpen = plan.volumeUnitOpen || volumeUnknown;
+    plan.gallonsOpen = plan.gallonsOpen || gallonsUnsaid;
     if (distanceUnknown)
         errors.push_back(
             "the file does not say whether its distances are kilometres or miles: "
@@ -126,6 +132,49 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why) {
+    constexpr std::size_t kLargest = std::size_t{1} << 30;
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = "a folder, not a file";
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kLargest) {
+        why = "too large for an export of fill-ups";
+        return false;
+    }
+    // A pipe (process substitution) is read as it comes.
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) return true;
+        if (bytes.size() + static_cast<std::size_t>(got) > kLargest) {
+            why = "too large for an export of fill-ups";
+            return false;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 std::string ImportBaseName(std::string_view path) {
     const auto slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -142,6 +191,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     plan.format = file.format;
     plan.problems = file.problems;
     plan.errors = file.errors;
+    plan.dateFormatChoices = file.ambiguousDates;
     for (const auto& v : file.vehicles) plan.vehicles.push_back(v.name);
     if (!plan.errors.empty()) return plan;
 
@@ -158,7 +208,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
 
     std::size_t total = 0;
     for (const ImportedVehicle* vehicle : vehicles) {
-        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan.errors);
+        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
         if (!file.inLogOrder) PutInDateOrder(fillUps);
         PlannedLog log;
         log.vehicle = vehicle->name;

@@ -49,6 +49,12 @@ struct ImportPlan {
     std::vector<PlannedLog> logs;
     std::vector<RowProblem> problems;  // rows that cannot be read (skipped with skipBad)
     std::vector<std::string> errors;   // what stops the import; nothing is written then
+    // What the user must choose before the import can go on (also in `errors`).
+    bool distanceUnitOpen = false;  // --km or --miles
+    bool volumeUnitOpen = false;    // --litres, --us-gallons or --uk-gallons
+    bool gallonsOpen = false;       // gallons of which kind: --us-gallons or --uk-gallons
+    bool tankOpen = false;          // --tank 1 or 2
+    std::vector<std::string> dateFormatChoices;  // --date-format, one of these
     // Whether the plan may be carried out.
     bool ok() const { return errors.empty(); }
 };
@@ -56,6 +62,11 @@ struct ImportPlan {
 // Reads the file's bytes and plans where they go; reads the target logs but
 // writes nothing.
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
+
+// Reads the export at `path` whole into `bytes`. False with the reason in
+// `why` ("no such file", "a folder, not a file", ...); a file larger than any
+// export (1 GiB) is refused rather than read.
+bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why);
 
 // The file's base name: "exports/Fuel_Log.csv" gives "Fuel_Log".
 std::string ImportBaseName(std::string_view path);

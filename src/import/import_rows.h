@@ -30,6 +30,18 @@ struct PendingRow {
     int tank = 0;
 };
 
+// A row of `vehicle` starting on `line`, its date, odometer and fuel as texts.
+inline PendingRow Row(std::size_t line, std::size_t vehicle, std::string_view date,
+                      std::string_view odometer, std::string_view fuel) {
+    PendingRow r;
+    r.line = line;
+    r.vehicle = vehicle;
+    r.date = date;
+    r.odometer = odometer;
+    r.fuel = fuel;
+    return r;
+}
+
 class FileBuilder {
 public:
     FileBuilder(ImportedFile& file, const ImportReadOptions& options);

@@ -183,12 +183,8 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.rows[row].line;
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, 0);
-        r.odometer = table.Field(row, 1);
-        r.fuel = table.Field(row, 2);
+        PendingRow r =
+            Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
         r.distanceUnit = distance;
         r.tank = 0;
         if (tank) {
@@ -281,12 +277,8 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
         const std::size_t vehicle = builder.Vehicle(name);
         const VehicleUnits own = unitsOf(name);
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, *date);
-        r.odometer = table.Field(row, *odometer);
-        r.fuel = table.Field(row, *volume);
+        PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
+                           table.Field(row, *volume));
         const std::string_view rowDistance = distUnit ? table.Trimmed(row, *distUnit) : "";
         r.distanceUnit = rowDistance.empty() ? own.distance : DistanceFromWord(rowDistance);
         VolumeWord v = volUnit && !table.Trimmed(row, *volUnit).empty()
@@ -350,12 +342,8 @@ void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
         const std::size_t line = table.rows[row].line;
         if (!table.Trimmed(row, 3).empty() || !table.Trimmed(row, 4).empty())
             builder.LeftOut(vehicle, "prices");
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.odometer = table.Field(row, 0);
-        r.date = table.Field(row, 1);
-        r.fuel = table.Field(row, 5);
+        PendingRow r =
+            Row(line, vehicle, table.Field(row, 1), table.Field(row, 0), table.Field(row, 5));
         r.distanceUnit = distance;
         const auto full = ReadFlag(builder, line, "filled completely", table.Field(row, 6));
         if (!full) continue;

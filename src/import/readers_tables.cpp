@@ -77,12 +77,8 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         const std::string_view vehicleName = table.Trimmed(row, *name);
         const std::size_t vehicle = builder.Vehicle(vehicleName);
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, *date);
-        r.odometer = table.Field(row, *odometer);
-        r.fuel = table.Field(row, *amount);
+        PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
+                           table.Field(row, *amount));
         r.distanceUnit = distance;
         r.volumeUnit = volume;
         const auto isPartial =
@@ -118,12 +114,8 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
         }
         for (const Kept& k : kLeftOut)
             if (!table.Trimmed(row, k.column).empty()) builder.LeftOut(vehicle, k.kind);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, 2);
-        r.odometer = table.Field(row, 5);
-        r.fuel = table.Field(row, 8);
+        PendingRow r =
+            Row(line, vehicle, table.Field(row, 2), table.Field(row, 5), table.Field(row, 8));
         r.distanceUnit = kMiles;
         r.volumeUnit = kUsGallons;
         const std::string filled = Lowercase(table.Trimmed(row, 6));
@@ -151,12 +143,8 @@ void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.rows[row].line;
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, *used[0]);
-        r.odometer = table.Field(row, *used[1]);
-        r.fuel = table.Field(row, *used[2]);
+        PendingRow r = Row(line, vehicle, table.Field(row, *used[0]), table.Field(row, *used[1]),
+                           table.Field(row, *used[2]));
         const auto full = ReadFlag(builder, line, "fill-to-full", table.Field(row, *used[3]));
         const auto isMissed =
             missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
@@ -188,11 +176,8 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
             continue;
         }
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.odometer = table.Field(row, *used[1]);
-        r.fuel = table.Field(row, *used[2]);
+        PendingRow r =
+            Row(line, vehicle, {}, table.Field(row, *used[1]), table.Field(row, *used[2]));
         const auto day = SmallInteger(table.Field(row, *used[4]));
         const auto month = SmallInteger(table.Field(row, *used[5]));
         const auto year = SmallInteger(table.Field(row, *used[6]));
@@ -226,12 +211,8 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
         const std::size_t line = table.rows[row].line;
         const std::size_t vehicle = builder.Vehicle(car ? table.Trimmed(row, *car) : "");
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, *used[0]);
-        r.odometer = table.Field(row, *used[1]);
-        r.fuel = table.Field(row, *used[2]);
+        PendingRow r = Row(line, vehicle, table.Field(row, *used[0]), table.Field(row, *used[1]),
+                           table.Field(row, *used[2]));
         if (header.Find("station_id") && !table.Trimmed(row, *header.Find("station_id")).empty())
             builder.LeftOut(vehicle, "stations");
         const auto isPartial = ReadFlag(builder, line, "partial", table.Field(row, *used[3]));
@@ -255,12 +236,8 @@ void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
         const std::size_t line = table.rows[row].line;
         if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
         if (!table.Trimmed(row, 6).empty()) builder.LeftOut(vehicle, "notes");
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, 0);
-        r.odometer = table.Field(row, 1);
-        r.fuel = table.Field(row, 2);
+        PendingRow r =
+            Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
         const auto full = ReadFlag(builder, line, "full tank", table.Field(row, 3));
         if (!full) continue;
         r.fullTank = *full ? 1 : 0;
@@ -283,12 +260,8 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.rows[row].line;
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, 0);
-        r.odometer = table.Field(row, 1);
-        r.fuel = table.Field(row, 3);
+        PendingRow r =
+            Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 3));
         r.distanceUnit = ParseStoredDistanceUnit(table.Trimmed(row, 2));
         r.volumeUnit = ParseStoredVolumeUnit(table.Trimmed(row, 4));
         const auto full = SmallInteger(table.Field(row, 5));
@@ -365,12 +338,8 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.rows[row].line;
         NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r;
-        r.line = line;
-        r.vehicle = vehicle;
-        r.date = table.Field(row, *date);
-        r.odometer = table.Field(row, *odometer);
-        r.fuel = table.Field(row, *fuel);
+        PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
+                           table.Field(row, *fuel));
         // A partial= or full= column, else every fill-up counts as full.
         const std::optional<bool> flag =
             partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial))

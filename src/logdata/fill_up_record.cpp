@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/fill_up_record.h"
 
 #include <bit>

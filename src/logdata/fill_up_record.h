@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One fill-up as stored in a log file, and the log file's header.
 // Both are 24 bytes on disk, little-endian; they are encoded and decoded
 // field by field so the layout never depends on the compiler's struct packing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading a whole log in file order, for loading it into the screen.
 #pragma once
 

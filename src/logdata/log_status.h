@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Why a log operation did not take effect. The store's operations answer with a
 // plain bool or count; callers that must tell the user more pass a LogStatus.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/log_store.h"
 
 #include <algorithm>
@@ -171,18 +173,28 @@ bool PlaceDeletionCopy(int folder, const std::string& tempName) {
     return PlaceUnderNewName(folder, tempName, kDeletionCopyName);
 }
 
-// Puts the finished temporary file `ours` in the place of the log `old`, but
-// only while that name still holds the very file the rewrite read: a log that
-// another program removed or replaced meanwhile is neither brought back nor
-// overwritten. Where the file system can swap two names atomically the check
-// is made again on what the swap took out, and a wrong swap is undone.
+// Whether the log open at `fd` still has the size and the modification time
+// it had when the rewrite read it: a program that ignores the lock and writes
+// into the log itself changes them.
+bool Unwritten(int fd, const struct stat& old) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_size == old.st_size &&
+           now.st_mtim.tv_sec == old.st_mtim.tv_sec && now.st_mtim.tv_nsec == old.st_mtim.tv_nsec;
+}
+
+// Puts the finished temporary file `ours` in the place of the log `old` (open
+// at `oldFd`), but only while that name still holds the very file the rewrite
+// read, unwritten since: a log that another program removed, replaced or
+// wrote to meanwhile is neither brought back nor overwritten. Where the file
+// system can swap two names atomically the check is made again on what the
+// swap took out, and a wrong swap is undone.
 bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours,
-                const std::string& name, const struct stat& old, LogStatus* status) {
-    if (!Names(folder, name, old) || !Names(folder, tempName, ours))
+                const std::string& name, int oldFd, const struct stat& old, LogStatus* status) {
+    if (!Names(folder, name, old) || !Names(folder, tempName, ours) || !Unwritten(oldFd, old))
         return Fail(status, LogError::ChangedMeanwhile);
     Step(RewriteStep::Checked);
     if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
-        if (Names(folder, tempName, old)) {
+        if (Names(folder, tempName, old) && Unwritten(oldFd, old)) {
             ::unlinkat(folder, tempName.c_str(), 0);
             return true;
         }
@@ -197,6 +209,19 @@ bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours
     // No atomic swap here: the check above is the last word.
     if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0)
         return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    return true;
+}
+
+// Makes the finished temporary file durable, checks that it holds exactly
+// `expectedSize` bytes (`written` then describes it) and closes it.
+bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat& written,
+                  LogStatus* status) {
+    if (::fsync(fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (::fstat(fd.get(), &written) != 0 ||
+        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
+        return Fail(status, LogError::WriteFailed, errno);
+    }
+    if (!fd.Close()) return Fail(status, LogError::SyncFailed, errno);
     return true;
 }
 
@@ -281,16 +306,12 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     }
     if (::fchmod(temp.fd.get(), old.st_mode & 07777) != 0)
         return Fail(status, LogError::WriteFailed, errno);
-    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.fd.get(), &written) != 0 ||
-        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
-        return Fail(status, LogError::WriteFailed, errno);
-    }
-    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
-    if (!ReplaceLog(folder, tempName, written, log.where.name, old, status)) return false;
+    if (!ReplaceLog(folder, tempName, written, log.where.name, log.fd.get(), old, status))
+        return false;
     tempName.clear();
     Step(RewriteStep::Renamed);
     if (!placedCopy.empty()) {
@@ -684,13 +705,8 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     ::umask(mask);
     if (::fchmod(temp.fd.get(), 0666 & ~mask) != 0)
         return Fail(status, LogError::WriteFailed, errno);
-    if (::fsync(temp.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
     struct stat written {};
-    if (::fstat(temp.fd.get(), &written) != 0 ||
-        static_cast<std::uint64_t>(written.st_size) != expectedSize) {
-        return Fail(status, LogError::WriteFailed, errno);
-    }
-    if (!temp.fd.Close()) return Fail(status, LogError::SyncFailed, errno);
+    if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
     // Never over a file that appeared meanwhile: the name is taken only if free.

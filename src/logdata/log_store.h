@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The operations on a log file's bytes: count, read, and rewrite it whole.
 //
 // Every operation opens, works and closes within the one call and keeps no state;

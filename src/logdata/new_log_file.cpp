@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/new_log_file.h"
 
 #include <fcntl.h>

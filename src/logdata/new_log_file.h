@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The file behind "new car": a vehicle's name becomes <folder><name>.flra,
 // created empty and never over an existing file. The name is a file name,
 // not a path, so nothing can be created outside the folder.

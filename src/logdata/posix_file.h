@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The POSIX plumbing under the log store: owned descriptors, looped reads and
 // writes, the folder lock and path resolution. Internal to src/logdata.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A seam for the crash tests: the rewrite reports each step it has just
 // finished to a hook that is unset in the program, so a test child can stop dead
 // at exactly that point. Not for use outside tests.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Splitting a log path into folder, name and extension, and the path length
 // rule every log operation shares.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/stored_record_check.h"
 
 #include "logdata/log_store.h"

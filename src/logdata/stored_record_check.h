@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Edits and deletions act on the record the user saw. The store's rewrite
 // guarantees it (InsertRecord/DeleteRecord with an expected record, checked
 // under the exclusive lock); reading the record again here only tells the user

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The units a record is stored in and the display unit systems, with the
 // labels the program shows and the one conversion into display units.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The widths that fit the list's columns to their headers and their cells.
 #pragma once
 

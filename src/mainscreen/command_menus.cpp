@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainscreen/command_menus.h"
 
 #include <span>
@@ -20,10 +22,15 @@ constexpr MenuItem kSeparator{nullptr, 0};
 
 std::span<const MenuItem> ItemsOf(int resource) {
     static constexpr MenuItem kMain[] = {
-        {"새 항목", kCommandNewLog},         {"파일 열기", kCommandOpen},
-        {"CSV 내보내기", kCommandExportCsv}, kSeparator,
-        {"설정", kCommandSettings},          kSeparator,
-        {"제품정보", kCommandAbout},         {"종료", kCommandExit},
+        {"새 항목", kCommandNewLog},
+        {"파일 열기", kCommandOpen},
+        {"CSV 내보내기", kCommandExportCsv},
+        {"가져오기", kCommandImport},
+        kSeparator,
+        {"설정", kCommandSettings},
+        kSeparator,
+        {"제품정보", kCommandAbout},
+        {"종료", kCommandExit},
     };
     static constexpr MenuItem kBackground[] = {
         {"새 항목", kCommandNewLog},
@@ -49,6 +56,35 @@ std::span<const MenuItem> ItemsOf(int resource) {
 
 }  // namespace
 
+QKeySequence CommandShortcut(int command) {
+    switch (command) {
+        case kCommandEnter:
+            return QKeySequence(Qt::CTRL | Qt::Key_N);
+        case kCommandEdit:
+            return QKeySequence(Qt::Key_Return);
+        case kCommandDelete:
+            return QKeySequence(Qt::Key_Delete);
+        case kCommandViewSwitch:
+            return QKeySequence(Qt::CTRL | Qt::Key_G);
+        case kCommandNewLog:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+        case kCommandOpen:
+            return QKeySequence(Qt::CTRL | Qt::Key_O);
+        case kCommandImport:
+            return QKeySequence(Qt::CTRL | Qt::Key_I);
+        case kCommandExportCsv:
+            return QKeySequence(Qt::CTRL | Qt::Key_E);
+        case kCommandSettings:
+            return QKeySequence(Qt::CTRL | Qt::Key_Comma);
+        case kCommandAbout:
+            return QKeySequence(Qt::Key_F1);
+        case kCommandExit:
+            return QKeySequence(Qt::CTRL | Qt::Key_Q);
+        default:
+            return {};
+    }
+}
+
 QMenu* CreateCommandMenu(int resource, QWidget* parent,
                          std::function<void(int command)> onCommand) {
     if (resource != kMenuMain && resource != kMenuBackground && resource != kMenuList)
@@ -62,6 +98,10 @@ QMenu* CreateCommandMenu(int resource, QWidget* parent,
         }
         QAction* action = menu->addAction(QString::fromUtf8(item.text));
         action->setData(item.command);
+        // Shown beside the item; as a shortcut it belongs to the open menu
+        // alone, so it never competes with the screen's own.
+        action->setShortcut(CommandShortcut(item.command));
+        action->setShortcutContext(Qt::WidgetShortcut);
         if (!onCommand) continue;
         const int command = item.command;
         QObject::connect(action, &QAction::triggered, menu,

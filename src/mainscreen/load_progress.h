@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The small progress dialog (119, "읽는 중입니다....") shown while a log is
 // read. It exists only inside one load: opened once the log is open and
 // holds records, moved before each record, closed when the load ends.

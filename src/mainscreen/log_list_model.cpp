@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainscreen/log_list_model.h"
 
 #include <vector>

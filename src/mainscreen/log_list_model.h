@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The list of fill-ups (control 1026) as a model over the loaded log's view
 // record: five columns whose texts are made from each row's numbers when a
 // cell is drawn, and each row tagged (kRowTagRole) with the index of the

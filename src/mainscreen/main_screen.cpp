@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainscreen/main_screen.h"
 
 #include <QApplication>
@@ -9,12 +11,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -76,9 +76,7 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     storedSettings_ = settings_;
     BuildControls();
     BuildMenuBar();
-    // Ctrl+Q leaves the program as "종료" does.
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, [this] { DispatchCommand(kCommandExit); });
+    BuildShortcuts();
     resize(420, 620);
     KeepOnScreen(this);
 }
@@ -324,6 +322,9 @@ void MainScreen::DispatchCommand(int command) {
         case kCommandOpen:
             OpenLogFromChooser();
             break;
+        case kCommandImport:
+            ImportFromChooser();
+            break;
         case kCommandSettings:
             if (!hooks_.settingsSheet) break;
             hooks_.settingsSheet(*this);
@@ -380,8 +381,7 @@ void MainScreen::ReloadLog() {
     ApplyViewMode(state_.graphMode);
 }
 
-bool MainScreen::OpenLogFromChooser() {
-    if (!hooks_.chooseFile) return false;
+std::string MainScreen::ChooserStartFolder() const {
     std::string folder;
     if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
     // Paths stay the file system's bytes: a name that is not UTF-8 must open
@@ -389,8 +389,27 @@ bool MainScreen::OpenLogFromChooser() {
     std::string start =
         folder.empty() ? QFile::encodeName(context_.programFolder).toStdString() : folder;
     if (start.size() > 1 && start.back() == kPathSeparator) start.pop_back();
+    return start;
+}
+
+bool MainScreen::ImportFromChooser() {
+    if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, start, QStringLiteral("*.flra"), chosen) != kDialogOk)
+    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt"), chosen) !=
+        kDialogOk)
+        return false;
+    std::string shown;
+    if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;
+    LoadLogIntoScreen(shown);
+    ApplyViewMode(state_.graphMode);
+    return true;
+}
+
+bool MainScreen::OpenLogFromChooser() {
+    if (!hooks_.chooseFile) return false;
+    std::string chosen;
+    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.flra"), chosen) !=
+        kDialogOk)
         return false;
     OpenLog(chosen);
     ApplyViewMode(state_.graphMode);
@@ -417,6 +436,14 @@ void MainScreen::SortListByColumn(int column) {
         state_.lastSortDirection = state_.lastSortDirection == -1 ? 1 : -1;
     }
     model_->Sort(state_.lastSortDirection * (column + 1));
+    // The selected row stays in sight wherever the sort put it; without one the list shows its top.
+    QTreeView* list = state_.listView;
+    const QModelIndexList selected =
+        list && list->selectionModel() ? list->selectionModel()->selectedRows() : QModelIndexList();
+    if (!selected.isEmpty())
+        list->scrollTo(selected.first());
+    else if (list)
+        list->scrollToTop();
 }
 
 void MainScreen::ApplyColumnWidths(bool autoSize) {

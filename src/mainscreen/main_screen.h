@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen: the program's window. At the top the summary panel (group
 // box 1025), below it the buttons "입력" "편집" "삭제" and the view switch
 // 1036, then the list of fill-ups (1026) or, in graph mode, the economy graph
@@ -64,6 +66,9 @@ public:
     // The open command: the file chooser over the current log's folder (or
     // the program's); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
+    // "가져오기": the file chooser on CSV files over the same folder, then the
+    // import preview; true when fill-ups were imported and their log is shown.
+    bool ImportFromChooser();
 
     // Sorts the list after a tap on the header of `column`: ascending on a new
     // column, then alternating on the same one. The wait cursor shows meanwhile.
@@ -105,6 +110,8 @@ public:
     // What the last load produced: rows in the list's order, panel, history.
     const LogView& View() const { return view_; }
     const LoadProgress& Progress() const { return progress_; }
+    // True while a log is being read in (the progress dialog lets events through meanwhile).
+    bool Loading() const { return loading_; }
 
 Q_SIGNALS:
     // The bar of the progress dialog was set for record `index`; `range` is
@@ -120,8 +127,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the file chooser opens: the current log's folder, else the program's.
+    std::string ChooserStartFolder() const;
     void BuildControls();
     void BuildMenuBar();
+    void BuildShortcuts();  // main_screen_keys.cpp
+    void RunKeyCommand(int command);
     void ShowCommandMenu(int resource, QPoint globalPos);
     void EditSelected();
     void DeleteSelected();
@@ -145,6 +156,10 @@ private:
     LogStatus lastLoadStatus_;  // why the last LoadLogIntoScreen failed
     bool ended_ = false;
 };
+
+// The window's title while it shows the log at `log` (the file system's
+// bytes): "CAR — Fillora" for CAR.flra, `title` alone without a name.
+QString WindowTitleFor(const QString& title, const std::string& log);
 
 // Sends the main screen's private reload message to `screen`: the log is read
 // again before this returns.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Where the other windows of the program plug into the main screen's commands.
 //
 // The main screen owns every command's flow (which command opens what, the
@@ -59,6 +61,11 @@ struct MainScreenHooks {
     // success. On failure `why` may name the reason in a line of its own (a
     // CSV that is a link or no file of the user's, a full disk).
     std::function<bool(MainScreen& screen, QString& why)> exportCsv;
+    // The preview of another app's export `exportPath` (chosen with
+    // chooseFile); kDialogOk when fill-ups were imported, with `shownLog` the
+    // log they went to, which the main screen then shows.
+    std::function<int(MainScreen& screen, const std::string& exportPath, std::string& shownLog)>
+        importDialog;
     // The about box (dialog 114); its result is ignored.
     std::function<void(MainScreen& screen)> aboutBox;
 };

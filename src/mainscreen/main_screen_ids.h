@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The numbers by which the main screen's controls, menus and commands have
 // always been known. Code and tests say "control 1027" and "command 40004".
 #pragma once
@@ -37,6 +39,7 @@ inline constexpr int kCommandNewLog = 40004;     // "새 항목"
 inline constexpr int kCommandOpen = 40005;       // "파일 열기"
 inline constexpr int kCommandSettings = 40006;   // "설정"
 inline constexpr int kCommandExportCsv = 40007;  // "CSV 내보내기"
+inline constexpr int kCommandImport = 40008;     // "가져오기": another app's export into a log
 
 // Menus.
 inline constexpr int kMenuMain = 105;        // drop-down of "메뉴"

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading a log into the main screen: the core reads the whole log into the
 // screen's view record (viewmodel/load_log.h); this side shows it, with the
 // progress dialog while the records come in.
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -55,6 +59,12 @@ void MainScreen::ShowLastAddedRow(std::uint64_t added) {
     }
 }
 
+QString WindowTitleFor(const QString& title, const std::string& log) {
+    const QString name =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(log))).completeBaseName();
+    return name.isEmpty() ? title : name + QStringLiteral(" \u2014 ") + title;
+}
+
 bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     LoadHooks hooks;
     // Once the log is open and the view record emptied: the list's economy
@@ -85,6 +95,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     if (result.outcome == LoadOutcome::NoPath) {
         SetLogControlsEnabled(false);
         EndLoadProgress(progress_);
+        setWindowTitle(context_.title);
         update();
         return false;
     }
@@ -107,6 +118,8 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     if (settings_.AutoResize != 0) ApplyColumnWidths(true);
     ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
+    // The window names the vehicle whose log it shows: "CAR — Fillora" for CAR.flra.
+    setWindowTitle(result.ok() ? WindowTitleFor(context_.title, file) : context_.title);
     update();  // the graph, when shown, draws the new history
     return result.ok();
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen's run-long state: which list it shows, whether the graph
 // shows in its place and how the user last sorted it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainscreen/press_and_hold.h"
 
 #include <QApplication>

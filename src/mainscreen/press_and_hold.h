@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A press held still for half a second, with the mouse or a finger, counts as
 // a press-and-hold: the desktop's stand-in for the handheld's tap-and-hold.
 // Watches a widget's mouse events without taking them, so a plain press still

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainscreen/startup_log.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Which log the main screen opens at start.
 #pragma once
 

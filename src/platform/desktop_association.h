@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The desktop's own file association for logs: a shared-mime-info type for
 // *.flra, a .desktop entry that opens Fillora, and Fillora as that type's
 // default application, all in the user's XDG folders. This is what makes a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Dates in the system's short date format, as the screen shows them. QtCore
 // only, so fillora-cli writes exactly the texts the screen shows.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The per-user registry: a small hierarchical store of keys and typed values
 // with the roots HKEY_CURRENT_USER and HKEY_CLASSES_ROOT, kept in one text
 // file (see registry_file.h) at $FILLORA_REGISTRY, else

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The registry's contents in memory and their text form: the registry editor's
 // export format ("Windows Registry Editor Version 5.00"), written as UTF-8, so a
 // person can read and edit the file while every value keeps its exact bytes.

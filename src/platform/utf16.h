@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Conversion between the core's UTF-8 text and the UTF-16 of the stored
 // formats (registry strings, path limits counted in UTF-16 code units).
 #pragma once

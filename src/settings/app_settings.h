@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's one settings record, loaded from and saved to the registry key
 // Software\Vantro\Fillora below HKEY_CURRENT_USER.
 #pragma once

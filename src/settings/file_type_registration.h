@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Registration of the log file type: below HKEY_CLASSES_ROOT the extension
 // ".flra" names the type "flrafile", whose open command starts Fillora with
 // the chosen file and whose icon is the program's first; and, for the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The settings sheet: two tabbed pages, "Main" (dialog 120) and "Graph"
 // (dialog 121), editing a working copy of the settings. Leaving a page and
 // confirming the sheet each copy that page's values over the live settings;

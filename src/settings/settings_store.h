@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Loading and saving AppSettings: one registry value per field below
 // HKEY_CURRENT_USER\Software\Vantro\Fillora, each with a fixed type tag and
 // data length (DataPath: REG_SZ of the whole 520-byte buffer; Unit, DataLink,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program-wide texts and handles, filled once at start and read by every
 // window: the title that captions the main screen and its messages, the
 // version and copyright the about box shows, the device's host name, where the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Controls keep the numbers the program has always used for them ("control
 // 1027"), stored as the dynamic property "controlId" so code and tests find
 // them by number.

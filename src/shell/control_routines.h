@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Small routines over controls found by number, shared by every window of the
 // program: check boxes and radio groups, the selected row of a list and its
 // tag, list columns, and the system's error text. A state is 0 (clear) or 1 (set).

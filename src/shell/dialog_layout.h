@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the record dialogs share in their layout: the "확인" / "취소" row and
 // the full-screen placement over the main screen.
 #pragma once

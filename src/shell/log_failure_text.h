@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Why a change or a read of the log did not take effect, in the words the
 // program's windows use. The command line keeps DescribeLogStatus' English.
 #pragma once

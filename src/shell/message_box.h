@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The one routine through which the program shows a message: a modal box with
 // an OK button (or the buttons asked for). Tests replace it with a hook that
 // records the message and answers without showing anything.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the record dialogs tell the user when a change of the log does not
 // take effect. Every text goes through ShowMessage with the program's title.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's string table: the texts that windows load by number.
 #pragma once
 

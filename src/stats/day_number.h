@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Day numbers: a calendar date as the number of days since 30 December 1899
 // (2005-03-01 is 38412), the time of day as the fraction. Pure calendar
 // arithmetic on the proleptic Gregorian calendar: no time zone, no clock.

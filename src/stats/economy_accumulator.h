@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The running statistics of the log being read: records are fed in file
 // order, each already as read from the log, and AddFillUp turns them into
 // list rows, summary panel figures and the economy history of a LogView.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The economy of the most recent full fill-ups of the open log, oldest first,
 // each with its date, kept for the graph. A fixed ring of 100 slots: a slot
 // whose value is exactly 0.0 ends the sequence, so it holds at most 99 values

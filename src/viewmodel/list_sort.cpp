@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "viewmodel/list_sort.h"
 
 #include "stats/day_number.h"
@@ -7,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -91,9 +94,17 @@ void SortAllRows(ListRows& rows, int column, const Before& before) {
     rows.swap(sorted);
 }
 
+// Past this many rows off the run the whole list is sorted instead: taking
+// rows aside pays only for a list nearly in order, as after a load, and
+// counting them in a list in no order (a header tap) would cost as much as
+// sorting it.
+constexpr std::size_t MostRowsOffTheRun(std::size_t count) {
+    return count / 8 + 16;
+}
+
 // Marks in `offRun` the rows to take aside so that the others rise under
-// `before` in list order; returns how many, or as soon as that is more than
-// half the list, some number above half. A row below the run goes aside,
+// `before` in list order; returns how many, or, as soon as that is more than
+// MostRowsOffTheRun, some number above it. A row below the run goes aside,
 // unless the row after it is below the run too: then the run's last rows rose
 // too high (an odometer in miles among kilometres) and are taken aside
 // instead, when a few of them suffice. Which rows go aside changes only the
@@ -119,19 +130,22 @@ std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const 
     std::size_t last = kNone;  // the run's last row so far
     double lastKey = 0.0;
     bool lastKeyKnown = false;
+    double nextKey = 0.0;  // the key of row i, when the row before read it ahead
+    bool nextKeyKnown = false;
     for (std::size_t i = 0; i < count; ++i) {
-        double key = 0.0;
-        bool keyKnown = false;
+        double key = nextKey;
+        bool keyKnown = nextKeyKnown;
+        nextKeyKnown = false;
         bool keep = last == kNone || surelyOnRun(i, last);
         if (!keep) {
-            key = keyOf(i);
-            keyKnown = true;
+            if (!keyKnown) key = keyOf(i), keyKnown = true;
             if (!lastKeyKnown) lastKey = keyOf(last), lastKeyKnown = true;
             keep = !before(key, lastKey);
         }
         // Below the run, and the next row is below it too: the run's last rows
         // are the ones out of place, if a few of them are all that is above.
-        if (!keep && i + 1 < count && !surelyOnRun(i + 1, last) && before(keyOf(i + 1), lastKey)) {
+        if (!keep && i + 1 < count && !surelyOnRun(i + 1, last) &&
+            (nextKey = keyOf(i + 1), nextKeyKnown = true, before(nextKey, lastKey))) {
             std::array<std::size_t, kDepth> above;
             std::size_t taken = 0, looked = 0, row = last;
             bool few = false;
@@ -165,8 +179,7 @@ std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const 
             offRun[i] = 1;
             ++marked;
         }
-        // Past half the list the whole of it is sorted instead: stop counting.
-        if (marked > count / 2) break;
+        if (marked > MostRowsOffTheRun(count)) break;
     }
     return marked;
 }
@@ -209,8 +222,7 @@ void SortListRows(LogView& view, int key) {
     std::vector<std::uint8_t> offRun;
     const std::size_t breaking = MarkRowsOffTheRun(rows, column, sign, before, offRun);
     if (breaking == 0) return;
-    // A list mostly off the run (one a header tap reverses) is sorted whole.
-    if (breaking > count / 2) {
+    if (breaking > MostRowsOffTheRun(count)) {
         SortAllRows(rows, column, before);
         return;
     }
@@ -243,8 +255,8 @@ void SortListRows(LogView& view, int key) {
     // aside row after the run rows that go before it. Of a run row and an
     // aside row with equal keys, the one that came first in the list goes
     // first: the run row at position p came before the aside row exactly when
-    // p < runBefore. The run rows that go after an aside row are found by
-    // galloping down the run, reading few keys, and moved as one block.
+    // p < runBefore. The run rows that go after an aside row are moved up
+    // as one block.
     std::size_t run = kept, to = count;
     for (std::size_t next = aside.size(); next > 0; --next) {
         const Aside& a = aside[next - 1];
@@ -265,25 +277,10 @@ void SortListRows(LogView& view, int key) {
             const double rowKey = NumericSortKey(rows[p], column);
             return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
         };
-        // Every run row in [high, run) goes after `a`; the row before `low`
-        // does not.
-        std::size_t high = run, low = 0, step = 1;
-        while (high > 0) {
-            const std::size_t probe = high > step ? high - step : 0;
-            if (!goesAfter(probe)) {
-                low = probe + 1;
-                break;
-            }
-            high = probe;
-            step *= 2;
-        }
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (goesAfter(middle))
-                high = middle;
-            else
-                low = middle + 1;
-        }
+        // The run rows that go after `a`, walked down in memory order: they
+        // are about to be moved anyway.
+        std::size_t high = run;
+        while (high > 0 && goesAfter(high - 1)) --high;
         const auto at = [&rows](std::size_t i) {
             return rows.begin() + static_cast<std::ptrdiff_t>(i);
         };

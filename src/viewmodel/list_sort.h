@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The order of the list's rows, as a tap on a column header or the sort after
 // every load gives it. A sort key is ±(column + 1): 2 is the odometer
 // ascending, -1 the date descending. Columns 1 to 4 compare the number that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading a whole log into a LogView the way the main screen does it, for the
 // screen itself, fillora-cli and the CSV export alike:
 //

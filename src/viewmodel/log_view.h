@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen as data: what the list, the summary panel and the graph show
 // after (or during) the reading of a log, kept as numbers and turned into the
 // screen's texts on demand. The GUI, the CSV export and fillora-cli all read a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "viewmodel/row_allocator.h"
 
 #include <sys/mman.h>

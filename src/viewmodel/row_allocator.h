@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Memory for the list's rows. A million-row list is tens of megabytes, and
 // fetching that from the system 4 KiB at a time costs a page fault per page;
 // large blocks are aligned to 2 MiB and offered to the kernel for huge pages,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The about box as a user sees it, opened twice.
 #include <gtest/gtest.h>
 #include <QApplication>

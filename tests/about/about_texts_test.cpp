@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The about box's lines, composed from the machine's facts.
 #include <string>
 #include <vector>

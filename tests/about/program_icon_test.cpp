@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's pictures are compiled in and show what they should: a blue
 // ground with the white pump, and the ".." faces on their two grounds.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The real program started as separate processes, on the offscreen platform.
 #include <signal.h>
 #include <sys/resource.h>
@@ -32,6 +34,60 @@ QProcessEnvironment PrivateEnvironment(const test::TempDir& dir) {
     env.insert("HOME", root.filePath("home"));
     env.insert("FILLORA_REGISTRY", root.filePath("config/registry.reg"));
     return env;
+}
+
+// Runs the program to its end with `arguments` under `env`; its stdout and stderr.
+struct Finished {
+    bool ended = false;
+    int code = -1;
+    QString out, err;
+};
+Finished RunToEnd(const QProcessEnvironment& env, const QStringList& arguments) {
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(FILLORA_APP_PATH, arguments);
+    Finished result;
+    result.ended = program.waitForStarted(30000) && program.waitForFinished(30000);
+    if (!result.ended) {
+        program.kill();
+        program.waitForFinished(30000);
+        return result;
+    }
+    result.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return result;
+}
+
+TEST(ProgramProcess, helpAndVersionNeedNoDisplayAndAMissingDisplayIsToldInOneLine) {
+    test::TempDir dir;
+    QProcessEnvironment headless = PrivateEnvironment(dir);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        headless.remove(name);
+
+    const Finished help = RunToEnd(headless, {"--help"});
+    ASSERT_TRUE(help.ended);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: fillora [LOG]")) << help.out.toStdString();
+    const Finished version = RunToEnd(headless, {"--version"});
+    ASSERT_TRUE(version.ended);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "fillora 0.17\n");
+
+    // No display named, and one named that is not there: one line, not an abort.
+    QProcessEnvironment unreachable = headless;
+    unreachable.insert("QT_QPA_PLATFORM", "xcb");
+    unreachable.insert("DISPLAY", ":4321");
+    for (const QProcessEnvironment& env : {headless, unreachable}) {
+        const Finished run = RunToEnd(env, {});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("fillora: cannot open a window")) << run.err.toStdString();
+    }
+    // Nothing was written for the runs that showed nothing.
+    EXPECT_FALSE(QFile::exists(
+        QDir(QString::fromStdString(dir.path().string())).filePath("config/registry.reg")));
 }
 
 TEST(ProgramProcess, ofCopiesStartedTogetherExactlyOneStaysAndTheOthersEndWithZero) {

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The real program on a real X display (run under xvfb-run): its window
-// appears, a second copy hands over to it and ends with 0, and closing the
-// window ends the program with 0 and the column widths saved.
+// appears named after its log, a second copy hands over to it (and its log)
+// and ends with 0, and closing the window ends the program with 0 and the
+// column widths saved.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +81,13 @@ private:
     std::string Title(Window window) const {
         XTextProperty property{};
         std::string title;
+        // The title as UTF-8, as desktops read it; the old property otherwise.
+        const Atom utf8Name = XInternAtom(display_, "_NET_WM_NAME", False);
+        if (XGetTextProperty(display_, window, &property, utf8Name) && property.value) {
+            title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+            XFree(property.value);
+            return title;
+        }
         if (XGetWMName(display_, window, &property) && property.value) {
             title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
             XFree(property.value);
@@ -127,28 +137,45 @@ TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
     env.insert("XDG_DATA_HOME", QString::fromStdString(dir.file("data")));
     env.insert("HOME", QString::fromStdString(dir.file("home")));
-    auto start = [&](QProcess& process) {
+    auto start = [&](QProcess& process, const QStringList& arguments = {}) {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(FILLORA_APP_PATH, {});
+        process.setWorkingDirectory(QString::fromStdString(dir.file("home")));
+        process.start(FILLORA_APP_PATH, arguments);
         return process.waitForStarted(30000);
     };
 
+    // The window names the vehicle of the log it shows.
     QProcess first;
     ASSERT_TRUE(start(first));
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor([&] { return (window = display.FindWindow("Fillora")).has_value(); }, 60s))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = display.FindWindow("Demo \u2014 Fillora")).has_value(); }, 60s))
         << "the window never appeared";
 
+    // A second copy without a log only brings the first to the front.
     QProcess second;
     ASSERT_TRUE(start(second));
     ASSERT_TRUE(second.waitForFinished(30000)) << "the second copy did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
-    EXPECT_TRUE(display.FindWindow("Fillora").has_value());
+    EXPECT_TRUE(display.FindWindow("Demo \u2014 Fillora").has_value());
 
-    window = display.FindWindow("Fillora");
+    // One started with a log, named relative to its own folder, hands it to
+    // the running window, which shows it.
+    const std::string other = dir.file("home/Other Car.flra");
+    std::filesystem::copy_file(log, other);
+    QProcess third;
+    ASSERT_TRUE(start(third, {"Other Car.flra"}));
+    ASSERT_TRUE(third.waitForFinished(30000)) << "the third copy did not end";
+    EXPECT_EQ(third.exitCode(), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = display.FindWindow("Other Car \u2014 Fillora")).has_value(); }, 30s))
+        << "the handed-over log was not shown";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    window = display.FindWindow("Other Car \u2014 Fillora");
     ASSERT_TRUE(window.has_value());
     display.Close(*window);
     ASSERT_TRUE(first.waitForFinished(30000)) << "closing the window did not end the program";
@@ -157,7 +184,7 @@ TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
 
     AppSettings stored;
     LoadSettings(stored);
-    EXPECT_EQ(stored.DataPath, log);
+    EXPECT_EQ(stored.DataPath, other);
     EXPECT_GT(stored.LvOdo, 33) << "the fitted width was not saved";
     EXPECT_EQ(stored.LvMileage, 0);
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +45,62 @@ TEST(SingleInstance, aSecondCopyAsksTheFirstToComeToTheFront) {
     second.join();
     EXPECT_EQ(secondRole, static_cast<int>(Role::Secondary));
     EXPECT_TRUE(activated.count() == 1 || activated.wait(5000));
+}
+
+TEST(SingleInstance, aSecondCopyHandsOverItsLogWhateverBytesItsPathHolds) {
+    test::TempDir dir;
+    SingleInstance first("k", Folder(dir));
+    ASSERT_EQ(first.Start(), Role::Primary);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    // A line break and a byte that is no UTF-8 travel unchanged.
+    const QByteArray path("/home/u/odd\nname \xff.flra");
+    std::atomic<int> secondRole{-1};
+    std::thread second([&] {
+        SingleInstance other("k", Folder(dir));
+        secondRole = static_cast<int>(other.Start(10000, path));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondRole != -1; }, 20000));
+    second.join();
+    EXPECT_EQ(secondRole, static_cast<int>(Role::Secondary));
+    EXPECT_TRUE(activated.count() == 1 || activated.wait(5000));
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toByteArray(), path);
+}
+
+TEST(SingleInstance, aRequestThatNoCopySendsIsDroppedUnanswered) {
+    test::TempDir dir;
+    SingleInstance first("k", Folder(dir));
+    ASSERT_EQ(first.Start(), Role::Primary);
+    QSignalSpy opened(&first, &SingleInstance::openRequested);
+    QSignalSpy activated(&first, &SingleInstance::activationRequested);
+    const QByteArray requests[] = {
+        "open 2f6\n",                             // odd hex
+        "open 2fzz\n",                            // no hex
+        "open 2f00\n",                            // a NUL in the path
+        "open \n",                                // no path
+        "open " + QByteArray(20000, 'a') + "\n",  // longer than any path
+    };
+    for (const QByteArray& request : requests) {
+        std::atomic<bool> answered{false}, done{false};
+        std::thread peer([&] {
+            QLocalSocket socket;
+            socket.connectToServer(first.SocketPath());
+            if (socket.waitForConnected(5000)) {
+                socket.write(request);
+                socket.waitForBytesWritten(5000);
+                while (socket.state() == QLocalSocket::ConnectedState && !socket.canReadLine())
+                    if (!socket.waitForReadyRead(5000)) break;
+                answered = socket.canReadLine();
+            }
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20000));
+        peer.join();
+        EXPECT_FALSE(answered) << request.left(40).constData();
+    }
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(activated.count(), 0);
 }
 
 TEST(SingleInstance, aSocketLeftByACopyThatDiedIsTakenOver) {

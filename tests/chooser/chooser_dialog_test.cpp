@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The chooser driven as a user drives it, on real temporary folders.
 #include <filesystem>
 #include <functional>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the chooser lists of real folders.
 #include <filesystem>
 #include <string>
@@ -40,6 +42,14 @@ TEST_F(ChooserListing, foldersAlwaysThenOnlyTheMatchingFiles) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Car.FLRA", "van.flra"}));
     EXPECT_EQ(entries[3].size, 3u);
+}
+
+TEST_F(ChooserListing, severalPatternsSeparatedBySemicolons) {
+    const auto entries = ListFolder(folder(), "*.jpg;*.TXT");
+    auto files = Names({entries.begin() + 3, entries.end()});
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"notes.txt", "photo.jpg"}));
+    EXPECT_EQ(CountListing(folder(), "*.jpg;*.TXT"), 5);
 }
 
 TEST_F(ChooserListing, everyFileWithoutAPattern) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The chooser's path, size and order rules, as data.
 #include <algorithm>
 #include <string>

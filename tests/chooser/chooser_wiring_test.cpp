@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen's "CSV 내보내기", "제품정보" and "파일 열기" commands with the
 // export, about box and chooser plugged in as the program plugs them.
 #include <filesystem>

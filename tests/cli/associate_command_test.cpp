@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli associate: the setting saved, the association applied, what was
 // done printed.
 #include <sys/stat.h>

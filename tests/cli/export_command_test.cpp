@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli export writes the section the screen would write after loading the log.
 #include <filesystem>
 #include <map>

@@ -42,7 +42,7 @@ TEST(Fifo, asTheCsvFailsTheExport) {
     test::PrivateRegistry registry;
     test::TempDir dir;
     const std::string log = dir.file("Car.flra");
-    test::WriteBytes(log, test::LogBytes({test::WorkedExample()}));
+    test::WriteBytes(log, test::LogBytes({test::WorkedExampleRecord()}));
     MakeFifo(dir.file("Car.CSV"));
     const CliRun run = RunCli({"export", log}, kPatience);
     EXPECT_FALSE(run.timedOut);

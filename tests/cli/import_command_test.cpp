@@ -102,7 +102,8 @@ TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {
          {"bad.csv: line 3: cannot read the date '6/31/2024'",
           "bad.csv: line 4: a negative fuel amount '-3'", "2 rows cannot be read"}},
         {{FixturePath("lubelogger.csv")}, {"give --km or --miles", "give --litres"}},
-        {{dir.file("missing.csv")}, {"missing.csv: cannot read the file"}},
+        {{dir.file("missing.csv")}, {"missing.csv: cannot read the file: no such file"}},
+        {{dir.path().string()}, {"cannot read the file: a folder, not a file"}},
         {{FixturePath("fuelio.csv"), "--format", "fillora"}, {"not a table of"}},
     };
     for (const Case& c : cases) {

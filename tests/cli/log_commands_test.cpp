@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,7 +43,7 @@ TEST_F(LogCommandsTest, addWritesTheWorkedExampleAndRecordsPrintsItBack) {
         RunCli({"add", log, "--date", "2005-03-14", "--odometer", "12345.6", "--fuel", "40.25"});
     ASSERT_EQ(add.exitCode, 0) << add.err;
     EXPECT_EQ(add.out + add.err, "");
-    EXPECT_EQ(ReadBytes(log), LogBytes({test::WorkedExample()}));
+    EXPECT_EQ(ReadBytes(log), LogBytes({test::WorkedExampleRecord()}));
 
     EXPECT_EQ(RunCli({"count", log}).out, "1\n");
     EXPECT_EQ(RunCli({"records", log}).out, "0\t2005-03-14\tkm\tL\tfull\t12345.6\t40.25\n");
@@ -244,7 +246,7 @@ TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {
     // second finds the record gone: a second deletion fails instead of
     // "deleting" past the end, and an edit never becomes an insertion (an edit
     // that goes first is simply deleted after it).
-    const std::vector<std::string> edit = {"edit",   log,      "1",     "--date", "2024-01-01",
+    const std::vector<std::string> edit = {"edit",       log,   "1",      "--date", "2024-01-01",
                                            "--odometer", "500", "--fuel", "1"};
     for (const bool secondEdits : {false, true}) {
         WriteBytes(log, LogBytes({Fill(100), Fill(200)}));
@@ -259,8 +261,9 @@ TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {
             }
             return pid;
         };
-        const pid_t pids[] = {start({"delete", log, "1"}),
-                              start(secondEdits ? edit : std::vector<std::string>{"delete", log, "1"})};
+        const pid_t pids[] = {
+            start({"delete", log, "1"}),
+            start(secondEdits ? edit : std::vector<std::string>{"delete", log, "1"})};
         ::usleep(500'000);
         ::close(folder);
         int failed = 0;
@@ -305,7 +308,7 @@ TEST(DemoLog, isWhatItsScriptWritesAndShowsPartialFillsAndAUnitChange) {
 
 TEST_F(LogCommandsTest, outputThatCannotBeWrittenFailsTheRun) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
-    WriteBytes(log, LogBytes({test::WorkedExample()}));
+    WriteBytes(log, LogBytes({test::WorkedExampleRecord()}));
     // A script saving a listing onto a full disk must learn that it was cut short.
     // show writes through stdio rather than iostreams; both must be caught.
     for (const std::string command : {"count", "records", "show --unit 0"}) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // fillora-cli show, run as a user's script runs it.
 #include <filesystem>
 #include <set>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main screen's commands as they run with the program's own dialogs.
 #include <sys/stat.h>
 

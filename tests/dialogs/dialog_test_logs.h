@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Small logs for the record dialog tests, built and read back byte by byte.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ using test::Tap;
 using test::WhenModal;
 
 constexpr int kOk = 1, kCancel = 2, kDate = 1040, kOdometer = 1041, kFuel = 1042;
-constexpr int kPoint = 1053, kBackspace = 1054, kFullTank = 1060;
+constexpr int kPoint = 1053, kBackspace = 1054, kFullTank = 1060, kMissed = 1093;
 constexpr int Digit(int d) {
     return 1043 + d;
 }
@@ -180,19 +182,40 @@ TEST_F(FillUpDialogTest, editShowsTheStoredRecordAndOkStoresItAsShown) {
               std::vector<FillUpRecord>{test::Dated(2005, 3, 14, 12345.7, 40.26, 1, 1, 0)});
 }
 
-TEST_F(FillUpDialogTest, editKeepsTheMissedFlagOfTheStoredRecord) {
-    FillUpRecord flagged = test::Fill(200);
-    SetMissedFillUp(flagged, true);
-    WriteLog({test::Fill(100), flagged});
-    WhenModal step([&](QWidget* dialog) {
-        Retype(dialog, kOdometer, "250");
+TEST_F(FillUpDialogTest, theMissedBoxSitsBelowFullTankUntickedAndIsKeptOnEdit) {
+    WriteLog({test::Fill(100)});
+    WhenModal entry([&](QWidget* dialog) {
+        auto* full = Control<QCheckBox>(dialog, kFullTank);
+        auto* missed = Control<QCheckBox>(dialog, kMissed);
+        EXPECT_EQ(missed->text(), QStringLiteral("이전 주유 기록 누락"));
+        EXPECT_GT(missed->geometry().top(), full->geometry().top());
+        EXPECT_FALSE(missed->isChecked());
+        Retype(dialog, kOdometer, "900");
+        Retype(dialog, kFuel, "30");
+        missed->setChecked(true);
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
+    auto stored = test::StoredRecords(log);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].reserved, kMissedFillUpFlag);
+
+    // An edit shows the flag, keeps it unless unticked, and unticking clears it.
+    WhenModal keep([&](QWidget* dialog) {
+        EXPECT_TRUE(Control<QCheckBox>(dialog, kMissed)->isChecked());
+        Retype(dialog, kOdometer, "950");
         Tap(dialog, kOk);
     });
     EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Accepted);
-    const auto stored = test::StoredRecords(log);
-    ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[1].odometer, 250);
+    stored = test::StoredRecords(log);
+    EXPECT_EQ(stored[1].odometer, 950);
     EXPECT_EQ(stored[1].reserved, kMissedFillUpFlag);
+    WhenModal clear([&](QWidget* dialog) {
+        Control<QCheckBox>(dialog, kMissed)->setChecked(false);
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(1)), RecordDialogResult::Accepted);
+    EXPECT_EQ(test::StoredRecords(log)[1].reserved, 0);
 }
 
 TEST_F(FillUpDialogTest, editBeyondTheLastOdometerMovesTheRecordToTheEnd) {

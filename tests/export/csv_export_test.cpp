@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The CSV export on real files: the exact bytes of each section.
 #include <fcntl.h>
 #include <sched.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The graph as the user sees it on the main screen: pixels of grabbed images,
 // with the screen's own commands, check boxes and mouse events.
 #include "graph/economy_graph.h"

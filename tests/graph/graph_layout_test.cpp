@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "graph/graph_layout.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/fill_up_record.h"
 
 #include "logdata/log_test_files.h"
@@ -13,14 +15,15 @@ const RecordBytes kWorkedExample = {0xd5, 0x07, 0x03, 0x0e, 0x00, 0x00, 0x01, 0x
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40};
 
 TEST(FillUpRecord, workedExample_encodesAndDecodesByteForByte) {
-    const FillUpRecord r = test::WorkedExample();
+    const FillUpRecord r = test::WorkedExampleRecord();
     EXPECT_EQ(EncodeRecord(r), kWorkedExample);
     EXPECT_EQ(DecodeRecord(kWorkedExample.data()), r);
 }
 
 TEST(FillUpRecord, everyByteSurvivesARoundTrip) {
     RecordBytes bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x11 * i + 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(0x11 * i + 7);
     EXPECT_EQ(EncodeRecord(DecodeRecord(bytes.data())), bytes);
 }
 

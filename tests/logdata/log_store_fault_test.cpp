@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Real faults during rewrites: a file size limit, a process killed at every
 // step, a read-only folder, a log removed or replaced meanwhile, and two
 // processes writing at once. Afterwards the log must hold exactly its old or its
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -21,30 +24,20 @@
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
+#include "support/in_child.h"
 
 namespace fillora {
 namespace {
 
 using detail::RewriteStep;
 using test::Fill;
+using test::InChild;
 using test::LogBytes;
 using test::OtherFiles;
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
-
-// Runs `body` in a forked child and returns its wait status. The child leaves
-// with _exit so that nothing of the test framework runs twice.
-int InChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
 
 // An operation under test, with what the log holds after it succeeds.
 struct Operation {
@@ -272,6 +265,10 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
              fs::rename(theirsPath, log);
          },
          true},
+        // Written in place by a program that ignores the lock: the same file,
+        // with what it added kept.
+        {"appended to",
+         [&] { std::ofstream(log, std::ios::binary | std::ios::app).write("xyz", 3); }, true},
     };
     // While the new content is flushed, and after the last look at the log
     // just before it is replaced: where the file system swaps names
@@ -291,7 +288,12 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
                 EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << what;
                 EXPECT_EQ(fs::exists(log), c.logRemains) << what;
                 if (c.logRemains) {
-                    EXPECT_EQ(ReadBytes(log), theirs) << what;
+                    auto want = theirs;
+                    if (std::string(c.name) == "appended to") {
+                        want = oldBytes;
+                        want.insert(want.end(), {'x', 'y', 'z'});
+                    }
+                    EXPECT_EQ(ReadBytes(log), want) << what;
                 }
                 EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             }

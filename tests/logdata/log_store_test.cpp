@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "logdata/log_store.h"
 
 #include <fcntl.h>
@@ -24,7 +26,7 @@ using test::Odometers;
 using test::OtherFiles;
 using test::ReadBytes;
 using test::TempDir;
-using test::WorkedExample;
+using test::WorkedExampleRecord;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
@@ -42,7 +44,7 @@ protected:
 
 TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample) {
     WriteBytes(log, {});
-    ASSERT_TRUE(InsertRecord(log, -1, WorkedExample()));
+    ASSERT_TRUE(InsertRecord(log, -1, WorkedExampleRecord()));
     const std::vector<std::uint8_t> want = {
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
@@ -51,7 +53,7 @@ TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample
     EXPECT_EQ(ReadBytes(log), want);
     FillUpRecord back;
     ASSERT_TRUE(ReadRecord(log, 0, back));
-    EXPECT_EQ(back, WorkedExample());
+    EXPECT_EQ(back, WorkedExampleRecord());
     EXPECT_TRUE(Leftovers().empty());
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Building small logs on disk for the log store tests.
 #pragma once
 
@@ -25,8 +27,9 @@ inline FillUpRecord Fill(double odometer, double fuel = 40.0, std::uint8_t dista
     return r;
 }
 
-// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25.
-inline FillUpRecord WorkedExample() {
+// 2005-03-14, kilometres, litres, full, odometer 12345.6, fuel 40.25 (named apart from the
+// stats fixture's WorkedExample, a whole log: one name for both would be one function).
+inline FillUpRecord WorkedExampleRecord() {
     FillUpRecord r;
     r.year = 2005;
     r.month = 3;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <sys/resource.h>
 
 #include <fstream>
@@ -489,6 +491,37 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     EXPECT_EQ(Stored().DataPath, other);
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(List()->model()->rowCount(), 1);
+}
+
+TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInto) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string van = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
+    settings.DataPath = car;
+    QString pattern;
+    std::string previewed;
+    int previewResult = kDialogCancel;
+    MainScreenHooks hooks;
+    hooks.chooseFile = [&](MainScreen&, const std::string&, const QString& p, std::string& chosen) {
+        pattern = p;
+        chosen = "/exports/Fuelly Export.csv";
+        return kDialogOk;
+    };
+    hooks.importDialog = [&](MainScreen&, const std::string& exportPath, std::string& shown) {
+        previewed = exportPath;
+        shown = van;
+        return previewResult;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    // Cancelled in the preview: the current log stays.
+    s.DispatchCommand(kCommandImport);
+    EXPECT_EQ(pattern, "*.csv;*.txt");
+    EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
+    EXPECT_EQ(Text(kSummaryGroup), "Car");
+    previewResult = kDialogOk;
+    s.DispatchCommand(kCommandImport);
+    EXPECT_EQ(Text(kSummaryGroup), "Van");
+    EXPECT_EQ(Stored().DataPath, van);
 }
 
 TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A main screen over a private registry and a temporary folder of logs, with
 // every message recorded instead of shown.
 #pragma once

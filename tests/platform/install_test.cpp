@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A packaged install associates logs with Fillora by itself: the installed
 // entry and MIME type are the ones the program writes for a user.
 #include <filesystem>

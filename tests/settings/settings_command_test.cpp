@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // "설정" (command 40006) on the main screen: the sheet, then the file
 // association brought into line with DataLink, then the log read again,
 // however the sheet was closed.

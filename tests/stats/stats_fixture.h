@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Small helpers for the statistics tests: records written the way a user
 // enters them, and a view loaded from them the way the screen loads a log.
 #pragma once

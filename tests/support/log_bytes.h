@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The bytes of a log file, built in memory for tests that write logs straight
 // to disk or compare a log with what it should hold.
 #pragma once

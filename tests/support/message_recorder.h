@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Every message the program shows while the recorder lives, answered with OK
 // instead of a box.
 #pragma once

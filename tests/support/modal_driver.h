@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Driving a modal dialog from a test: the step runs from the event loop once
 // the dialog is up, as a user would act on it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Points the registry at a file in a fresh temporary folder for one test, so
 // no test sees the user's settings or another test's.
 #pragma once

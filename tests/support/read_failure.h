@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A log read that fails part-way, for as long as the object lives: every log
 // reader delivers `records` records and then reports a read error.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Runs fillora-cli as a user would, with its output and exit code captured.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Runs a program with an argument vector and extra environment variables,
 // capturing what it prints on stdout, for tests that ask outside tools.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Draws the program's own pictures: the program icon (a white fuel pump with
 // hose and nozzle on a blue square) at every size the desktop asks for, and
 // the two faces of the file chooser's ".." button (a yellow folder with a

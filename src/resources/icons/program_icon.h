@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's pictures as the shell uses them: icon 108 for the window, the
 // about box and the desktop entry, and bitmaps 109/110 for the chooser's ".."
 // button. The PNG files of this folder are compiled into the program.

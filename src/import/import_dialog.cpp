@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/import_dialog.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "import/import_plan.h"
+#include "logdata/split_path.h"
+#include "shell/control_id.h"
+#include "shell/dialog_layout.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
+
+namespace fillora {
+namespace {
+
+QString LeftOutText(const std::string& kind) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"prices", "가격"},        {"notes", "메모"},
+        {"tags", "태그"},          {"stations", "주유소"},
+        {"locations", "위치"},     {"payments", "결제 수단"},
+        {"services", "정비 기록"}, {"other costs", "기타 비용"},
+        {"trips", "운행 기록"}};
+    for (const auto& [english, korean] : kNames)
+        if (kind == english) return QString::fromUtf8(korean);
+    return QString::fromStdString(kind);
+}
+
+QString DateText(const FillUpRecord& r) {
+    return QString::asprintf("%04d-%02d-%02d", r.year, r.month, r.day);
+}
+
+std::string StemOf(const std::string& path) {
+    std::string name;
+    if (!SplitPath(path, nullptr, &name, nullptr)) return {};
+    return name;
+}
+
+class ImportDialog : public QDialog {
+public:
+    ImportDialog(const ImportDialogRequest& request, std::string bytes)
+        : QDialog(request.parent), request_(request), bytes_(std::move(bytes)) {
+        setWindowTitle(QStringLiteral("가져오기"));
+        BuildControls();
+        CoverParentWindow(this, request.parent);
+        base_.read.baseName = ImportBaseName(request.filePath);
+        base_.folder = request.folder;
+        // The preview names the rows it cannot read; OK imports the others.
+        base_.skipBad = true;
+        Replan();
+    }
+
+    const std::string& ShownLog() const { return shownLog_; }
+
+private:
+    QLabel* Label(int id) { return Numbered(new QLabel(this), id); }
+
+    QComboBox* Combo(int id, std::initializer_list<const char*> items) {
+        auto* combo = Numbered(new QComboBox(this), id);
+        for (const char* item : items) combo->addItem(QString::fromUtf8(item));
+        connect(combo, &QComboBox::activated, this, [this] { Replan(); });
+        return combo;
+    }
+
+    void BuildControls() {
+        format_ = Label(kImportFormat);
+        vehicleLabel_ = Label(kImportVehicle + 1000);
+        vehicle_ = Combo(kImportVehicle, {});
+        tank_ = Combo(kImportTank, {"탱크 1", "탱크 2"});
+        distance_ = Combo(kImportDistance, {"km", "마일"});
+        volume_ = Combo(kImportVolume, {"리터", "갤론 (USA)", "갤론 (UK)"});
+        dates_ = Combo(kImportDates, {});
+        // Units and tanks start unchosen: the import never guesses them.
+        for (QComboBox* c : {tank_, distance_, volume_}) {
+            c->setPlaceholderText(QStringLiteral("선택하세요"));
+            c->setCurrentIndex(-1);
+        }
+        count_ = Label(kImportCount);
+        badRows_ = Numbered(new QPlainTextEdit(this), kImportBadRows);
+        badRows_->setReadOnly(true);
+        badRows_->setMaximumHeight(fontMetrics().height() * 5);
+        present_ = Label(kImportPresent);
+        leftOut_ = Label(kImportLeftOut);
+        leftOut_->setWordWrap(true);
+        target_ = Label(kImportTarget);
+        target_->setWordWrap(true);
+        problem_ = Label(kImportProblem);
+        problem_->setWordWrap(true);
+        problem_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+        form_ = new QFormLayout;
+        form_->addRow(QStringLiteral("형식"), format_);
+        form_->addRow(QStringLiteral("차량"), vehicleLabel_);
+        form_->addRow(QStringLiteral("차량"), vehicle_);
+        form_->addRow(QStringLiteral("탱크"), tank_);
+        form_->addRow(QStringLiteral("거리 단위"), distance_);
+        form_->addRow(QStringLiteral("연료 단위"), volume_);
+        form_->addRow(QStringLiteral("날짜 형식"), dates_);
+        form_->addRow(QStringLiteral("주유 기록"), count_);
+        form_->addRow(QStringLiteral("읽을 수 없는 행"), badRows_);
+        form_->addRow(QStringLiteral("이미 있는 기록"), present_);
+        form_->addRow(QStringLiteral("가져오지 않는 정보"), leftOut_);
+        form_->addRow(QStringLiteral("저장할 곳"), target_);
+
+        const OkCancelRow buttons = MakeOkCancelRow(this);
+        ok_ = buttons.ok;
+        ok_->setDefault(true);
+        connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(form_);
+        layout->addWidget(problem_);
+        layout->addStretch();
+        layout->addLayout(buttons.row);
+    }
+
+    void ShowRow(QWidget* field, bool shown) { form_->setRowVisible(field, shown); }
+
+    ImportRequest CurrentRequest(bool intoCurrent) const {
+        ImportRequest request = base_;
+        if (vehicle_->count() > 1 && vehicle_->currentIndex() >= 0)
+            request.vehicle = vehicle_->currentText().toStdString();
+        if (tank_->currentIndex() >= 0) request.tank = tank_->currentIndex() + 1;
+        if (distance_->currentIndex() >= 0)
+            request.distanceUnit = static_cast<std::uint8_t>(distance_->currentIndex());
+        if (volume_->currentIndex() >= 0)
+            request.volumeUnit = static_cast<std::uint8_t>(volume_->currentIndex());
+        if (dates_->currentIndex() >= 0)
+            request.read.dateFormat = dates_->currentText().toStdString();
+        if (intoCurrent) request.into = request_.currentLog;
+        return request;
+    }
+
+    void Replan() {
+        // First as a new log; when the vehicle is the current log's, into that log.
+        plan_ = PlanImport(bytes_, CurrentRequest(false));
+        intoCurrent_ = false;
+        if (!request_.currentLog.empty() && plan_.logs.size() == 1 &&
+            plan_.logs[0].vehicle == StemOf(request_.currentLog)) {
+            plan_ = PlanImport(bytes_, CurrentRequest(true));
+            intoCurrent_ = true;
+        }
+        Show();
+    }
+
+    void Show() {
+        format_->setText(
+            QString::fromUtf8(ImportFormatTitle(plan_.format).data(),
+                              static_cast<int>(ImportFormatTitle(plan_.format).size())));
+        if (plan_.format == ImportFormat::Auto) format_->setText(QStringLiteral("알 수 없음"));
+
+        // The vehicles: a choice when there are several, the first chosen.
+        if (vehicle_->count() == 0 && plan_.vehicles.size() > 1) {
+            for (const auto& v : plan_.vehicles) vehicle_->addItem(QString::fromStdString(v));
+            vehicle_->setCurrentIndex(0);
+            return Replan();
+        }
+        const bool several = plan_.vehicles.size() > 1;
+        ShowRow(vehicle_, several);
+        ShowRow(vehicleLabel_, !several);
+        vehicleLabel_->setText(
+            plan_.vehicles.empty() ? QString() : QString::fromStdString(plan_.vehicles.front()));
+        ShowRow(tank_, plan_.tankOpen || tank_->currentIndex() >= 0);
+        ShowRow(distance_, plan_.distanceUnitOpen || distance_->currentIndex() >= 0);
+        ShowRow(volume_, plan_.volumeUnitOpen || plan_.gallonsOpen || volume_->currentIndex() >= 0);
+        if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
+            for (const auto& p : plan_.dateFormatChoices)
+                dates_->addItem(QString::fromStdString(p));
+            dates_->setPlaceholderText(QStringLiteral("선택하세요"));
+            dates_->setCurrentIndex(-1);
+        }
+        ShowRow(dates_, dates_->count() > 0);
+
+        const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
+        if (log && !log->records.empty()) {
+            const auto [first, last] = std::minmax_element(
+                log->records.begin(), log->records.end(), [](const auto& a, const auto& b) {
+                    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+                });
+            count_->setText(QStringLiteral("%1건 (%2 ~ %3)")
+                                .arg(log->records.size())
+                                .arg(DateText(*first), DateText(*last)));
+        } else {
+            count_->setText(QStringLiteral("0건"));
+        }
+        QStringList bad;
+        for (const auto& p : plan_.problems)
+            bad << QStringLiteral("%1행: %2").arg(p.line).arg(QString::fromStdString(p.reason));
+        badRows_->setPlainText(bad.isEmpty()
+                                   ? QStringLiteral("없음")
+                                   : QStringLiteral("%1행은 가져오지 않습니다.\n").arg(bad.size()) +
+                                         bad.join('\n'));
+        present_->setText(QStringLiteral("%1건").arg(log ? log->alreadyPresent : 0));
+        QStringList left;
+        if (log)
+            for (const auto& kind : log->leftOut) left << LeftOutText(kind);
+        leftOut_->setText(left.isEmpty() ? QStringLiteral("없음")
+                                         : left.join(QStringLiteral(", ")));
+        if (log) {
+            target_->setText((intoCurrent_ ? QStringLiteral("현재 기록 파일에 추가: ")
+                                           : QStringLiteral("새 기록 파일: ")) +
+                             QFile::decodeName(QByteArray::fromStdString(log->path)));
+        } else {
+            target_->clear();
+        }
+
+        // What still stops the import, the choices first.
+        QString problem;
+        if (plan_.tankOpen)
+            problem = QStringLiteral("가져올 탱크를 선택하세요.");
+        else if (plan_.distanceUnitOpen || plan_.volumeUnitOpen || plan_.gallonsOpen)
+            problem = QStringLiteral("파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+        else if (!plan_.dateFormatChoices.empty() && dates_->currentIndex() < 0)
+            problem = QStringLiteral("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
+        else if (!plan_.ok())
+            problem = QStringLiteral("가져올 수 없습니다.\n") +
+                      QString::fromStdString(plan_.errors.front());
+        problem_->setText(problem);
+        problem_->setVisible(!problem.isEmpty());
+        ok_->setEnabled(plan_.ok() && log != nullptr);
+    }
+
+    void OnOk() {
+        if (!plan_.ok() || plan_.logs.size() != 1) return;
+        const PlannedLog& log = plan_.logs.front();
+        if (intoCurrent_ &&
+            ShowMessage(this,
+                        QStringLiteral("'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
+                            .arg(QString::fromStdString(log.vehicle)),
+                        request_.title, QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        const ImportOutcome outcome = CarryOutImport(plan_);
+        if (!outcome.ok) {
+            ShowMessage(this,
+                        QStringLiteral("가져오지 못했습니다.\n") + LogFailureText(outcome.status),
+                        request_.title);
+            return;
+        }
+        shownLog_ = log.path;
+        accept();
+    }
+
+    ImportDialogRequest request_;
+    std::string bytes_;
+    ImportRequest base_;
+    ImportPlan plan_;
+    bool intoCurrent_ = false;
+    std::string shownLog_;
+
+    QFormLayout* form_ = nullptr;
+    QLabel *format_ = nullptr, *vehicleLabel_ = nullptr, *count_ = nullptr, *present_ = nullptr,
+           *leftOut_ = nullptr, *target_ = nullptr, *problem_ = nullptr;
+    QComboBox *vehicle_ = nullptr, *tank_ = nullptr, *distance_ = nullptr, *volume_ = nullptr,
+              *dates_ = nullptr;
+    QPlainTextEdit* badRows_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};
+
+}  // namespace
+
+bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) {
+    std::string bytes, why;
+    if (!ReadImportSource(request.filePath, bytes, why)) {
+        ShowMessage(request.parent,
+                    QStringLiteral("파일을 읽을 수 없습니다.\n") + QString::fromStdString(why),
+                    request.title);
+        return false;
+    }
+    ImportDialog dialog(request, std::move(bytes));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    shownLog = dialog.ShownLog();
+    return true;
+}
+
+}  // namespace fillora

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "가져오기": the preview of an export before it is imported. It shows the
+// format found, the vehicle (a choice when the file holds several), the tank
+// (when two differ), the number of fill-ups and their dates, the units (choices
+// where the file does not say them), the rows it cannot read, how many are in
+// the log already and what will be left out. OK imports through the same plan
+// as fillora-cli (rows that cannot be read are left out, as the preview says)
+// into a new log beside the current one, or into the current log when the
+// vehicle's name is the current log's, after asking. Cancel writes nothing; a
+// failure says why and changes nothing.
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+class QWidget;
+
+namespace fillora {
+
+// Control numbers of the preview.
+inline constexpr int kImportFormat = 1101;
+inline constexpr int kImportVehicle = 1102;   // a combo box when the file holds several
+inline constexpr int kImportTank = 1103;      // combo box, shown for two tanks that differ
+inline constexpr int kImportDistance = 1104;  // combo box, shown where the file does not say
+inline constexpr int kImportVolume = 1105;    // combo box, shown where the file does not say
+inline constexpr int kImportDates = 1106;     // combo box, shown where day and month could swap
+inline constexpr int kImportCount = 1107;     // fill-ups and their date range
+inline constexpr int kImportBadRows = 1108;   // the rows that cannot be read
+inline constexpr int kImportPresent = 1110;   // already in the log
+inline constexpr int kImportLeftOut = 1111;
+inline constexpr int kImportTarget = 1112;   // the log it goes to
+inline constexpr int kImportProblem = 1113;  // what stops the import, if anything
+
+struct ImportDialogRequest {
+    QWidget* parent = nullptr;
+    QString title;           // the program's title, for the messages
+    std::string filePath;    // the export chosen
+    std::string currentLog;  // DataPath, "" when no log is open
+    std::string folder;      // where a new log goes, with its trailing separator
+};
+
+// Runs the preview. True when fill-ups were imported (or were all there
+// already); `shownLog` is then the log to show.
+bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog);
+
+}  // namespace fillora

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The main screen's keyboard: every command has its key (CommandShortcut),
+// and a row is edited with Return or a double-click. A key does only what its
+// button would: nothing while the button is disabled, and the list's commands
+// nothing while the graph takes the list's place.
+#include <QAbstractButton>
+#include <QShortcut>
+#include <QTreeView>
+
+#include "mainscreen/command_menus.h"
+#include "mainscreen/main_screen.h"
+#include "mainscreen/main_screen_ids.h"
+#include "shell/control_id.h"
+
+namespace fillora {
+
+namespace {
+
+// Commands that act on the list's rows.
+bool ActsOnRows(int command) {
+    return command == kCommandEdit || command == kCommandDelete;
+}
+
+}  // namespace
+
+void MainScreen::RunKeyCommand(int command) {
+    if (QWidget* button = FindControl(this, command); button && !button->isEnabled()) return;
+    if (ActsOnRows(command) && state_.graphMode) return;
+    if (command == kCommandViewSwitch) {
+        // As a click: the switch changes its state, and its command follows.
+        if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
+            viewSwitch->click();
+        return;
+    }
+    DispatchCommand(command);
+}
+
+void MainScreen::BuildShortcuts() {
+    for (const int command :
+         {kCommandEnter, kCommandDelete, kCommandViewSwitch, kCommandNewLog, kCommandOpen,
+          kCommandImport, kCommandExportCsv, kCommandSettings, kCommandAbout, kCommandExit}) {
+        auto* shortcut = new QShortcut(CommandShortcut(command), this);
+        connect(shortcut, &QShortcut::activated, this, [this, command] { RunKeyCommand(command); });
+    }
+    // Return edits the row the list has selected; the list then has the focus.
+    QTreeView* list = state_.listView;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* edit = new QShortcut(QKeySequence(key), list);
+        edit->setContext(Qt::WidgetShortcut);
+        connect(edit, &QShortcut::activated, this, [this] { RunKeyCommand(kCommandEdit); });
+    }
+    connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) RunKeyCommand(kCommandEdit);
+    });
+}
+
+}  // namespace fillora

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import preview on the offscreen platform: what it shows of a file, the
+// choices it asks for, and what OK and Cancel leave on disk.
+#include "import/import_dialog.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "dialogs/dialog_test_logs.h"
+#include "import/import_fixture.h"
+#include "logdata/log_test_files.h"
+#include "shell/message_box.h"
+#include "support/modal_driver.h"
+
+namespace fillora {
+namespace {
+
+using test::FixturePath;
+using test::WhenModal;
+namespace fs = std::filesystem;
+
+class ImportDialogTest : public ::testing::Test {
+protected:
+    ImportDialogRequest Request(const std::string& fixture) const {
+        ImportDialogRequest request;
+        request.title = QStringLiteral("Fillora");
+        request.filePath = FixturePath(fixture);
+        request.folder = dir.path().string() + "/";
+        return request;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    test::TempDir dir;
+};
+
+QString Text(QWidget* dialog, int id) {
+    if (auto* label = test::Control<QLabel>(dialog, id)) return label->text();
+    return {};
+}
+
+bool Shown(QWidget* dialog, int id) {
+    QWidget* control = FindControl(dialog, id);
+    return control && control->isVisible();
+}
+
+void Choose(QWidget* dialog, int id, int index) {
+    auto* combo = test::Control<QComboBox>(dialog, id);
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+QPushButton* Ok(QWidget* dialog) {
+    return test::Control<QPushButton>(dialog, 1);
+}
+
+TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(Text(dialog, kImportFormat), "Fuelio");
+        EXPECT_EQ(Text(dialog, kImportCount), "3건 (2024-05-30 ~ 2024-06-21)");
+        EXPECT_EQ(test::Control<QPlainTextEdit>(dialog, kImportBadRows)->toPlainText(), "없음");
+        EXPECT_EQ(Text(dialog, kImportPresent), "0건");
+        EXPECT_EQ(Text(dialog, kImportLeftOut), "가격, 메모");
+        EXPECT_TRUE(Text(dialog, kImportTarget).endsWith("Blue hatch.flra"))
+            << Text(dialog, kImportTarget).toStdString();
+        // The file says its units and has one vehicle and tank: nothing to choose.
+        for (int id : {kImportVehicle, kImportTank, kImportDistance, kImportVolume, kImportDates})
+            EXPECT_FALSE(Shown(dialog, id)) << id;
+        EXPECT_FALSE(Shown(dialog, kImportProblem));
+        ASSERT_TRUE(Ok(dialog)->isEnabled());
+        Ok(dialog)->click();
+    });
+    std::string shown;
+    EXPECT_TRUE(RunImportDialog(Request("fuelio.csv"), shown));
+    EXPECT_EQ(shown, dir.file("Blue hatch.flra"));
+    EXPECT_EQ(fs::file_size(shown), 24u + 3 * 24u);
+}
+
+TEST_F(ImportDialogTest, unitsTheFileDoesNotSayMustBeChosenFirst) {
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_TRUE(Shown(dialog, kImportDistance));
+        EXPECT_TRUE(Shown(dialog, kImportVolume));
+        EXPECT_EQ(test::Control<QComboBox>(dialog, kImportDistance)->currentIndex(), -1);
+        EXPECT_TRUE(Shown(dialog, kImportProblem));
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        Choose(dialog, kImportDistance, 1);  // miles
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        Choose(dialog, kImportVolume, 2);  // UK gallons
+        EXPECT_FALSE(Shown(dialog, kImportProblem));
+        ASSERT_TRUE(Ok(dialog)->isEnabled());
+        Ok(dialog)->click();
+    });
+    std::string shown;
+    ASSERT_TRUE(RunImportDialog(Request("lubelogger.csv"), shown));
+    const auto records = test::StoredRecords(shown);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].distanceUnit, 1);
+    EXPECT_EQ(records[0].volumeUnit, 2);
+}
+
+TEST_F(ImportDialogTest, severalVehiclesAreAChoiceAndCancelWritesNothing) {
+    WhenModal step([&](QWidget* dialog) {
+        auto* vehicle = test::Control<QComboBox>(dialog, kImportVehicle);
+        EXPECT_TRUE(vehicle->isVisible());
+        ASSERT_EQ(vehicle->count(), 2);
+        EXPECT_EQ(vehicle->currentText(), "Blue hatch");
+        Choose(dialog, kImportVehicle, 1);
+        EXPECT_EQ(Text(dialog, kImportCount), "1건 (2020-09-26 ~ 2020-09-26)");
+        EXPECT_TRUE(Text(dialog, kImportTarget).endsWith("Red van.flra"));
+        test::Control<QPushButton>(dialog, 2)->click();
+    });
+    std::string shown;
+    EXPECT_FALSE(RunImportDialog(Request("fuelly.csv"), shown));
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ImportDialogTest, theCurrentLogOfTheVehiclesNameTakesTheFillUpsAfterAsking) {
+    const std::string current = dir.file("Blue hatch.flra");
+    test::WriteBytes(current, test::LogBytes({test::Fill(100)}));
+    ImportDialogRequest request = Request("fuelio.csv");
+    request.currentLog = current;
+    int asked = 0;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    SetMessageHook([&](const MessageRequest&) {
+        ++asked;
+        return answer;
+    });
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_TRUE(Text(dialog, kImportTarget).startsWith("현재 기록 파일에 추가"));
+        Ok(dialog)->click();  // "no": the dialog stays, nothing is written
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(fs::file_size(current), 48u);
+        answer = QMessageBox::Yes;
+        Ok(dialog)->click();
+    });
+    std::string shown;
+    EXPECT_TRUE(RunImportDialog(request, shown));
+    SetMessageHook({});
+    EXPECT_EQ(shown, current);
+    EXPECT_EQ(test::StoredRecords(current).size(), 4u);
+}
+
+}  // namespace
+}  // namespace fillora
