@@ -18,6 +18,8 @@
 #include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "stats/day_number.h"
+#include "viewmodel/log_view.h"
+#include "viewmodel/plausibility.h"
 
 namespace fillora::cli {
 namespace {
@@ -29,6 +31,7 @@ struct FillUpOptions {
     std::int64_t index = 0;
     std::string date, odometer, fuel;
     bool miles = false, usGallons = false, ukGallons = false, partial = false, missed = false;
+    bool strict = false;  // a value that looks like a typo refuses the save
 };
 
 void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
@@ -212,10 +215,59 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
     cmd->add_flag("--partial", o.partial, "the tank was not filled to full");
     cmd->add_flag("--missed", o.missed,
                   "fill-ups were missed before this one (its interval has no economy)");
+    cmd->add_flag("--strict", o.strict,
+                  "save nothing when a value looks mistyped (no fuel, an odometer out of line "
+                  "with the dates, an economy far from the average); otherwise only warn");
+}
+
+std::string IsoDate(const FillUpRecord& r) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{r.year}, unsigned{r.month},
+                  unsigned{r.day});
+    return text;
+}
+
+// What the entry dialog asks about, as a line for stderr.
+std::string DoubtText(const FillUpRecord& candidate, const Doubt& doubt) {
+    switch (doubt.kind) {
+        case DoubtKind::NoFuel:
+            return "the fuel amount is 0";
+        case DoubtKind::OdometerBelow:
+            return "odometer " + FormatFixed(candidate.odometer, 1) + " is below " +
+                   FormatFixed(doubt.other.odometer, 1) + " of the fill-up of " +
+                   IsoDate(doubt.other) + ", an earlier date";
+        case DoubtKind::OdometerAbove:
+            return "odometer " + FormatFixed(candidate.odometer, 1) + " is above " +
+                   FormatFixed(doubt.other.odometer, 1) + " of the fill-up of " +
+                   IsoDate(doubt.other) + ", a later date";
+        case DoubtKind::EconomyTooLow:
+            return "this fill-up's economy " + FormatFixed(doubt.economy, 2) +
+                   " km/L is below a third of the log's average " + FormatFixed(doubt.average, 2) +
+                   " km/L";
+        case DoubtKind::EconomyTooHigh:
+            return "this fill-up's economy " + FormatFixed(doubt.economy, 2) +
+                   " km/L is above three times the log's average " + FormatFixed(doubt.average, 2) +
+                   " km/L";
+    }
+    return {};
+}
+
+// Warns about values that look like a typo; true when the save may go ahead
+// (always, unless --strict). A log that cannot be read is judged by the save.
+bool AcceptDoubts(CliContext& ctx, const FillUpOptions& o, const FillUpRecord& record) {
+    std::vector<FillUpRecord> log;
+    if (!ReadAllRecords(o.log, log)) log.clear();
+    const std::vector<Doubt> doubts = FindDoubts(log, o.edit ? o.index : -1, record);
+    for (const Doubt& doubt : doubts)
+        std::cerr << "fillora-cli: warning: " << DoubtText(record, doubt) << '\n';
+    if (doubts.empty() || !o.strict) return true;
+    Fail(ctx, o.log + ": not saved (--strict): the values look mistyped");
+    return false;
 }
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     const FillUpRecord record = BuildRecord(o);
+    if (!AcceptDoubts(ctx, o, record)) return;
     LogStatus status;
     if (!o.edit) {
         if (!InsertRecord(o.log, -1, record, &status)) FailStore(ctx, o.log, status);

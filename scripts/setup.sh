@@ -13,11 +13,13 @@ cd "$(dirname "$0")/.."
 
 what="${1:-test}"
 
-# Building and running: the compiler and CMake, Qt, the command-line tool's
+# Building and running: the compiler and CMake, Qt (and its translation tools
+# and translations), the command-line tool's
 # libraries, the Korean font, and the desktop tools the file association runs.
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   fonts-nanum fontconfig
   shared-mime-info desktop-file-utils

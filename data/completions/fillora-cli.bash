@@ -10,7 +10,7 @@ _fillora_cli_commands="count records add edit delete settings registry show expo
 _fillora_cli_options() {
     case $1 in
         records) echo "--json --csv" ;;
-        add | edit) echo "--date --odometer --fuel --miles --us-gallons --uk-gallons --partial --missed" ;;
+        add | edit) echo "--date --odometer --fuel --miles --us-gallons --uk-gallons --partial --missed --strict" ;;
         show) echo "--unit --dates --json --summary" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;

@@ -49,6 +49,7 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l us-gallons 
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l uk-gallons -d 'The fuel is in UK gallons'
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l partial -d 'The tank was not filled to full'
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l missed -d 'Fill-ups were missed before this one'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l strict -d 'Save nothing when a value looks mistyped'
 
 # settings
 complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt"

@@ -21,6 +21,7 @@
 #include "settings/app_settings.h"
 #include "shell/app_context.h"
 #include "shell/string_table.h"
+#include "shell/translations.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
     heldMessages = nullptr;
     for (const auto& [type, text] : held)
         if (type != QtDebugMsg) std::fprintf(stderr, "%s\n", text.constData());
+
+    // Korean for a Korean desktop, English for any other (FILLORA_LANG overrides).
+    fillora::InstallDesktopLanguage();
 
     fillora::AppContext context;
     fillora::InitApplication(context, QCoreApplication::applicationFilePath(),

@@ -2,6 +2,7 @@
 
 #include "chooser/chooser_dialog.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <vector>
 
@@ -131,7 +132,7 @@ ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDial
     folderCombo_ = new QComboBox(this);
     SetControlId(folderCombo_, 1008);
     folderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("fillora", "취소"), this);
     SetControlId(cancel, 2);
     cancel->setAutoDefault(false);
     // The handheld's OK sat in the title bar; here it is a visible button.

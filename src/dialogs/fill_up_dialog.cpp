@@ -2,6 +2,7 @@
 
 #include "dialogs/fill_up_dialog.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <map>
 #include <utility>
@@ -23,13 +24,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogs/doubt_text.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
 #include "logdata/fill_up_record.h"
+#include "logdata/log_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "shell/control_id.h"
+#include "shell/core_texts.h"
 #include "shell/dialog_layout.h"
+#include "shell/message_box.h"
 #include "shell/record_messages.h"
 
 namespace fillora {
@@ -155,9 +160,11 @@ private:
             field->installEventFilter(this);
         }
         const std::array<std::pair<const char*, QWidget*>, 3> rows = {
-            {{"날짜 :", date_}, {"총 주행거리 :", odometer_}, {"주유량 :", fuel_}}};
+            {{QT_TRANSLATE_NOOP("fillora", "날짜 :"), date_},
+             {QT_TRANSLATE_NOOP("fillora", "총 주행거리 :"), odometer_},
+             {QT_TRANSLATE_NOOP("fillora", "주유량 :"), fuel_}}};
         for (int row = 0; row < 3; ++row) {
-            auto* label = new QLabel(QString::fromUtf8(rows[row].first), this);
+            auto* label = new QLabel(QCoreApplication::translate("fillora", rows[row].first), this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setBuddy(rows[row].second);
             fields->addWidget(label, row, 0);
@@ -184,9 +191,7 @@ private:
                                                        DistanceUnit::Miles};
         for (int i = 0; i < 2; ++i) {
             distance_[i] =
-                Numbered(new QRadioButton(QString::fromUtf8(DistanceUnitLabel(distances[i]).data(),
-                                                            DistanceUnitLabel(distances[i]).size()),
-                                          this),
+                Numbered(new QRadioButton(CoreText(DistanceUnitLabel(distances[i])), this),
                          kKilometresId + i);
             distanceGroup->addButton(distance_[i]);
             units->addWidget(distance_[i]);
@@ -199,9 +204,7 @@ private:
                                                    VolumeUnit::UkGallons};
         for (int i = 0; i < 3; ++i) {
             const std::string_view label = VolumeUnitLabel(volumes[i]);
-            volume_[i] =
-                Numbered(new QRadioButton(QString::fromUtf8(label.data(), label.size()), this),
-                         kLitresId + i);
+            volume_[i] = Numbered(new QRadioButton(CoreText(label), this), kLitresId + i);
             volumeGroup->addButton(volume_[i]);
             units->addWidget(volume_[i]);
         }
@@ -211,11 +214,14 @@ private:
         middle->addLayout(keypad, 3);
         middle->addLayout(units, 2);
 
-        fullTank_ = Numbered(new QCheckBox(QStringLiteral("만탱크주유"), this), kFullTankId);
-        missed_ = Numbered(new QCheckBox(QStringLiteral("이전 주유 기록 누락"), this), kMissedId);
-        missed_->setToolTip(
-            QStringLiteral("이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 "
-                           "계산하지 않습니다."));
+        fullTank_ = Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "만탱크주유"), this), kFullTankId);
+        missed_ = Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "이전 주유 기록 누락"), this),
+            kMissedId);
+        missed_->setToolTip(QCoreApplication::translate(
+            "fillora",
+            "이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다."));
         const OkCancelRow buttons = MakeOkCancelRow(this);
         buttons.ok->setDefault(true);
         connect(buttons.ok, &QPushButton::clicked, this, [this] { OnOk(); });
@@ -264,8 +270,22 @@ private:
         return record;
     }
 
+    // True when the values look right, or the user says to save them all the
+    // same; false returns to the dialog. A log that cannot be read is not
+    // judged here: the save tells what is wrong with it.
+    bool ConfirmDoubts(const FillUpRecord& record) {
+        std::vector<FillUpRecord> log;
+        if (!ReadAllRecords(request_.logPath, log)) log.clear();
+        const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
+        if (doubts.empty()) return true;
+        return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,
+                           QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+
     void OnOk() {
         const FillUpRecord record = RecordFromControls();
+        if (!ConfirmDoubts(record)) return;
         // Replace only the record that was shown. The store compares it with
         // the stored one while it holds the log for the rewrite, so no other
         // program can slip a change in between; if the log changed on disk

@@ -2,6 +2,7 @@
 
 #include "dialogs/new_log_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,9 @@ public:
           stored_(stored),
           programFolder_(WithSeparator(programFolder)) {
         setWindowTitle(QStringLiteral("new car"));
-        auto* prompt =
-            new QLabel(QStringLiteral("사용하고자 하는 자동차의 이름을 입력하세요"), this);
+        auto* prompt = new QLabel(
+            QCoreApplication::translate("fillora", "사용하고자 하는 자동차의 이름을 입력하세요"),
+            this);
         prompt->setWordWrap(true);
         name_ = new QLineEdit(this);
         SetControlId(name_, kNameId);

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "mainscreen/main_screen_ids.h"
@@ -22,26 +23,27 @@ constexpr MenuItem kSeparator{nullptr, 0};
 
 std::span<const MenuItem> ItemsOf(int resource) {
     static constexpr MenuItem kMain[] = {
-        {"새 항목", kCommandNewLog},
-        {"파일 열기", kCommandOpen},
-        {"CSV 내보내기", kCommandExportCsv},
-        {"가져오기", kCommandImport},
+        {QT_TRANSLATE_NOOP("fillora", "새 항목"), kCommandNewLog},
+        {QT_TRANSLATE_NOOP("fillora", "파일 열기"), kCommandOpen},
+        {QT_TRANSLATE_NOOP("fillora", "CSV 내보내기"), kCommandExportCsv},
+        {QT_TRANSLATE_NOOP("fillora", "가져오기"), kCommandImport},
         kSeparator,
-        {"설정", kCommandSettings},
+        {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
         kSeparator,
-        {"제품정보", kCommandAbout},
-        {"종료", kCommandExit},
+        {QT_TRANSLATE_NOOP("fillora", "제품정보"), kCommandAbout},
+        {QT_TRANSLATE_NOOP("fillora", "종료"), kCommandExit},
     };
     static constexpr MenuItem kBackground[] = {
-        {"새 항목", kCommandNewLog},
-        {"파일 열기", kCommandOpen},
+        {QT_TRANSLATE_NOOP("fillora", "새 항목"), kCommandNewLog},
+        {QT_TRANSLATE_NOOP("fillora", "파일 열기"), kCommandOpen},
         kSeparator,
-        {"설정", kCommandSettings},
+        {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
         kSeparator,
-        {"종료", kCommandExit},
+        {QT_TRANSLATE_NOOP("fillora", "종료"), kCommandExit},
     };
-    static constexpr MenuItem kList[] = {
-        {"입력", kCommandEnter}, {"편집", kCommandEdit}, {"삭제", kCommandDelete}};
+    static constexpr MenuItem kList[] = {{QT_TRANSLATE_NOOP("fillora", "입력"), kCommandEnter},
+                                         {QT_TRANSLATE_NOOP("fillora", "편집"), kCommandEdit},
+                                         {QT_TRANSLATE_NOOP("fillora", "삭제"), kCommandDelete}};
     switch (resource) {
         case kMenuMain:
             return kMain;
@@ -96,7 +98,7 @@ QMenu* CreateCommandMenu(int resource, QWidget* parent,
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        QAction* action = menu->addAction(QCoreApplication::translate("fillora", item.text));
         action->setData(item.command);
         // Shown beside the item; as a shortcut it belongs to the open menu
         // alone, so it never competes with the screen's own.

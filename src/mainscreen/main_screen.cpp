@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +39,7 @@
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
+#include "shell/core_texts.h"
 #include "shell/dialog_layout.h"
 #include "shell/elided_text.h"
 #include "shell/log_failure_text.h"
@@ -95,15 +97,19 @@ void MainScreen::BuildControls() {
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight;
     const Qt::Alignment left = Qt::AlignLeft;
-    grid->addWidget(PanelLabel(QStringLiteral("평균 :"), 0, right, group), 0, 0);
-    grid->addWidget(PanelLabel(QStringLiteral("최고 :"), 0, right, group), 1, 0);
-    grid->addWidget(PanelLabel(QStringLiteral("경과 :"), 0, right, group), 2, 0);
+    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "평균 :"), 0, right, group),
+                    0, 0);
+    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "최고 :"), 0, right, group),
+                    1, 0);
+    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "경과 :"), 0, right, group),
+                    2, 0);
     grid->addWidget(PanelLabel(QStringLiteral("0.00"), kAverageEconomy, right, group), 0, 1);
     grid->addWidget(PanelLabel(QStringLiteral("0.00"), kBestEconomy, right, group), 1, 1);
     grid->addWidget(PanelLabel(QStringLiteral("0.0"), kAverageDays, right, group), 2, 1);
     grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kAverageUnit, left, group), 0, 2);
     grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kBestUnit, left, group), 1, 2);
-    grid->addWidget(PanelLabel(QStringLiteral("일"), kDaysUnit, left, group), 2, 2);
+    grid->addWidget(
+        PanelLabel(QCoreApplication::translate("fillora", "일"), kDaysUnit, left, group), 2, 2);
     grid->addWidget(PanelLabel(QStringLiteral("(next)"), kNextFillUp, left, group), 3, 2, 1, 2);
     grid->addWidget(PanelLabel(QStringLiteral("---/100"), kAverageConsumption, right, group), 0, 3);
     grid->addWidget(PanelLabel(QStringLiteral("---/100"), kBestConsumption, right, group), 1, 3);
@@ -117,9 +123,12 @@ void MainScreen::BuildControls() {
     const struct {
         const char* text;
         int id;
-    } buttons[] = {{"입력", kCommandEnter}, {"편집", kCommandEdit}, {"삭제", kCommandDelete}};
+    } buttons[] = {{QT_TRANSLATE_NOOP("fillora", "입력"), kCommandEnter},
+                   {QT_TRANSLATE_NOOP("fillora", "편집"), kCommandEdit},
+                   {QT_TRANSLATE_NOOP("fillora", "삭제"), kCommandDelete}};
     for (const auto& b : buttons) {
-        auto* button = Numbered(new QPushButton(QString::fromUtf8(b.text), this), b.id);
+        auto* button =
+            Numbered(new QPushButton(QCoreApplication::translate("fillora", b.text), this), b.id);
         button->setAutoDefault(false);
         const int command = b.id;
         connect(button, &QPushButton::clicked, this, [this, command] { DispatchCommand(command); });
@@ -128,9 +137,11 @@ void MainScreen::BuildControls() {
     const struct {
         const char* text;
         int id;
-    } checks[] = {{"평균", kShowAverageLine}, {"최고", kShowBestLine}};
+    } checks[] = {{QT_TRANSLATE_NOOP("fillora", "평균"), kShowAverageLine},
+                  {QT_TRANSLATE_NOOP("fillora", "최고"), kShowBestLine}};
     for (const auto& c : checks) {
-        auto* check = Numbered(new QCheckBox(QString::fromUtf8(c.text), this), c.id);
+        auto* check =
+            Numbered(new QCheckBox(QCoreApplication::translate("fillora", c.text), this), c.id);
         check->hide();
         const int command = c.id;
         connect(check, &QCheckBox::clicked, this, [this, command] { DispatchCommand(command); });
@@ -138,7 +149,8 @@ void MainScreen::BuildControls() {
     }
     row->addStretch(1);
     auto* viewSwitch =
-        Numbered(new QPushButton(QStringLiteral("그래프"), this), kCommandViewSwitch);
+        Numbered(new QPushButton(QCoreApplication::translate("fillora", "그래프"), this),
+                 kCommandViewSwitch);
     viewSwitch->setCheckable(true);
     viewSwitch->setAutoDefault(false);
     connect(viewSwitch, &QPushButton::clicked, this,
@@ -178,9 +190,7 @@ void MainScreen::BuildControls() {
     root->addWidget(listOrGraph_, 1);
 
     // The titles are the view model's, as the export and fillora-cli show them.
-    const auto title = [this](int column) {
-        return QString::fromStdString(ColumnTitle(view_, column));
-    };
+    const auto title = [this](int column) { return CoreText(ColumnTitle(view_, column)); };
     const ListColumn columns[kListColumns] = {
         {title(0), settings_.LvDate, false},   {title(1), settings_.LvOdo, true},
         {title(2), settings_.LvTrip, true},    {title(3), settings_.LvCharge, true},
@@ -335,7 +345,8 @@ void MainScreen::DispatchCommand(int command) {
             if (!hooks_.exportCsv) break;
             QString why;
             if (hooks_.exportCsv(*this, why))
-                ShowMessage(this, QStringLiteral("완료"), QStringLiteral("내보내기"));
+                ShowMessage(this, QCoreApplication::translate("fillora", "완료"),
+                            QCoreApplication::translate("fillora", "내보내기"));
             else
                 ShowMessage(
                     this,

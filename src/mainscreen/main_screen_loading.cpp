@@ -21,6 +21,7 @@
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
+#include "shell/core_texts.h"
 #include "shell/log_failure_text.h"
 #include "shell/message_box.h"
 #include "viewmodel/load_log.h"
@@ -70,7 +71,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     // Once the log is open and the view record emptied: the list's economy
     // header and column widths afresh, then the progress dialog.
     hooks.opened = [this](std::uint64_t count) {
-        SetColumnHeaderText(state_.listView, 4, QString::fromStdString(ColumnTitle(view_, 4)));
+        SetColumnHeaderText(state_.listView, 4, CoreText(ColumnTitle(view_, 4)));
         ApplyColumnWidths(false);
         BeginLoadProgress(progress_, this, settings_.Progress != 0, count);
     };

@@ -2,6 +2,7 @@
 
 #include "settings/settings_sheet.h"
 
+#include <QCoreApplication>
 #include <array>
 
 #include <QButtonGroup>
@@ -87,7 +88,7 @@ class SettingsSheet : public QDialog {
 public:
     SettingsSheet(QWidget* owner, AppSettings& live)
         : QDialog(owner), live_(live), workingSettings(live) {
-        setWindowTitle(QStringLiteral("설정"));
+        setWindowTitle(QCoreApplication::translate("fillora", "설정"));
         setModal(true);
         tabs_ = new QTabWidget(this);
         tabs_->setTabPosition(QTabWidget::South);
@@ -120,7 +121,8 @@ private:
         auto* page = Numbered(new QWidget, kMainPage);
         auto* layout = new QVBoxLayout(page);
 
-        auto* units = Numbered(new QGroupBox(QStringLiteral("주유 단위")), kUnitGroup);
+        auto* units = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "주유 단위")),
+                               kUnitGroup);
         auto* unitsLayout = new QVBoxLayout(units);
         unitsLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("km/L")), kUnitKmPerLitre));
         unitsLayout->addWidget(
@@ -129,24 +131,33 @@ private:
             Numbered(new QRadioButton(QStringLiteral("mile/gallon (UK)")), kUnitMpgUk));
         layout->addWidget(units);
 
-        auto* columns = Numbered(new QGroupBox(QStringLiteral("보기옵션")), kColumnsGroup);
+        auto* columns = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "보기옵션")),
+                                 kColumnsGroup);
         auto* columnsLayout = new QHBoxLayout(columns);
-        columnsLayout->addWidget(Numbered(new QCheckBox(QStringLiteral("날자")), kShowDate));
-        columnsLayout->addWidget(Numbered(new QCheckBox(QStringLiteral("주류량")), kShowOdometer));
-        columnsLayout->addWidget(Numbered(new QCheckBox(QStringLiteral("주행거리")), kShowTrip));
+        columnsLayout->addWidget(
+            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "날자")), kShowDate));
+        columnsLayout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "주류량")), kShowOdometer));
+        columnsLayout->addWidget(
+            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주행거리")), kShowTrip));
         columnsLayout->addWidget(Numbered(new QCheckBox(QStringLiteral("Charge")), kShowCharge));
         layout->addWidget(columns);
 
-        auto* resize = Numbered(new QGroupBox(QStringLiteral("칼럼 조정")), kResizeGroup);
+        auto* resize = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "칼럼 조정")),
+                                kResizeGroup);
         auto* resizeLayout = new QHBoxLayout(resize);
-        resizeLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("수동")), kResizeManual));
-        resizeLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("자동")), kResizeAuto));
+        resizeLayout->addWidget(Numbered(
+            new QRadioButton(QCoreApplication::translate("fillora", "수동")), kResizeManual));
+        resizeLayout->addWidget(Numbered(
+            new QRadioButton(QCoreApplication::translate("fillora", "자동")), kResizeAuto));
         layout->addWidget(resize);
 
         layout->addWidget(
-            Numbered(new QCheckBox(QStringLiteral("진행표시막대 보기")), kShowProgress));
-        layout->addWidget(
-            Numbered(new QCheckBox(QStringLiteral("*.flra (data) 파일 연결")), kDataLink));
+            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "진행표시막대 보기")),
+                     kShowProgress));
+        layout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "*.flra (data) 파일 연결")),
+            kDataLink));
         layout->addStretch();
         return page;
     }
@@ -166,15 +177,21 @@ private:
     QWidget* BuildGraphPage() {
         auto* page = Numbered(new QWidget, kGraphPage);
         auto* layout = new QVBoxLayout(page);
-        auto* scale = Numbered(new QGroupBox(QStringLiteral("그래프 눈금 설정")), kScaleGroup);
+        auto* scale = Numbered(
+            new QGroupBox(QCoreApplication::translate("fillora", "그래프 눈금 설정")), kScaleGroup);
         auto* form = new QFormLayout(scale);
         auto* upper = NumberWithArrows(kUpperEdit, kUpperUpDown);
         auto* lower = NumberWithArrows(kLowerEdit, kLowerUpDown);
-        form->addRow(Numbered(new QLabel(QStringLiteral("최대:")), kUpperLabel), upper);
-        form->addRow(Numbered(new QLabel(QStringLiteral("최소:")), kLowerLabel), lower);
+        form->addRow(
+            Numbered(new QLabel(QCoreApplication::translate("fillora", "최대:")), kUpperLabel),
+            upper);
+        form->addRow(
+            Numbered(new QLabel(QCoreApplication::translate("fillora", "최소:")), kLowerLabel),
+            lower);
         layout->addWidget(scale);
         auto* points = new QFormLayout;
-        points->addRow(Numbered(new QLabel(QStringLiteral("포인트 설정:")), kPointsLabel),
+        points->addRow(Numbered(new QLabel(QCoreApplication::translate("fillora", "포인트 설정:")),
+                                kPointsLabel),
                        NumberWithArrows(kPointsEdit, kPointsUpDown));
         layout->addLayout(points);
         layout->addStretch();

@@ -2,6 +2,7 @@
 
 #include "shell/log_failure_text.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
@@ -14,63 +15,75 @@ namespace {
 QString Reason(LogError error) {
     switch (error) {
         case LogError::None:
-            return QStringLiteral("오류가 없습니다.");
+            return QCoreApplication::translate("fillora", "오류가 없습니다.");
         case LogError::EmptyPath:
-            return QStringLiteral("기록 파일이 정해져 있지 않습니다.");
+            return QCoreApplication::translate("fillora", "기록 파일이 정해져 있지 않습니다.");
         case LogError::PathTooLong:
-            return QStringLiteral("기록 파일의 경로가 너무 깁니다(259자까지).");
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일의 경로가 너무 깁니다(259자까지).");
         case LogError::NotALog:
-            return QStringLiteral("기록 파일(.flra)이 아닙니다.");
+            return QCoreApplication::translate("fillora", "기록 파일(.flra)이 아닙니다.");
         case LogError::NotFound:
-            return QStringLiteral("기록 파일이나 그 폴더가 없습니다.");
+            return QCoreApplication::translate("fillora", "기록 파일이나 그 폴더가 없습니다.");
         case LogError::NotAFile:
-            return QStringLiteral("기록 파일 자리에 폴더나 장치가 있습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일 자리에 폴더나 장치가 있습니다.");
         case LogError::AccessDenied:
-            return QStringLiteral("기록 파일에 접근할 권한이 없습니다.");
+            return QCoreApplication::translate("fillora", "기록 파일에 접근할 권한이 없습니다.");
         case LogError::FolderNotWritable:
-            return QStringLiteral("기록 파일의 폴더에 새 파일을 만들 수 없습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일의 폴더에 새 파일을 만들 수 없습니다.");
         case LogError::InUse:
-            return QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "다른 프로그램이 기록 파일을 쓰고 있습니다.");
         case LogError::PendingDeletionCopy:
             // The copy may be the only whole copy of a log whose deletion broke
             // off, so the user is sent to look at it, not to throw it away blindly.
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "fillora",
                        "기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.\n"
                        "그 파일을 확인하고 지운 뒤 다시 하십시오.")
                 .arg(QLatin1String(kDeletionCopyName));
         case LogError::PartialRecord:
-            return QStringLiteral(
-                "기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.");
+            return QCoreApplication::translate(
+                "fillora", "기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.");
         case LogError::NoSuchRecord:
-            return QStringLiteral("그 항목이 기록 파일에 없습니다.");
+            return QCoreApplication::translate("fillora", "그 항목이 기록 파일에 없습니다.");
         case LogError::InvalidArgument:
-            return QStringLiteral("항목 번호가 잘못되었습니다.");
+            return QCoreApplication::translate("fillora", "항목 번호가 잘못되었습니다.");
         case LogError::DiskFull:
-            return QStringLiteral("디스크 공간이 부족합니다.");
+            return QCoreApplication::translate("fillora", "디스크 공간이 부족합니다.");
         case LogError::ReadFailed:
-            return QStringLiteral("기록 파일을 읽지 못했습니다.");
+            return QCoreApplication::translate("fillora", "기록 파일을 읽지 못했습니다.");
         case LogError::WriteFailed:
-            return QStringLiteral("기록 파일에 쓰지 못했습니다.");
+            return QCoreApplication::translate("fillora", "기록 파일에 쓰지 못했습니다.");
         case LogError::SyncFailed:
-            return QStringLiteral("새 내용을 디스크에 기록하지 못했습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "새 내용을 디스크에 기록하지 못했습니다.");
         case LogError::ReplaceFailed:
-            return QStringLiteral("새 기록 파일을 제자리에 놓지 못했습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "새 기록 파일을 제자리에 놓지 못했습니다.");
         case LogError::ChangedMeanwhile:
-            return QStringLiteral("그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.");
+            return QCoreApplication::translate(
+                "fillora", "그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.");
         case LogError::RecordChanged:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "fillora",
                 "그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.");
         case LogError::AlreadyExists:
-            return QStringLiteral("같은 이름의 파일이 이미 있습니다.");
+            return QCoreApplication::translate("fillora", "같은 이름의 파일이 이미 있습니다.");
         case LogError::ReadOnly:
-            return QStringLiteral("기록 파일이 읽기 전용이라 바꿀 수 없습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일이 읽기 전용이라 바꿀 수 없습니다.");
         case LogError::UnsafeLink:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "fillora",
                 "기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.");
         case LogError::OutOfMemory:
-            return QStringLiteral("메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
+            return QCoreApplication::translate("fillora",
+                                               "메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
     }
-    return QStringLiteral("알 수 없는 오류가 생겼습니다.");
+    return QCoreApplication::translate("fillora", "알 수 없는 오류가 생겼습니다.");
 }
 
 // Where the sentence alone leaves the cause open: a read-only disk or a

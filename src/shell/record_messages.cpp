@@ -2,6 +2,8 @@
 
 #include "shell/record_messages.h"
 
+#include <QCoreApplication>
+
 #include "shell/log_failure_text.h"
 #include "shell/message_box.h"
 
@@ -10,8 +12,9 @@ namespace fillora {
 namespace {
 
 QString NotDone(RecordAction action) {
-    return action == RecordAction::Edit ? QStringLiteral("이 항목을 고치지 않았습니다.")
-                                        : QStringLiteral("이 항목을 지우지 않았습니다.");
+    return action == RecordAction::Edit
+               ? QCoreApplication::translate("fillora", "이 항목을 고치지 않았습니다.")
+               : QCoreApplication::translate("fillora", "이 항목을 지우지 않았습니다.");
 }
 
 }  // namespace
@@ -24,11 +27,12 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
     // rewrote the log; any other failure is the reading itself.
     if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord ||
         readStatus.error == LogError::RecordChanged) {
-        text =
-            QStringLiteral("기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.").arg(notDone);
+        text = QCoreApplication::translate(
+                   "fillora", "기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.")
+                   .arg(notDone);
     } else {
-        text =
-            QStringLiteral("기록 파일을 읽지 못해 %1\n%2").arg(notDone, LogFailureText(readStatus));
+        text = QCoreApplication::translate("fillora", "기록 파일을 읽지 못해 %1\n%2")
+                   .arg(notDone, LogFailureText(readStatus));
     }
     ShowMessage(parent, text, title, QMessageBox::Warning);
 }
@@ -40,7 +44,9 @@ void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction actio
 }
 
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {
-    ShowMessage(parent, QStringLiteral("저장하지 못했습니다.\n%1").arg(LogFailureText(status)),
+    ShowMessage(parent,
+                QCoreApplication::translate("fillora", "저장하지 못했습니다.\n%1")
+                    .arg(LogFailureText(status)),
                 title, QMessageBox::Warning);
 }
 

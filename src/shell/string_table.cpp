@@ -2,6 +2,8 @@
 
 #include "shell/string_table.h"
 
+#include <QCoreApplication>
+
 namespace fillora {
 
 QString LoadString(int id) {
@@ -17,9 +19,9 @@ QString LoadString(int id) {
         case kStringWeb:
             return QStringLiteral("https://fillora.example.org");
         case kStringSelectEntry:
-            return QStringLiteral("항목을 선택하세요.");
+            return QCoreApplication::translate("fillora", "항목을 선택하세요.");
         case kStringMenuButton:
-            return QStringLiteral("메뉴");
+            return QCoreApplication::translate("fillora", "메뉴");
         default:
             return {};
     }

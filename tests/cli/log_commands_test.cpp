@@ -329,5 +329,46 @@ TEST(LogCommands, everyCommandHasHelp) {
     }
 }
 
+TEST_F(LogCommandsTest, aMistypedValueIsWarnedAboutAndSavedUnlessStrict) {
+    // Six fill-ups a month apart, the last on 2024-06-10 at 60000 km.
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 6; ++i) {
+        FillUpRecord r = Fill(58000.0 + 400.0 * i, 30.0);
+        r.year = 2024, r.month = static_cast<std::uint8_t>(1 + i), r.day = 10, r.fullTank = 1;
+        records.push_back(r);
+    }
+    WriteBytes(log, LogBytes(records));
+    const std::vector<std::uint8_t> before = ReadBytes(log);
+    const std::vector<std::string> typo = {"--date", "2024-07-10", "--odometer",
+                                           "6040.0", "--fuel",     "30"};
+    const auto with = [&](std::vector<std::string> head, bool strict) {
+        head.insert(head.end(), typo.begin(), typo.end());
+        if (strict) head.push_back("--strict");
+        return head;
+    };
+    for (const auto& command :
+         {std::vector<std::string>{"add", log}, std::vector<std::string>{"edit", log, "5"}}) {
+        const CliRun refused = RunCli(with(command, true));
+        EXPECT_NE(refused.exitCode, 0) << command[0];
+        EXPECT_NE(refused.err.find("warning: odometer 6040.0 is below"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(ReadBytes(log), before) << command[0] << ": saved despite --strict";
+    }
+    // Values that look right pass without a word, strict or not.
+    const CliRun fine = RunCli(
+        {"add", log, "--date", "2024-07-10", "--odometer", "60400", "--fuel", "30", "--strict"});
+    EXPECT_EQ(fine.exitCode, 0);
+    EXPECT_EQ(fine.err, "");
+    EXPECT_EQ(RunCli({"count", log}).out, "7\n");
+    // A typo is warned about and saved: the user decides.
+    const CliRun added = RunCli(with({"add", log}, false));
+    EXPECT_EQ(added.exitCode, 0);
+    EXPECT_NE(added.err.find("fillora-cli: warning: odometer 6040.0 is below 60000.0 of the "
+                             "fill-up of 2024-06-10, an earlier date\n"),
+              std::string::npos)
+        << added.err;
+    EXPECT_EQ(RunCli({"count", log}).out, "8\n");
+}
+
 }  // namespace
 }  // namespace fillora

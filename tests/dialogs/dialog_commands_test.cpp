@@ -75,7 +75,11 @@ TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
     }
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0", "1700.0"}));
 
+    EXPECT_TRUE(messages.seen.empty());
+
+    // The oldest fill-up moved past later ones is asked about; Yes saves it.
     List()->setCurrentIndex(List()->model()->index(0, 0));
+    messages.answer = QMessageBox::Yes;
     {
         WhenModal step([&](QWidget* dialog) {
             Type(dialog, 1041, "1600");
@@ -84,7 +88,8 @@ TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
         window.DispatchCommand(kCommandEdit);
     }
     EXPECT_EQ(Column(1), QStringList({"1300.0", "1500.0", "1600.0", "1700.0"}));
-    EXPECT_TRUE(messages.seen.empty());
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 TEST_F(DialogCommandsTest, deleteAfterSortingByDateDescendingRemovesTheSelectedRowsRecord) {
@@ -182,6 +187,7 @@ TEST_F(DialogCommandsTest, aReadOnlyLogStaysAsItIsAndEveryChangeSaysWhy) {
     {
         WhenModal step([&](QWidget* dialog) {
             Type(dialog, 1041, "1700");
+            Type(dialog, 1042, "30");
             Tap(dialog, 1);
             Tap(dialog, 2);  // the entry stays open after the failure; the user gives up
         });

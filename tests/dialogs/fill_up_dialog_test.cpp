@@ -145,6 +145,7 @@ TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
         {"12,345.6", "1.2.3", 12345.6, 1.2},
         {"", "", 0.0, 0.0},
     };
+    recorder.answer = QMessageBox::Yes;  // "" has no fuel: saved all the same
     for (const auto& c : cases) {
         test::WriteBytes(log, {});
         WhenModal step([&](QWidget* dialog) {
@@ -272,6 +273,7 @@ TEST_F(FillUpDialogTest, aNewFillUpThatCannotBeWrittenSaysWhy) {
     const auto before = test::ReadBytes(log);
     WhenModal step([&](QWidget* dialog) {
         QTest::keyClicks(Field(dialog, kOdometer), "200");
+        QTest::keyClicks(Field(dialog, kFuel), "30");
         Tap(dialog, kOk);
         EXPECT_TRUE(dialog->isVisible());
         Tap(dialog, kCancel);
@@ -288,6 +290,37 @@ TEST_F(FillUpDialogTest, editOfARecordNoLongerThereOpensNothing) {
     EXPECT_EQ(test::StoredOdometers(log), std::vector<double>{100});
     ASSERT_EQ(recorder.seen.size(), 1u);
     EXPECT_TRUE(recorder.seen[0].text.contains("바뀌어"));
+}
+
+TEST_F(FillUpDialogTest, aValueThatLooksMistypedIsAskedAboutAndNoReturnsToTheDialog) {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 6; ++i)
+        records.push_back(test::Dated(2024, 1 + i, 10, 58000.0 + 400.0 * i, 30.0, 0, 0, 1));
+    WriteLog(records);
+    const auto before = test::StoredRecords(log);
+    // No: the dialog stays, as the user left it, and nothing is saved; Yes saves.
+    recorder.answer = QMessageBox::No;
+    bool stayed = false;
+    WhenModal step([&](QWidget* dialog) {
+        Control<QDateEdit>(dialog, kDate)->setDate(QDate(2024, 7, 10));
+        QTest::keyClicks(Field(dialog, kOdometer), "5813.2");
+        QTest::keyClicks(Field(dialog, kFuel), "30");
+        Tap(dialog, kOk);
+        stayed = dialog->isVisible() && Field(dialog, kOdometer)->text() == "5813.2";
+        EXPECT_EQ(test::StoredRecords(log), before);
+        recorder.answer = QMessageBox::Yes;
+        Tap(dialog, kOk);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(recorder.seen[0].text.startsWith(QString::fromUtf8(
+        "총 주행거리 5813.2이(가) 더 이른 날짜(2024-06-10)의 기록 60000.0보다 작습니다.")))
+        << recorder.seen[0].text.toStdString();
+    const auto stored = test::StoredRecords(log);
+    ASSERT_EQ(stored.size(), 7u);
+    EXPECT_EQ(stored[0].odometer, 5813.2);  // placed by its odometer, as the user chose
 }
 
 }  // namespace

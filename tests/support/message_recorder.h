@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Every message the program shows while the recorder lives, answered with OK
-// instead of a box.
+// Every message the program shows while the recorder lives, answered with
+// `answer` (OK unless a test says otherwise) instead of a box.
 #pragma once
 
 #include <vector>
@@ -15,7 +15,7 @@ public:
     MessageRecorder() {
         SetMessageHook([this](const MessageRequest& request) {
             seen.push_back(request);
-            return QMessageBox::Ok;
+            return answer;
         });
     }
     ~MessageRecorder() { SetMessageHook({}); }
@@ -23,6 +23,7 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<MessageRequest> seen;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 }  // namespace fillora::test

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Values of a fill-up about to be saved that are very likely a typo: no fuel,
+// an odometer out of line with the dates of the log's other fill-ups, or an
+// economy far from the log's average. Nothing here refuses a record; the
+// entry dialog and fillora-cli tell the user, who decides.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "logdata/fill_up_record.h"
+
+namespace fillora {
+
+enum class DoubtKind : std::uint8_t {
+    NoFuel,          // the fuel amount is 0
+    OdometerBelow,   // below the odometer of a fill-up with an earlier date
+    OdometerAbove,   // above the odometer of a fill-up with a later date
+    EconomyTooLow,   // below a third of the log's average
+    EconomyTooHigh,  // above three times the log's average
+};
+
+struct Doubt {
+    DoubtKind kind = DoubtKind::NoFuel;
+    // Odometer doubts: the other fill-up the odometer is out of line with.
+    FillUpRecord other{};
+    // Economy doubts: this fill-up's economy and the log's average, in km/L.
+    double economy = 0.0;
+    double average = 0.0;
+};
+
+// How many economy values a log needs before an economy is judged against its average.
+inline constexpr int kEconomiesForAverage = 5;
+
+// The doubts about saving `candidate` into a log holding `log` (in file
+// order), replacing record `replaceIndex` (-1: adding). The odometer is
+// compared only with fill-ups read in the same distance unit; of several
+// fill-ups out of line, the one furthest off is named. The economy is the one
+// `candidate` would show where the store would put it, judged against the
+// average of the log without the replaced record, once that log has
+// kEconomiesForAverage economy values.
+std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t replaceIndex,
+                              const FillUpRecord& candidate);
+
+}  // namespace fillora

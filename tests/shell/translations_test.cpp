@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The program's languages: which one a desktop gets, that the English
+// translation covers every Korean text with a text of its own, and that the
+// English texts fit where the Korean ones do.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include "mainscreen/screen_fixture.h"
+#include "shell/translations.h"
+#include "stats/stats_fixture.h"
+
+namespace fillora {
+namespace {
+
+TEST(Translations, aKoreanDesktopGetsKoreanEveryOtherEnglishAndTheCLocaleTheSourceTexts) {
+    const struct {
+        const char* override;
+        QStringList languages;
+        const char* chosen;
+    } cases[] = {
+        {"", {"ko-KR", "en-US"}, "ko"},
+        {"", {"en-US", "ko-KR"}, "en"},
+        {"", {"de-DE"}, "en"},
+        {"", {"ja"}, "en"},
+        {"", {"C"}, ""},
+        {"", {}, ""},
+        {"en", {"ko-KR"}, "en"},
+        {"ko", {"de-DE"}, "ko"},
+        {"EN ", {"C"}, "en"},
+        {"fr", {"ko"}, "ko"},  // only ko and en override
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseLanguage(c.override, c.languages), c.chosen)
+            << c.override << " " << c.languages.join(',').toStdString();
+}
+
+bool HasKorean(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+    return false;
+}
+
+TEST(Translations, everyKoreanTextHasAnEnglishOneOfItsOwn) {
+    QFile file(QStringLiteral(FILLORA_SOURCE_DIR "/translations/fillora_en.ts"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString source;
+    int messages = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+            const QString english = xml.readElementText();
+            ++messages;
+            EXPECT_FALSE(unfinished) << source.toStdString();
+            EXPECT_FALSE(english.isEmpty()) << source.toStdString();
+            EXPECT_NE(english, source);
+            EXPECT_FALSE(HasKorean(english)) << english.toStdString();
+            // Every placeholder the source fills is filled in English too.
+            for (const char* arg : {"%1", "%2", "%3"})
+                EXPECT_EQ(source.contains(arg), english.contains(arg)) << source.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 40);
+}
+
+// The screen in English, for one test.
+class EnglishScreenTest : public test::ScreenTest {
+protected:
+    EnglishScreenTest() {
+        loaded_ = english_.load(QStringLiteral(":/i18n/fillora_en"));
+        if (loaded_) QCoreApplication::installTranslator(&english_);
+    }
+    ~EnglishScreenTest() override { QCoreApplication::removeTranslator(&english_); }
+
+    QTranslator english_;
+    bool loaded_ = false;
+};
+
+TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
+    ASSERT_TRUE(loaded_) << "the English translation is not built into the program";
+    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    MainScreen& screen = Make();
+    screen.Open();
+    EXPECT_EQ(Text(kCommandEnter), "New");
+    EXPECT_EQ(Text(kMenuBarButton), "Menu");
+    EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Odometer");
+    for (QWidget* widget : screen.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const bool text = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget);
+        if (!text) continue;
+        const QString shown = qobject_cast<QAbstractButton*>(widget)
+                                  ? qobject_cast<QAbstractButton*>(widget)->text()
+                                  : qobject_cast<QLabel*>(widget)->text();
+        EXPECT_FALSE(HasKorean(shown)) << shown.toStdString();
+        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << shown.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,375 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ko">
+<context>
+    <name>fillora</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>날짜 :</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>총 주행거리 :</source>
+        <translation>Odometer:</translation>
+    </message>
+    <message>
+        <source>주유량 :</source>
+        <translation>Fuel:</translation>
+    </message>
+    <message>
+        <source>주유량이 0입니다.</source>
+        <translation>The fuel amount is 0.</translation>
+    </message>
+    <message>
+        <source>총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다.</source>
+        <translation>Odometer %1 is below %3 of the fill-up of %2, an earlier date.</translation>
+    </message>
+    <message>
+        <source>총 주행거리 %1이(가) 더 늦은 날짜(%2)의 기록 %3보다 큽니다.</source>
+        <translation>Odometer %1 is above %3 of the fill-up of %2, a later date.</translation>
+    </message>
+    <message>
+        <source>이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.</source>
+        <translation>This fill-up&apos;s economy %1 km/L is below a third of the average %2 km/L.</translation>
+    </message>
+    <message>
+        <source>이번 연비 %1 km/L이(가) 평균 %2 km/L의 3배보다 높습니다.</source>
+        <translation>This fill-up&apos;s economy %1 km/L is above three times the average %2 km/L.</translation>
+    </message>
+    <message>
+        <source>잘못 입력된 값일 수 있습니다. 그래도 저장할까요?</source>
+        <translation>A value may be mistyped. Save it anyway?</translation>
+    </message>
+    <message>
+        <source>만탱크주유</source>
+        <translation>Full tank</translation>
+    </message>
+    <message>
+        <source>이전 주유 기록 누락</source>
+        <translation>Missed fill-ups</translation>
+    </message>
+    <message>
+        <source>이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다.</source>
+        <translation>Fill-ups before this one were not logged. No economy is computed for this interval.</translation>
+    </message>
+    <message>
+        <source>사용하고자 하는 자동차의 이름을 입력하세요</source>
+        <translation>Enter the name of the vehicle</translation>
+    </message>
+    <message>
+        <source>새 항목</source>
+        <translation>New log</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>Open log</translation>
+    </message>
+    <message>
+        <source>CSV 내보내기</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>가져오기</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>제품정보</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>입력</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>읽는 중입니다....</source>
+        <translation>Reading....</translation>
+    </message>
+    <message>
+        <source>평균 :</source>
+        <translation>Avg:</translation>
+    </message>
+    <message>
+        <source>최고 :</source>
+        <translation>Best:</translation>
+    </message>
+    <message>
+        <source>경과 :</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>일</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>평균</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>최고</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>그래프</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>날짜</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>총주행</source>
+        <translation>Odometer</translation>
+    </message>
+    <message>
+        <source>주행</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>주유량</source>
+        <translation>Fuel</translation>
+    </message>
+    <message>
+        <source>미터</source>
+        <translation>km</translation>
+    </message>
+    <message>
+        <source>마일</source>
+        <translation>miles</translation>
+    </message>
+    <message>
+        <source>리터</source>
+        <translation>litres</translation>
+    </message>
+    <message>
+        <source>갤론 (USA)</source>
+        <translation>gal (US)</translation>
+    </message>
+    <message>
+        <source>갤론 (UK)</source>
+        <translation>gal (UK)</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>이 항목을 고치지 않았습니다.</source>
+        <translation>This fill-up was not changed.</translation>
+    </message>
+    <message>
+        <source>이 항목을 지우지 않았습니다.</source>
+        <translation>This fill-up was not deleted.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 다른 곳에서 바뀌어 %1
+목록을 다시 읽습니다.</source>
+        <translation>The log was changed elsewhere. %1
+The list is read again.</translation>
+    </message>
+    <message>
+        <source>기록 파일을 읽지 못해 %1
+%2</source>
+        <translation>The log could not be read. %1
+%2</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>Not saved.
+%1</translation>
+    </message>
+    <message>
+        <source>항목을 선택하세요.</source>
+        <translation>Select a fill-up.</translation>
+    </message>
+    <message>
+        <source>메뉴</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>주유 단위</source>
+        <translation>Fuel units</translation>
+    </message>
+    <message>
+        <source>보기옵션</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>날자</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>주류량</source>
+        <translation>Odometer</translation>
+    </message>
+    <message>
+        <source>주행거리</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>칼럼 조정</source>
+        <translation>Column widths</translation>
+    </message>
+    <message>
+        <source>수동</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>진행표시막대 보기</source>
+        <translation>Show a progress bar</translation>
+    </message>
+    <message>
+        <source>*.flra (data) 파일 연결</source>
+        <translation>Open *.flra (data) files with Fillora</translation>
+    </message>
+    <message>
+        <source>그래프 눈금 설정</source>
+        <translation>Graph scale</translation>
+    </message>
+    <message>
+        <source>최대:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>최소:</source>
+        <translation>Min:</translation>
+    </message>
+    <message>
+        <source>포인트 설정:</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>오류가 없습니다.</source>
+        <translation>No error.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 정해져 있지 않습니다.</source>
+        <translation>No log is chosen.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 경로가 너무 깁니다(259자까지).</source>
+        <translation>The log's path is too long (259 characters at most).</translation>
+    </message>
+    <message>
+        <source>기록 파일(.flra)이 아닙니다.</source>
+        <translation>This is not a log file (.flra).</translation>
+    </message>
+    <message>
+        <source>기록 파일이나 그 폴더가 없습니다.</source>
+        <translation>The log or its folder does not exist.</translation>
+    </message>
+    <message>
+        <source>기록 파일 자리에 폴더나 장치가 있습니다.</source>
+        <translation>A folder or a device stands where the log should be.</translation>
+    </message>
+    <message>
+        <source>기록 파일에 접근할 권한이 없습니다.</source>
+        <translation>No permission to access the log.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 새 파일을 만들 수 없습니다.</source>
+        <translation>No new file can be made in the log's folder.</translation>
+    </message>
+    <message>
+        <source>다른 프로그램이 기록 파일을 쓰고 있습니다.</source>
+        <translation>Another program is writing the log.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.
+그 파일을 확인하고 지운 뒤 다시 하십시오.</source>
+        <translation>A deletion that did not finish left the file %1 in the log's folder.
+Check that file, remove it, then try again.</translation>
+    </message>
+    <message>
+        <source>기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.</source>
+        <translation>The log ends in an incomplete record, so no fill-up can be added.</translation>
+    </message>
+    <message>
+        <source>그 항목이 기록 파일에 없습니다.</source>
+        <translation>That fill-up is not in the log.</translation>
+    </message>
+    <message>
+        <source>항목 번호가 잘못되었습니다.</source>
+        <translation>The fill-up's number is wrong.</translation>
+    </message>
+    <message>
+        <source>디스크 공간이 부족합니다.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>기록 파일을 읽지 못했습니다.</source>
+        <translation>The log could not be read.</translation>
+    </message>
+    <message>
+        <source>기록 파일에 쓰지 못했습니다.</source>
+        <translation>The log could not be written.</translation>
+    </message>
+    <message>
+        <source>새 내용을 디스크에 기록하지 못했습니다.</source>
+        <translation>The new contents could not be written to the disk.</translation>
+    </message>
+    <message>
+        <source>새 기록 파일을 제자리에 놓지 못했습니다.</source>
+        <translation>The new log could not be put in place.</translation>
+    </message>
+    <message>
+        <source>그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.</source>
+        <translation>Meanwhile another program removed or replaced the log.</translation>
+    </message>
+    <message>
+        <source>그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.</source>
+        <translation>Meanwhile the log was changed elsewhere; the fill-up shown is no longer there.</translation>
+    </message>
+    <message>
+        <source>같은 이름의 파일이 이미 있습니다.</source>
+        <translation>A file of that name already exists.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 읽기 전용이라 바꿀 수 없습니다.</source>
+        <translation>The log is read-only and cannot be changed.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.</source>
+        <translation>The log is a link to a file that is not a .flra log, so it was not changed.</translation>
+    </message>
+    <message>
+        <source>메모리가 부족하여 기록 파일을 읽을 수 없습니다.</source>
+        <translation>Not enough memory to read the log.</translation>
+    </message>
+    <message>
+        <source>알 수 없는 오류가 생겼습니다.</source>
+        <translation>An unknown error occurred.</translation>
+    </message>
+</context>
+</TS>
