@@ -25,21 +25,21 @@ TEST_F(HandedLogTest, theWindowShowsTheHandedLogOnceNoDialogIsOpenOverIt) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string van = WriteLog("Big Van.flra", {});
     settings.DataPath = car;
-    MainScreen& window = Make();
-    window.Open();
-    EXPECT_EQ(window.windowTitle(), "Car \u2014 Fillora");
+    MainScreen& screen = Make();
+    screen.Open();
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
 
     // An entry dialog open on Car's log: the hand-over waits until it closes.
-    QDialog dialog(&window);
+    QDialog dialog(&screen);
     dialog.setModal(true);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
-    OpenHandedLog(window, Bytes(van));
+    OpenHandedLog(screen, Bytes(van));
     QTest::qWait(700);
-    EXPECT_EQ(window.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
     EXPECT_EQ(settings.DataPath, car);
     dialog.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == "Big Van \u2014 Fillora"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.windowTitle() == "Big Van \u2014 Fillora"; }));
     EXPECT_EQ(Stored().DataPath, van);
 }
 
@@ -47,17 +47,17 @@ TEST_F(HandedLogTest, whatNoCommandLineWouldOpenIsIgnored) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     WriteLog("Van.flra", {});
     settings.DataPath = car;
-    MainScreen& window = Make();
-    window.Open();
+    MainScreen& screen = Make();
+    screen.Open();
     const QByteArray ignored[] = {
         "Van.flra",                               // relative: whose folder?
         Bytes(registry.dir().path().string()),    // a folder
         Bytes(registry.dir().file("Gone.flra")),  // nothing there
         "/" + QByteArray(300, 'a') + ".flra",     // longer than any path
     };
-    for (const QByteArray& path : ignored) OpenHandedLog(window, path);
+    for (const QByteArray& path : ignored) OpenHandedLog(screen, path);
     QTest::qWait(400);
-    EXPECT_EQ(window.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
     EXPECT_EQ(settings.DataPath, car);
     EXPECT_EQ(Stored().DataPath, car);
 }
@@ -67,10 +67,10 @@ TEST_F(HandedLogTest, aFileThatIsNoLogLeavesTheWindowUnnamed) {
     const std::string notes = registry.dir().file("notes.txt");
     test::WriteBytes(notes, {0x6e, 0x6f, 0x74, 0x65});
     settings.DataPath = car;
-    MainScreen& window = Make();
-    window.Open();
-    OpenHandedLog(window, Bytes(notes));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == "Fillora"; }));
+    MainScreen& screen = Make();
+    screen.Open();
+    OpenHandedLog(screen, Bytes(notes));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.windowTitle() == "Fillora"; }));
 }
 
 }  // namespace

@@ -54,14 +54,14 @@ TEST_F(ScreenGeometryTest, theWindowAndItsDialogsFitTheScreenWhateverTheLogHolds
                  {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1e254, 20, true),
                   Fill(2005, 3, 15, 1e254 + 1e240, 15, true)});
     settings.AutoResize = 1;
-    MainScreen& mainScreen = Make(ProgramHooks());
-    mainScreen.Open();
-    const QRect area = AvailableArea(&mainScreen);
+    MainScreen& screen = Make(ProgramHooks());
+    screen.Open();
+    const QRect area = AvailableArea(&screen);
     ASSERT_FALSE(area.isEmpty());
-    EXPECT_TRUE(OnScreen(&mainScreen));
-    EXPECT_LE(mainScreen.minimumSizeHint().width(), area.width());
-    EXPECT_LE(mainScreen.minimumSizeHint().height(), area.height());
-    EXPECT_TRUE(InsideItsWindow(FindControl(&mainScreen, kMenuBarButton)));
+    EXPECT_TRUE(OnScreen(&screen));
+    EXPECT_LE(screen.minimumSizeHint().width(), area.width());
+    EXPECT_LE(screen.minimumSizeHint().height(), area.height());
+    EXPECT_TRUE(InsideItsWindow(FindControl(&screen, kMenuBarButton)));
     // The huge figure is cut short in its cell; the other columns stay in sight.
     QTreeView* list = List();
     for (int column = 1; column < kListColumns; ++column)
@@ -72,27 +72,27 @@ TEST_F(ScreenGeometryTest, theWindowAndItsDialogsFitTheScreenWhateverTheLogHolds
     {
         WhenModal entry([](QWidget* dialog) { ExpectFits(dialog, "entry"); },
                         test::LeftOpen::Cancel);
-        mainScreen.DispatchCommand(kCommandEnter);
+        screen.DispatchCommand(kCommandEnter);
     }
     list->setCurrentIndex(list->model()->index(2, 0));
     {
         WhenModal edit([](QWidget* dialog) { ExpectFits(dialog, "edit"); }, test::LeftOpen::Cancel);
-        mainScreen.DispatchCommand(kCommandEdit);
+        screen.DispatchCommand(kCommandEdit);
     }
     {
         WhenModal remove([](QWidget* dialog) { ExpectFits(dialog, "delete"); },
                          test::LeftOpen::Cancel);
-        mainScreen.DispatchCommand(kCommandDelete);
+        screen.DispatchCommand(kCommandDelete);
     }
     {
         WhenModal newLog([](QWidget* dialog) { ExpectFits(dialog, "new log"); },
                          test::LeftOpen::Cancel);
-        mainScreen.DispatchCommand(kCommandNewLog);
+        screen.DispatchCommand(kCommandNewLog);
     }
     {
         WhenModal sheet([](QWidget* dialog) { ExpectFits(dialog, "settings"); },
                         test::LeftOpen::Cancel);
-        mainScreen.DispatchCommand(kCommandSettings);
+        screen.DispatchCommand(kCommandSettings);
     }
 }
 
@@ -103,20 +103,20 @@ TEST_F(ScreenGeometryTest, theFirstLoadShowsTheLoadsPlaceholdersAndItsDialogOver
     settings.DataPath = WriteLog("Car.flra", records);
     settings.Progress = 1;
     ASSERT_TRUE(SaveSettings(settings));
-    MainScreen mainScreen(context, settings, {});
+    MainScreen screen(context, settings, {});
     QStringList seen;
     bool exposed = false, dialogOverWindow = false;
-    QObject::connect(
-        &mainScreen, &MainScreen::loadProgressReported, [&](qulonglong index, int, int, bool) {
-            if (index != 0) return;
-            for (int id : {kAverageUnit, kBestUnit, kNextFillUp})
-                seen << FindControlAs<QLabel>(&mainScreen, id)->text();
-            exposed = mainScreen.windowHandle() && mainScreen.windowHandle()->isExposed();
-            if (QWidget* dialog = FindControl(&mainScreen, kDialogProgress))
-                dialogOverWindow =
-                    mainScreen.frameGeometry().contains(dialog->frameGeometry().center());
-        });
-    mainScreen.Open();
+    QObject::connect(&screen, &MainScreen::loadProgressReported,
+                     [&](qulonglong index, int, int, bool) {
+                         if (index != 0) return;
+                         for (int id : {kAverageUnit, kBestUnit, kNextFillUp})
+                             seen << FindControlAs<QLabel>(&screen, id)->text();
+                         exposed = screen.windowHandle() && screen.windowHandle()->isExposed();
+                         if (QWidget* dialog = FindControl(&screen, kDialogProgress))
+                             dialogOverWindow =
+                                 screen.frameGeometry().contains(dialog->frameGeometry().center());
+                     });
+    screen.Open();
     EXPECT_EQ(seen, (QStringList{"km/L", "km/L", "------"}));
     EXPECT_TRUE(exposed);
     EXPECT_TRUE(dialogOverWindow);
@@ -141,8 +141,8 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
         context.mainScreenOpened = false;
         context.commandLinePath = c.commandLine;
         messages.seen.clear();
-        MainScreen& mainScreen = Make();
-        mainScreen.Open();
+        MainScreen& screen = Make();
+        screen.Open();
         ASSERT_EQ(messages.seen.size(), 1u) << c.what;
         EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.expected)) << c.what;
         EXPECT_EQ(messages.seen[0].caption, "Fillora");
@@ -157,15 +157,15 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
         chosen = notALog;
         return kDialogOk;
     };
-    MainScreen& mainScreen = Make(std::move(hooks));
-    mainScreen.Open();
+    MainScreen& screen = Make(std::move(hooks));
+    screen.Open();
     messages.seen.clear();
-    EXPECT_TRUE(mainScreen.OpenLogFromChooser());
+    EXPECT_TRUE(screen.OpenLogFromChooser());
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
     // A log that opens says nothing.
     messages.seen.clear();
-    EXPECT_TRUE(mainScreen.OpenLog(good));
+    EXPECT_TRUE(screen.OpenLog(good));
     EXPECT_TRUE(messages.seen.empty());
 }
 

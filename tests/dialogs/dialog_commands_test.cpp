@@ -27,9 +27,9 @@ protected:
                      MainScreenHooks hooks = ProgramHooks()) {
         log = WriteLog("Car.flra", records);
         settings.DataPath = log;
-        MainScreen& window = Make(std::move(hooks));
-        window.Open();
-        return window;
+        MainScreen& screen = Make(std::move(hooks));
+        screen.Open();
+        return screen;
     }
     static void Type(QWidget* dialog, int id, const QString& text) {
         auto* field = FindControlAs<QLineEdit>(dialog, id);
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(DialogCommandsTest, editAndDeleteWithoutASelectionOnlySaySo) {
-    MainScreen& window = Open({});
+    MainScreen& screen = Open({});
     // Should a dialog open all the same, close it so the test ends and fails.
     bool dialogOpened = false;
     QTimer guard;
@@ -55,7 +55,7 @@ TEST_F(DialogCommandsTest, editAndDeleteWithoutASelectionOnlySaySo) {
     guard.start(5);
     for (int command : {kCommandEdit, kCommandDelete}) {
         messages.seen.clear();
-        window.DispatchCommand(command);
+        screen.DispatchCommand(command);
         ASSERT_EQ(messages.seen.size(), 1u) << command;
         EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
         EXPECT_EQ(messages.seen[0].caption, "Fillora");
@@ -64,14 +64,14 @@ TEST_F(DialogCommandsTest, editAndDeleteWithoutASelectionOnlySaySo) {
 }
 
 TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
-    MainScreen& window = Open(test::WorkedExample());
+    MainScreen& screen = Open(test::WorkedExample());
     {
         WhenModal step([&](QWidget* dialog) {
             Type(dialog, 1041, "1700");
             Type(dialog, 1042, "30");
             Tap(dialog, 1);
         });
-        window.DispatchCommand(kCommandEnter);
+        screen.DispatchCommand(kCommandEnter);
     }
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0", "1700.0"}));
 
@@ -85,7 +85,7 @@ TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
             Type(dialog, 1041, "1600");
             Tap(dialog, 1);
         });
-        window.DispatchCommand(kCommandEdit);
+        screen.DispatchCommand(kCommandEdit);
     }
     EXPECT_EQ(Column(1), QStringList({"1300.0", "1500.0", "1600.0", "1700.0"}));
     ASSERT_EQ(messages.seen.size(), 1u);
@@ -95,10 +95,10 @@ TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
 TEST_F(DialogCommandsTest, deleteAfterSortingByDateDescendingRemovesTheSelectedRowsRecord) {
     // Two-digit days of one month sort by their text in date order whatever
     // the locale's short format.
-    MainScreen& window = Open({Fill(2005, 3, 13, 1000, 40, true), Fill(2005, 3, 11, 1300, 20, true),
+    MainScreen& screen = Open({Fill(2005, 3, 13, 1000, 40, true), Fill(2005, 3, 11, 1300, 20, true),
                                Fill(2005, 3, 12, 1500, 15, true)});
-    window.SortListByColumn(0);
-    window.SortListByColumn(0);  // descending: 13th (record 0), 12th (record 2), 11th (record 1)
+    screen.SortListByColumn(0);
+    screen.SortListByColumn(0);  // descending: 13th (record 0), 12th (record 2), 11th (record 1)
     ASSERT_EQ(Column(1), QStringList({"1000.0", "1500.0", "1300.0"}));
     List()->setCurrentIndex(List()->model()->index(1, 0));
     WhenModal step([&](QWidget* dialog) {
@@ -107,19 +107,19 @@ TEST_F(DialogCommandsTest, deleteAfterSortingByDateDescendingRemovesTheSelectedR
         EXPECT_EQ(FindControlAs<QLabel>(dialog, 1063)->text(), "1500.0");
         Tap(dialog, 1);
     });
-    window.DispatchCommand(kCommandDelete);
+    screen.DispatchCommand(kCommandDelete);
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0"}));
     EXPECT_EQ(CountRecords(log), 2u);
 }
 
 TEST_F(DialogCommandsTest, aDeleteRefusedForAChangedLogRemovesNothingAndShowsTheLogAsItIs) {
-    MainScreen& window = Open(test::WorkedExample());
+    MainScreen& screen = Open(test::WorkedExample());
     List()->setCurrentIndex(List()->model()->index(1, 0));
     WhenModal step([&](QWidget* dialog) {
         ASSERT_TRUE(InsertRecord(log, -1, Fill(2005, 2, 20, 900, 30, true)));
         Tap(dialog, 1);
     });
-    window.DispatchCommand(kCommandDelete);
+    screen.DispatchCommand(kCommandDelete);
     EXPECT_EQ(CountRecords(log), 4u);
     EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
     ASSERT_EQ(messages.seen.size(), 1u);
@@ -131,20 +131,20 @@ TEST_F(DialogCommandsTest, aLogRewrittenBetweenTheConfirmationAndTheDeletionLose
     // and before the screen deletes: record 1 is then the fill-up at 1000,
     // which the user never saw. Only the store's check can still catch it.
     MainScreenHooks hooks = ProgramHooks();
-    hooks.deleteDialog = [confirm = hooks.deleteDialog, this](MainScreen& window, int index,
+    hooks.deleteDialog = [confirm = hooks.deleteDialog, this](MainScreen& screen, int index,
                                                               FillUpRecord& shown) {
-        const int result = confirm(window, index, shown);
+        const int result = confirm(screen, index, shown);
         EXPECT_EQ(result, kDialogOk);
         EXPECT_TRUE(InsertRecord(log, -1, Fill(2005, 2, 20, 900, 30, true)));
         return result;
     };
-    MainScreen& window = Open(test::WorkedExample(), std::move(hooks));
+    MainScreen& screen = Open(test::WorkedExample(), std::move(hooks));
     List()->setCurrentIndex(List()->model()->index(1, 0));  // 1300, record 1
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(FindControlAs<QLabel>(dialog, 1063)->text(), "1300.0");
         Tap(dialog, 1);
     });
-    window.DispatchCommand(kCommandDelete);
+    screen.DispatchCommand(kCommandDelete);
     EXPECT_EQ(Column(1), QStringList({"900.0", "1000.0", "1300.0", "1500.0"}));
     EXPECT_EQ(CountRecords(log), 4u);
     ASSERT_EQ(messages.seen.size(), 1u);
@@ -154,14 +154,14 @@ TEST_F(DialogCommandsTest, aLogRewrittenBetweenTheConfirmationAndTheDeletionLose
 }
 
 TEST_F(DialogCommandsTest, aDeletionThatFailsSaysWhyAndLeavesTheLogAsItWas) {
-    MainScreen& window = Open(test::WorkedExample());
+    MainScreen& screen = Open(test::WorkedExample());
     // A copy left by a deletion that broke off blocks every later one in the folder.
     const std::string leftover = registry.dir().file(kDeletionCopyName);
     test::WriteBytes(leftover, {1, 2, 3});
     const auto before = test::ReadBytes(log);
     List()->setCurrentIndex(List()->model()->index(1, 0));
     WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
-    window.DispatchCommand(kCommandDelete);
+    screen.DispatchCommand(kCommandDelete);
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].caption, "Fillora");
     EXPECT_TRUE(messages.seen[0].text.startsWith("이 항목을 지우지 않았습니다."))
@@ -173,7 +173,7 @@ TEST_F(DialogCommandsTest, aDeletionThatFailsSaysWhyAndLeavesTheLogAsItWas) {
 }
 
 TEST_F(DialogCommandsTest, aReadOnlyLogStaysAsItIsAndEveryChangeSaysWhy) {
-    MainScreen& window = Open(test::WorkedExample());
+    MainScreen& screen = Open(test::WorkedExample());
     ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
     const auto before = test::ReadBytes(log);
     const auto saysReadOnly = [&](const char* start) {
@@ -191,13 +191,13 @@ TEST_F(DialogCommandsTest, aReadOnlyLogStaysAsItIsAndEveryChangeSaysWhy) {
             Tap(dialog, 1);
             Tap(dialog, 2);  // the entry stays open after the failure; the user gives up
         });
-        window.DispatchCommand(kCommandEnter);
+        screen.DispatchCommand(kCommandEnter);
     }
     saysReadOnly("저장하지 못했습니다.");
     List()->setCurrentIndex(List()->model()->index(1, 0));
     {
         WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
-        window.DispatchCommand(kCommandDelete);
+        screen.DispatchCommand(kCommandDelete);
     }
     saysReadOnly("이 항목을 지우지 않았습니다.");
     EXPECT_EQ(test::ReadBytes(log), before);
@@ -205,12 +205,12 @@ TEST_F(DialogCommandsTest, aReadOnlyLogStaysAsItIsAndEveryChangeSaysWhy) {
 }
 
 TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
-    MainScreen& window = Open(test::WorkedExample());
+    MainScreen& screen = Open(test::WorkedExample());
     WhenModal step([&](QWidget* dialog) {
         Type(dialog, 1021, "Van");
         Tap(dialog, 1);
     });
-    window.DispatchCommand(kCommandNewLog);
+    screen.DispatchCommand(kCommandNewLog);
     const std::string van = registry.dir().file("Van.flra");
     EXPECT_EQ(settings.DataPath, van);
     EXPECT_EQ(Stored().DataPath, van);
@@ -220,13 +220,13 @@ TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
 
 TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItself) {
     context.programFolder = QString::fromStdString(registry.dir().path().string() + "/");
-    MainScreen& window = Make(ProgramHooks());
+    MainScreen& screen = Make(ProgramHooks());
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "new car");
         Type(dialog, 1021, "Car");
         Tap(dialog, 1);
     });
-    window.Open();
+    screen.Open();
     EXPECT_EQ(settings.DataPath, registry.dir().file("Car.flra"));
     EXPECT_TRUE(Enabled(kCommandEnter));
     EXPECT_TRUE(Enabled(kListView));

@@ -53,9 +53,9 @@ protected:
         return made;
     }
     // Shortcuts reach the active window only; a dialog that was open may have left none active.
-    static void Activate(MainScreen& window) {
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    static void Activate(MainScreen& screen) {
+        screen.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
     }
     void Select(int row) {
         List()->setCurrentIndex(List()->model()->index(row, 0));
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
-    MainScreen& window = MakeRecording();
+    MainScreen& screen = MakeRecording();
     Select(1);
     const int tag = Tag(1);
     const struct {
@@ -85,7 +85,7 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
     };
     for (const auto& k : keys) {
         calls.clear();
-        Activate(window);
+        Activate(screen);
         List()->setFocus();
         QTest::keySequence(List(), k.key);
         EXPECT_EQ(calls, std::vector<std::string>{k.call}) << k.key.toString().toStdString();
@@ -94,15 +94,15 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
 
     // A double-click on a row edits it.
     calls.clear();
-    Activate(window);
+    Activate(screen);
     const QRect cell = List()->visualRect(List()->model()->index(2, 0));
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(calls, std::vector<std::string>{"fillUp " + std::to_string(Tag(2))});
 
     // The menus show the keys.
-    auto* bar = FindControlAs<QToolButton>(&window, kMenuBarButton);
-    QMenu* list = CreateCommandMenu(kMenuList, &window, {});
+    auto* bar = FindControlAs<QToolButton>(&screen, kMenuBarButton);
+    QMenu* list = CreateCommandMenu(kMenuList, &screen, {});
     for (QMenu* menu : {bar->menu(), list}) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
@@ -114,20 +114,20 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
     delete list;
 
     // Ctrl+G switches to the graph and back, as the switch does.
-    Activate(window);
-    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_G));
-    EXPECT_TRUE(window.State().graphMode);
-    EXPECT_TRUE(FindControlAs<QAbstractButton>(&window, kCommandViewSwitch)->isChecked());
+    Activate(screen);
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(screen.State().graphMode);
+    EXPECT_TRUE(FindControlAs<QAbstractButton>(&screen, kCommandViewSwitch)->isChecked());
     // In the graph the rows are out of sight: keys that act on them do nothing.
     calls.clear();
-    QTest::keySequence(&window, QKeySequence(Qt::Key_Delete));
+    QTest::keySequence(&screen, QKeySequence(Qt::Key_Delete));
     EXPECT_TRUE(calls.empty());
-    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_G));
-    EXPECT_FALSE(window.State().graphMode);
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_FALSE(screen.State().graphMode);
 
     // Ctrl+Q leaves as "종료" does.
-    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }, 5000));
 }
 
 TEST_F(KeyboardTest, withoutALogTheKeysOfTheLogsCommandsDoNothing) {
@@ -136,29 +136,29 @@ TEST_F(KeyboardTest, withoutALogTheKeysOfTheLogsCommandsDoNothing) {
         return calls.push_back("fillUp"), kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen&) { return kDialogCancel; };
-    MainScreen& window = Make(std::move(hooks));
-    window.Open();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_N));
-    QTest::keySequence(&window, QKeySequence(Qt::Key_Delete));
+    MainScreen& screen = Make(std::move(hooks));
+    screen.Open();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_N));
+    QTest::keySequence(&screen, QKeySequence(Qt::Key_Delete));
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(KeyboardTest, afterASortTheSelectedRowIsInSightAndWithoutOneTheTop) {
-    MainScreen& window = MakeRecording(200);
-    window.resize(420, 400);
+    MainScreen& screen = MakeRecording(200);
+    screen.resize(420, 400);
     QTest::qWait(50);
     const auto inSight = [this](int row) {
         const QRect place = List()->visualRect(List()->model()->index(row, 0));
         return List()->viewport()->rect().intersects(place);
     };
     // Oldest first, then newest first: the selected oldest row goes to the bottom.
-    window.SortListByColumn(0);
+    screen.SortListByColumn(0);
     Select(0);
     const int tag = Tag(0);
-    window.SortListByColumn(0);
+    screen.SortListByColumn(0);
     int row = 0;
     while (Tag(row) != tag) ++row;
     EXPECT_GT(row, 100) << "the sort did not move the row";
@@ -166,7 +166,7 @@ TEST_F(KeyboardTest, afterASortTheSelectedRowIsInSightAndWithoutOneTheTop) {
 
     List()->clearSelection();
     List()->scrollTo(List()->model()->index(150, 0));
-    window.SortListByColumn(1);
+    screen.SortListByColumn(1);
     EXPECT_TRUE(inSight(0));
 }
 

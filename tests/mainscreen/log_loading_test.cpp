@@ -123,7 +123,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
                      Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
     const auto failingLoad = [&](const std::string& path) {
         test::ReadFailureAfter failure(2);
-        return screen->LoadLogIntoScreen(path);
+        return screen_->LoadLogIntoScreen(path);
     };
     const auto expectTwoRecordsShown = [&] {
         EXPECT_EQ(Column(1), QStringList({"5000.0", "5500.0"}));
@@ -398,9 +398,10 @@ TEST_F(LogLoadingTest, aChangedLogIsReadAgainBeforeTheCommandReturns) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
     settings.DataPath = path;
     MainScreenHooks hooks;
-    hooks.fillUpDialog = [&](MainScreen& shown, int index) {
+    hooks.fillUpDialog = [&](MainScreen& screen, int index) {
         EXPECT_EQ(index, -1);
-        EXPECT_TRUE(InsertRecord(shown.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
+        EXPECT_TRUE(
+            InsertRecord(screen.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
         return kDialogOk;
     };
     MainScreen& s = Make(hooks);
@@ -546,10 +547,10 @@ TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSh
     settings.DataPath = path;
     std::vector<std::string> calls;
     MainScreenHooks hooks;
-    hooks.settingsSheet = [&](MainScreen& shown) {
+    hooks.settingsSheet = [&](MainScreen& screen) {
         calls.push_back("sheet");
-        shown.Settings().Unit = 2;  // as a sheet that was left with OK
-        shown.Settings().DataLink = 1;
+        screen.Settings().Unit = 2;  // as a sheet that was left with OK
+        screen.Settings().DataLink = 1;
     };
     hooks.applyFileAssociation = [&](MainScreen&, std::uint32_t dataLink) {
         calls.push_back("association " + std::to_string(dataLink));

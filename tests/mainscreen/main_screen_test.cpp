@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
-    MainScreen* window = Make();
+    MainScreen* screen = Make();
     const struct {
         int id;
         const char* text;
@@ -61,33 +61,33 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
                   {kNextFillUp, "(next)"},      {kAverageConsumption, "---/100"},
                   {kBestConsumption, "---/100"}};
     for (const auto& l : labels) {
-        auto* label = FindControlAs<QLabel>(window, l.id);
+        auto* label = FindControlAs<QLabel>(screen, l.id);
         ASSERT_NE(label, nullptr) << l.id;
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.id;
     }
-    auto* group = FindControlAs<QGroupBox>(window, kSummaryGroup);
+    auto* group = FindControlAs<QGroupBox>(screen, kSummaryGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "mileage");
-    auto* enter = FindControlAs<QAbstractButton>(window, kCommandEnter);
-    auto* viewSwitch = FindControlAs<QAbstractButton>(window, kCommandViewSwitch);
-    auto* list = FindControlAs<QTreeView>(window, kListView);
-    auto* menu = FindControlAs<QToolButton>(window, kMenuBarButton);
+    auto* enter = FindControlAs<QAbstractButton>(screen, kCommandEnter);
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen, kCommandViewSwitch);
+    auto* list = FindControlAs<QTreeView>(screen, kListView);
+    auto* menu = FindControlAs<QToolButton>(screen, kMenuBarButton);
     ASSERT_TRUE(enter && viewSwitch && list && menu);
     EXPECT_EQ(enter->text(), "입력");
-    EXPECT_EQ(FindControlAs<QAbstractButton>(window, kCommandEdit)->text(), "편집");
-    EXPECT_EQ(FindControlAs<QAbstractButton>(window, kCommandDelete)->text(), "삭제");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen, kCommandEdit)->text(), "편집");
+    EXPECT_EQ(FindControlAs<QAbstractButton>(screen, kCommandDelete)->text(), "삭제");
     EXPECT_EQ(viewSwitch->text(), "그래프");
     EXPECT_EQ(menu->text(), "메뉴");
-    EXPECT_EQ(window->windowTitle(), "Fillora");
+    EXPECT_EQ(screen->windowTitle(), "Fillora");
     EXPECT_EQ(context.menuBar, menu->parentWidget());
 
     // Panel, buttons, list, bar from top to bottom; the list spans the width less 2 px a side.
     EXPECT_LT(group->geometry().bottom(), enter->geometry().top());
-    const QRect listPlace(list->mapTo(window, QPoint(0, 0)), list->size());
+    const QRect listPlace(list->mapTo(screen, QPoint(0, 0)), list->size());
     EXPECT_LT(enter->geometry().bottom(), listPlace.top());
-    EXPECT_LT(listPlace.bottom(), menu->mapTo(window, QPoint(0, 0)).y());
+    EXPECT_LT(listPlace.bottom(), menu->mapTo(screen, QPoint(0, 0)).y());
     EXPECT_EQ(listPlace.left(), 2);
-    EXPECT_EQ(list->width(), window->width() - 4);
+    EXPECT_EQ(list->width(), screen->width() - 4);
 
     // The list: full rows, one at a time, the five headers.
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -103,14 +103,14 @@ TEST_F(MainScreenTest, controlsStandInTheirOrderWithTheirTexts) {
                   Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
     for (int id : {kShowAverageLine, kShowBestLine})
-        EXPECT_FALSE(FindControl(window, id)->isVisible());
+        EXPECT_FALSE(FindControl(screen, id)->isVisible());
 }
 
 TEST_F(MainScreenTest, koreanTextsHaveRealGlyphs) {
-    MainScreen* window = Make();
+    MainScreen* screen = Make();
     for (int id :
          {kCommandEnter, kCommandEdit, kCommandDelete, kCommandViewSwitch, kMenuBarButton}) {
-        auto* button = FindControlAs<QAbstractButton>(window, id);
+        auto* button = FindControlAs<QAbstractButton>(screen, id);
         QTextLayout layout(button->text(), button->font());
         layout.beginLayout();
         layout.createLine();
@@ -127,25 +127,25 @@ TEST_F(MainScreenTest, koreanTextsHaveRealGlyphs) {
 }
 
 TEST_F(MainScreenTest, viewSwitchShowsOneSetOfControlsAndNamesTheOtherView) {
-    MainScreen* window = Make();
-    auto* viewSwitch = FindControlAs<QAbstractButton>(window, kCommandViewSwitch);
-    auto visible = [&](int id) { return FindControl(window, id)->isVisible(); };
+    MainScreen* screen = Make();
+    auto* viewSwitch = FindControlAs<QAbstractButton>(screen, kCommandViewSwitch);
+    auto visible = [&](int id) { return FindControl(screen, id)->isVisible(); };
 
     viewSwitch->click();
-    EXPECT_TRUE(window->State().graphMode);
+    EXPECT_TRUE(screen->State().graphMode);
     EXPECT_EQ(viewSwitch->text(), "LIST");
     for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
         EXPECT_FALSE(visible(id)) << id;
     for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_TRUE(visible(id)) << id;
-    EXPECT_TRUE(window->Graph()->isVisible());
+    EXPECT_TRUE(screen->Graph()->isVisible());
 
     viewSwitch->click();
-    EXPECT_FALSE(window->State().graphMode);
+    EXPECT_FALSE(screen->State().graphMode);
     EXPECT_EQ(viewSwitch->text(), "GRPH");
     for (int id : {kListView, kCommandEnter, kCommandEdit, kCommandDelete})
         EXPECT_TRUE(visible(id)) << id;
     for (int id : {kShowAverageLine, kShowBestLine}) EXPECT_FALSE(visible(id)) << id;
-    EXPECT_FALSE(window->Graph()->isVisible());
+    EXPECT_FALSE(screen->Graph()->isVisible());
 }
 
 TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNothing) {
@@ -153,14 +153,14 @@ TEST_F(MainScreenTest, editAndDeleteWithoutASelectionSayWhatIsMissingAndOpenNoth
     MainScreenHooks hooks;
     hooks.fillUpDialog = [&](MainScreen&, int) { return ++opened, kDialogCancel; };
     hooks.deleteDialog = [&](MainScreen&, int, FillUpRecord&) { return ++opened, kDialogCancel; };
-    MainScreen* window = Make(hooks);
+    MainScreen* screen = Make(hooks);
     for (int command : {kCommandEdit, kCommandDelete}) {
         messages.seen.clear();
-        FindControlAs<QAbstractButton>(window, command)->click();
+        FindControlAs<QAbstractButton>(screen, command)->click();
         ASSERT_EQ(messages.seen.size(), 1u) << command;
         EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
         EXPECT_EQ(messages.seen[0].caption, "Fillora");
-        EXPECT_EQ(messages.seen[0].parent, window);
+        EXPECT_EQ(messages.seen[0].parent, screen);
     }
     EXPECT_EQ(opened, 0);
 }
@@ -174,15 +174,15 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
     hooks.newLogDialog = [&](MainScreen&) { return calls.push_back({"newLog", 0}), kDialogCancel; };
     hooks.aboutBox = [&](MainScreen&) { calls.push_back({"about", 0}); };
     hooks.exportCsv = [&](MainScreen&, QString&) { return calls.push_back({"export", 0}), false; };
-    MainScreen* window = Make(hooks);
-    for (int command : {2, 30000, 40001}) window->DispatchCommand(command);
+    MainScreen* screen = Make(hooks);
+    for (int command : {2, 30000, 40001}) screen->DispatchCommand(command);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(screen->isVisible());
 
-    window->DispatchCommand(kCommandEnter);
-    window->DispatchCommand(kCommandNewLog);
-    window->DispatchCommand(kCommandAbout);
-    window->DispatchCommand(kCommandExportCsv);
+    screen->DispatchCommand(kCommandEnter);
+    screen->DispatchCommand(kCommandNewLog);
+    screen->DispatchCommand(kCommandAbout);
+    screen->DispatchCommand(kCommandExportCsv);
     const std::vector<std::pair<const char*, int>> expected = {
         {"fillUp", -1}, {"newLog", 0}, {"about", 0}, {"export", 0}};
     ASSERT_EQ(calls.size(), expected.size());
@@ -196,8 +196,8 @@ TEST_F(MainScreenTest, commandsReachTheirHooksAndUnknownNumbersDoNothing) {
 }
 
 TEST_F(MainScreenTest, rightClickOnTheListOpensMenu107AndItsItemRunsItsCommand) {
-    MainScreen* window = Make();
-    auto* list = FindControlAs<QTreeView>(window, kListView);
+    MainScreen* screen = Make();
+    auto* list = FindControlAs<QTreeView>(screen, kListView);
     int menuSeen = 0;
     ChooseInNextMenu(kCommandEdit, &menuSeen);
     const QPoint at = list->viewport()->rect().center();
@@ -209,8 +209,8 @@ TEST_F(MainScreenTest, rightClickOnTheListOpensMenu107AndItsItemRunsItsCommand) 
 }
 
 TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNot) {
-    MainScreen* window = Make();
-    QWidget* panelCaption = FindControl(window, kAverageDays);
+    MainScreen* screen = Make();
+    QWidget* panelCaption = FindControl(screen, kAverageDays);
     int menuSeen = 0;
 
     QTest::mouseClick(panelCaption, Qt::LeftButton);
@@ -221,20 +221,20 @@ TEST_F(MainScreenTest, pressAndHoldOnTheBackgroundOpensMenu106AndAPlainTapDoesNo
     QTest::mousePress(panelCaption, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen != 0; }, 5000));
     EXPECT_EQ(menuSeen, kMenuBackground);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));  // "종료"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));  // "종료"
 }
 
 TEST_F(MainScreenTest, theGraphsCheckBoxesSetItsReferenceLines) {
-    MainScreen* window = Make();
-    FindControlAs<QAbstractButton>(window, kCommandViewSwitch)->click();
-    EconomyGraph* graph = window->Graph();
+    MainScreen* screen = Make();
+    FindControlAs<QAbstractButton>(screen, kCommandViewSwitch)->click();
+    EconomyGraph* graph = screen->Graph();
     EXPECT_FALSE(graph->ShowAverageLine());
     EXPECT_FALSE(graph->ShowBestLine());
-    FindControlAs<QAbstractButton>(window, kShowAverageLine)->click();
-    FindControlAs<QAbstractButton>(window, kShowBestLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowBestLine)->click();
     EXPECT_TRUE(graph->ShowAverageLine());
     EXPECT_TRUE(graph->ShowBestLine());
-    FindControlAs<QAbstractButton>(window, kShowAverageLine)->click();
+    FindControlAs<QAbstractButton>(screen, kShowAverageLine)->click();
     EXPECT_FALSE(graph->ShowAverageLine());
     EXPECT_TRUE(graph->ShowBestLine());
 }
@@ -243,12 +243,12 @@ TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOp
     settings.DataPath = WriteLog(
         "Car.flra", {test::Fill(2005, 3, 1, 1000, 40, true), test::Fill(2005, 3, 8, 1100, 10, true),
                      test::Fill(2005, 3, 15, 1165, 10, true)});
-    MainScreen* window = Make();
-    window->Open();
-    FindControlAs<QAbstractButton>(window, kCommandViewSwitch)->click();
-    EconomyGraph* graph = window->Graph();
+    MainScreen* screen = Make();
+    screen->Open();
+    FindControlAs<QAbstractButton>(screen, kCommandViewSwitch)->click();
+    EconomyGraph* graph = screen->Graph();
     const GraphLayout& plot = graph->Layout();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     graph->repaint();
     const QPoint onPlot((plot.plotLeft + plot.plotRight) / 2, (plot.plotTop + plot.plotBottom) / 2);
     ASSERT_TRUE(PlotHitTest(plot, onPlot.x(), onPlot.y()));
@@ -286,8 +286,8 @@ TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOp
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
-    MainScreen* window = Make();
-    auto* button = FindControlAs<QToolButton>(window, kMenuBarButton);
+    MainScreen* screen = Make();
+    auto* button = FindControlAs<QToolButton>(screen, kMenuBarButton);
     ASSERT_NE(button->menu(), nullptr);
     QStringList items;
     for (QAction* a : button->menu()->actions()) items << (a->isSeparator() ? "-" : a->text());
@@ -296,14 +296,14 @@ TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
     int menuSeen = 0;
     ChooseInNextMenu(kCommandExit, &menuSeen);
     button->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));
 }
 
 TEST_F(MainScreenTest, ctrlQLeavesLikeExit) {
-    MainScreen* window = Make();
-    window->activateWindow();
-    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    MainScreen* screen = Make();
+    screen->activateWindow();
+    QTest::keyClick(screen, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 5000));
 }
 
 }  // namespace

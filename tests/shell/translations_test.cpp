@@ -89,12 +89,12 @@ protected:
 TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
     ASSERT_TRUE(loaded_) << "the English translation is not built into the program";
     settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
-    MainScreen& window = Make();
-    window.Open();
+    MainScreen& screen = Make();
+    screen.Open();
     EXPECT_EQ(Text(kCommandEnter), "New");
     EXPECT_EQ(Text(kMenuBarButton), "Menu");
     EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Odometer");
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
+    for (QWidget* widget : screen.findChildren<QWidget*>()) {
         if (!widget->isVisible()) continue;
         const bool text = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget);
         if (!text) continue;
