@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Sets everything up on a fresh machine (scripts/setup.sh), then runs every
-# test: each libFuzzer harness for a short fixed time, the Debian package's
-# build and check (scripts/package.sh), then the unit and shell tests through
-# CTest, first in the ordinary build and then all of them again in a Debug
-# build under AddressSanitizer and UndefinedBehaviorSanitizer (the debug-asan
+# Sets everything up on a fresh machine (scripts/setup.sh), checks that every
+# tracked C++ source follows .clang-format, then runs every test: each
+# libFuzzer harness for a short fixed time, the Debian package's build and
+# check (scripts/package.sh), then the unit and shell tests through CTest,
+# first in the ordinary build and then all of them again in a Debug build
+# under AddressSanitizer and UndefinedBehaviorSanitizer (the debug-asan
 # preset), where a memory error, undefined behaviour or a leak fails the test
 # that caused it.
 set -euo pipefail
@@ -15,6 +16,10 @@ cd "$(dirname "$0")/.."
 scripts/spdx.sh
 
 scripts/setup.sh
+
+# Every tracked C++ source follows .clang-format (scripts/check-format.sh --fix
+# formats them); setup has installed clang-format.
+scripts/check-format.sh
 
 FUZZ_SECONDS="${FILLORA_FUZZ_SECONDS:-20}"
 cmake --preset fuzz >/dev/null

@@ -279,7 +279,7 @@ The list is read again.</translation>
     </message>
     <message>
         <source>기록 파일의 경로가 너무 깁니다(259자까지).</source>
-        <translation>The log's path is too long (259 characters at most).</translation>
+        <translation>The log&apos;s path is too long (259 characters at most).</translation>
     </message>
     <message>
         <source>기록 파일(.flra)이 아닙니다.</source>
@@ -299,7 +299,7 @@ The list is read again.</translation>
     </message>
     <message>
         <source>기록 파일의 폴더에 새 파일을 만들 수 없습니다.</source>
-        <translation>No new file can be made in the log's folder.</translation>
+        <translation>No new file can be made in the log&apos;s folder.</translation>
     </message>
     <message>
         <source>다른 프로그램이 기록 파일을 쓰고 있습니다.</source>
@@ -308,7 +308,7 @@ The list is read again.</translation>
     <message>
         <source>기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.
 그 파일을 확인하고 지운 뒤 다시 하십시오.</source>
-        <translation>A deletion that did not finish left the file %1 in the log's folder.
+        <translation>A deletion that did not finish left the file %1 in the log&apos;s folder.
 Check that file, remove it, then try again.</translation>
     </message>
     <message>
@@ -321,7 +321,7 @@ Check that file, remove it, then try again.</translation>
     </message>
     <message>
         <source>항목 번호가 잘못되었습니다.</source>
-        <translation>The fill-up's number is wrong.</translation>
+        <translation>The fill-up&apos;s number is wrong.</translation>
     </message>
     <message>
         <source>디스크 공간이 부족합니다.</source>
@@ -370,6 +370,54 @@ Check that file, remove it, then try again.</translation>
     <message>
         <source>알 수 없는 오류가 생겼습니다.</source>
         <translation>An unknown error occurred.</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>소수점</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>주유 기록</source>
+        <translation>Fill-ups</translation>
+    </message>
+    <message>
+        <source>날짜, 총주행, 주행, 주유량, 연비. Enter로 편집, Delete로 삭제</source>
+        <translation>Date, odometer, trip, fuel, economy. Enter edits, Delete removes</translation>
+    </message>
+    <message>
+        <source>연비 그래프</source>
+        <translation>Economy graph</translation>
+    </message>
+    <message>
+        <source>최근 주유의 연비와 평균, 최고 연비 선</source>
+        <translation>Economy of the recent fill-ups, with the average and best lines</translation>
+    </message>
+    <message>
+        <source>평균 연비</source>
+        <translation>Average economy</translation>
+    </message>
+    <message>
+        <source>최고 연비</source>
+        <translation>Best economy</translation>
+    </message>
+    <message>
+        <source>평균 소비</source>
+        <translation>Average consumption</translation>
+    </message>
+    <message>
+        <source>최고 소비</source>
+        <translation>Best consumption</translation>
+    </message>
+    <message>
+        <source>평균 주유 간격</source>
+        <translation>Average days between fill-ups</translation>
+    </message>
+    <message>
+        <source>다음 주유 예정</source>
+        <translation>Next fill-up expected</translation>
     </message>
 </context>
 </TS>

@@ -212,6 +212,10 @@ private:
             const KeypadKey key = kKeypadLayout[i];
             auto* button = Numbered(new QPushButton(KeypadKeyText(key, decimalMark_), this),
                                     kFirstKeypadId + static_cast<int>(key));
+            if (key == KeypadKey::Backspace)
+                button->setAccessibleName(QCoreApplication::translate("fillora", "지우기"));
+            else if (key == KeypadKey::Point)
+                button->setAccessibleName(QCoreApplication::translate("fillora", "소수점"));
             // The keypad acts when a tap takes the focus from a field; the
             // keyboard's Tab never lands on it, so tabbing out of a field
             // types nothing. Enter stays with OK.

@@ -79,6 +79,7 @@ MainScreen::MainScreen(AppContext& context, AppSettings& settings, MainScreenHoo
     BuildControls();
     BuildMenuBar();
     BuildShortcuts();
+    NameForScreenReaders();
     resize(420, 620);
     KeepOnScreen(this);
 }

@@ -133,6 +133,9 @@ private:
     void BuildControls();
     void BuildMenuBar();
     void BuildShortcuts();  // main_screen_keys.cpp
+    // Names the list, the graph and the panel's figures for screen readers
+    // (main_screen_access.cpp); run again whenever the figures change.
+    void NameForScreenReaders();
     void RunKeyCommand(int command);
     void ShowCommandMenu(int resource, QPoint globalPos);
     void EditSelected();

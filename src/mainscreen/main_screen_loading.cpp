@@ -37,6 +37,7 @@ void MainScreen::ShowPanel() {
             label->setText(text);
         }
     }
+    NameForScreenReaders();
     // Wider figures get their room before anything is drawn, not at the next turn of the loop.
     if (QLayout* grid = FindControl(this, kSummaryGroup)->layout()) grid->activate();
     if (layout()) layout()->activate();

@@ -8,12 +8,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include "dialogs/fill_up_dialog.h"
 #include "mainscreen/screen_fixture.h"
+#include "settings/settings_sheet.h"
 #include "shell/translations.h"
 #include "stats/stats_fixture.h"
+#include "support/log_bytes.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -73,6 +78,23 @@ TEST(Translations, everyKoreanTextHasAnEnglishOneOfItsOwn) {
     EXPECT_GT(messages, 40);
 }
 
+// No visible button or label of `root` is narrower than its text needs,
+// and none shows a Korean text.
+void ExpectNothingClipped(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        QString shown;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            shown = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            shown = label->text();
+        else
+            continue;
+        EXPECT_FALSE(HasKorean(shown)) << shown.toStdString();
+        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << shown.toStdString();
+    }
+}
+
 // The screen in English, for one test.
 class EnglishScreenTest : public test::ScreenTest {
 protected:
@@ -94,16 +116,37 @@ TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
     EXPECT_EQ(Text(kCommandEnter), "New");
     EXPECT_EQ(Text(kMenuBarButton), "Menu");
     EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Odometer");
-    for (QWidget* widget : screen.findChildren<QWidget*>()) {
-        if (!widget->isVisible()) continue;
-        const bool text = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget);
-        if (!text) continue;
-        const QString shown = qobject_cast<QAbstractButton*>(widget)
-                                  ? qobject_cast<QAbstractButton*>(widget)->text()
-                                  : qobject_cast<QLabel*>(widget)->text();
-        EXPECT_FALSE(HasKorean(shown)) << shown.toStdString();
-        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << shown.toStdString();
+    ExpectNothingClipped(&screen);
+}
+
+TEST_F(EnglishScreenTest, theDialogsSpeakEnglishAndNoTextIsClipped) {
+    ASSERT_TRUE(loaded_);
+    test::WriteBytes(registry.dir().file("Car.flra"), test::LogBytes(test::WorkedExample()));
+    int checked = 0;
+    {
+        test::WhenModal step(
+            [&checked](QWidget* dialog) {
+                ++checked;
+                EXPECT_EQ(FindControlAs<QAbstractButton>(dialog, 1060)->text(), "Full tank");
+                ExpectNothingClipped(dialog);
+                test::Tap(dialog, 2);
+            },
+            test::LeftOpen::Cancel);
+        RunFillUpDialog(
+            {nullptr, QStringLiteral("Fillora"), registry.dir().file("Car.flra"), 0, -1});
     }
+    test::WhenModal step(
+        [&checked](QWidget* sheet) {
+            ++checked;
+            auto* tabs = sheet->findChild<QTabWidget*>();
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                ExpectNothingClipped(tabs->currentWidget());
+            }
+        },
+        test::LeftOpen::Cancel);
+    OpenSettingsSheet(nullptr, settings);
+    EXPECT_EQ(checked, 2);
 }
 
 }  // namespace
