@@ -275,7 +275,7 @@ TEST_F(LogLoadingTest, closingTheScreenAfterAHeaderSortReadsNoRowThatIsGone) {
                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2,
                              header->height() / 2));
     ASSERT_EQ(Column(3), QStringList({"15.00", "20.00", "40.00"}));
-    screen.reset();
+    screen_.reset();
 }
 
 TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStartsAscending) {
