@@ -31,7 +31,7 @@ TEST_PACKAGES=(
   git
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
   xdg-utils libglib2.0-bin
   bash-completion zsh fish groff-base appstream
   debhelper dpkg-dev fakeroot lintian

@@ -20,18 +20,6 @@ std::string_view VolumeUnitLabel(VolumeUnit unit) {
     return "";
 }
 
-std::string_view EconomyUnitSettingsLabel(EconomyUnit unit) {
-    switch (unit) {
-        case EconomyUnit::KmPerLitre:
-            return "km/L";
-        case EconomyUnit::MilesPerUsGallon:
-            return "mile/gallon (USA)";
-        case EconomyUnit::MilesPerUkGallon:
-            return "mile/gallon (UK)";
-    }
-    return "";
-}
-
 std::string_view EconomyLabel(std::int32_t unit) {
     return unit == 0 ? "km/L" : "mpg";
 }

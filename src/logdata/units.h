@@ -24,8 +24,6 @@ enum class EconomyUnit : std::int32_t {
 // Labels of the entry dialog's unit radios ("미터", "마일"; "리터", "갤론 (USA)", "갤론 (UK)").
 std::string_view DistanceUnitLabel(DistanceUnit unit);
 std::string_view VolumeUnitLabel(VolumeUnit unit);
-// The settings page's label of a display unit system ("km/L", "mile/gallon (USA)", ...).
-std::string_view EconomyUnitSettingsLabel(EconomyUnit unit);
 // "km/L" for 0, "mpg" for every other value.
 std::string_view EconomyLabel(std::int32_t unit);
 // "L/100km" for 0, "G/100M" for every other value.

@@ -13,10 +13,4 @@ std::string FormatLocaleShortDate(int year, int month, int day) {
     return QLocale::system().toString(date, QLocale::ShortFormat).toStdString();
 }
 
-std::string FormatIsoDate(int year, int month, int day) {
-    const QDate date(year, month, day);
-    if (!date.isValid()) return {};
-    return date.toString(Qt::ISODate).toStdString();
-}
-
 }  // namespace fillora

@@ -12,7 +12,4 @@ namespace fillora {
 // does not exist (month 13, day 0, ...).
 std::string FormatLocaleShortDate(int year, int month, int day);
 
-// ISO 8601 "YYYY-MM-DD"; "" when the date does not exist.
-std::string FormatIsoDate(int year, int month, int day);
-
 }  // namespace fillora

@@ -398,21 +398,6 @@ long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32
     });
 }
 
-long DeleteRegistryValue(const RegistryKey& key, std::string_view name) {
-    return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
-        RegistryKeyNode* node;
-        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
-        for (auto it = node->values.begin(); it != node->values.end(); ++it) {
-            if (RegistryNameEqual(it->name, name)) {
-                node->values.erase(it);
-                dirty = true;
-                return kRegOk;
-            }
-        }
-        return kRegErrorFileNotFound;
-    });
-}
-
 long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name) {
     if (!name) return kRegErrorInvalidParameter;
     return WithRegistry(false, [&](RegistryHive& hive, bool&) {

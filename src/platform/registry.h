@@ -74,9 +74,6 @@ long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint
 long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
                       const void* data, std::uint32_t length);
 
-// Removes value name; kRegErrorFileNotFound when there is none.
-long DeleteRegistryValue(const RegistryKey& key, std::string_view name);
-
 // The name of the index-th subkey, in a stable (ASCII case-blind name) order;
 // kRegErrorNoMoreItems past the last one.
 long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name);

@@ -274,8 +274,8 @@ void SortListRows(LogView& view, int key) {
                     (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
                     return false;
             }
-            const double key = NumericSortKey(rows[p], column);
-            return before(a.key, key) || (!before(key, a.key) && p >= a.runBefore);
+            const double rowKey = NumericSortKey(rows[p], column);
+            return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
         };
         // The run rows that go after `a`, walked down in memory order: they
         // are about to be moved anyway.

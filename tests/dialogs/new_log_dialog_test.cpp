@@ -69,11 +69,11 @@ TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
 
 TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
     // The log lives one level down, so "../" would land in the test's own folder.
-    const std::string folder = this->folder + "logs/";
-    fs::create_directory(folder);
-    settings.DataPath = folder + "Old.flra";
+    const std::string logs = folder + "logs/";
+    fs::create_directory(logs);
+    settings.DataPath = logs + "Old.flra";
     test::WriteBytes(settings.DataPath, {1, 2, 3});
-    fs::create_directory(folder + "sub");
+    fs::create_directory(logs + "sub");
     const struct {
         QString name;
         int error;
@@ -97,10 +97,10 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
         Tap(dialog, 2);
     });
     EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored, ""));
-    EXPECT_EQ(settings.DataPath, folder + "Old.flra");
-    EXPECT_EQ(test::ReadBytes(folder + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(fs::is_empty(folder + "sub"));
-    EXPECT_FALSE(fs::exists(this->folder + "Car.flra"));
+    EXPECT_EQ(settings.DataPath, logs + "Old.flra");
+    EXPECT_EQ(test::ReadBytes(logs + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(fs::is_empty(logs + "sub"));
+    EXPECT_FALSE(fs::exists(folder + "Car.flra"));
 }
 
 TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheProgramFolderOnlyIfThatIsWritable) {

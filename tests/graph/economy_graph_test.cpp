@@ -73,14 +73,14 @@ protected:
         return s;
     }
 
-    void Click(int id) { FindControlAs<QAbstractButton>(screen.get(), id)->click(); }
+    void Click(int id) { FindControlAs<QAbstractButton>(screen_.get(), id)->click(); }
 
     // The list's place on the screen, which the graph takes in graph mode.
     QRect Place() const {
-        const QWidget* place = screen->Graph()->parentWidget();
-        return QRect(place->mapTo(screen.get(), QPoint(0, 0)), place->size());
+        const QWidget* place = screen_->Graph()->parentWidget();
+        return QRect(place->mapTo(screen_.get(), QPoint(0, 0)), place->size());
     }
-    QPoint Offset() const { return screen->Graph()->mapTo(screen.get(), QPoint(0, 0)); }
+    QPoint Offset() const { return screen_->Graph()->mapTo(screen_.get(), QPoint(0, 0)); }
 
     // The plot as the graph computes it, in the screen's coordinates: the
     // list's place, inset, on the scale of the settings.
@@ -89,26 +89,26 @@ protected:
         GraphLayout plot;
         ComputePlotRect(plot, GraphRect{place.left(), place.top(), place.left() + place.width(),
                                         place.top() + place.height()});
-        plot.pointCount = screen->Settings().GrphViewPt;
-        plot.lowerBound = screen->Settings().GrphLower;
-        plot.upperBound = screen->Settings().GrphUpper;
+        plot.pointCount = screen_->Settings().GrphViewPt;
+        plot.lowerBound = screen_->Settings().GrphLower;
+        plot.upperBound = screen_->Settings().GrphUpper;
         return plot;
     }
 
     // The graph's drag state in the screen's coordinates; (0, 0) after a release.
     int LastReadoutX() const {
-        const int x = screen->Graph()->LastReadoutX();
+        const int x = screen_->Graph()->LastReadoutX();
         return x ? x + Offset().x() : 0;
     }
     int LastReadoutY() const {
-        const int y = screen->Graph()->LastReadoutY();
+        const int y = screen_->Graph()->LastReadoutY();
         return y ? y + Offset().y() : 0;
     }
 
     // The screen as drawn once pending layout changes (wider labels) are applied.
     QImage Grab() const {
         QCoreApplication::processEvents();
-        return screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // A mouse event at `at` on the screen, delivered as the window system
@@ -116,10 +116,10 @@ protected:
     // until the release.
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         if (type == QEvent::MouseButtonPress || !grabber) {
-            grabber = screen->childAt(at);
-            if (!grabber) grabber = screen.get();
+            grabber = screen_->childAt(at);
+            if (!grabber) grabber = screen_.get();
         }
-        const QPointF local(grabber->mapFrom(screen.get(), at));
+        const QPointF local(grabber->mapFrom(screen_.get(), at));
         QMouseEvent event(type, local, grabber->mapToGlobal(local), button, buttons,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(grabber, &event);
@@ -166,7 +166,7 @@ TEST_F(GraphScreenTest, graphTakesTheListsPlaceWithGridLabelsAndSeries) {
     // Labels: dark text right of the plot, just above the grid line of 6.
     int dark = 0;
     for (int y = ValueY(plot, 6) - 16; y < ValueY(plot, 6); ++y)
-        for (int x = plot.plotRight + 1; x < screen->width(); ++x)
+        for (int x = plot.plotRight + 1; x < screen_->width(); ++x)
             dark += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(dark, 0);
 
@@ -179,8 +179,8 @@ TEST_F(GraphScreenTest, referenceLinesFollowTheirBoxesAndSurviveReloadsAndViewSw
     OpenLog(FourEconomies());
     Click(kCommandViewSwitch);
     const GraphLayout plot = Plot();
-    const double average = GetAverageEconomy(screen->View().accumulator);
-    const double best = GetBestEconomy(screen->View().accumulator);
+    const double average = GetAverageEconomy(screen_->View().accumulator);
+    const double best = GetBestEconomy(screen_->View().accumulator);
     const int averageY = ValueY(plot, average);
     const int bestY = ValueY(plot, best);
     ASSERT_TRUE(plot.plotTop < averageY && averageY < plot.plotBottom) << average;
@@ -197,7 +197,7 @@ TEST_F(GraphScreenTest, referenceLinesFollowTheirBoxesAndSurviveReloadsAndViewSw
               plot.plotRight - plot.plotLeft - 10);
 
     // The flags stay through a reload and a round trip through the list.
-    SendReloadLog(screen.get());
+    SendReloadLog(screen_.get());
     Click(kCommandViewSwitch);
     Click(kCommandViewSwitch);
     image = Grab();
@@ -211,8 +211,8 @@ TEST_F(GraphScreenTest, referenceLinesFollowTheirBoxesAndSurviveReloadsAndViewSw
 
     // Ticked, but above the top of a scale of 0 to 6: no line anywhere.
     Click(kShowAverageLine);
-    screen->Settings().GrphUpper = 6;
-    SendReloadLog(screen.get());
+    screen_->Settings().GrphUpper = 6;
+    SendReloadLog(screen_.get());
     image = Grab();
     const GraphLayout low = Plot();
     ASSERT_LE(ValueY(low, average), low.plotTop);
@@ -226,7 +226,7 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
     const GraphLayout plot = Plot();
     const QImage clean = Grab();
     PaintCounter counter;
-    screen->Graph()->installEventFilter(&counter);
+    screen_->Graph()->installEventFilter(&counter);
     const auto settle = [] { QCoreApplication::processEvents(); };
     const int below = plot.plotBottom - 5;  // under the series and the box
 
@@ -305,7 +305,7 @@ TEST_F(GraphScreenTest, fewerThanTwoDistinctValuesDrawNothingAndTapsShowNothing)
         EXPECT_EQ(Grab(), before) << records.size();
         Release(inside);
         EXPECT_EQ(Grab(), before) << records.size();
-        screen.reset();
+        screen_.reset();
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(GraphScreenTest, thePlotFollowsTheWindowWhileTheListIsHidden) {
     OpenLog(FourEconomies());
     Click(kCommandViewSwitch);
     const GraphLayout before = Plot();
-    screen->resize(screen->width() + 120, screen->height() + 80);
+    screen_->resize(screen_->width() + 120, screen_->height() + 80);
     QCoreApplication::processEvents();
     const GraphLayout after = Plot();
     ASSERT_EQ(after.plotRight, before.plotRight + 120);
@@ -340,11 +340,11 @@ TEST_F(GraphScreenTest, thePlotFollowsTheWindowWhileTheListIsHidden) {
 
 TEST_F(GraphScreenTest, aGraphShownAfterTheWindowChangedSizeFillsTheListsNewPlace) {
     OpenLog(FourEconomies());
-    screen->resize(screen->width() + 120, screen->height() + 80);
+    screen_->resize(screen_->width() + 120, screen_->height() + 80);
     QCoreApplication::processEvents();
     Click(kCommandViewSwitch);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QRect(Offset(), screen->Graph()->size()), Place());
+    EXPECT_EQ(QRect(Offset(), screen_->Graph()->size()), Place());
     const GraphLayout plot = Plot();
     const int midY = (ValueY(plot, 4) + ValueY(plot, 5)) / 2;
     EXPECT_EQ(Grab().pixel(plot.plotRight, midY), kGraphGridColor);

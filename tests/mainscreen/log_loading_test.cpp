@@ -123,7 +123,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
                      Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
     const auto failingLoad = [&](const std::string& path) {
         test::ReadFailureAfter failure(2);
-        return screen->LoadLogIntoScreen(path);
+        return screen_->LoadLogIntoScreen(path);
     };
     const auto expectTwoRecordsShown = [&] {
         EXPECT_EQ(Column(1), QStringList({"5000.0", "5500.0"}));

@@ -42,20 +42,20 @@ protected:
     // and shows the screen.
     MainScreen& Make(MainScreenHooks hooks = {}) {
         EXPECT_TRUE(SaveSettings(settings));
-        screen = std::make_unique<MainScreen>(context, settings, std::move(hooks));
-        screen->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-        return *screen;
+        screen_ = std::make_unique<MainScreen>(context, settings, std::move(hooks));
+        screen_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen_.get()));
+        return *screen_;
     }
 
     QString Text(int id) const {
-        if (auto* label = FindControlAs<QLabel>(screen.get(), id)) return label->text();
-        if (auto* group = FindControlAs<QGroupBox>(screen.get(), id)) return group->title();
-        if (auto* button = FindControlAs<QAbstractButton>(screen.get(), id)) return button->text();
+        if (auto* label = FindControlAs<QLabel>(screen_.get(), id)) return label->text();
+        if (auto* group = FindControlAs<QGroupBox>(screen_.get(), id)) return group->title();
+        if (auto* button = FindControlAs<QAbstractButton>(screen_.get(), id)) return button->text();
         return "<no control>";
     }
-    bool Enabled(int id) const { return FindControl(screen.get(), id)->isEnabled(); }
-    QTreeView* List() const { return FindControlAs<QTreeView>(screen.get(), kListView); }
+    bool Enabled(int id) const { return FindControl(screen_.get(), id)->isEnabled(); }
+    QTreeView* List() const { return FindControlAs<QTreeView>(screen_.get(), kListView); }
     QString Cell(int row, int column) const {
         return List()->model()->index(row, column).data().toString();
     }
@@ -76,7 +76,7 @@ protected:
     AppContext context;
     AppSettings settings;
     MessageRecorder messages;
-    std::unique_ptr<MainScreen> screen;
+    std::unique_ptr<MainScreen> screen_;
 };
 
 }  // namespace fillora::test

@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"B", kRegBinary, Counting(30)},
             "\"B\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
             "  17,18,19,1a,1b,1c,1d"}),
-    [](const auto& info) {
+    [](const auto& tested) {
         std::string name;
-        for (const char* p = info.param.what; *p; ++p)
+        for (const char* p = tested.param.what; *p; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });

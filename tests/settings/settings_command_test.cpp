@@ -50,7 +50,7 @@ protected:
     // Runs "설정" with `drive` working the sheet; a sheet it left open is cancelled.
     void RunSettingsCommand(const std::function<void(QWidget*)>& drive) {
         test::WhenModal step(drive, test::LeftOpen::Cancel);
-        screen->DispatchCommand(kCommandSettings);
+        screen_->DispatchCommand(kCommandSettings);
     }
 
     // The screen with the sheet's wiring as the program has it.

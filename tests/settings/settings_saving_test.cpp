@@ -42,12 +42,12 @@ TEST_F(SettingsSavingTest, aFifoInPlaceOfTheRegistryIsNeverWaitedOnNorReplaced) 
     int newLogAsked = 0;
     MainScreenHooks hooks;
     hooks.newLogDialog = [&](MainScreen&) { return ++newLogAsked, kDialogCancel; };
-    screen = std::make_unique<MainScreen>(context, settings, std::move(hooks));
-    screen->Open();
+    screen_ = std::make_unique<MainScreen>(context, settings, std::move(hooks));
+    screen_->Open();
     EXPECT_EQ(newLogAsked, 0);
     EXPECT_EQ(List()->model()->rowCount(), 3) << "the log is shown all the same";
     EXPECT_EQ(settings.Unit, AppSettings{}.Unit) << "the settings take their defaults";
-    screen->close();
+    screen_->close();
     EXPECT_EQ(fifo.ReadersFreed(), 0) << "the program waited on the FIFO";
     EXPECT_TRUE(fifo.StillAFifo()) << "no save replaced it";
 }
