@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Sets everything up on a fresh machine (scripts/setup.sh), then runs every
-# test: each libFuzzer harness for a short fixed time, the Debian package's
-# build and check (scripts/package.sh), then the unit and shell tests through
-# CTest.
+# Sets everything up on a fresh machine (scripts/setup.sh), checks that every
+# tracked C++ source follows .clang-format, then runs every test: each
+# libFuzzer harness for a short fixed time, the Debian package's build and
+# check (scripts/package.sh), then the unit and shell tests through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,10 @@ cd "$(dirname "$0")/.."
 scripts/spdx.sh
 
 scripts/setup.sh
+
+# Every tracked C++ source follows .clang-format (scripts/check-format.sh --fix
+# formats them); setup has installed clang-format.
+scripts/check-format.sh
 
 FUZZ_SECONDS="${FILLORA_FUZZ_SECONDS:-20}"
 cmake --preset fuzz >/dev/null

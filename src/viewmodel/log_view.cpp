@@ -12,28 +12,38 @@ namespace fillora {
 std::string FormatFixed(double value, int decimals) {
     // Enough for the longest double in fixed notation (309 digits, sign, point, decimals).
     char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return std::string(text, result.ptr);
 }
 
 std::string FormatViewDate(const LogView& view, int year, int month, int day) {
-    return view.formatDate ? view.formatDate(year, month, day) : FormatIsoCalendarDate(year, month, day);
+    return view.formatDate ? view.formatDate(year, month, day)
+                           : FormatIsoCalendarDate(year, month, day);
 }
 
 std::string CellText(const LogView& view, const ListRow& row, int column) {
     switch (column) {
-        case 0: return FormatViewDate(view, row.year, row.month, row.day);
-        case 1: return FormatFixed(row.odometer, 1);
-        case 2: return row.tripText == TripText::Value ? FormatFixed(row.trip, 1) : "----";
-        case 3: return FormatFixed(row.fuel, 2);
+        case 0:
+            return FormatViewDate(view, row.year, row.month, row.day);
+        case 1:
+            return FormatFixed(row.odometer, 1);
+        case 2:
+            return row.tripText == TripText::Value ? FormatFixed(row.trip, 1) : "----";
+        case 3:
+            return FormatFixed(row.fuel, 2);
         case 4:
             switch (row.economyText) {
-                case EconomyText::Value: return FormatFixed(row.economy, 2);
-                case EconomyText::Dashes: return "----";
-                case EconomyText::Empty: return {};
+                case EconomyText::Value:
+                    return FormatFixed(row.economy, 2);
+                case EconomyText::Dashes:
+                    return "----";
+                case EconomyText::Empty:
+                    return {};
             }
             return {};
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -53,17 +63,23 @@ std::string PanelText(const LogView& view, int control) {
     const SummaryPanel& panel = view.panel;
     const EconomyAccumulator& acc = view.accumulator;
     switch (control) {
-        case kPanelCaption: return panel.caption;
+        case kPanelCaption:
+            return panel.caption;
         case kPanelAverageUnit:
         case kPanelBestUnit:
             return panel.labelUnit ? std::string(EconomyLabel(*panel.labelUnit)) : "(unit)";
-        case kPanelAverageEconomy: return panel.figuresShown ? FormatFixed(acc.averageEconomy, 2) : "0.00";
-        case kPanelBestEconomy: return panel.figuresShown ? FormatFixed(acc.bestEconomy, 2) : "0.00";
+        case kPanelAverageEconomy:
+            return panel.figuresShown ? FormatFixed(acc.averageEconomy, 2) : "0.00";
+        case kPanelBestEconomy:
+            return panel.figuresShown ? FormatFixed(acc.bestEconomy, 2) : "0.00";
         case kPanelAverageConsumption:
-            return panel.figuresShown ? WithConsumptionUnit(acc.averageConsumption, view.unit) : "---/100";
+            return panel.figuresShown ? WithConsumptionUnit(acc.averageConsumption, view.unit)
+                                      : "---/100";
         case kPanelBestConsumption:
-            return panel.figuresShown ? WithConsumptionUnit(acc.bestConsumption, view.unit) : "---/100";
-        case kPanelAverageDays: return panel.daysShown ? FormatFixed(panel.averageDays, 1) : "0.0";
+            return panel.figuresShown ? WithConsumptionUnit(acc.bestConsumption, view.unit)
+                                      : "---/100";
+        case kPanelAverageDays:
+            return panel.daysShown ? FormatFixed(panel.averageDays, 1) : "0.0";
         case kPanelNextDate: {
             if (!panel.daysShown) return panel.placeholdersSet ? "------" : "(next)";
             // A predicted date past the calendar's end cannot be formatted: the field is empty.
@@ -72,22 +88,32 @@ std::string PanelText(const LogView& view, int control) {
             const std::string date = FormatViewDate(view, next->year, next->month, next->day);
             return date.empty() ? std::string() : "Next -- " + date;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 std::string ColumnTitle(const LogView& view, int column) {
     switch (column) {
-        case 0: return "날짜";
-        case 1: return "총주행";
-        case 2: return "주행";
-        case 3: return "주유량";
-        case 4: return view.economyHeaderUnit ? std::string(EconomyLabel(*view.economyHeaderUnit)) : "Mileage";
-        default: return {};
+        case 0:
+            return "날짜";
+        case 1:
+            return "총주행";
+        case 2:
+            return "주행";
+        case 3:
+            return "주유량";
+        case 4:
+            return view.economyHeaderUnit ? std::string(EconomyLabel(*view.economyHeaderUnit))
+                                          : "Mileage";
+        default:
+            return {};
     }
 }
 
-void SetUnitLabels(LogView& view, std::int32_t unit) { view.panel.labelUnit = unit; }
+void SetUnitLabels(LogView& view, std::int32_t unit) {
+    view.panel.labelUnit = unit;
+}
 
 void ResetSummaryPanel(LogView& view) {
     SummaryPanel& panel = view.panel;

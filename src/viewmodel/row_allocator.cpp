@@ -25,6 +25,8 @@ void* AllocateRowMemory(std::size_t bytes) {
     return p;
 }
 
-void FreeRowMemory(void* memory) noexcept { std::free(memory); }
+void FreeRowMemory(void* memory) noexcept {
+    std::free(memory);
+}
 
 }  // namespace fillora::detail

@@ -28,7 +28,9 @@ struct RowAllocator {
     }
     void deallocate(T* p, std::size_t) noexcept { detail::FreeRowMemory(p); }
     template <typename U>
-    bool operator==(const RowAllocator<U>&) const noexcept { return true; }
+    bool operator==(const RowAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 }  // namespace fillora

@@ -16,8 +16,8 @@ EconomyHistory HistoryOf(int values) {
     EconomyHistory history;
     HistoryReset(history);
     for (int i = 1; i <= values; ++i)
-        HistoryAppend(history, i, static_cast<std::uint16_t>(2000 + i), static_cast<std::uint8_t>(i % 12 + 1),
-                      static_cast<std::uint8_t>(i % 28 + 1));
+        HistoryAppend(history, i, static_cast<std::uint16_t>(2000 + i),
+                      static_cast<std::uint8_t>(i % 12 + 1), static_cast<std::uint8_t>(i % 28 + 1));
     return history;
 }
 
@@ -77,7 +77,8 @@ TEST(EconomyHistory, ninetyNineValuesFitTheHundredthDropsTheOldest) {
     EXPECT_EQ(history.next, 0);
     EXPECT_EQ(HistoryNextSlot(history), 0);
     EXPECT_EQ(history.slots[0].value, 0.0);  // the end marker
-    for (int slot = 1; slot < kHistorySlots; ++slot) EXPECT_EQ(history.slots[slot].value, slot + 1.0);
+    for (int slot = 1; slot < kHistorySlots; ++slot)
+        EXPECT_EQ(history.slots[slot].value, slot + 1.0);
     EXPECT_EQ(history.slots[99].year, 2100);
     EXPECT_EQ(history.slots[99].month, 5);
     EXPECT_EQ(history.slots[99].day, 9);
@@ -104,22 +105,22 @@ TEST(EconomyHistory, keepsTheLast99OverManyLaps) {
 
 TEST(EconomyHistory, firstOfLastWalksBackFromNextAndWraps) {
     struct Case {
-        int values;   // appended to an empty history
-        int columns;  // n
-        int expected; // slot
+        int values;    // appended to an empty history
+        int columns;   // n
+        int expected;  // slot
     };
     const Case cases[] = {
-        {0, 24, 0},    // empty history
-        {10, 0, 0},    // no columns
-        {10, -5, 0},   // nonsense column count
-        {10, 24, 0},   // all fit: oldest
-        {24, 24, 0},   // exactly fit: oldest
-        {30, 24, 6},   // next 30, back 24
-        {99, 24, 75},  // next 99, back 24
-        {99, 100, 0},  // more columns than values: oldest
-        {100, 24, 76}, // next 0, back 24 wraps below 0 to 76
-        {110, 24, 86}, // next 10, back 24 wraps to 86
-        {110, 98, 12}, // next 10, back 98; oldest is 11, so slot 12 starts the last 98
+        {0, 24, 0},     // empty history
+        {10, 0, 0},     // no columns
+        {10, -5, 0},    // nonsense column count
+        {10, 24, 0},    // all fit: oldest
+        {24, 24, 0},    // exactly fit: oldest
+        {30, 24, 6},    // next 30, back 24
+        {99, 24, 75},   // next 99, back 24
+        {99, 100, 0},   // more columns than values: oldest
+        {100, 24, 76},  // next 0, back 24 wraps below 0 to 76
+        {110, 24, 86},  // next 10, back 24 wraps to 86
+        {110, 98, 12},  // next 10, back 98; oldest is 11, so slot 12 starts the last 98
     };
     for (const Case& c : cases) {
         EconomyHistory history = HistoryOf(c.values);
@@ -129,7 +130,9 @@ TEST(EconomyHistory, firstOfLastWalksBackFromNextAndWraps) {
         if (c.columns > 0 && count > 0) {
             // From there the walk forward meets exactly the most recent values.
             int walked = 0;
-            for (int slot = first; history.slots[slot].value != 0.0; slot = HistoryFollowingSlot(slot)) ++walked;
+            for (int slot = first; history.slots[slot].value != 0.0;
+                 slot = HistoryFollowingSlot(slot))
+                ++walked;
             EXPECT_EQ(walked, std::min(c.columns, count));
         }
     }
