@@ -419,5 +419,165 @@ Check that file, remove it, then try again.</translation>
         <source>다음 주유 예정</source>
         <translation>Next fill-up expected</translation>
     </message>
+    <message>
+        <source>가격</source>
+        <translation>prices</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>notes</translation>
+    </message>
+    <message>
+        <source>태그</source>
+        <translation>tags</translation>
+    </message>
+    <message>
+        <source>주유소</source>
+        <translation>stations</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>locations</translation>
+    </message>
+    <message>
+        <source>결제 수단</source>
+        <translation>payments</translation>
+    </message>
+    <message>
+        <source>정비 기록</source>
+        <translation>services</translation>
+    </message>
+    <message>
+        <source>기타 비용</source>
+        <translation>other costs</translation>
+    </message>
+    <message>
+        <source>운행 기록</source>
+        <translation>trips</translation>
+    </message>
+    <message>
+        <source>탱크 1</source>
+        <translation>Tank 1</translation>
+    </message>
+    <message>
+        <source>탱크 2</source>
+        <translation>Tank 2</translation>
+    </message>
+    <message>
+        <source>선택하세요</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>형식</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>차량</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>탱크</source>
+        <translation>Tank</translation>
+    </message>
+    <message>
+        <source>거리 단위</source>
+        <translation>Distance unit</translation>
+    </message>
+    <message>
+        <source>연료 단위</source>
+        <translation>Fuel unit</translation>
+    </message>
+    <message>
+        <source>날짜 형식</source>
+        <translation>Date format</translation>
+    </message>
+    <message>
+        <source>읽을 수 없는 행</source>
+        <translation>Unreadable rows</translation>
+    </message>
+    <message>
+        <source>이미 있는 기록</source>
+        <translation>Already in the log</translation>
+    </message>
+    <message>
+        <source>가져오지 않는 정보</source>
+        <translation>Not imported</translation>
+    </message>
+    <message>
+        <source>저장할 곳</source>
+        <translation>Saved to</translation>
+    </message>
+    <message>
+        <source>알 수 없음</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>%1건 (%2 ~ %3)</source>
+        <translation>%1 fill-ups (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>0건</source>
+        <translation>No fill-ups</translation>
+    </message>
+    <message>
+        <source>%1행: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>%1행은 가져오지 않습니다.
+</source>
+        <translation>%1 rows are not imported.
+</translation>
+    </message>
+    <message>
+        <source>%1건</source>
+        <translation>%1 fill-ups</translation>
+    </message>
+    <message>
+        <source>현재 기록 파일에 추가: </source>
+        <translation>Added to the current log: </translation>
+    </message>
+    <message>
+        <source>새 기록 파일: </source>
+        <translation>New log: </translation>
+    </message>
+    <message>
+        <source>가져올 탱크를 선택하세요.</source>
+        <translation>Choose the tank to import.</translation>
+    </message>
+    <message>
+        <source>파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.</source>
+        <translation>The file names no units. Choose the distance and fuel units.</translation>
+    </message>
+    <message>
+        <source>날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.</source>
+        <translation>The dates can be read two ways. Choose the date format.</translation>
+    </message>
+    <message>
+        <source>가져올 수 없습니다.
+</source>
+        <translation>Cannot import.
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;의 주유 기록을 현재 기록 파일에 추가할까요?</source>
+        <translation>Add the fill-ups of '%1' to the current log?</translation>
+    </message>
+    <message>
+        <source>가져오지 못했습니다.
+</source>
+        <translation>The import failed.
+</translation>
+    </message>
+    <message>
+        <source>파일을 읽을 수 없습니다.
+</source>
+        <translation>The file cannot be read.
+</translation>
+    </message>
 </context>
 </TS>

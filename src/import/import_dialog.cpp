@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/import_dialog.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <tuple>
 
@@ -25,13 +26,17 @@ namespace {
 
 QString LeftOutText(const std::string& kind) {
     static const std::pair<const char*, const char*> kNames[] = {
-        {"prices", "가격"},        {"notes", "메모"},
-        {"tags", "태그"},          {"stations", "주유소"},
-        {"locations", "위치"},     {"payments", "결제 수단"},
-        {"services", "정비 기록"}, {"other costs", "기타 비용"},
-        {"trips", "운행 기록"}};
+        {"prices", QT_TRANSLATE_NOOP("fillora", "가격")},
+        {"notes", QT_TRANSLATE_NOOP("fillora", "메모")},
+        {"tags", QT_TRANSLATE_NOOP("fillora", "태그")},
+        {"stations", QT_TRANSLATE_NOOP("fillora", "주유소")},
+        {"locations", QT_TRANSLATE_NOOP("fillora", "위치")},
+        {"payments", QT_TRANSLATE_NOOP("fillora", "결제 수단")},
+        {"services", QT_TRANSLATE_NOOP("fillora", "정비 기록")},
+        {"other costs", QT_TRANSLATE_NOOP("fillora", "기타 비용")},
+        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")}};
     for (const auto& [english, korean] : kNames)
-        if (kind == english) return QString::fromUtf8(korean);
+        if (kind == english) return QCoreApplication::translate("fillora", korean);
     return QString::fromStdString(kind);
 }
 
@@ -49,7 +54,7 @@ class ImportDialog : public QDialog {
 public:
     ImportDialog(const ImportDialogRequest& request, std::string bytes)
         : QDialog(request.parent), request_(request), bytes_(std::move(bytes)) {
-        setWindowTitle(QStringLiteral("가져오기"));
+        setWindowTitle(QCoreApplication::translate("fillora", "가져오기"));
         BuildControls();
         CoverParentWindow(this, request.parent);
         base_.read.baseName = ImportBaseName(request.filePath);
@@ -66,7 +71,7 @@ private:
 
     QComboBox* Combo(int id, std::initializer_list<const char*> items) {
         auto* combo = Numbered(new QComboBox(this), id);
-        for (const char* item : items) combo->addItem(QString::fromUtf8(item));
+        for (const char* item : items) combo->addItem(QCoreApplication::translate("fillora", item));
         connect(combo, &QComboBox::activated, this, [this] { Replan(); });
         return combo;
     }
@@ -75,13 +80,16 @@ private:
         format_ = Label(kImportFormat);
         vehicleLabel_ = Label(kImportVehicle + 1000);
         vehicle_ = Combo(kImportVehicle, {});
-        tank_ = Combo(kImportTank, {"탱크 1", "탱크 2"});
-        distance_ = Combo(kImportDistance, {"km", "마일"});
-        volume_ = Combo(kImportVolume, {"리터", "갤론 (USA)", "갤론 (UK)"});
+        tank_ = Combo(kImportTank, {QT_TRANSLATE_NOOP("fillora", "탱크 1"),
+                                    QT_TRANSLATE_NOOP("fillora", "탱크 2")});
+        distance_ = Combo(kImportDistance, {"km", QT_TRANSLATE_NOOP("fillora", "마일")});
+        volume_ = Combo(kImportVolume, {QT_TRANSLATE_NOOP("fillora", "리터"),
+                                        QT_TRANSLATE_NOOP("fillora", "갤론 (USA)"),
+                                        QT_TRANSLATE_NOOP("fillora", "갤론 (UK)")});
         dates_ = Combo(kImportDates, {});
         // Units and tanks start unchosen: the import never guesses them.
         for (QComboBox* c : {tank_, distance_, volume_}) {
-            c->setPlaceholderText(QStringLiteral("선택하세요"));
+            c->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
             c->setCurrentIndex(-1);
         }
         count_ = Label(kImportCount);
@@ -98,18 +106,18 @@ private:
         problem_->setStyleSheet(QStringLiteral("color: #b00000"));
 
         form_ = new QFormLayout;
-        form_->addRow(QStringLiteral("형식"), format_);
-        form_->addRow(QStringLiteral("차량"), vehicleLabel_);
-        form_->addRow(QStringLiteral("차량"), vehicle_);
-        form_->addRow(QStringLiteral("탱크"), tank_);
-        form_->addRow(QStringLiteral("거리 단위"), distance_);
-        form_->addRow(QStringLiteral("연료 단위"), volume_);
-        form_->addRow(QStringLiteral("날짜 형식"), dates_);
-        form_->addRow(QStringLiteral("주유 기록"), count_);
-        form_->addRow(QStringLiteral("읽을 수 없는 행"), badRows_);
-        form_->addRow(QStringLiteral("이미 있는 기록"), present_);
-        form_->addRow(QStringLiteral("가져오지 않는 정보"), leftOut_);
-        form_->addRow(QStringLiteral("저장할 곳"), target_);
+        form_->addRow(QCoreApplication::translate("fillora", "형식"), format_);
+        form_->addRow(QCoreApplication::translate("fillora", "차량"), vehicleLabel_);
+        form_->addRow(QCoreApplication::translate("fillora", "차량"), vehicle_);
+        form_->addRow(QCoreApplication::translate("fillora", "탱크"), tank_);
+        form_->addRow(QCoreApplication::translate("fillora", "거리 단위"), distance_);
+        form_->addRow(QCoreApplication::translate("fillora", "연료 단위"), volume_);
+        form_->addRow(QCoreApplication::translate("fillora", "날짜 형식"), dates_);
+        form_->addRow(QCoreApplication::translate("fillora", "주유 기록"), count_);
+        form_->addRow(QCoreApplication::translate("fillora", "읽을 수 없는 행"), badRows_);
+        form_->addRow(QCoreApplication::translate("fillora", "이미 있는 기록"), present_);
+        form_->addRow(QCoreApplication::translate("fillora", "가져오지 않는 정보"), leftOut_);
+        form_->addRow(QCoreApplication::translate("fillora", "저장할 곳"), target_);
 
         const OkCancelRow buttons = MakeOkCancelRow(this);
         ok_ = buttons.ok;
@@ -155,7 +163,8 @@ private:
         format_->setText(
             QString::fromUtf8(ImportFormatTitle(plan_.format).data(),
                               static_cast<int>(ImportFormatTitle(plan_.format).size())));
-        if (plan_.format == ImportFormat::Auto) format_->setText(QStringLiteral("알 수 없음"));
+        if (plan_.format == ImportFormat::Auto)
+            format_->setText(QCoreApplication::translate("fillora", "알 수 없음"));
 
         // The vehicles: a choice when there are several, the first chosen.
         if (vehicle_->count() == 0 && plan_.vehicles.size() > 1) {
@@ -174,7 +183,7 @@ private:
         if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
             for (const auto& p : plan_.dateFormatChoices)
                 dates_->addItem(QString::fromStdString(p));
-            dates_->setPlaceholderText(QStringLiteral("선택하세요"));
+            dates_->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
             dates_->setCurrentIndex(-1);
         }
         ShowRow(dates_, dates_->count() > 0);
@@ -185,29 +194,34 @@ private:
                 log->records.begin(), log->records.end(), [](const auto& a, const auto& b) {
                     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
                 });
-            count_->setText(QStringLiteral("%1건 (%2 ~ %3)")
+            count_->setText(QCoreApplication::translate("fillora", "%1건 (%2 ~ %3)")
                                 .arg(log->records.size())
                                 .arg(DateText(*first), DateText(*last)));
         } else {
-            count_->setText(QStringLiteral("0건"));
+            count_->setText(QCoreApplication::translate("fillora", "0건"));
         }
         QStringList bad;
         for (const auto& p : plan_.problems)
-            bad << QStringLiteral("%1행: %2").arg(p.line).arg(QString::fromStdString(p.reason));
-        badRows_->setPlainText(bad.isEmpty()
-                                   ? QStringLiteral("없음")
-                                   : QStringLiteral("%1행은 가져오지 않습니다.\n").arg(bad.size()) +
-                                         bad.join('\n'));
-        present_->setText(QStringLiteral("%1건").arg(log ? log->alreadyPresent : 0));
+            bad << QCoreApplication::translate("fillora", "%1행: %2")
+                       .arg(p.line)
+                       .arg(QString::fromStdString(p.reason));
+        badRows_->setPlainText(
+            bad.isEmpty() ? QCoreApplication::translate("fillora", "없음")
+                          : QCoreApplication::translate("fillora", "%1행은 가져오지 않습니다.\n")
+                                    .arg(bad.size()) +
+                                bad.join('\n'));
+        present_->setText(
+            QCoreApplication::translate("fillora", "%1건").arg(log ? log->alreadyPresent : 0));
         QStringList left;
         if (log)
             for (const auto& kind : log->leftOut) left << LeftOutText(kind);
-        leftOut_->setText(left.isEmpty() ? QStringLiteral("없음")
+        leftOut_->setText(left.isEmpty() ? QCoreApplication::translate("fillora", "없음")
                                          : left.join(QStringLiteral(", ")));
         if (log) {
-            target_->setText((intoCurrent_ ? QStringLiteral("현재 기록 파일에 추가: ")
-                                           : QStringLiteral("새 기록 파일: ")) +
-                             QFile::decodeName(QByteArray::fromStdString(log->path)));
+            target_->setText(
+                (intoCurrent_ ? QCoreApplication::translate("fillora", "현재 기록 파일에 추가: ")
+                              : QCoreApplication::translate("fillora", "새 기록 파일: ")) +
+                QFile::decodeName(QByteArray::fromStdString(log->path)));
         } else {
             target_->clear();
         }
@@ -215,13 +229,15 @@ private:
         // What still stops the import, the choices first.
         QString problem;
         if (plan_.tankOpen)
-            problem = QStringLiteral("가져올 탱크를 선택하세요.");
+            problem = QCoreApplication::translate("fillora", "가져올 탱크를 선택하세요.");
         else if (plan_.distanceUnitOpen || plan_.volumeUnitOpen || plan_.gallonsOpen)
-            problem = QStringLiteral("파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+            problem = QCoreApplication::translate(
+                "fillora", "파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
         else if (!plan_.dateFormatChoices.empty() && dates_->currentIndex() < 0)
-            problem = QStringLiteral("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
+            problem = QCoreApplication::translate(
+                "fillora", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         else if (!plan_.ok())
-            problem = QStringLiteral("가져올 수 없습니다.\n") +
+            problem = QCoreApplication::translate("fillora", "가져올 수 없습니다.\n") +
                       QString::fromStdString(plan_.errors.front());
         problem_->setText(problem);
         problem_->setVisible(!problem.isEmpty());
@@ -233,7 +249,8 @@ private:
         const PlannedLog& log = plan_.logs.front();
         if (intoCurrent_ &&
             ShowMessage(this,
-                        QStringLiteral("'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
+                        QCoreApplication::translate(
+                            "fillora", "'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
                             .arg(QString::fromStdString(log.vehicle)),
                         request_.title, QMessageBox::Question,
                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -241,7 +258,8 @@ private:
         const ImportOutcome outcome = CarryOutImport(plan_);
         if (!outcome.ok) {
             ShowMessage(this,
-                        QStringLiteral("가져오지 못했습니다.\n") + LogFailureText(outcome.status),
+                        QCoreApplication::translate("fillora", "가져오지 못했습니다.\n") +
+                            LogFailureText(outcome.status),
                         request_.title);
             return;
         }
@@ -271,7 +289,8 @@ bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) 
     std::string bytes, why;
     if (!ReadImportSource(request.filePath, bytes, why)) {
         ShowMessage(request.parent,
-                    QStringLiteral("파일을 읽을 수 없습니다.\n") + QString::fromStdString(why),
+                    QCoreApplication::translate("fillora", "파일을 읽을 수 없습니다.\n") +
+                        QString::fromStdString(why),
                     request.title);
         return false;
     }
