@@ -46,7 +46,8 @@ void TryPendingLog(QPointer<MainScreen> screen) {
     pending = PendingLog{};
     // Checked again: the file may have gone while the screen was busy.
     if (!FileExists(QFile::decodeName(path))) return;
-    screen->LoadLogIntoScreen(path.toStdString());
+    // As the chooser opens a log: one message says why when it cannot be read.
+    screen->OpenLog(path.toStdString());
     screen->ApplyViewMode(screen->State().graphMode);
 }
 

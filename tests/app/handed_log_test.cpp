@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// A log handed over by a second copy: shown as the chooser would show it, but
+// A log handed over by a second copy: shown as the chooser would show it (a
+// log that cannot be read is told in one message), but
 // never under a dialog still open on the log before; and checked as any log
 // named on the command line.
 #include <filesystem>
@@ -69,8 +70,12 @@ TEST_F(HandedLogTest, aFileThatIsNoLogLeavesTheWindowUnnamed) {
     settings.DataPath = car;
     MainScreen& screen = Make();
     screen.Open();
+    messages.seen.clear();
     OpenHandedLog(screen, Bytes(notes));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen.windowTitle() == "Fillora"; }));
+    // The user is told why, as when the chooser opens such a file.
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
 }
 
 }  // namespace
