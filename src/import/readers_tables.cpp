@@ -289,12 +289,12 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
     // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]"
     const HeaderColumns header(table, 0);
     std::optional<std::size_t> date, odometer, fuel, partial, full, missed;
-    std::string_view spec = builder.options().columns;
+    std::string_view mapping = builder.options().columns;
     bool ok = true;
-    while (!spec.empty()) {
-        const std::size_t comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+    while (!mapping.empty()) {
+        const std::size_t comma = mapping.find(',');
+        const std::string_view item = mapping.substr(0, comma);
+        mapping = comma == std::string_view::npos ? std::string_view() : mapping.substr(comma + 1);
         const std::size_t equals = item.find('=');
         const std::string key = Lowercase(TrimSpaces(item.substr(0, equals)));
         if (equals == std::string_view::npos || key.empty()) {
