@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include "appsettings/app_settings.h"
 #include "graph/economy_graph.h"
 #include "graph/graph_layout.h"
-#include "settings/app_settings.h"
 #include "stats/economy_history.h"
 
 namespace {

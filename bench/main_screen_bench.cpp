@@ -15,10 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <QTreeView>
 
+#include "appsettings/app_settings.h"
 #include "bench_logs.h"
 #include "logdata/fill_up_record.h"
 #include "mainscreen/main_screen.h"
-#include "settings/app_settings.h"
 #include "shell/app_context.h"
 
 namespace fillora {

@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "appsettings/settings_store.h"
 #include "bench_folder.h"
 #include "platform/registry.h"
 #include "platform/registry_file.h"
-#include "settings/settings_store.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "appsettings/settings_store.h"
 #include "import/fillora_csv.h"
 #include "platform/registry.h"
-#include "settings/settings_store.h"
 
 namespace fillora::cli {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "appsettings/app_settings.h"
 #include "commands.h"
-#include "settings/app_settings.h"
 
 namespace fillora::cli {
 

@@ -10,10 +10,10 @@
 #include <iostream>
 #include <memory>
 
+#include "appsettings/settings_store.h"
 #include "cli_support.h"
 #include "platform/desktop_association.h"
 #include "settings/file_type_registration.h"
-#include "settings/settings_store.h"
 
 namespace fillora::cli {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "appsettings/settings_store.h"
 #include "cli_support.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
-#include "settings/settings_store.h"
 
 namespace fillora::cli {
 namespace {

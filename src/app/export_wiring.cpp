@@ -6,9 +6,9 @@
 #include <QTreeView>
 
 #include "app/program_hooks.h"
+#include "appsettings/app_settings.h"
 #include "export/csv_export.h"
 #include "mainscreen/main_screen.h"
-#include "settings/app_settings.h"
 
 namespace fillora {
 

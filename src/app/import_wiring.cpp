@@ -2,10 +2,10 @@
 //
 // Plugs the import preview into the main screen's "가져오기" command (see program_hooks.h).
 #include "app/program_hooks.h"
+#include "appsettings/app_settings.h"
 #include "import/import_dialog.h"
 #include "logdata/split_path.h"
 #include "mainscreen/main_screen.h"
-#include "settings/app_settings.h"
 
 namespace fillora {
 

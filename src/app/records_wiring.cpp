@@ -5,11 +5,11 @@
 #include <QFile>
 
 #include "app/program_hooks.h"
+#include "appsettings/app_settings.h"
 #include "dialogs/delete_dialog.h"
 #include "dialogs/fill_up_dialog.h"
 #include "dialogs/new_log_dialog.h"
 #include "mainscreen/main_screen.h"
-#include "settings/app_settings.h"
 #include "shell/app_context.h"
 
 namespace fillora {

@@ -13,9 +13,9 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "logdata/new_log_file.h"
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
 #include "shell/dialog_layout.h"

@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "appsettings/app_settings.h"
 #include "platform/locale_date.h"
-#include "settings/app_settings.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
 #include "viewmodel/log_view.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "settings/app_settings.h"
+#include "appsettings/app_settings.h"
 #include "stats/economy_history.h"
 
 namespace fillora {

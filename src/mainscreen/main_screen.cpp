@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "graph/economy_graph.h"
 #include "logdata/log_store.h"
 #include "logdata/split_path.h"
@@ -34,8 +36,6 @@
 #include "platform/locale_date.h"
 #include "platform/registry.h"
 #include "resources/icons/program_icon.h"
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"

@@ -18,11 +18,11 @@
 
 #include <QWidget>
 
+#include "appsettings/app_settings.h"
 #include "logdata/log_status.h"
 #include "mainscreen/load_progress.h"
 #include "mainscreen/main_screen_hooks.h"
 #include "mainscreen/main_screen_state.h"
-#include "settings/app_settings.h"
 #include "shell/record_messages.h"
 #include "viewmodel/log_view.h"
 

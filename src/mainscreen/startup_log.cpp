@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "shell/app_context.h"
 
 namespace fillora {

@@ -2,10 +2,10 @@
 
 #include "settings/file_type_registration.h"
 
+#include "appsettings/settings_store.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
-#include "settings/settings_store.h"
 
 namespace fillora {
 

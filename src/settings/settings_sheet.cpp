@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "settings/app_settings.h"
+#include "appsettings/app_settings.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
 #include "shell/dialog_layout.h"

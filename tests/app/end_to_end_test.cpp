@@ -16,8 +16,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "support/temp_dir.h"
 
 // Last: Xlib defines macros (Status, Bool) that Qt's headers must not see.

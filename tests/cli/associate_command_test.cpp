@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "appsettings/settings_store.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
-#include "settings/settings_store.h"
 #include "support/private_registry.h"
 #include "support/run_cli.h"
 #include "support/run_program.h"

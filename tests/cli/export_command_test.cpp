@@ -10,7 +10,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "settings/settings_store.h"
+#include "appsettings/settings_store.h"
 #include "stats/stats_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "settings/settings_store.h"
+#include "appsettings/settings_store.h"
 #include "stats/stats_fixture.h"
 #include "support/private_registry.h"
 #include "support/run_program.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "dialogs/new_log_dialog.h"
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/app_settings.h"
+#include "appsettings/app_settings.h"
 #include "stats/economy_history.h"
 
 namespace fillora {

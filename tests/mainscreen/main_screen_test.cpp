@@ -17,13 +17,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "appsettings/app_settings.h"
 #include "graph/economy_graph.h"
 #include "graph/graph_layout.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
 #include "mainscreen/screen_fixture.h"
-#include "settings/app_settings.h"
 #include "shell/control_id.h"
 #include "shell/message_box.h"
 

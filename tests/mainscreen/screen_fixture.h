@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "appsettings/app_settings.h"
+#include "appsettings/settings_store.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
-#include "settings/app_settings.h"
-#include "settings/settings_store.h"
 #include "shell/app_context.h"
 #include "shell/control_id.h"
 #include "stats/stats_fixture.h"

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "settings/app_settings.h"
+#include "appsettings/app_settings.h"
 #include "shell/control_id.h"
 #include "support/modal_driver.h"
 

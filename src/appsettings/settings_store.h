@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "appsettings/app_settings.h"
 #include "platform/registry_file.h"
-#include "settings/app_settings.h"
 
 namespace fillora {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "settings/settings_store.h"
+#include "appsettings/settings_store.h"
 
 #include <algorithm>
 #include <optional>
