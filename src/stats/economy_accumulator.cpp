@@ -26,27 +26,61 @@ namespace {
 
 // The figures a record changes, but for the history: copied out of the view
 // for a run of records, they stay in registers instead of being stored and
-// read again for every record.
+// read again for every record. The averages show only as the last record
+// leaves them, so the divisions behind them are done once, when the figures
+// are stored, from what that record left.
 struct RunningFigures {
     EconomyAccumulator acc;
     bool figuresShown = false;
     bool daysShown = false;
     double averageDays = 0.0;
     double nextDayNumber = 0.0;
+    // The economy and consumption averages, once divided out.
+    bool averagesDue = false;
+    double averageSpan = 0.0;  // divided by acc.fuelSinceFirst as it was then
+    double averageFuel = 0.0;
+    // The average days between fill-ups and the predicted next date.
+    bool daysDue = false;
+    double daySpan = 0.0;  // over dayIntervals, added to lastDay
+    std::int32_t dayIntervals = 0;
+    double lastDay = 0.0;
 };
 
 RunningFigures FiguresOf(const LogView& view) {
     const SummaryPanel& panel = view.panel;
-    return {view.accumulator, panel.figuresShown, panel.daysShown, panel.averageDays,
-            panel.nextDayNumber};
+    RunningFigures figures;
+    figures.acc = view.accumulator;
+    figures.figuresShown = panel.figuresShown;
+    figures.daysShown = panel.daysShown;
+    figures.averageDays = panel.averageDays;
+    figures.nextDayNumber = panel.nextDayNumber;
+    return figures;
 }
 
 void StoreFigures(LogView& view, const RunningFigures& figures) {
     view.accumulator = figures.acc;
+    if (figures.averagesDue) {
+        EconomyAccumulator& acc = view.accumulator;
+        if (figures.averageSpan == 0.0) {
+            // Back at the first record's odometer: no distance to average over,
+            // so both figures read 0.00 ("none") rather than dividing by zero.
+            acc.averageEconomy = 0.0;
+            acc.averageConsumption = 0.0;
+        } else {
+            acc.averageEconomy = figures.averageSpan / figures.averageFuel;
+            acc.averageConsumption = figures.averageFuel * 100.0 / figures.averageSpan;
+        }
+    }
     view.panel.figuresShown = figures.figuresShown;
     view.panel.daysShown = figures.daysShown;
-    view.panel.averageDays = figures.averageDays;
-    view.panel.nextDayNumber = figures.nextDayNumber;
+    if (figures.daysDue) {
+        const double interval = figures.daySpan / figures.dayIntervals;
+        view.panel.averageDays = interval;
+        view.panel.nextDayNumber = figures.lastDay + interval;  // turned into a date when shown
+    } else {
+        view.panel.averageDays = figures.averageDays;
+        view.panel.nextDayNumber = figures.nextDayNumber;
+    }
 }
 
 // Everything AddFillUp does but keeping the row, which it leaves in `row`.
@@ -135,16 +169,9 @@ inline void Accumulate(RunningFigures& figures, EconomyHistory& history, std::in
         acc.fuelSinceFirst += fuel;
 
     if (acc.fuelSinceFirst != 0.0 && acc.firstOdometer != 0.0 && fuel != 0.0 && full) {
-        const double span = odometer - acc.firstOdometer - acc.missedDistance;
-        if (span == 0.0) {
-            // Back at the first record's odometer: no distance to average over,
-            // so both figures read 0.00 ("none") rather than dividing by zero.
-            acc.averageEconomy = 0.0;
-            acc.averageConsumption = 0.0;
-        } else {
-            acc.averageEconomy = span / acc.fuelSinceFirst;
-            acc.averageConsumption = acc.fuelSinceFirst * 100.0 / span;
-        }
+        figures.averagesDue = true;
+        figures.averageSpan = odometer - acc.firstOdometer - acc.missedDistance;
+        figures.averageFuel = acc.fuelSinceFirst;
     }
     figures.figuresShown = true;
 
@@ -157,10 +184,11 @@ inline void Accumulate(RunningFigures& figures, EconomyHistory& history, std::in
     // Dates without a day number (month 13, day 0, ...) leave the day figures alone.
     const std::int32_t intervals = n - acc.missedIntervals;
     if (n != 0 && intervals > 0 && acc.firstDateKnown && day && acc.firstDate < *day) {
-        const double interval = (*day - acc.firstDate - acc.missedDays) / intervals;
         figures.daysShown = true;
-        figures.averageDays = interval;
-        figures.nextDayNumber = *day + interval;  // turned into a date when shown
+        figures.daysDue = true;
+        figures.daySpan = *day - acc.firstDate - acc.missedDays;
+        figures.dayIntervals = intervals;
+        figures.lastDay = *day;
     }
 
     acc.previousOdometer = odometer;
