@@ -6,6 +6,7 @@
 
 #include "logdata/units.h"
 #include "stats/day_number.h"
+#include "viewmodel/list_sort.h"
 #include "viewmodel/log_view.h"
 
 namespace fillora {
@@ -208,13 +209,13 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     return 1;
 }
 
-void AddFillUps(LogView& view, std::span<const FillUpRecord> records) {
+void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* sort) {
     RunningFigures figures = FiguresOf(view);
     for (const FillUpRecord& record : records) {
         // Built aside and stored whole.
         ListRow row;
         Accumulate(figures, view.history, view.unit, record, row);
-        view.rows.push_back(row);
+        if (!sort || !sort->Places(view.rows, row)) view.rows.push_back(row);
     }
     StoreFigures(view, figures);
 }

@@ -14,6 +14,7 @@
 namespace fillora {
 
 struct LogView;
+class LoadSort;
 
 struct EconomyAccumulator {
     std::int32_t recordCount = 0;       // records added since the reset = the next record's index
@@ -48,8 +49,10 @@ void ResetAccumulator(EconomyAccumulator& accumulator);
 int AddFillUp(LogView& view, FillUpRecord record);
 
 // AddFillUp for each of `records` in turn, exactly, for a load's blocks of
-// records: the running figures stay out of memory between the records.
-void AddFillUps(LogView& view, std::span<const FillUpRecord> records);
+// records: the running figures stay out of memory between the records. With
+// `sort`, each row goes to the list through it (the sort that goes along with
+// a load, viewmodel/list_sort.h).
+void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* sort = nullptr);
 
 // AddFillUps without the list rows: the panel figures and the history alone,
 // for a summary of a log that keeps no row in memory.

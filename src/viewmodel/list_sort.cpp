@@ -74,20 +74,24 @@ int SortColumn(int key) {
 }
 
 // Sorts the whole list by the keys of every row: for a list mostly out of
-// order, such as one a header tap reverses. Gathering into a new list lets the
-// reads of a shuffled million-row list overlap, where following the
-// permutation's cycles in place waits for each one in turn.
+// order, such as one a header tap reverses. Rows with equal keys keep their
+// order, or with `tiesByTag` go in the order of their tags. Gathering into a
+// new list lets the reads of a shuffled million-row list overlap, where
+// following the permutation's cycles in place waits for each one in turn.
 template <typename Before>
-void SortAllRows(ListRows& rows, int column, const Before& before) {
+void SortAllRows(ListRows& rows, int column, const Before& before, bool tiesByTag = false) {
     struct Keyed {
         double key;
         std::uint32_t row;
+        std::int32_t tag;
     };
     std::vector<Keyed> keyed(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keyed[i] = {NumericSortKey(rows[i], column), static_cast<std::uint32_t>(i)};
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&before](const Keyed& x, const Keyed& y) { return before(x.key, y.key); });
+        keyed[i] = {NumericSortKey(rows[i], column), static_cast<std::uint32_t>(i),
+                    tiesByTag ? rows[i].recordIndex : 0};
+    std::stable_sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
+        return before(x.key, y.key) || (!before(y.key, x.key) && x.tag < y.tag);
+    });
     ListRows sorted;
     sorted.reserve(rows.size());
     for (const Keyed& k : keyed) sorted.push_back(rows[k.row]);
@@ -277,9 +281,11 @@ void SortListRows(LogView& view, int key) {
             const double rowKey = NumericSortKey(rows[p], column);
             return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
         };
-        // The run rows that go after `a`, walked down in memory order: they
-        // are about to be moved anyway.
+        // The run rows that go after `a`, walked down in memory order (they
+        // are about to be moved anyway) a stride at a time, then row by row.
+        constexpr std::size_t kStride = 16;
         std::size_t high = run;
+        while (high >= kStride && goesAfter(high - kStride)) high -= kStride;
         while (high > 0 && goesAfter(high - 1)) --high;
         const auto at = [&rows](std::size_t i) {
             return rows.begin() + static_cast<std::ptrdiff_t>(i);
@@ -288,6 +294,197 @@ void SortListRows(LogView& view, int key) {
         to -= run - high;
         run = high;
         rows[--to] = asideRows[a.row];
+    }
+}
+
+namespace {
+
+bool AscendingKey(double x, double y) {
+    return CompareNumericKeys(x, y) < 0;
+}
+
+constexpr int kOdometerColumn = 1;
+
+// Whether x goes before y: by key, then by tag (which is the file order).
+template <typename Entry>
+bool GoesBefore(const Entry& x, const Entry& y) {
+    const int c = CompareNumericKeys(x.key, y.key);
+    return c < 0 || (c == 0 && x.tag < y.tag);
+}
+
+}  // namespace
+
+LoadSort::LoadSort(std::size_t expectedRows)
+    : waitingFloor_(std::numeric_limits<double>::infinity()),
+      mostAside_(MostRowsOffTheRun(expectedRows)) {}
+
+bool LoadSort::AnyWaiting() const {
+    return inOrderNext_ < inOrder_.size() || !outOfOrder_.empty();
+}
+
+const LoadSort::Aside& LoadSort::FirstWaiting() const {
+    if (outOfOrder_.empty()) return inOrder_[inOrderNext_];
+    if (inOrderNext_ == inOrder_.size()) return outOfOrder_.front();
+    const Aside& a = inOrder_[inOrderNext_];
+    const Aside& b = outOfOrder_.front();
+    return GoesBefore(b, a) ? b : a;
+}
+
+void LoadSort::DropFirstWaiting() {
+    if (!outOfOrder_.empty() && (inOrderNext_ == inOrder_.size() ||
+                                 GoesBefore(outOfOrder_.front(), inOrder_[inOrderNext_]))) {
+        std::pop_heap(outOfOrder_.begin(), outOfOrder_.end(),
+                      [](const Aside& x, const Aside& y) { return GoesBefore(y, x); });
+        outOfOrder_.pop_back();
+    } else if (++inOrderNext_ == inOrder_.size()) {
+        inOrder_.clear();
+        inOrderNext_ = 0;
+    }
+}
+
+void LoadSort::UpdateFloor() {
+    // Below the floor an odometer's key is surely below the first waiting
+    // row's: a key is the odometer rounded to a tenth, so it lies within 0.05
+    // (and a rounding of the double) of the odometer.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (!AnyWaiting()) {
+        waitingFloor_ = kInfinity;
+        return;
+    }
+    const double key = FirstWaiting().key;
+    waitingFloor_ = std::isfinite(key) ? key - (0.1 + std::fabs(key) * 0x1p-40)
+                    : key < 0          ? -kInfinity
+                                       : kInfinity;  // +inf and NaN: only a key read decides
+}
+
+void LoadSort::Wait(const ListRow& row) {
+    const Aside entry{NumericSortKey(row, kOdometerColumn), row.recordIndex,
+                      static_cast<std::uint32_t>(kept_.size())};
+    kept_.push_back(row);
+    if (inOrderNext_ == inOrder_.size() || !GoesBefore(entry, inOrder_.back())) {
+        inOrder_.push_back(entry);
+    } else {
+        outOfOrder_.push_back(entry);
+        std::push_heap(outOfOrder_.begin(), outOfOrder_.end(),
+                       [](const Aside& x, const Aside& y) { return GoesBefore(y, x); });
+    }
+}
+
+void LoadSort::Settle(ListRows& rows) {
+    // rows[past] is the first row past the last kDepth: every row before it
+    // goes before every row waiting (or the row would have gone in before
+    // it), and the rows from it on are in order, so the waiting rows that go
+    // before it go in just before it.
+    const std::size_t size = rows.size();
+    const std::size_t past = size - kDepth;
+    const Aside frontier{NumericSortKey(rows[past], kOdometerColumn), rows[past].recordIndex, 0};
+    std::size_t due = 0;
+    std::array<std::uint32_t, kDepth> slots;
+    while (AnyWaiting() && GoesBefore(FirstWaiting(), frontier)) {
+        if (due == slots.size()) {
+            // More than fit in one go: the ones so far go in, then the rest.
+            rows.resize(size + due);
+            std::move_backward(rows.begin() + static_cast<std::ptrdiff_t>(past),
+                               rows.begin() + static_cast<std::ptrdiff_t>(size), rows.end());
+            for (std::size_t k = 0; k < due; ++k) rows[past + k] = kept_[slots[k]];
+            UpdateFloor();
+            Settle(rows);
+            return;
+        }
+        slots[due++] = FirstWaiting().slot;
+        DropFirstWaiting();
+    }
+    if (due != 0) {
+        rows.resize(size + due);
+        std::move_backward(rows.begin() + static_cast<std::ptrdiff_t>(past),
+                           rows.begin() + static_cast<std::ptrdiff_t>(size), rows.end());
+        for (std::size_t k = 0; k < due; ++k) rows[past + k] = kept_[slots[k]];
+    }
+    UpdateFloor();
+}
+
+void LoadSort::PlaceBelow(ListRows& rows, const ListRow& row) {
+    // Either this row reads low, or the list's last rows read high. When a
+    // few of the last rows are all that is above it, they wait; otherwise
+    // this row is merged in at the end. A NaN is in the list only as the
+    // first row, which the next one makes wait.
+    const double odometer = row.odometer;
+    std::size_t back = rows.size();
+    if (!std::isnan(odometer)) {
+        const std::size_t lowest = back > kDepth ? back - kDepth : 0;
+        while (back > lowest && !(rows[back - 1].odometer <= odometer)) --back;
+    }
+    if (back < rows.size() && (back == 0 || rows[back - 1].odometer <= odometer)) {
+        for (std::size_t k = back; k < rows.size(); ++k) Wait(rows[k]);
+        rows.resize(back);
+        rows.push_back(row);
+        UpdateFloor();
+    } else {
+        late_.push_back({NumericSortKey(row, kOdometerColumn), row.recordIndex,
+                         static_cast<std::uint32_t>(kept_.size())});
+        kept_.push_back(row);
+    }
+    // Not a log in odometer order with a few exceptions (one kept newest
+    // first, say): the rest is added as it comes, and Finish sorts it all.
+    if (kept_.size() > mostAside_) gaveUp_ = true;
+}
+
+void LoadSort::Finish(ListRows& rows) {
+    // The rows still waiting go among the list's last rows or after them:
+    // merged in at the end with the late ones.
+    std::vector<Aside> late;
+    late.swap(late_);
+    for (std::size_t i = inOrderNext_; i < inOrder_.size(); ++i) late.push_back(inOrder_[i]);
+    late.insert(late.end(), outOfOrder_.begin(), outOfOrder_.end());
+    const ListRows kept = std::move(kept_);
+    const bool gaveUp = gaveUp_;
+    *this = LoadSort(0);
+    if (late.empty()) return;
+
+    if (gaveUp) {
+        for (const Aside& a : late) rows.push_back(kept[a.slot]);
+        // Rows are no longer in file order: ties go by tag, which is the file order.
+        SortAllRows(rows, kOdometerColumn, AscendingKey, true);
+        return;
+    }
+
+    // The list and the late rows are each in the order (key, tag), which is
+    // the order of a stable sort of the list in file order; so is their merge.
+    if (!std::is_sorted(late.begin(), late.end(), GoesBefore<Aside>))
+        std::sort(late.begin(), late.end(), GoesBefore<Aside>);
+
+    // Merged from the back: each late row, from the last, goes after the
+    // rows of the list before it, and the rows after it move up as one block.
+    std::size_t run = rows.size();
+    rows.resize(run + late.size());
+    std::size_t to = rows.size();
+    for (std::size_t next = late.size(); next > 0; --next) {
+        const Aside& a = late[next - 1];
+        const double lateOdometer = kept[a.slot].odometer;
+        // Whether list row p goes after `a`; false up to some p, true from there.
+        const auto goesAfter = [&](std::size_t p) {
+            const ListRow& row = rows[p];
+            const bool later = row.recordIndex > a.tag;
+            // Odometers that differ in the direction the tags already settle
+            // decide without a key being read.
+            if (later && row.odometer > lateOdometer) return true;
+            if (!later && row.odometer < lateOdometer) return false;
+            const int c = CompareNumericKeys(a.key, NumericSortKey(row, kOdometerColumn));
+            return c < 0 || (c == 0 && later);
+        };
+        // The rows that go after `a`, walked down in memory order (they are
+        // about to be moved anyway) a stride at a time, then row by row.
+        constexpr std::size_t kStride = 16;
+        std::size_t high = run;
+        while (high >= kStride && goesAfter(high - kStride)) high -= kStride;
+        while (high > 0 && goesAfter(high - 1)) --high;
+        const auto at = [&rows](std::size_t i) {
+            return rows.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        std::move_backward(at(high), at(run), at(to));
+        to -= run - high;
+        run = high;
+        rows[--to] = kept[a.slot];
     }
 }
 

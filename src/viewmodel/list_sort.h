@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "viewmodel/log_view.h"
 
@@ -39,5 +41,69 @@ void SortListRows(LogView& view, int key);
 
 // The key of the sort after every load: column 1 (odometer) ascending.
 inline constexpr int kLoadSortKey = 2;
+
+// The sort after a load, done while the load adds its rows, for a log kept
+// mostly in odometer order. The list is built in its final order as the rows
+// come: a row that comes too early (an odometer in miles among kilometres,
+// which reads high) waits aside and goes in once the list has grown past it;
+// a row that comes too late (one that reads low) is merged in at the end. The
+// list ends in exactly the order SortListRows(view, kLoadSortKey) gives the
+// same rows in file order. For rows added in file order, row i with
+// recordIndex i; a log in no such order is sorted as a whole at the end.
+//
+//     LoadSort sort(expectedRows);
+//     for each row: if (!sort.Places(rows, row)) rows.push_back(row);   // AddFillUps does this
+//     sort.Finish(rows);
+class LoadSort {
+public:
+    // `expectedRows`: how many rows the load adds at most.
+    explicit LoadSort(std::size_t expectedRows);
+
+    // False when `row` goes at the end of `rows` (the caller appends it);
+    // true when this placed it. The odometer's text rounds a rising number
+    // to a rising one, so in the common case the odometers alone decide.
+    bool Places(ListRows& rows, const ListRow& row) {
+        if (gaveUp_) return false;
+        const std::size_t size = rows.size();
+        if (size != 0 && !(rows[size - 1].odometer <= row.odometer)) {
+            PlaceBelow(rows, row);
+            return true;
+        }
+        if (size >= kDepth && !(rows[size - kDepth].odometer < waitingFloor_)) Settle(rows);
+        return false;
+    }
+
+    // Puts every row still aside in its place.
+    void Finish(ListRows& rows);
+
+private:
+    // Rows among the list's last kDepth may be taken out again to wait; a row
+    // that waits goes in just before the first row of the list past them
+    // that goes after it.
+    static constexpr std::size_t kDepth = 8;
+
+    // A row aside: its sort key, its tag, where it is kept.
+    struct Aside {
+        double key;
+        std::int32_t tag;
+        std::uint32_t slot;  // in kept_
+    };
+    void PlaceBelow(ListRows& rows, const ListRow& row);
+    void Settle(ListRows& rows);
+    void Wait(const ListRow& row);
+    bool AnyWaiting() const;
+    const Aside& FirstWaiting() const;
+    void DropFirstWaiting();
+    void UpdateFloor();
+
+    ListRows kept_;                  // every row ever taken aside
+    std::vector<Aside> inOrder_;     // waiting, in the order they came, from inOrderNext_ on
+    std::size_t inOrderNext_ = 0;    //
+    std::vector<Aside> outOfOrder_;  // waiting, came out of order: a heap, the first on top
+    std::vector<Aside> late_;        // to be merged in at the end
+    double waitingFloor_;            // an odometer below it goes before every row waiting
+    std::size_t mostAside_;
+    bool gaveUp_ = false;  // too many rows out of order: the whole list is sorted at the end
+};
 
 }  // namespace fillora

@@ -60,6 +60,8 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
     // The memory is taken from the system only as the rows fill it.
     if (options.rows) view.rows.reserve(static_cast<std::size_t>(count));
     if (hooks.opened) hooks.opened(count);
+    // The sort by odometer goes along with the load, a block at a time.
+    LoadSort sort(static_cast<std::size_t>(count));
 
     std::array<FillUpRecord, kBlockRecords> block;
     std::uint64_t index = 0;
@@ -80,7 +82,7 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
                 std::min<std::uint64_t>({got - i, untilReport, kMaxRows - index}));
             const std::span<const FillUpRecord> run(block.data() + i, take);
             if (options.rows)
-                AddFillUps(view, run);
+                AddFillUps(view, run, &sort);
             else
                 AddFillUpFigures(view, run);
             i += take;
@@ -97,7 +99,7 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
     } else {
         result.outcome = LoadOutcome::ReadFailed;
     }
-    SortListRows(view, kLoadSortKey);
+    sort.Finish(view.rows);
     return result;
 }
 

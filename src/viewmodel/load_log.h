@@ -13,7 +13,9 @@
 //      to AddFillUp, a trailing partial record being ignored;
 //   5. on success the caption (1025) becomes the log's name;
 //   6. whether or not it succeeded, once past step 2 the rows are sorted by the
-//      odometer ascending (kLoadSortKey), ties keeping file order.
+//      odometer ascending (kLoadSortKey), ties keeping file order. While the
+//      log is read the list holds only part of the rows added so far (the
+//      sort takes some aside as it goes); all of them are there at the end.
 //
 // The screen's progress dialog hangs on the hooks: `opened` gives the number
 // of records before the first one is added, `record` is called with a

@@ -178,6 +178,103 @@ TEST(ListSort, givesTheOrderOfAStableSortOfTheWholeListForEveryShapeOfList) {
     }
 }
 
+// The order the load's sort must give: a stable sort by odometer of the rows
+// in file order.
+std::vector<std::int32_t> StableOdometerOrder(const LogView& view) {
+    std::vector<std::size_t> order(view.rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return CompareListRows(view, a, b, kLoadSortKey) < 0;
+    });
+    std::vector<std::int32_t> tags;
+    for (std::size_t i : order) tags.push_back(view.rows[i].recordIndex);
+    return tags;
+}
+
+TEST(ListSort, theSortAlongTheLoadGivesTheOrderOfAStableSortForEveryShapeOfLog) {
+    // The odometer of row i, as a log might hold it.
+    const struct {
+        const char* name;
+        double (*odometer)(int i, std::mt19937& random);
+    } shapes[] = {
+        {"rising", [](int i, std::mt19937&) { return 1000.0 + 37.3 * i; }},
+        {"one in fifty in miles",
+         [](int i, std::mt19937& r) {
+             const double km = 1000.0 + 37.3 * i;
+             return r() % 50 == 0 ? km * 1.60934 : km;
+         }},
+        // Runs of 1 to 12 high readings, more than the sort lets wait at once.
+        {"runs of high readings",
+         [](int i, std::mt19937&) {
+             const int start = i / 97 * 97;
+             return i - start < i / 97 % 12 + 1 && i > 97 ? 5000.0 + 40.0 * i : 1000.0 + 10.0 * i;
+         }},
+        // High readings that come in no order among themselves.
+        {"high readings out of order",
+         [](int i, std::mt19937&) {
+             const double km = 1000.0 + 10.0 * i;
+             return i % 23 != 0 ? km : i / 23 % 2 ? km + 700.0 : km + 2000.0;
+         }},
+        // Many rows waiting go in at once where the log skips a long way.
+        {"high readings before a gap",
+         [](int i, std::mt19937&) {
+             return i % 20 == 7 ? 20000.0 + i : i < 1000 ? 1000.0 + 10.0 * i : 30000.0 + 10.0 * i;
+         }},
+        {"low readings",
+         [](int i, std::mt19937& r) { return r() % 40 == 0 ? 500.0 + i : 1000.0 + 10.0 * i; }},
+        // 1000.07, 1000.06 and 1000.1 all read "1000.1", 1000.05 reads
+        // "1000.0": rows that wait with the same key as rows after them,
+        // and keys above the odometers they round.
+        {"equal texts",
+         [](int i, std::mt19937&) {
+             const double steps[] = {0.0, 0.01, 0.02, 0.03, 0.04, 0.07, 0.05, 0.06, 0.08, 0.09,
+                                     0.1, 0.11, 0.12, 0.13, 0.14, 0.15, 0.16, 0.17, 0.18, 0.19};
+             return 1000.0 + 0.2 * (i / 20) + steps[i % 20];
+         }},
+        // Late rows that read like a row before them: 1019.97 reads "1020.0".
+        {"low readings that read the same",
+         [](int i, std::mt19937&) { return i % 40 == 39 ? 1000.0 + (i - 19) - 0.03 : 1000.0 + i; }},
+        {"not numbers and infinities",
+         [](int i, std::mt19937& r) {
+             const double odd[] = {std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   1e300,
+                                   -0.0,
+                                   0x1p53 + 2.0};
+             return r() % 25 == 0 ? odd[r() % 6] : 1000.0 + 10.0 * i;
+         }},
+        {"a NaN first",
+         [](int i, std::mt19937&) {
+             return i == 0 ? std::numeric_limits<double>::quiet_NaN() : 1000.0 + i;
+         }},
+        {"a huge first", [](int i, std::mt19937&) { return i == 0 ? 1e9 : 1000.0 + i; }},
+        {"odometer replaced halfway",
+         [](int i, std::mt19937&) { return i < 1500 ? 1000.0 + 10.0 * i : 10.0 * (i - 1500); }},
+        {"falling", [](int i, std::mt19937&) { return 1e6 - 10.0 * i; }},
+        {"random", [](int, std::mt19937& r) { return double(r() % 100000) / 10.0; }},
+    };
+    for (const auto& shape : shapes) {
+        for (const int count : {1, 2, 9, 300, 3000}) {
+            std::mt19937 random(11);
+            LogView inFileOrder;
+            for (int i = 0; i < count; ++i) {
+                ListRow row;
+                row.recordIndex = i;
+                row.odometer = shape.odometer(i, random);
+                inFileOrder.rows.push_back(row);
+            }
+            LogView loaded;
+            LoadSort sort(static_cast<std::size_t>(count));
+            for (const ListRow& row : inFileOrder.rows)
+                if (!sort.Places(loaded.rows, row)) loaded.rows.push_back(row);
+            sort.Finish(loaded.rows);
+            EXPECT_EQ(Tags(loaded), StableOdometerOrder(inFileOrder))
+                << shape.name << ", " << count << " rows";
+        }
+    }
+}
+
 TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
     struct Case {
         const char* name;

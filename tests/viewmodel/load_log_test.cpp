@@ -68,7 +68,8 @@ TEST(LoadLog, readsTheWholeLogInFileOrderThenSortsByOdometer) {
                          },
                          [&](std::uint64_t i) {
                              indices.push_back(i);
-                             EXPECT_EQ(view.rows.size(), i);  // called before the record is added
+                             // Called before the record is added.
+                             EXPECT_EQ(view.accumulator.recordCount, static_cast<std::int32_t>(i));
                              return i + 1;
                          }});
     EXPECT_EQ(result.outcome, LoadOutcome::Loaded);
