@@ -4,10 +4,12 @@
 // asks for every text and every sort the screen and the export can ask for,
 // checking what must hold for any log: one row per complete record, tags a
 // permutation of the record indices, sorted orders that the row comparison
-// agrees with, and a history that stays inside its ring.
+// agrees with, the load's own order that of a stable sort by odometer, and a
+// history that stays inside its ring.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         seen[row.recordIndex] = true;
         for (int column = 0; column < kListColumns; ++column) (void)CellText(view, row, column);
     }
+    // The load leaves the rows in the order of a stable sort by odometer of
+    // the rows in file order.
+    LogView inFileOrder = view;
+    for (const ListRow& row : view.rows) inFileOrder.rows[row.recordIndex] = row;
+    std::vector<std::size_t> expected(records);
+    for (std::size_t i = 0; i < records; ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+        return CompareListRows(inFileOrder, a, b, kLoadSortKey) < 0;
+    });
+    for (std::size_t i = 0; i < records; ++i)
+        Check(view.rows[i].recordIndex == static_cast<std::int32_t>(expected[i]),
+              "the load's order is that of a stable sort by odometer");
+
     // A summary without rows shows the very panel and history of the full load.
     LogView summary;
     LoadOptions figuresOnly{unit};

@@ -209,7 +209,10 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     return 1;
 }
 
-void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* sort) {
+// Flattened, as is AddFillUpFigures: the record loop, the row and its push
+// stay in one function.
+[[gnu::flatten]] void AddFillUps(LogView& view, std::span<const FillUpRecord> records,
+                                 LoadSort* sort) {
     RunningFigures figures = FiguresOf(view);
     for (const FillUpRecord& record : records) {
         // Built aside and stored whole.
@@ -220,7 +223,7 @@ void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* 
     StoreFigures(view, figures);
 }
 
-void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
+[[gnu::flatten]] void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
     RunningFigures figures = FiguresOf(view);
     for (const FillUpRecord& record : records) {
         ListRow row;
