@@ -374,31 +374,24 @@ void LoadSort::Settle(ListRows& rows) {
     // rows[past] is the first row past the last kDepth: every row before it
     // goes before every row waiting (or the row would have gone in before
     // it), and the rows from it on are in order, so the waiting rows that go
-    // before it go in just before it.
-    const std::size_t size = rows.size();
-    const std::size_t past = size - kDepth;
-    const Aside frontier{NumericSortKey(rows[past], kOdometerColumn), rows[past].recordIndex, 0};
-    std::size_t due = 0;
-    std::array<std::uint32_t, kDepth> slots;
-    while (AnyWaiting() && GoesBefore(FirstWaiting(), frontier)) {
-        if (due == slots.size()) {
-            // More than fit in one go: the ones so far go in, then the rest.
-            rows.resize(size + due);
-            std::move_backward(rows.begin() + static_cast<std::ptrdiff_t>(past),
-                               rows.begin() + static_cast<std::ptrdiff_t>(size), rows.end());
-            for (std::size_t k = 0; k < due; ++k) rows[past + k] = kept_[slots[k]];
-            UpdateFloor();
-            Settle(rows);
-            return;
+    // before it go in just before it, up to kDepth at a time.
+    for (;;) {
+        const std::size_t size = rows.size();
+        const std::size_t past = size - kDepth;
+        const Aside frontier{NumericSortKey(rows[past], kOdometerColumn), rows[past].recordIndex,
+                             0};
+        std::array<std::uint32_t, kDepth> due;
+        std::size_t count = 0;
+        while (count < due.size() && AnyWaiting() && GoesBefore(FirstWaiting(), frontier)) {
+            due[count++] = FirstWaiting().slot;
+            DropFirstWaiting();
         }
-        slots[due++] = FirstWaiting().slot;
-        DropFirstWaiting();
-    }
-    if (due != 0) {
-        rows.resize(size + due);
+        if (count == 0) break;
+        rows.resize(size + count);
         std::move_backward(rows.begin() + static_cast<std::ptrdiff_t>(past),
                            rows.begin() + static_cast<std::ptrdiff_t>(size), rows.end());
-        for (std::size_t k = 0; k < due; ++k) rows[past + k] = kept_[slots[k]];
+        for (std::size_t k = 0; k < count; ++k) rows[past + k] = kept_[due[k]];
+        if (count < due.size()) break;
     }
     UpdateFloor();
 }
