@@ -75,8 +75,8 @@ void BM_Reload(benchmark::State& state) {
 }
 BENCHMARK(BM_Reload)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The same with one odometer in ten stored in miles: the sort after the load
-// has to reorder the whole list.
+// The same with one odometer in fifty stored in miles, which reads high among
+// kilometres: the load's sort has rows to put in their places.
 void BM_WholeLoadOutOfOrder(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0), true);
     for (auto _ : state) {
