@@ -106,6 +106,32 @@ constexpr std::size_t MostRowsOffTheRun(std::size_t count) {
     return count / 8 + 16;
 }
 
+// Merges `aside` (in order) into rows[..run) (in order) from the back: rows
+// has room for both, from run on. `goesAfter(p, a)` says whether row p of the
+// list goes after `a`: false up to some p, true from there on. Each aside row,
+// from the last, goes after the rows that go before it, and the rows after it
+// move up as one block, found by walking down in memory order (they are about
+// to be moved anyway) a stride at a time, then row by row.
+template <typename Entry, typename GoesAfter, typename RowOf>
+void MergeFromTheBack(ListRows& rows, std::size_t run, const std::vector<Entry>& aside,
+                      const GoesAfter& goesAfter, const RowOf& rowOf) {
+    constexpr std::size_t kStride = 16;
+    const auto at = [&rows](std::size_t i) {
+        return rows.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    std::size_t to = run + aside.size();
+    for (std::size_t next = aside.size(); next > 0; --next) {
+        const Entry& a = aside[next - 1];
+        std::size_t high = run;
+        while (high >= kStride && goesAfter(high - kStride, a)) high -= kStride;
+        while (high > 0 && goesAfter(high - 1, a)) --high;
+        std::move_backward(at(high), at(run), at(to));
+        to -= run - high;
+        run = high;
+        rows[--to] = rowOf(a);
+    }
+}
+
 // Marks in `offRun` the rows to take aside so that the others rise under
 // `before` in list order; returns how many, or, as soon as that is more than
 // MostRowsOffTheRun, some number above it. A row below the run goes aside,
@@ -255,46 +281,26 @@ void SortListRows(LogView& view, int key) {
     std::stable_sort(aside.begin(), aside.end(),
                      [&before](const Aside& x, const Aside& y) { return before(x.key, y.key); });
 
-    // Merged from the back into the room the rows taken aside left, each
-    // aside row after the run rows that go before it. Of a run row and an
+    // Merged into the room the rows taken aside left. Of a run row and an
     // aside row with equal keys, the one that came first in the list goes
     // first: the run row at position p came before the aside row exactly when
-    // p < runBefore. The run rows that go after an aside row are moved up
-    // as one block.
-    std::size_t run = kept, to = count;
-    for (std::size_t next = aside.size(); next > 0; --next) {
-        const Aside& a = aside[next - 1];
-        const double asideOdometer = asideRows[a.row].odometer;
-        const auto goesAfter = [&](std::size_t p) {
-            // The odometer's rounding keeps the order of the odometers: when
-            // they differ in the direction the positions already settle, no
-            // key is read.
-            if (column == 1) {
-                const double odometer = rows[p].odometer;
-                if (p >= a.runBefore &&
-                    (sign > 0 ? odometer > asideOdometer : odometer < asideOdometer))
-                    return true;
-                if (p < a.runBefore &&
-                    (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
-                    return false;
-            }
-            const double rowKey = NumericSortKey(rows[p], column);
-            return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
-        };
-        // The run rows that go after `a`, walked down in memory order (they
-        // are about to be moved anyway) a stride at a time, then row by row.
-        constexpr std::size_t kStride = 16;
-        std::size_t high = run;
-        while (high >= kStride && goesAfter(high - kStride)) high -= kStride;
-        while (high > 0 && goesAfter(high - 1)) --high;
-        const auto at = [&rows](std::size_t i) {
-            return rows.begin() + static_cast<std::ptrdiff_t>(i);
-        };
-        std::move_backward(at(high), at(run), at(to));
-        to -= run - high;
-        run = high;
-        rows[--to] = asideRows[a.row];
-    }
+    // p < runBefore.
+    const auto goesAfter = [&](std::size_t p, const Aside& a) {
+        // The odometer's rounding keeps the order of the odometers: when they
+        // differ in the direction the positions already settle, no key is read.
+        if (column == 1) {
+            const double odometer = rows[p].odometer, asideOdometer = asideRows[a.row].odometer;
+            if (p >= a.runBefore &&
+                (sign > 0 ? odometer > asideOdometer : odometer < asideOdometer))
+                return true;
+            if (p < a.runBefore && (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
+                return false;
+        }
+        const double rowKey = NumericSortKey(rows[p], column);
+        return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
+    };
+    MergeFromTheBack(rows, kept, aside, goesAfter,
+                     [&asideRows](const Aside& a) { return asideRows[a.row]; });
 }
 
 namespace {
@@ -446,39 +452,20 @@ void LoadSort::Finish(ListRows& rows) {
     if (!std::is_sorted(late.begin(), late.end(), GoesBefore<Aside>))
         std::sort(late.begin(), late.end(), GoesBefore<Aside>);
 
-    // Merged from the back: each late row, from the last, goes after the
-    // rows of the list before it, and the rows after it move up as one block.
-    std::size_t run = rows.size();
+    const std::size_t run = rows.size();
     rows.resize(run + late.size());
-    std::size_t to = rows.size();
-    for (std::size_t next = late.size(); next > 0; --next) {
-        const Aside& a = late[next - 1];
+    const auto goesAfter = [&](std::size_t p, const Aside& a) {
+        const ListRow& row = rows[p];
+        const bool later = row.recordIndex > a.tag;
+        // Odometers that differ in the direction the tags already settle
+        // decide without a key being read.
         const double lateOdometer = kept[a.slot].odometer;
-        // Whether list row p goes after `a`; false up to some p, true from there.
-        const auto goesAfter = [&](std::size_t p) {
-            const ListRow& row = rows[p];
-            const bool later = row.recordIndex > a.tag;
-            // Odometers that differ in the direction the tags already settle
-            // decide without a key being read.
-            if (later && row.odometer > lateOdometer) return true;
-            if (!later && row.odometer < lateOdometer) return false;
-            const int c = CompareNumericKeys(a.key, NumericSortKey(row, kOdometerColumn));
-            return c < 0 || (c == 0 && later);
-        };
-        // The rows that go after `a`, walked down in memory order (they are
-        // about to be moved anyway) a stride at a time, then row by row.
-        constexpr std::size_t kStride = 16;
-        std::size_t high = run;
-        while (high >= kStride && goesAfter(high - kStride)) high -= kStride;
-        while (high > 0 && goesAfter(high - 1)) --high;
-        const auto at = [&rows](std::size_t i) {
-            return rows.begin() + static_cast<std::ptrdiff_t>(i);
-        };
-        std::move_backward(at(high), at(run), at(to));
-        to -= run - high;
-        run = high;
-        rows[--to] = kept[a.slot];
-    }
+        if (later && row.odometer > lateOdometer) return true;
+        if (!later && row.odometer < lateOdometer) return false;
+        const int c = CompareNumericKeys(a.key, NumericSortKey(row, kOdometerColumn));
+        return c < 0 || (c == 0 && later);
+    };
+    MergeFromTheBack(rows, run, late, goesAfter, [&kept](const Aside& a) { return kept[a.slot]; });
 }
 
 }  // namespace fillora
