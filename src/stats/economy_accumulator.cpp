@@ -34,8 +34,6 @@ struct RunningFigures {
     EconomyAccumulator acc;
     bool figuresShown = false;
     bool daysShown = false;
-    double averageDays = 0.0;
-    double nextDayNumber = 0.0;
     // The economy and consumption averages, once divided out.
     bool averagesDue = false;
     double averageSpan = 0.0;  // divided by acc.fuelSinceFirst as it was then
@@ -53,8 +51,6 @@ RunningFigures FiguresOf(const LogView& view) {
     figures.acc = view.accumulator;
     figures.figuresShown = panel.figuresShown;
     figures.daysShown = panel.daysShown;
-    figures.averageDays = panel.averageDays;
-    figures.nextDayNumber = panel.nextDayNumber;
     return figures;
 }
 
@@ -78,9 +74,6 @@ void StoreFigures(LogView& view, const RunningFigures& figures) {
         const double interval = figures.daySpan / figures.dayIntervals;
         view.panel.averageDays = interval;
         view.panel.nextDayNumber = figures.lastDay + interval;  // turned into a date when shown
-    } else {
-        view.panel.averageDays = figures.averageDays;
-        view.panel.nextDayNumber = figures.nextDayNumber;
     }
 }
 

@@ -96,9 +96,9 @@ private:
     void DropFirstWaiting();
     void UpdateFloor();
 
-    ListRows kept_;                  // every row ever taken aside
-    std::vector<Aside> inOrder_;     // waiting, in the order they came, from inOrderNext_ on
-    std::size_t inOrderNext_ = 0;    //
+    ListRows kept_;               // every row ever taken aside
+    std::vector<Aside> inOrder_;  // waiting, in the order they came, from inOrderNext_ on
+    std::size_t inOrderNext_ = 0;
     std::vector<Aside> outOfOrder_;  // waiting, came out of order: a heap, the first on top
     std::vector<Aside> late_;        // to be merged in at the end
     double waitingFloor_;            // an odometer below it goes before every row waiting
