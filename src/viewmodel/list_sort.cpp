@@ -318,6 +318,12 @@ bool GoesBefore(const Entry& x, const Entry& y) {
     return c < 0 || (c == 0 && x.tag < y.tag);
 }
 
+// The heap's order: the entry that goes first on top.
+template <typename Entry>
+bool GoesAfter(const Entry& x, const Entry& y) {
+    return GoesBefore(y, x);
+}
+
 }  // namespace
 
 LoadSort::LoadSort(std::size_t expectedRows)
@@ -337,10 +343,8 @@ const LoadSort::Aside& LoadSort::FirstWaiting() const {
 }
 
 void LoadSort::DropFirstWaiting() {
-    if (!outOfOrder_.empty() && (inOrderNext_ == inOrder_.size() ||
-                                 GoesBefore(outOfOrder_.front(), inOrder_[inOrderNext_]))) {
-        std::pop_heap(outOfOrder_.begin(), outOfOrder_.end(),
-                      [](const Aside& x, const Aside& y) { return GoesBefore(y, x); });
+    if (!outOfOrder_.empty() && &FirstWaiting() == &outOfOrder_.front()) {
+        std::pop_heap(outOfOrder_.begin(), outOfOrder_.end(), GoesAfter<Aside>);
         outOfOrder_.pop_back();
     } else if (++inOrderNext_ == inOrder_.size()) {
         inOrder_.clear();
@@ -371,8 +375,7 @@ void LoadSort::Wait(const ListRow& row) {
         inOrder_.push_back(entry);
     } else {
         outOfOrder_.push_back(entry);
-        std::push_heap(outOfOrder_.begin(), outOfOrder_.end(),
-                       [](const Aside& x, const Aside& y) { return GoesBefore(y, x); });
+        std::push_heap(outOfOrder_.begin(), outOfOrder_.end(), GoesAfter<Aside>);
     }
 }
 
