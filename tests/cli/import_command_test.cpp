@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import as a user runs it: the summary, exit codes, duplicates,
 // --dry-run, bad rows, and the lossless round trip through records --csv.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,17 @@ TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {
     EXPECT_NE(run.err.find("line 3: cannot read the date '6/31/2024'"), std::string::npos);
     EXPECT_NE(run.err.find("(skipped)\n"), std::string::npos);
     EXPECT_NE(run.out.find("bad.flra: new log, 1 fill-up read, 1 added"), std::string::npos);
+}
+
+TEST_F(ImportCommandTest, aFifoIsRefusedAtOnceInsteadOfWaitedOn) {
+    // No writer ever opens it: a plain open would wait for one for good.
+    const std::string fifo = dir.file("export.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CliRun run = Import({fifo});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("export.csv: cannot read the file: not a regular file"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(ImportCommandTest, aLogThatIsThereAlreadyIsNeverOverwritten) {
