@@ -42,6 +42,7 @@ void AddFigures(PeriodFigures& into, const PeriodFigures& from) {
     into.intervalFuel += from.intervalFuel;
     for (const PeriodCost& cost : from.costs) {
         PeriodCost& to = CostIn(into, cost.currency, cost.minorDigits);
+        to.pricedFillUps += cost.pricedFillUps;
         to.spentMinor += cost.spentMinor;
         to.fuelBought += cost.fuelBought;
         to.intervalMinor += cost.intervalMinor;
@@ -93,6 +94,19 @@ std::string PeriodName(const PeriodFigures& period) {
     else
         text[0] = '\0';
     return text;
+}
+
+std::string MainCurrency(const LogReport& report) {
+    const PeriodCost* main = nullptr;
+    for (const PeriodCost& cost : report.total.costs)
+        if (!main || cost.pricedFillUps > main->pricedFillUps) main = &cost;
+    return main ? main->currency : std::string();
+}
+
+const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency) {
+    for (const PeriodCost& cost : period.costs)
+        if (cost.currency == currency) return &cost;
+    return nullptr;
 }
 
 std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by) {
@@ -176,6 +190,7 @@ void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
     if (price) {
         both([&](PeriodFigures& p) {
             PeriodCost& cost = CostIn(p, price->currency, price->minorDigits);
+            ++cost.pricedFillUps;
             cost.spentMinor += price->totalMinor;
             cost.fuelBought += fuel;
         });

@@ -43,7 +43,8 @@ enum class ReportBy : std::uint8_t { Month, Year };
 struct PeriodCost {
     std::string currency;            // ISO 4217 code
     int minorDigits = 2;             // decimals of the currency
-    std::int64_t spentMinor = 0;     // the totals of the priced fill-ups dated in the period
+    std::int64_t pricedFillUps = 0;  // the fill-ups dated in the period with a price in it
+    std::int64_t spentMinor = 0;     // their totals
     double fuelBought = 0.0;         // their fuel, display volume unit
     std::int64_t intervalMinor = 0;  // the cost of the priced intervals closing in the period
     double intervalDistance = 0.0;   // their distance
@@ -85,6 +86,13 @@ struct LogReport {
     PeriodFigures total;                // the whole log
     std::int64_t undated = 0;           // records without a period (month not 1-12)
 };
+
+// The currency of most priced fill-ups in the whole log (of two as many, the
+// first in code order); "" when no fill-up has a price.
+std::string MainCurrency(const LogReport& report);
+
+// The period's money in `currency`; nullptr when it has none.
+const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency);
 
 // The report's periods oldest first: its months, or its years summed from them.
 std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by);

@@ -130,11 +130,7 @@ TEST(ReportPeriods, yearsAreTheSumsOfTheirMonths) {
 TEST(ReportPeriods, moneyPerCurrencyNeverAddedAcross) {
     const LogReport report = ReportOf(HandWorkedLog());
     // Spent: every priced fill-up in its own month and currency.
-    const auto costOf = [](const PeriodFigures& p, const std::string& code) -> const PeriodCost* {
-        for (const PeriodCost& c : p.costs)
-            if (c.currency == code) return &c;
-        return nullptr;
-    };
+    const auto costOf = CostOf;
     ASSERT_NE(costOf(report.months[0], "EUR"), nullptr);
     EXPECT_EQ(costOf(report.months[0], "EUR")->spentMinor, 9000);
     EXPECT_EQ(costOf(report.months[0], "KRW"), nullptr);
@@ -162,6 +158,9 @@ TEST(ReportPeriods, moneyPerCurrencyNeverAddedAcross) {
     EXPECT_EQ(krw.spentMinor, 117000);
     EXPECT_DOUBLE_EQ(CostSpent(krw), 117000);
     EXPECT_DOUBLE_EQ(*CostPerDistance(krw), 145);
+    // Four fill-ups priced in each: the first in code order.
+    EXPECT_EQ(MainCurrency(report), "EUR");
+    EXPECT_EQ(MainCurrency(ReportOf(std::vector<FillUpRecord>{Fill(2024, 1, 1, 1, 1, true)})), "");
 }
 
 TEST(ReportPeriods, anIntervalOfTwoCurrenciesOrWithAnUnpricedPartialHasNoCost) {
