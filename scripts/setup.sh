@@ -26,7 +26,8 @@ RUN_PACKAGES=(
 )
 # Testing: the test and benchmark libraries, clang for the fuzzers, an X
 # server for the end-to-end test, the desktop's own tools the association
-# tests ask, and what building and checking the Debian package takes.
+# tests ask, poppler's tools that read back the PDF a report writes, and what
+# building and checking the Debian package takes.
 TEST_PACKAGES=(
   git
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -34,6 +35,7 @@ TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   xdg-utils libglib2.0-bin
   bash-completion zsh fish groff-base appstream
+  poppler-utils
   debhelper dpkg-dev fakeroot lintian
 )
 
