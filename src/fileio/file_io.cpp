@@ -115,6 +115,15 @@ UniqueFd OpenRegularAt(int folder, const std::string& name, int flags, FileError
     UniqueFd fd(::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
         const int err = errno;
+        // A folder or FIFO without a reader opened to write, a device
+        // without a driver or a socket: something other than a file has the name.
+        struct stat there {};
+        if ((err == EISDIR || err == ENXIO || err == ENODEV || err == EOPNOTSUPP) &&
+            ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(there.st_mode)) {
+            Fail(error, FileErrorKind::NotAFile, err, name);
+            return {};
+        }
         Fail(error, KindFromErrno(err, FileErrorKind::OpenFailed), err, name);
         return {};
     }
@@ -141,6 +150,80 @@ UniqueFd OpenRegularAt(int folder, const std::string& name, int flags, FileError
 
 UniqueFd OpenRegular(const std::string& path, int flags, FileError* error, struct stat* st) {
     return OpenRegularAt(AT_FDCWD, path, flags, error, st);
+}
+
+UniqueFd OpenOrCreateRegularAt(int folder, const std::string& name, int flags, mode_t mode,
+                               bool* created, FileError* error, struct stat* st) {
+    flags &= ~(O_CREAT | O_EXCL);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (created) *created = false;
+        FileError opened;
+        UniqueFd fd = OpenRegularAt(folder, name, flags, &opened, st);
+        if (fd.valid() || opened.kind != FileErrorKind::NotFound || opened.sysError != ENOENT) {
+            if (error) *error = opened;
+            return fd;
+        }
+        fd = UniqueFd(
+            ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+        if (!fd.valid()) {
+            const int err = errno;
+            if (err == EEXIST) continue;
+            Fail(error, KindFromErrno(err, FileErrorKind::OpenFailed), err, name);
+            return {};
+        }
+        if (created) *created = true;
+        struct stat own {};
+        if (::fstat(fd.get(), st ? st : &own) != 0) {
+            Fail(error, FileErrorKind::OpenFailed, errno, name);
+            return {};
+        }
+        Succeed(error);
+        return fd;
+    }
+    Fail(error, FileErrorKind::OpenFailed, EAGAIN, name);
+    return {};
+}
+
+bool CreateFileWith(const std::string& path, std::string_view content, mode_t mode,
+                    FileError* error) {
+    const std::string folder = FolderOf(path);
+    const auto sep = path.rfind('/');
+    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) {
+        const int err = errno;
+        return Fail(error, KindFromErrno(err, FileErrorKind::OpenFailed), err, folder);
+    }
+    std::string temp = (folder == "/" ? std::string("/") : folder + "/") + "." + name + ".XXXXXX";
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        const int err = errno;
+        return Fail(error, KindFromErrno(err, FileErrorKind::WriteFailed), err, temp);
+    }
+    const std::string tempName = temp.substr(temp.rfind('/') + 1);
+    struct Cleanup {
+        int folder;
+        std::string name;
+        ~Cleanup() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } cleanup{dir.get(), tempName};
+    const auto failed = [&](FileErrorKind otherwise) {
+        const int err = errno;
+        return Fail(error, KindFromErrno(err, otherwise), err, path);
+    };
+    if (!WriteAll(fd.get(), content)) return failed(FileErrorKind::WriteFailed);
+    if (::fchmod(fd.get(), mode) != 0) return failed(FileErrorKind::WriteFailed);
+    if (::fsync(fd.get()) != 0) return failed(FileErrorKind::SyncFailed);
+    if (!fd.Close()) return failed(FileErrorKind::WriteFailed);
+    if (!RenameNoReplace(dir.get(), tempName, name)) {
+        if (errno == EEXIST) return Fail(error, FileErrorKind::AlreadyExists, EEXIST, path);
+        return failed(FileErrorKind::ReplaceFailed);
+    }
+    cleanup.name.clear();
+    if (::fsync(dir.get()) != 0) return Fail(error, FileErrorKind::FolderSyncFailed, errno, folder);
+    Succeed(error);
+    return true;
 }
 
 bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out, FileError* error,

@@ -84,6 +84,20 @@ UniqueFd OpenRegular(const std::string& path, int flags, FileError* error = null
 UniqueFd OpenRegularAt(int folder, const std::string& name, int flags, FileError* error = nullptr,
                        struct stat* st = nullptr);
 
+// As OpenRegularAt, but a missing file is made (O_CREAT | O_EXCL, with `mode`
+// less the umask) and `*created` says so; a file that comes or goes between
+// the two opens is tried again. Never through a link with O_NOFOLLOW in
+// `flags`: the exclusive creation follows none either.
+UniqueFd OpenOrCreateRegularAt(int folder, const std::string& name, int flags, mode_t mode,
+                               bool* created, FileError* error = nullptr,
+                               struct stat* st = nullptr);
+
+// Makes a new file at `path` holding `content` with `mode`, never over an
+// existing name (AlreadyExists): written whole and synced under a temporary
+// name first, so the name never holds a part.
+bool CreateFileWith(const std::string& path, std::string_view content, mode_t mode,
+                    FileError* error = nullptr);
+
 // Reads the regular file at `path` whole into `out`, following links. Fails
 // with TooLarge (and `out` empty) when it holds more than `cap` bytes, also
 // when it grows past the cap while read, so a cut-off part is never taken for
