@@ -161,7 +161,13 @@ void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
     const bool missed = n != 0 && IsMissedFillUp(record);
 
     PeriodFigures* period = PeriodOf(record);
-    if (!period) ++report_.undated;
+    if (period) {
+        const std::int32_t date = record.year * 10000 + record.month * 100 + record.day;
+        if (report_.firstDate == 0 || date < report_.firstDate) report_.firstDate = date;
+        if (date > report_.lastDate) report_.lastDate = date;
+    } else {
+        ++report_.undated;
+    }
     PeriodFigures& total = report_.total;
     const auto both = [&](auto change) {
         change(total);

@@ -85,6 +85,10 @@ struct LogReport {
     std::vector<PeriodFigures> months;  // oldest first, no month left out
     PeriodFigures total;                // the whole log
     std::int64_t undated = 0;           // records without a period (month not 1-12)
+    // The earliest and the latest date of the records with a period, as
+    // year * 10000 + month * 100 + day; 0 when there is none.
+    std::int32_t firstDate = 0;
+    std::int32_t lastDate = 0;
 };
 
 // The currency of most priced fill-ups in the whole log (of two as many, the

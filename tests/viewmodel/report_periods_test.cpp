@@ -188,6 +188,8 @@ TEST(ReportPeriods, recordsOutOfDateOrderAndWithoutAMonth) {
     EXPECT_EQ(report.months[1].fillUps, 0);
     EXPECT_EQ(report.months[2].fillUps, 1);
     EXPECT_EQ(report.undated, 2);
+    EXPECT_EQ(report.firstDate, 20240101);
+    EXPECT_EQ(report.lastDate, 20240301);
     EXPECT_EQ(report.total.fillUps, 4);
     EXPECT_DOUBLE_EQ(report.total.distance, 300);
     EXPECT_DOUBLE_EQ(*PeriodEconomy(report.total), 10.0);
