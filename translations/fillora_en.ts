@@ -24,12 +24,32 @@
         <translation>The fuel amount is 0.</translation>
     </message>
     <message>
+        <source>%1 %2은(는) %3 또는 %4(으)로 읽힐 수 있습니다. 뜻하는 값을 %3 또는 %4처럼 입력하세요.</source>
+        <translation>%1 “%2” can be read as %3 or as %4. Type the value you mean as %3 or %4.</translation>
+    </message>
+    <message>
+        <source>%1 %2은(는) 숫자로 읽을 수 없습니다. 소수점은 한 번만, 자릿수 구분 기호는 세 자리마다 쓸 수 있습니다.</source>
+        <translation>%1 “%2” is not a number: the decimal mark may come once, and grouping marks only between groups of three digits.</translation>
+    </message>
+    <message>
         <source>총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다.</source>
         <translation>Odometer %1 is below %3 of the fill-up of %2, an earlier date.</translation>
     </message>
     <message>
         <source>총 주행거리 %1이(가) 더 늦은 날짜(%2)의 기록 %3보다 큽니다.</source>
         <translation>Odometer %1 is above %3 of the fill-up of %2, a later date.</translation>
+    </message>
+    <message>
+        <source>총 주행거리 %1이(가) 바로 앞 기록(%2)의 %3보다 작아 구간 거리가 음수가 됩니다.</source>
+        <translation>Odometer %1 is below %3 of the fill-up before it (%2): its trip would be negative.</translation>
+    </message>
+    <message>
+        <source>총 주행거리 %1이(가) 바로 뒤 기록(%2)의 %3보다 커서 그 기록의 구간 거리가 음수가 됩니다.</source>
+        <translation>Odometer %1 is above %3 of the fill-up after it (%2): that fill-up&apos;s trip would be negative.</translation>
+    </message>
+    <message>
+        <source>입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3</source>
+        <translation>As entered: odometer %1, fuel %2, date %3</translation>
     </message>
     <message>
         <source>이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.</source>
