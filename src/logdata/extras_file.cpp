@@ -229,6 +229,19 @@ EnteredAmount FillUpExtras::Entered() const {
     return EnteredAmount::None;
 }
 
+std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel) {
+    const std::int32_t decimals = AmountDecimals(extras.currency);
+    if (!extras.total.empty()) {
+        const std::optional<Decimal> total = ParseDecimal(extras.total);
+        if (!total) return std::nullopt;
+        return ToMinorUnits(*total, decimals);
+    }
+    if (extras.unitPrice.empty()) return std::nullopt;
+    const std::optional<Decimal> price = ParseDecimal(extras.unitPrice);
+    if (!price) return std::nullopt;
+    return DerivedTotal(*price, fuel, decimals);
+}
+
 ExtrasProblem CheckExtras(const FillUpExtras& extras) {
     std::optional<Decimal> total;
     if (!extras.total.empty() && !(total = ParseDecimal(extras.total)))

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,13 @@ enum class ExtrasProblem {
     LineBreak,        // a text field holds a line break or another control character
     BadEntered,       // "entered" names an amount that is not there
 };
+// What a fill-up with `extras` cost, in minor units of AmountDecimals(currency):
+// the total as entered (rounded half away from zero should it have more
+// decimals than its currency), else the unit price times `fuel` (the record's
+// stored volume) rounded likewise; nullopt when it has neither or they are
+// not numbers.
+std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel);
+
 // Checks what a user gives (the CLI's options, the dialog's fields).
 ExtrasProblem CheckExtras(const FillUpExtras& extras);
 
