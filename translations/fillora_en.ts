@@ -402,6 +402,12 @@ The log already holds its result, so that file may be removed.</translation>
 그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.</source>
         <translation>The file %1 in the log&apos;s folder belongs to another user or is not a regular file, so the log cannot be used safely.
 Check that file, or move the log to a folder of your own.</translation>
+        <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
+        <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.</source>
+        <translation>The log's .extras file is not a regular file you can write.</translation>
     </message>
     <message>
         <source>알 수 없는 오류가 생겼습니다.</source>

@@ -63,6 +63,10 @@ const char* Reason(LogError error) {
             return "not enough memory for the log";
         case LogError::UnsafeLockFile:
             return "the folder's .fillora.lock belongs to another user or is no regular file";
+        case LogError::ExtrasUnreadable:
+            return "the log's .extras file cannot be read (damaged, or of a later version)";
+        case LogError::ExtrasUnsafe:
+            return "the log's .extras file is not a writable regular file of yours";
     }
     return "unknown error";
 }
