@@ -131,8 +131,17 @@ TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
     std::string slash = Fixture("fuelly.csv");
     slash.replace(slash.find("\"Red van\""), 9, "\"AC/DC van\"");
     EXPECT_TRUE(Has(PlanImport(slash, Request()), ImportFault::NameUnusable));
+    // A log of the vehicle's name that is there already is merged into, unless
+    // only new logs are wanted.
     test::WriteBytes(dir.file("Blue hatch.flra"), {});
     plan = PlanImport(Fixture("fuelly.csv"), Request());
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_FALSE(plan.logs[0].isNew);
+    EXPECT_TRUE(plan.logs[0].merged);
+    EXPECT_TRUE(plan.logs[1].isNew);
+    request = Request();
+    request.newOnly = true;
+    plan = PlanImport(Fixture("fuelly.csv"), request);
     EXPECT_EQ(ValuesOf(plan, ImportFault::LogExists),
               std::vector<std::string>{dir.file("Blue hatch.flra")});
 }
