@@ -917,11 +917,15 @@ bool RepairIncompleteRecord(const std::string& path, TailRepair* repair, LogStat
             return true;
         }
     }
+    // Every whole record stays where it is, and with it every row of extras.
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Remove;
+    change.aligned = false;
     const bool ok = RewriteLog(
         path, false, IndexCheck{},
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
             LogStatus* st) { return ProduceCut(in, size, out, expectedSize, path, done, st); },
-        status);
+        status, change);
     if (repair) *repair = done;
     return ok;
 }
