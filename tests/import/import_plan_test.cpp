@@ -156,9 +156,17 @@ TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
     ImportRequest request = Request();
     EXPECT_TRUE(Has(PlanImport(bytes, request), ImportFault::TanksDiffer));
     request.tank = 2;
-    const ImportPlan plan = PlanImport(bytes, request);
+    ImportPlan plan = PlanImport(bytes, request);
     ASSERT_TRUE(plan.ok());
     EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45100}));
+
+    // A row that names no tank is the first tank's, as on a one-tank car.
+    std::string unknown = bytes;
+    unknown.replace(unknown.find("\"0\",\"1\"\n"), 8, "\"0\",\"\"\n");
+    request.tank = 1;
+    plan = PlanImport(unknown, request);
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45210}));
 }
 
 TEST_F(ImportPlanTest, aBadRowStopsEverythingUnlessTheRestIsWanted) {
