@@ -3,6 +3,7 @@
 // logs or merged into one, all or nothing.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@ struct ImportOptions {
     bool decimalComma = false;
     bool km = false, miles = false, litres = false, usGallons = false, ukGallons = false;
     int tank = 0;
+    std::optional<double> startOdometer;
     bool dryRun = false, json = false, skipBad = false;
 };
 
@@ -59,6 +61,7 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.read.dateFormat = o.dateFormat;
     request.read.decimalComma = o.decimalComma;
     request.read.baseName = ImportBaseName(o.file);
+    request.read.startOdometer = o.startOdometer;
     if (o.km) request.distanceUnit = static_cast<std::uint8_t>(DistanceUnit::Kilometres);
     if (o.miles) request.distanceUnit = static_cast<std::uint8_t>(DistanceUnit::Miles);
     if (o.litres) request.volumeUnit = static_cast<std::uint8_t>(VolumeUnit::Litres);
@@ -132,9 +135,11 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<ImportOptions>();
     auto* cmd = app.add_subcommand(
         "import",
-        "bring fill-ups in from another fuel-log app's CSV export (Fuelio, Fuelly, aCar, Drivvo, "
-        "LubeLogger, Simply Auto, Car Report, FillUp) or from `records --csv`; every log is "
-        "written whole or not at all, and fill-ups already in a log are skipped");
+        "bring fill-ups in from another fuel-log app's export (Fuelio, Fuelly, aCar, Drivvo, "
+        "LubeLogger, Simply Auto, Car Report, FillUp, Spritmonitor, GasBuddy, Kraftstoff, Fuel "
+        "Log, My Cars, Motostat, Road Trip), from any CSV with --columns or from `records "
+        "--csv`; every log is written whole or not at all, and fill-ups already in a log are "
+        "skipped");
     cmd->add_option("FILE", o->file, "the exported file")->required();
     cmd->add_option("--format", o->format, "the app that wrote the file (default: auto, detected)")
         ->check(CLI::IsMember([] {
@@ -145,7 +150,10 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
         ->type_name(FormatNames());
     cmd->add_option("--columns", o->columns,
                     "map any CSV with a header: date=NAME,odometer=NAME,fuel=NAME"
-                    "[,partial=NAME|full=NAME][,missed=NAME]");
+                    "[,partial=NAME|full=NAME][,missed=NAME][,vehicle=NAME]"
+                    "[,distance_unit=NAME][,volume_unit=NAME]; a flag may list its values "
+                    "(full=Type:1|3); units also come from header words in parentheses "
+                    "(\"Odometer (mi)\")");
     cmd->add_option("--date-format", o->dateFormat,
                     "how the dates are written: yyyy-MM-dd, M/d/yyyy, dd.MM.yyyy and the like");
     cmd->add_flag("--decimal-comma", o->decimalComma, "numbers are written with a decimal comma");
@@ -161,6 +169,10 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     auto* uk = cmd->add_flag("--uk-gallons", o->ukGallons, "the fuel is in UK gallons");
     litres->excludes(us, uk);
     us->excludes(uk);
+    cmd->add_option("--start-odometer", o->startOdometer,
+                    "the odometer at the first fill-up, for files that give trips "
+                    "(Kraftstoff, Road Trip's trip meter)")
+        ->check(CLI::NonNegativeNumber);
     cmd->add_option("--tank", o->tank, "import tank 1 or 2 of a two-tank vehicle")
         ->check(CLI::Range(1, 2));
     cmd->add_flag("--dry-run", o->dryRun,

@@ -29,6 +29,13 @@ enum class ImportFormat {
     FillUp,
     Fillora,
     Columns,
+    Spritmonitor,
+    GasBuddy,
+    Kraftstoff,
+    FuelLog,
+    MyCars,
+    Motostat,
+    RoadTrip,
 };
 
 // The name the command line uses ("fuelio", "fuelly-app", ...) and the one
@@ -69,14 +76,22 @@ struct ImportedFile {
     std::vector<std::string> errors;          // what stops the whole file
     bool inLogOrder = false;                  // the rows are a log's own order (the lossless CSV)
     std::vector<std::string> ambiguousDates;  // two date patterns the file could be read in
+    // The file gives trips, not odometer readings: --start-odometer is needed
+    // (also in `errors`); the date of the first fill-up, whose odometer it is.
+    bool startOdometerOpen = false;
+    std::string firstTripDate;
 };
 
 struct ImportReadOptions {
-    std::string
-        columns;  // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]"
+    // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]
+    // [,vehicle=NAME][,distance_unit=NAME][,volume_unit=NAME]"; a flag's NAME may
+    // be NAME:VALUE|VALUE (full=Type:1|3).
+    std::string columns;
     std::string dateFormat;  // a pattern for every date of the file, "" = the format's own
     bool decimalComma = false;
     std::string baseName;  // the file's name without folder and extension
+    // The odometer at the first fill-up, for files that give trips (Kraftstoff).
+    std::optional<double> startOdometer;
 };
 
 // The format by the file's first lines, or Auto when none matches.

@@ -192,6 +192,8 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     plan.problems = file.problems;
     plan.errors = file.errors;
     plan.dateFormatChoices = file.ambiguousDates;
+    plan.startOdometerOpen = file.startOdometerOpen;
+    plan.firstTripDate = file.firstTripDate;
     for (const auto& v : file.vehicles) plan.vehicles.push_back(v.name);
     if (!plan.errors.empty()) return plan;
 
