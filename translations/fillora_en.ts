@@ -24,6 +24,14 @@
         <translation>The fuel amount is 0.</translation>
     </message>
     <message>
+        <source>%1 %2은(는) %3 또는 %4(으)로 읽힐 수 있습니다. 뜻하는 값을 %3 또는 %4처럼 입력하세요.</source>
+        <translation>%1 “%2” can be read as %3 or as %4. Type the value you mean as %3 or %4.</translation>
+    </message>
+    <message>
+        <source>%1 %2은(는) 숫자로 읽을 수 없습니다. 소수점은 한 번만, 자릿수 구분 기호는 세 자리마다 쓸 수 있습니다.</source>
+        <translation>%1 “%2” is not a number: the decimal mark may come once, and grouping marks only between groups of three digits.</translation>
+    </message>
+    <message>
         <source>총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다.</source>
         <translation>Odometer %1 is below %3 of the fill-up of %2, an earlier date.</translation>
     </message>

@@ -134,89 +134,33 @@ bool HoldsCheckedRecord(int in, const IndexCheck& check, LogStatus* status) {
     return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool Names(int folder, const std::string& name, const struct stat& file) {
-    struct stat now {};
-    return ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
-}
-
-bool Unsupported(int err) {
-    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-}
-
-// Gives the finished temporary file `tempName` the name `finalName`, never over
-// an existing file (errno EEXIST then).
-bool PlaceUnderNewName(int folder, const std::string& tempName, const char* finalName) {
-    if (::renameat2(folder, tempName.c_str(), folder, finalName, RENAME_NOREPLACE) == 0)
-        return true;
-    if (!Unsupported(errno)) return false;
-    // Without an exclusive rename: a second name, then the temporary one goes.
-    if (::linkat(folder, tempName.c_str(), folder, finalName, 0) == 0) {
-        ::unlinkat(folder, tempName.c_str(), 0);
-        return true;
-    }
-    if (errno == EEXIST || (errno != EPERM && !Unsupported(errno))) return false;
-    // No links either (FAT): other writers of this program are kept out by the lock.
-    struct stat st {};
-    if (::fstatat(folder, finalName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::renameat(folder, tempName.c_str(), folder, finalName) == 0;
-}
-
 // Gives the finished deletion copy its fixed name, never over an existing file.
 bool PlaceDeletionCopy(int folder, const std::string& tempName) {
-    return PlaceUnderNewName(folder, tempName, kDeletionCopyName);
-}
-
-// Whether the log open at `fd` still has the size and the modification time
-// it had when the rewrite read it: a program that ignores the lock and writes
-// into the log itself changes them.
-bool Unwritten(int fd, const struct stat& old) {
-    struct stat now {};
-    return ::fstat(fd, &now) == 0 && now.st_size == old.st_size &&
-           now.st_mtim.tv_sec == old.st_mtim.tv_sec && now.st_mtim.tv_nsec == old.st_mtim.tv_nsec;
+    return fileio::RenameNoReplace(folder, tempName, kDeletionCopyName);
 }
 
 // Puts the finished temporary file `ours` in the place of the log `old` (open
 // at `oldFd`), but only while that name still holds the very file the rewrite
-// read, unwritten since: a log that another program removed, replaced or
-// wrote to meanwhile is neither brought back nor overwritten. Where the file
-// system can swap two names atomically the check is made again on what the
-// swap took out, and a wrong swap is undone.
+// read, unwritten since (fileio::ExchangeIfUnchanged): a log that another
+// program removed, replaced or wrote to meanwhile is neither brought back nor
+// overwritten.
 bool ReplaceLog(int folder, const std::string& tempName, const struct stat& ours,
                 const std::string& name, int oldFd, const struct stat& old, LogStatus* status) {
-    if (!Names(folder, name, old) || !Names(folder, tempName, ours) || !Unwritten(oldFd, old))
-        return Fail(status, LogError::ChangedMeanwhile);
-    Step(RewriteStep::Checked);
-    if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
-        if (Names(folder, tempName, old) && Unwritten(oldFd, old)) {
-            ::unlinkat(folder, tempName.c_str(), 0);
-            return true;
-        }
-        // Someone slipped another file in after the check: it gets its place back.
-        ::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
-        return Fail(status, LogError::ChangedMeanwhile);
-    }
-    const int err = errno;
-    if (err == ENOENT) return Fail(status, LogError::ChangedMeanwhile, err);
-    if (!Unsupported(err))
-        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
-    // No atomic swap here: the check above is the last word.
-    if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0)
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
-    return true;
+    fileio::FileError error;
+    if (fileio::ExchangeIfUnchanged(folder, tempName, ours, name, oldFd, old, &error,
+                                    [] { Step(RewriteStep::Checked); }))
+        return true;
+    if (error.kind == fileio::FileErrorKind::ChangedMeanwhile)
+        return Fail(status, LogError::ChangedMeanwhile, error.sysError);
+    return Fail(status, detail::ErrorFromErrno(error.sysError, LogError::ReplaceFailed),
+                error.sysError);
 }
 
 // Makes the finished temporary file durable, checks that it holds exactly
 // `expectedSize` bytes (`written` then describes it) and closes it.
 bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat& written,
                   LogStatus* status) {
-    if (::fsync(fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (!fileio::SyncFile(fd.get())) return Fail(status, LogError::SyncFailed, errno);
     if (::fstat(fd.get(), &written) != 0 ||
         static_cast<std::uint64_t>(written.st_size) != expectedSize) {
         return Fail(status, LogError::WriteFailed, errno);
@@ -288,7 +232,7 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
         // copy of that name always holds the complete earlier log.
         if (::fchmod(copy.fd.get(), old.st_mode & 0777) != 0)
             return Fail(status, LogError::WriteFailed, errno);
-        if (::fsync(copy.fd.get()) != 0) return Fail(status, LogError::SyncFailed, errno);
+        if (!fileio::SyncFile(copy.fd.get())) return Fail(status, LogError::SyncFailed, errno);
         if (!copy.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
         if (!PlaceDeletionCopy(folder, copyName)) {
             if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
@@ -320,7 +264,7 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
         Step(RewriteStep::CopyRemoved);
     }
     // One folder sync makes the rename and the removals durable.
-    if (::fsync(folder) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::FolderSynced);
     Succeed(status);
     return true;
@@ -710,14 +654,14 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     Step(RewriteStep::TempSynced);
 
     // Never over a file that appeared meanwhile: the name is taken only if free.
-    if (!PlaceUnderNewName(folder, temp.name, name.c_str())) {
+    if (!fileio::RenameNoReplace(folder, temp.name, name)) {
         const int err = errno;
         if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
         return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
     }
     cleanup.name.clear();
     Step(RewriteStep::Renamed);
-    if (::fsync(folder) != 0) return Fail(status, LogError::SyncFailed, errno);
+    if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::FolderSynced);
     Succeed(status);
     return true;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The POSIX plumbing under the log store: owned descriptors, looped reads and
-// writes, the folder lock and path resolution. Internal to src/logdata.
+// The POSIX plumbing under the log store: the error mapping, the folder lock
+// and path resolution. Internal to src/logdata.
 #pragma once
 
 #include <cstddef>
@@ -10,37 +10,16 @@
 
 #include <sys/types.h>
 
+#include "fileio/file_io.h"
 #include "logdata/log_status.h"
 
 namespace fillora::detail {
 
-// A file descriptor closed on destruction.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int Release();
-    void Reset();
-    // Closes now and reports whether close succeeded (a failed close can lose writes).
-    bool Close();
-
-private:
-    int fd_ = -1;
-};
-
-// Reads until `len` bytes or the end of the file; the count read, or -1 (errno set).
-ssize_t ReadFull(int fd, void* buf, std::size_t len);
-ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset);
-// Writes all `len` bytes, looping over short writes; false with errno set.
-bool WriteAll(int fd, const void* buf, std::size_t len);
+// The file plumbing itself lives in the file-I/O module.
+using fileio::PreadFull;
+using fileio::ReadFull;
+using fileio::UniqueFd;
+using fileio::WriteAll;
 
 // Records `error` (with `sysError`) in `status` if the caller asked for it.
 inline bool Fail(LogStatus* status, LogError error, int sysError = 0) {
