@@ -562,6 +562,18 @@ Check that file, remove it, then try again.</translation>
         <translation>The file names no units. Choose the distance and fuel units.</translation>
     </message>
     <message>
+        <source>첫 주유 때 주행거리계</source>
+        <translation>Odometer at the first fill-up</translation>
+    </message>
+    <message>
+        <source>이 파일에는 주행거리계 값 없이 주행 거리만 있습니다. 첫 주유(%1) 때의 주행거리계 값을 입력하세요.</source>
+        <translation>The file gives the distance of each trip, not the odometer. Enter the odometer reading at the first fill-up (%1).</translation>
+    </message>
+    <message>
+        <source>요소수 (AdBlue)</source>
+        <translation>AdBlue</translation>
+    </message>
+    <message>
         <source>날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.</source>
         <translation>The dates can be read two ways. Choose the date format.</translation>
     </message>

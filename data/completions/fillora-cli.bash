@@ -14,7 +14,7 @@ _fillora_cli_options() {
         show) echo "--unit --dates --json --summary" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;
-        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --tank --dry-run --json --skip-bad" ;;
+        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --start-odometer --tank --dry-run --json --skip-bad" ;;
     esac
 }
 
@@ -25,14 +25,14 @@ _fillora_cli_values() {
         --unit) COMPREPLY=($(compgen -W "0 1 2" -- "$cur")) ;;
         --dates) COMPREPLY=($(compgen -W "iso locale" -- "$cur")) ;;
         --program) _fillora_cli_files "$cur" any ;;
-        --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -- "$cur")) ;;
+        --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup spritmonitor gasbuddy kraftstoff fuellog mycars motostat roadtrip fillora columns" -- "$cur")) ;;
         --into) _fillora_cli_files "$cur" ;;
         --folder)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             ;;
         --tank) COMPREPLY=($(compgen -W "1 2" -- "$cur")) ;;
-        --columns | --date-format | --vehicle) COMPREPLY=() ;;
+        --columns | --date-format | --vehicle | --start-odometer) COMPREPLY=() ;;
         --date | --odometer | --fuel) COMPREPLY=() ;;
         *) return 1 ;;
     esac

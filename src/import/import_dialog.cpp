@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "import/import_plan.h"
+#include "import/import_values.h"
 #include "logdata/split_path.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"
@@ -34,7 +36,8 @@ QString LeftOutText(const std::string& kind) {
         {"payments", QT_TRANSLATE_NOOP("fillora", "결제 수단")},
         {"services", QT_TRANSLATE_NOOP("fillora", "정비 기록")},
         {"other costs", QT_TRANSLATE_NOOP("fillora", "기타 비용")},
-        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")}};
+        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")},
+        {"AdBlue", QT_TRANSLATE_NOOP("fillora", "요소수 (AdBlue)")}};
     for (const auto& [english, korean] : kNames)
         if (kind == english) return QCoreApplication::translate("fillora", korean);
     return QString::fromStdString(kind);
@@ -92,6 +95,8 @@ private:
             c->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
             c->setCurrentIndex(-1);
         }
+        startOdometer_ = Numbered(new QLineEdit(this), kImportStartOdometer);
+        connect(startOdometer_, &QLineEdit::editingFinished, this, [this] { Replan(); });
         count_ = Label(kImportCount);
         badRows_ = Numbered(new QPlainTextEdit(this), kImportBadRows);
         badRows_->setReadOnly(true);
@@ -113,6 +118,8 @@ private:
         form_->addRow(QCoreApplication::translate("fillora", "거리 단위"), distance_);
         form_->addRow(QCoreApplication::translate("fillora", "연료 단위"), volume_);
         form_->addRow(QCoreApplication::translate("fillora", "날짜 형식"), dates_);
+        form_->addRow(QCoreApplication::translate("fillora", "첫 주유 때 주행거리계"),
+                      startOdometer_);
         form_->addRow(QCoreApplication::translate("fillora", "주유 기록"), count_);
         form_->addRow(QCoreApplication::translate("fillora", "읽을 수 없는 행"), badRows_);
         form_->addRow(QCoreApplication::translate("fillora", "이미 있는 기록"), present_);
@@ -143,6 +150,12 @@ private:
             request.volumeUnit = static_cast<std::uint8_t>(volume_->currentIndex());
         if (dates_->currentIndex() >= 0)
             request.read.dateFormat = dates_->currentText().toStdString();
+        // Read as the import reads numbers; the user's decimal mark, comma or point.
+        const std::string start = startOdometer_->text().trimmed().toStdString();
+        if (auto value = ParseExportNumber(start, false); value && *value >= 0)
+            request.read.startOdometer = value;
+        else if (value = ParseExportNumber(start, true); value && *value >= 0)
+            request.read.startOdometer = value;
         if (intoCurrent) request.into = request_.currentLog;
         return request;
     }
@@ -187,6 +200,7 @@ private:
             dates_->setCurrentIndex(-1);
         }
         ShowRow(dates_, dates_->count() > 0);
+        ShowRow(startOdometer_, plan_.startOdometerOpen || !startOdometer_->text().isEmpty());
 
         const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
         if (log && !log->records.empty()) {
@@ -233,6 +247,12 @@ private:
         else if (plan_.distanceUnitOpen || plan_.volumeUnitOpen || plan_.gallonsOpen)
             problem = QCoreApplication::translate(
                 "fillora", "파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+        else if (plan_.startOdometerOpen)
+            problem = QCoreApplication::translate(
+                          "fillora",
+                          "이 파일에는 주행거리계 값 없이 주행 거리만 있습니다. 첫 주유(%1) 때의 "
+                          "주행거리계 값을 입력하세요.")
+                          .arg(QString::fromStdString(plan_.firstTripDate));
         else if (!plan_.dateFormatChoices.empty() && dates_->currentIndex() < 0)
             problem = QCoreApplication::translate(
                 "fillora", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
@@ -280,6 +300,7 @@ private:
     QComboBox *vehicle_ = nullptr, *tank_ = nullptr, *distance_ = nullptr, *volume_ = nullptr,
               *dates_ = nullptr;
     QPlainTextEdit* badRows_ = nullptr;
+    QLineEdit* startOdometer_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

@@ -20,7 +20,8 @@ namespace fillora {
 
 struct ImportRequest {
     ImportFormat format = ImportFormat::Auto;
-    ImportReadOptions read;  // --columns, --date-format, --decimal-comma, --start-odometer, base name
+    ImportReadOptions
+        read;  // --columns, --date-format, --decimal-comma, --start-odometer, base name
     std::optional<std::uint8_t> distanceUnit;  // --km / --miles: over what the file says
     std::optional<std::uint8_t> volumeUnit;    // --litres / --us-gallons / --uk-gallons
     int tank = 0;                              // --tank 1|2, 0 = not chosen

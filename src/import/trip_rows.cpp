@@ -2,6 +2,7 @@
 // Files that give each fill-up's trip instead of the odometer: the readings are
 // added up from the one the user gives for the first fill-up.
 #include <algorithm>
+#include <cmath>
 
 #include "import/import_rows.h"
 
@@ -31,6 +32,10 @@ void AddTripRows(FileBuilder& builder, std::vector<TripRow> rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) odometer += rows[i].trip;
         PendingRow r = rows[i].row;
+        if (!std::isfinite(odometer)) {
+            builder.Problem(r.line, "the odometer added up from the trips is too large");
+            continue;
+        }
         r.knownOdometer = odometer;
         builder.Add(r);
     }
