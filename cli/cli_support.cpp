@@ -54,4 +54,27 @@ std::string FormatShortest(double value) {
     return ShortestNumberText(value);
 }
 
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80       ? 1
+                                   : lead >> 5 == 6  ? 2
+                                   : lead >> 4 == 14 ? 3
+                                   : lead >> 3 == 30 ? 4
+                                                     : 1;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
+    const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+    if (right)
+        out << padding << text;
+    else
+        out << text << padding;
+}
+
 }  // namespace fillora::cli

@@ -30,50 +30,6 @@ struct ShowOptions {
     bool summaryOnly = false;
 };
 
-// Output collected in large pieces: a million-row table should not cost a
-// million small writes.
-class Out {
-public:
-    ~Out() { Flush(); }
-    Out& operator<<(std::string_view text) {
-        buffer_.append(text);
-        if (buffer_.size() > (1u << 16)) Flush();
-        return *this;
-    }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    std::string buffer_;
-};
-
-// Terminal columns taken by UTF-8 text: Hangul syllables and other wide
-// characters take two.
-std::size_t DisplayWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80       ? 1
-                                   : lead >> 5 == 6  ? 2
-                                   : lead >> 4 == 14 ? 3
-                                   : lead >> 3 == 30 ? 4
-                                                     : 1;
-        width += length >= 3 ? 2 : 1;
-        i += length;
-    }
-    return width;
-}
-
-void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
-    const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-    if (right)
-        out << padding << text;
-    else
-        out << text << padding;
-}
-
 void PrintSummary(Out& out, const LogView& view) {
     for (int control : kPanelControls)
         out << std::to_string(control) << "  " << PanelText(view, control) << "\n";

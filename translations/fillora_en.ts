@@ -40,6 +40,18 @@
         <translation>Odometer %1 is above %3 of the fill-up of %2, a later date.</translation>
     </message>
     <message>
+        <source>총 주행거리 %1이(가) 바로 앞 기록(%2)의 %3보다 작아 구간 거리가 음수가 됩니다.</source>
+        <translation>Odometer %1 is below %3 of the fill-up before it (%2): its trip would be negative.</translation>
+    </message>
+    <message>
+        <source>총 주행거리 %1이(가) 바로 뒤 기록(%2)의 %3보다 커서 그 기록의 구간 거리가 음수가 됩니다.</source>
+        <translation>Odometer %1 is above %3 of the fill-up after it (%2): that fill-up&apos;s trip would be negative.</translation>
+    </message>
+    <message>
+        <source>입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3</source>
+        <translation>As entered: odometer %1, fuel %2, date %3</translation>
+    </message>
+    <message>
         <source>이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.</source>
         <translation>This fill-up&apos;s economy %1 km/L is below a third of the average %2 km/L.</translation>
     </message>

@@ -352,9 +352,10 @@ private:
         if (!ReadAllRecords(request_.logPath, log)) log.clear();
         const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
         if (doubts.empty()) return true;
+        // Enter must never save a doubtful value: No is the default.
         return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,
-                           QMessageBox::Warning,
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                           QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) == QMessageBox::Yes;
     }
 
     void OnOk() {

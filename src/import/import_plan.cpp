@@ -14,6 +14,7 @@
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -24,8 +25,9 @@ std::string Join(const std::vector<std::string>& items) {
     return out;
 }
 
+// The number with a point whatever the C library's numeric locale.
 std::string NumberText(double value) {
-    std::string text = std::to_string(value);
+    std::string text = FormatFixed(value, 6);
     // "45210.000000" reads better as "45210".
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);

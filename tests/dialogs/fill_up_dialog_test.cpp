@@ -14,6 +14,7 @@
 #include "dialog_test_logs.h"
 #include "dialogs/fill_up_dialog.h"
 #include "logdata/log_store.h"
+#include "platform/locale_date.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
@@ -482,12 +483,41 @@ TEST_F(FillUpDialogTest, aValueThatLooksMistypedIsAskedAboutAndNoReturnsToTheDia
     EXPECT_TRUE(stayed);
     ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(recorder.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(recorder.seen[0].text.startsWith(QString::fromUtf8(
-        "총 주행거리 5813.2이(가) 더 이른 날짜(2024-06-10)의 기록 60000.0보다 작습니다.")))
+    EXPECT_EQ(recorder.seen[0].defaultButton, QMessageBox::No);  // Enter never saves it
+    // The values as read, with their units; dates as the list shows them.
+    const QString date = QString::fromStdString(FormatLocaleShortDate(2024, 6, 10));
+    EXPECT_TRUE(recorder.seen[0].text.startsWith(
+        QString::fromUtf8("입력한 값: 총 주행거리 5813.2 km, 주유량 30.00 L, 날짜 %1\n\n"
+                          "총 주행거리 5813.2 km이(가) 더 이른 날짜(%2)의 기록 60000.0 km보다 "
+                          "작습니다.")
+            .arg(QString::fromStdString(FormatLocaleShortDate(2024, 7, 10)), date)))
         << recorder.seen[0].text.toStdString();
     const auto stored = test::StoredRecords(log);
     ASSERT_EQ(stored.size(), 7u);
     EXPECT_EQ(stored[0].odometer, 5813.2);  // placed by its odometer, as the user chose
+}
+
+TEST_F(FillUpDialogTest, aFillUpTickedInKilometresOnALogInMilesIsAskedAboutInOneUnit) {
+    WriteLog({test::Dated(2024, 5, 10, 36000, 10, 1, 1, 1),
+              test::Dated(2024, 6, 10, 36250, 10, 1, 1, 1)});
+    const auto before = test::StoredRecords(log);
+    recorder.answer = QMessageBox::No;
+    WhenModal step([&](QWidget* dialog) {
+        Control<QDateEdit>(dialog, kDate)->setDate(QDate(2024, 6, 10));
+        Control<QRadioButton>(dialog, 1058)->click();  // km, where the log says miles
+        QTest::keyClicks(Field(dialog, kOdometer), "40000");
+        QTest::keyClicks(Field(dialog, kFuel), "30");
+        Tap(dialog, kOk);
+        Tap(dialog, kCancel);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1, 1)), RecordDialogResult::Cancelled);
+    EXPECT_EQ(test::StoredRecords(log), before);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    const QString& text = recorder.seen[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("주유량 30.00 gal (US)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("총 주행거리 40000.0 km이(가) 바로 앞 기록")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("36250.0 mi (58338.6 km)")) << text.toStdString();
 }
 
 }  // namespace

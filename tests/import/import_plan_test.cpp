@@ -14,6 +14,7 @@
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
+#include "support/comma_locale.h"
 #include "support/in_child.h"
 
 namespace fillora {
@@ -98,6 +99,22 @@ TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) 
     EXPECT_EQ(plan.logs[0].lines, (std::vector<std::size_t>{5, 4, 3, 2}));
     EXPECT_EQ(plan.logs[0].warnings,
               (std::vector<std::string>{"line 4: the odometer goes down from 44950 to 44850"}));
+}
+
+TEST_F(ImportPlanTest, warningsWriteNumbersWithAPointWhateverTheCLibrarysLocale) {
+    const test::CommaNumericLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (the locales package)";
+    const std::string bytes =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/9/2024,44850,5,,,True,False,,\n"
+        "5/30/2024,44950.5,40.1,,,True,False,,\n";
+    ImportRequest request = Request();
+    request.distanceUnit = 0;
+    request.volumeUnit = 0;
+    const ImportPlan plan = PlanImport(bytes, request);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.logs[0].warnings,
+              (std::vector<std::string>{"line 2: the odometer goes down from 44950.5 to 44850"}));
 }
 
 TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
