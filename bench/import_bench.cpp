@@ -87,7 +87,7 @@ void BM_ImportIntoLog(benchmark::State& state) {
         Write(log, bytes);
         state.ResumeTiming();
         const ImportPlan plan = PlanImport(file, Request(log));
-        if (!plan.ok()) state.SkipWithError(plan.errors.front().c_str());
+        if (!plan.ok()) state.SkipWithError("the plan failed");
         const ImportOutcome outcome = CarryOutImport(plan);
         if (!outcome.ok || outcome.logs[0].added != static_cast<std::size_t>(state.range(0)))
             state.SkipWithError("import failed");

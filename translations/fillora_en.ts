@@ -574,6 +574,34 @@ Check that file, remove it, then try again.</translation>
         <translation>The file names no units. Choose the distance and fuel units.</translation>
     </message>
     <message>
+        <source>주행 거리</source>
+        <translation>trip distance</translation>
+    </message>
+    <message>
+        <source>주유 종류</source>
+        <translation>fill-up type</translation>
+    </message>
+    <message>
+        <source>거리가 엔진 가동 시간으로 기록되어 있어 기록 파일에 저장할 수 없습니다</source>
+        <translation>The distance is in engine hours, which a log cannot store</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 가득 주유(%2)도 부분 주유(%3)도 아닙니다</source>
+        <translation>&apos;%1&apos; is neither full (%2) nor partial (%3)</translation>
+    </message>
+    <message>
+        <source>XML 파일의 %1행을 읽을 수 없습니다.</source>
+        <translation>Cannot read line %1 of the XML file.</translation>
+    </message>
+    <message>
+        <source>XML 파일이 엔터티를 선언하고 있어 읽지 않습니다. 백업 파일에는 엔터티가 없습니다.</source>
+        <translation>The XML file declares entities, which a backup never does: it is not read.</translation>
+    </message>
+    <message>
+        <source>My Cars 백업 파일이 아닙니다.</source>
+        <translation>Not a My Cars backup.</translation>
+    </message>
+    <message>
         <source>첫 주유 때 주행거리계</source>
         <translation>Odometer at the first fill-up</translation>
     </message>
@@ -610,6 +638,134 @@ Check that file, remove it, then try again.</translation>
 </source>
         <translation>The file cannot be read.
 </translation>
+    </message>
+    <message>
+        <source>주행거리계</source>
+        <translation>odometer</translation>
+    </message>
+    <message>
+        <source>가득 주유 표시</source>
+        <translation>full-tank mark</translation>
+    </message>
+    <message>
+        <source>부분 주유 표시</source>
+        <translation>partial-fill mark</translation>
+    </message>
+    <message>
+        <source>누락 표시</source>
+        <translation>missed mark</translation>
+    </message>
+    <message>
+        <source>단위</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>가득 주유와 누락 표시</source>
+        <translation>full-tank and missed marks</translation>
+    </message>
+    <message>
+        <source>%1 없음</source>
+        <translation>no %1</translation>
+    </message>
+    <message>
+        <source>%1 '%2'을(를) 읽을 수 없습니다</source>
+        <translation>cannot read the %1 '%2'</translation>
+    </message>
+    <message>
+        <source>%1 '%2'을(를) 읽을 수 없습니다 (소수점이 쉼표입니까?)</source>
+        <translation>cannot read the %1 '%2' (is the decimal separator a comma?)</translation>
+    </message>
+    <message>
+        <source>%1 '%2'이(가) 너무 큽니다</source>
+        <translation>the %1 '%2' is too large</translation>
+    </message>
+    <message>
+        <source>%1 '%2'이(가) 음수입니다</source>
+        <translation>the %1 '%2' is negative</translation>
+    </message>
+    <message>
+        <source>%1년은 기록할 수 없는 해입니다</source>
+        <translation>the year %1 cannot be kept in a log</translation>
+    </message>
+    <message>
+        <source>연료 단위 '%1'은(는) 기록 파일에 저장할 수 없습니다</source>
+        <translation>the fuel unit '%1' cannot be kept in a log</translation>
+    </message>
+    <message>
+        <source>어느 앱이 만든 파일인지 알 수 없습니다.</source>
+        <translation>It cannot be told which app wrote this file.</translation>
+    </message>
+    <message>
+        <source>파일의 머리글에 '%1' 열이 없습니다.</source>
+        <translation>The file's header has no column '%1'.</translation>
+    </message>
+    <message>
+        <source>파일에 '%1' 구역이 없습니다.</source>
+        <translation>The file has no '%1' section.</translation>
+    </message>
+    <message>
+        <source>Fillora CSV의 머리글이 아닙니다.</source>
+        <translation>The header is not that of a Fillora CSV.</translation>
+    </message>
+    <message>
+        <source>열 지정을 읽을 수 없습니다.</source>
+        <translation>The column mapping cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일의 날짜를 읽을 수 없습니다.</source>
+        <translation>The file's dates cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일에 차량 '%1'이(가) 없습니다.</source>
+        <translation>The file holds no vehicle '%1'.</translation>
+    </message>
+    <message>
+        <source>차량을 선택하세요.</source>
+        <translation>Choose a vehicle.</translation>
+    </message>
+    <message>
+        <source>이 탱크의 연료 단위는 기록 파일에 저장할 수 없습니다.</source>
+        <translation>This tank's fuel unit cannot be kept in a log.</translation>
+    </message>
+    <message>
+        <source>이 탱크의 주유 기록이 없습니다.</source>
+        <translation>This tank has no fill-ups.</translation>
+    </message>
+    <message>
+        <source>기록 파일 '%1'을(를) 읽을 수 없습니다.</source>
+        <translation>The log '%1' cannot be read.</translation>
+    </message>
+    <message>
+        <source>차량 이름 '%1'(으)로 기록 파일을 만들 수 없습니다.</source>
+        <translation>No log can be named after the vehicle '%1'.</translation>
+    </message>
+    <message>
+        <source>같은 이름의 기록 파일이 이미 있습니다.</source>
+        <translation>A log of that name exists already.</translation>
+    </message>
+    <message>
+        <source>읽을 수 없는 행이 있습니다.</source>
+        <translation>Some rows cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일에 주유 기록이 없습니다.</source>
+        <translation>The file holds no fill-ups.</translation>
+    </message>
+    <message>
+        <source>파일이 없습니다.</source>
+        <translation>There is no such file.</translation>
+    </message>
+    <message>
+        <source>폴더는 가져올 수 없습니다.</source>
+        <translation>A folder cannot be imported.</translation>
+    </message>
+    <message>
+        <source>일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).</source>
+        <translation>Not a regular file (a pipe or device cannot be imported).</translation>
+    </message>
+    <message>
+        <source>주유 기록의 내보내기 파일로는 너무 큽니다.</source>
+        <translation>Too large for an export of fill-ups.</translation>
     </message>
 </context>
 </TS>

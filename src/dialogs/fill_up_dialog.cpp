@@ -369,6 +369,7 @@ private:
         LogStatus status;
         if (InsertRecord(request_.logPath, editIndex_, record, &status,
                          editIndex_ >= 0 ? &seen_ : nullptr)) {
+            if (request_.saved) *request_.saved = record;
             result_ = RecordDialogResult::Accepted;
             accept();
             return;

@@ -33,8 +33,14 @@ bool IsFlagKey(std::string_view key) {
 }
 
 // "NAME" or, for a flag whose whole text names no column, "NAME:V1|V2".
+// What makes the item unusable, as an error's fault and value.
+struct Unusable {
+    ImportFault fault = ImportFault::MappingNoColumn;
+    std::string value;
+};
+
 bool Resolve(const HeaderColumns& header, std::string_view key, std::string_view text, Mapped& out,
-             std::string& why) {
+             Unusable& why) {
     out.text = std::string(text);
     if ((out.column = header.Find(text))) return true;
     const auto colon = text.rfind(':');
@@ -49,14 +55,13 @@ bool Resolve(const HeaderColumns& header, std::string_view key, std::string_view
             list.remove_prefix(bar + 1);
         }
         if (out.column && out.values.empty()) {
-            why = "--columns: " + std::string(key) + "=" + std::string(text) +
-                  " lists no values after ':'";
+            why = {ImportFault::MappingNoValues, std::string(key) + "=" + std::string(text)};
             return false;
         }
         if (out.column) return true;
         text = TrimSpaces(text.substr(0, colon));
     }
-    why = "--columns: the header has no column '" + std::string(text) + "'";
+    why = {ImportFault::MappingNoColumn, std::string(text)};
     return false;
 }
 
@@ -98,28 +103,26 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
         const std::size_t equals = item.find('=');
         const std::string key = Lowercase(TrimSpaces(item.substr(0, equals)));
         if (equals == std::string_view::npos || key.empty()) {
-            builder.Error("--columns: '" + std::string(item) + "' is not KEY=NAME");
+            builder.Error(ImportFault::MappingNotKeyName, {item});
             ok = false;
             continue;
         }
         const auto slot = std::find(kKeys.begin(), kKeys.end(), key);
         if (slot == kKeys.end()) {
-            builder.Error("--columns: unknown key '" + key +
-                          "' (date, odometer, fuel, partial or full, missed, vehicle, "
-                          "distance_unit, volume_unit)");
+            builder.Error(ImportFault::MappingUnknownKey, {key});
             ok = false;
             continue;
         }
         auto& target = mapped[static_cast<std::size_t>(slot - kKeys.begin())];
         if (target) {
-            builder.Error("--columns: " + key + "= is given twice");
+            builder.Error(ImportFault::MappingTwice, {key});
             ok = false;
             continue;
         }
         Mapped m;
-        std::string why;
+        Unusable why;
         if (!Resolve(header, key, TrimSpaces(item.substr(equals + 1)), m, why)) {
-            builder.Error(why);
+            builder.Error(why.fault, {why.value});
             ok = false;
             continue;
         }
@@ -129,15 +132,13 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
     const auto& [date, odometer, fuel, partial, full, missed, vehicleColumn, distanceUnit,
                  volumeUnit] = mapped;
     if (!date || !odometer || !fuel) {
-        builder.Error("--columns needs date=NAME, odometer=NAME and fuel=NAME");
+        builder.Error(ImportFault::MappingIncomplete);
         return;
     }
     // Both only where each lists its values: a row then must be one or the other.
     const bool both = partial && full;
     if (both && (partial->values.empty() || full->values.empty())) {
-        builder.Error(
-            "--columns takes partial=NAME or full=NAME, not both, unless each lists its values "
-            "(full=Type:1|3,partial=Type:2)");
+        builder.Error(ImportFault::MappingPartialAndFull);
         return;
     }
     std::vector<std::optional<std::size_t>> used;
@@ -148,7 +149,7 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
     const VolumeWord headerVolume = HeaderVolume(table.Field(0, *fuel->column));
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::string_view name =
             vehicleColumn ? table.Trimmed(row, *vehicleColumn->column) : std::string_view();
         const std::size_t vehicle =
@@ -162,8 +163,7 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
             const std::string_view word = table.Trimmed(row, *distanceUnit->column);
             r.distanceUnit = DistanceFromWord(word);
             if (!r.distanceUnit) {
-                builder.Problem(line, "cannot read the distance unit '" + std::string(word) +
-                                          "' (expected km or mi)");
+                builder.Problem(line, RowFault::Unreadable, ImportField::DistanceUnit, {word});
                 continue;
             }
         }
@@ -172,8 +172,7 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
             const std::string_view word = table.Trimmed(row, *volumeUnit->column);
             v = VolumeFromWord(word);
             if (!v.unstorable.empty()) {
-                builder.Problem(line, "cannot read the volume unit '" + std::string(word) +
-                                          "' (a log stores L, US gal or UK gal)");
+                builder.Problem(line, RowFault::Unreadable, ImportField::VolumeUnit, {word});
                 continue;
             }
         }
@@ -183,7 +182,9 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
         // A partial= or full= column, else every fill-up counts as full.
         const auto cell = [&](const Mapped& m) { return table.Field(row, *m.column); };
         // 1 full, 0 partial, -1 a flag that cannot be read (a problem already).
-        const auto flagOf = [](std::optional<bool> flag) { return flag ? int(*flag) : -1; };
+        const auto flagOf = [](FlagRead flag) {
+            return flag == FlagRead::Unreadable ? -1 : flag == FlagRead::Yes ? 1 : 0;
+        };
         int isFull = 1;
         if (both) {
             if (InList(*full, cell(*full))) {
@@ -191,27 +192,30 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
             } else if (InList(*partial, cell(*partial))) {
                 isFull = 0;
             } else {
-                builder.Problem(line, "'" + std::string(TrimSpaces(cell(*full))) +
-                                          "' is neither full (" + ValuesText(full->values) +
-                                          ") nor partial (" + ValuesText(partial->values) + ")");
+                builder.Problem(
+                    line, RowFault::NotInValueLists, ImportField::Full,
+                    {cell(*full), ValuesText(full->values), ValuesText(partial->values)});
                 continue;
             }
         } else if (full) {
-            isFull = full->values.empty() ? flagOf(ReadFlag(builder, line, "full", cell(*full)))
-                                          : int(InList(*full, cell(*full)));
+            isFull = full->values.empty()
+                         ? flagOf(ReadFlag(builder, line, ImportField::Full, cell(*full)))
+                         : int(InList(*full, cell(*full)));
         } else if (partial) {
-            const int isPartial = partial->values.empty()
-                                      ? flagOf(ReadFlag(builder, line, "partial", cell(*partial)))
-                                      : int(InList(*partial, cell(*partial)));
+            const int isPartial =
+                partial->values.empty()
+                    ? flagOf(ReadFlag(builder, line, ImportField::Partial, cell(*partial)))
+                    : int(InList(*partial, cell(*partial)));
             isFull = isPartial < 0 ? -1 : 1 - isPartial;
         }
-        const std::optional<bool> isMissed =
-            !missed                  ? std::optional<bool>(false)
-            : missed->values.empty() ? ReadFlag(builder, line, "missed", cell(*missed))
-                                     : std::optional<bool>(InList(*missed, cell(*missed)));
-        if (isFull < 0 || !isMissed) continue;
+        const int isMissed =
+            !missed ? 0
+            : missed->values.empty()
+                ? flagOf(ReadFlag(builder, line, ImportField::Missed, cell(*missed)))
+                : int(InList(*missed, cell(*missed)));
+        if (isFull < 0 || isMissed < 0) continue;
         r.fullTank = static_cast<std::uint8_t>(isFull);
-        r.missed = *isMissed;
+        r.missed = isMissed == 1;
         builder.Add(r);
     }
     builder.Finish(kLocaleDates);

@@ -14,7 +14,8 @@ namespace {
 struct FuelLogUnits {
     std::optional<std::uint8_t> distance;
     std::optional<std::uint8_t> volume;
-    std::string unstorable;  // why the vehicle's fill-ups cannot be stored, or ""
+    // A unit the vehicle's fill-ups are in that a log cannot store: its symbol.
+    std::string unstorableDistance, unstorableVolume;
 };
 
 // distance: 1 km, 2 mi, 3 hours; volume: 1 L, 2 US gal, 3 UK gal, 4 kWh, 5 kg, 6 GGE.
@@ -27,7 +28,7 @@ FuelLogUnits UnitsOf(std::string_view distance, std::string_view volume) {
     else if (distance == "2")
         u.distance = kMiles;
     else if (distance == "3")
-        u.unstorable = "the distance is in engine hours, which a log cannot store";
+        u.unstorableDistance = "h";
     if (volume == "1")
         u.volume = kLitres;
     else if (volume == "2")
@@ -35,11 +36,11 @@ FuelLogUnits UnitsOf(std::string_view distance, std::string_view volume) {
     else if (volume == "3")
         u.volume = kUkGallons;
     else if (volume == "4")
-        u.unstorable = CannotStore("kilowatt-hours (kWh)");
+        u.unstorableVolume = "kWh";
     else if (volume == "5")
-        u.unstorable = CannotStore("kilograms (kg)");
+        u.unstorableVolume = "kg";
     else if (volume == "6")
-        u.unstorable = CannotStore("gasoline gallon equivalents (GGE)");
+        u.unstorableVolume = "GGE";
     return u;
 }
 
@@ -94,12 +95,18 @@ void ReadFuelLog(FileBuilder& builder, const CsvTable& table) {
             continue;
         }
         if (section != "fillups") continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::size_t vehicle = builder.Vehicle(name);
         const auto found = units.find(name);
         const FuelLogUnits own = found == units.end() ? FuelLogUnits{} : found->second;
-        if (!own.unstorable.empty()) {
-            builder.Problem(line, own.unstorable);
+        if (!own.unstorableDistance.empty()) {
+            builder.Problem(line, RowFault::UnstorableDistanceUnit, ImportField::Odometer,
+                            {own.unstorableDistance});
+            continue;
+        }
+        if (!own.unstorableVolume.empty()) {
+            builder.Problem(line, RowFault::UnstorableUnit, ImportField::Unit,
+                            {own.unstorableVolume});
             continue;
         }
         if (!TrimSpaces(column("price")).empty()) builder.LeftOut(vehicle, "prices");
@@ -107,13 +114,13 @@ void ReadFuelLog(FileBuilder& builder, const CsvTable& table) {
         PendingRow r = Row(line, vehicle, column("date"), column("mileage"), column("fuel"));
         r.distanceUnit = own.distance;
         r.volumeUnit = own.volume;
-        const auto partial = ReadFlag(builder, line, "partial", column("partial"));
-        if (!partial) continue;
-        r.fullTank = *partial ? 0 : 1;
+        const FlagRead partial = ReadFlag(builder, line, ImportField::Partial, column("partial"));
+        if (partial == FlagRead::Unreadable) continue;
+        r.fullTank = partial == FlagRead::Yes ? 0 : 1;
         builder.Add(r);
     }
     if (!sawFillUps && builder.file().errors.empty())
-        builder.Error("the export has no '## fillups' section");
+        builder.Error(ImportFault::MissingSection, {"## fillups"});
     // Day-first dates can be read as month-first as well: the user says which.
     builder.Finish({"yyyy-MM-dd", "d/M/yyyy", "M/d/yyyy"});
 }

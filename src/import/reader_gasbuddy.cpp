@@ -23,7 +23,10 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
     const auto date = header.Find("Date (UTC)"), quantity = header.Find("Quantity"),
                odometer = header.Find("Odometer"), fillup = header.Find("Fillup");
     if (!date || !quantity || !odometer || !fillup) {
-        builder.Error("the header lacks one of Date (UTC), Quantity, Odometer, Fillup");
+        builder.Error(ImportFault::MissingColumn, {!date       ? "Date (UTC)"
+                                                   : !quantity ? "Quantity"
+                                                   : !odometer ? "Odometer"
+                                                               : "Fillup"});
         return;
     }
     const auto unit = header.Find("Unit"), vehicleColumn = header.Find("Vehicle"),
@@ -50,7 +53,7 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
     std::vector<PendingRow> rows;
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::size_t vehicle =
             builder.Vehicle(vehicleColumn ? table.Trimmed(row, *vehicleColumn) : "");
         if (distances.size() <= vehicle) distances.resize(vehicle + 1);
@@ -65,16 +68,15 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
             ParseTimeOfDay(space == std::string_view::npos ? "00:00" : when.substr(space + 1));
         const auto local = day && time ? LocalDateOfUtc(*day, *time) : std::nullopt;
         if (!local) {
-            builder.Problem(line, when.empty() ? std::string("no date")
-                                               : "cannot read the date '" + std::string(when) +
-                                                     "' (expected yyyy-MM-dd HH:mm:ss)");
+            builder.Problem(line, when.empty() ? RowFault::NoValue : RowFault::Unreadable,
+                            ImportField::Date, {when});
             continue;
         }
         r.knownDate = local;
         if (unit) {
             const VolumeWord v = VolumeFromWord(table.Trimmed(row, *unit));
             if (!v.unstorable.empty()) {
-                builder.Problem(line, CannotStore(v.unstorable));
+                builder.Problem(line, RowFault::UnstorableUnit, ImportField::Unit, {v.unstorable});
                 continue;
             }
             // GasBuddy's gallons are those of the United States, where it is used.
@@ -88,9 +90,8 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
         }
         const std::string flag = Lowercase(table.Trimmed(row, *fillup));
         if (flag != "yes" && flag != "no") {
-            builder.Problem(line, "cannot read 'Fillup' '" +
-                                      std::string(table.Trimmed(row, *fillup)) +
-                                      "' (expected YES or NO)");
+            builder.Problem(line, flag.empty() ? RowFault::NoValue : RowFault::Unreadable,
+                            ImportField::Fillup, {table.Trimmed(row, *fillup)});
             continue;
         }
         r.fullTank = flag == "yes" ? 1 : 0;
@@ -103,7 +104,8 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
         if (!d.conflict) r.distanceUnit = d.unit;
         builder.Add(r);
     }
-    builder.Finish({});
+    // The pattern the dates were expected in, for the messages.
+    builder.Finish({"yyyy-MM-dd HH:mm:ss"});
 }
 
 }  // namespace fillora::import_detail

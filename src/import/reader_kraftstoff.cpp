@@ -21,7 +21,7 @@ void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
     std::vector<TripRow> rows;
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
         TripRow t;
         t.row = Row(line, vehicle, {}, table.Field(row, 2), table.Field(row, 3));
@@ -31,25 +31,29 @@ void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
         const auto time = ParseTimeOfDay(timeText.empty() ? "00:00" : timeText);
         const auto local = day && time ? LocalDateOfUtc(*day, *time) : std::nullopt;
         if (!local) {
-            builder.Problem(line, "cannot read the date and time '" + std::string(dateText) + " " +
-                                      std::string(timeText) + "' (expected yyyy-MM-dd and HH:mm)");
+            const std::string when =
+                std::string(dateText) + (timeText.empty() ? "" : " ") + std::string(timeText);
+            builder.Problem(line, when.empty() ? RowFault::NoValue : RowFault::Unreadable,
+                            ImportField::Date, {when});
             continue;
         }
         r.knownDate = local;
-        const auto trip = ParseNumberWithDecimals(table.Field(row, 2));
+        const std::string_view tripText = table.Trimmed(row, 2);
+        const auto trip = ParseNumberWithDecimals(tripText);
         if (!trip || *trip < 0) {
-            builder.Problem(line, NumberProblem("trip", table.Trimmed(row, 2), false));
+            builder.Problem(line,
+                            tripText.empty() ? RowFault::NoValue
+                            : trip           ? RowFault::Negative
+                                             : RowFault::Unreadable,
+                            ImportField::Trip, {tripText});
             continue;
         }
         t.trip = *trip;
+        // A fuel amount that does not read is the row's problem when it is kept.
         r.knownFuel = ParseNumberWithDecimals(table.Field(row, 3));
-        if (!r.knownFuel) {
-            builder.Problem(line, NumberProblem("fuel amount", table.Trimmed(row, 3), false));
-            continue;
-        }
-        const auto full = ReadFlag(builder, line, "full fill-up", table.Field(row, 4));
-        if (!full) continue;
-        r.fullTank = *full ? 1 : 0;
+        const FlagRead full = ReadFlag(builder, line, ImportField::Full, table.Field(row, 4));
+        if (full == FlagRead::Unreadable) continue;
+        r.fullTank = full == FlagRead::Yes ? 1 : 0;
         r.distanceUnit = distance;
         r.volumeUnit = volumeUnit;
         r.gallonsUnsaid = volume.gallonsUnsaid;
@@ -58,7 +62,7 @@ void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
         rows.push_back(t);
     }
     AddTripRows(builder, std::move(rows));
-    builder.Finish({});
+    builder.Finish({"yyyy-MM-dd"});
 }
 
 }  // namespace fillora::import_detail

@@ -12,7 +12,11 @@ void ReadMotostat(FileBuilder& builder, const CsvTable& table) {
                odometer = header.Find("odometer"), quantity = header.Find("quantity"),
                type = header.Find("fueling_type");
     if (!costId || !date || !odometer || !quantity || !type) {
-        builder.Error("the header lacks one of cost_id, date, odometer, quantity, fueling_type");
+        builder.Error(ImportFault::MissingColumn, {!costId     ? "cost_id"
+                                                   : !date     ? "date"
+                                                   : !odometer ? "odometer"
+                                                   : !quantity ? "quantity"
+                                                               : "fueling_type"});
         return;
     }
     const std::vector<std::optional<std::size_t>> used = {costId,
@@ -34,7 +38,7 @@ void ReadMotostat(FileBuilder& builder, const CsvTable& table) {
             builder.LeftOut(vehicle, "other costs");
             continue;
         }
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
                            table.Field(row, *quantity));

@@ -47,10 +47,15 @@ struct Reader {
     std::optional<std::size_t> field;  // the child element being read
     std::vector<Refuel> refuels;
     bool rootSeen = false;
-    std::string error;
+    // Why the reading stopped before the parser's own error, and its value.
+    std::optional<ImportFault> fault;
+    std::string value;
 
-    void Stop(std::string why) {
-        if (error.empty()) error = std::move(why);
+    void Stop(ImportFault why, std::string what = {}) {
+        if (!fault) {
+            fault = why;
+            value = std::move(what);
+        }
         XML_StopParser(parser, XML_FALSE);
     }
 };
@@ -66,9 +71,7 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     ++r.depth;
     const std::string_view element(name);
     if (r.depth == 1) {
-        if (element != "mycar")
-            r.Stop("not a My Cars backup: its root element is <" + std::string(element) +
-                   ">, not <mycar>");
+        if (element != "mycar") r.Stop(ImportFault::NotMyCarsBackup, std::string(element));
         r.rootSeen = true;
         return;
     }
@@ -100,14 +103,15 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length) {
     std::string& value = r.current.fields[*r.field];
     // A field is a date, a number or a short text: anything longer is not a backup's.
     if (value.size() + static_cast<std::size_t>(length) > 64 * 1024)
-        return r.Stop("a <refuel> field is longer than any backup writes");
+        return r.Stop(ImportFault::XmlUnreadable,
+                      std::to_string(XML_GetCurrentLineNumber(r.parser)));
     value.append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL OnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
                                  const XML_Char*, const XML_Char*, const XML_Char*,
                                  const XML_Char*) {
-    static_cast<Reader*>(data)->Stop("the file declares XML entities, which a backup never does");
+    static_cast<Reader*>(data)->Stop(ImportFault::XmlEntities);
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ void ReadMyCars(FileBuilder& builder, std::string_view bytes) {
     // whatever the document's declaration says.
     reader.parser = XML_ParserCreate("UTF-8");
     if (!reader.parser) {
-        builder.Error("out of memory while reading the XML");
+        builder.Error(ImportFault::XmlUnreadable, {"1", XML_ErrorString(XML_ERROR_NO_MEMORY)});
         return;
     }
     struct Freer {
@@ -142,15 +146,18 @@ void ReadMyCars(FileBuilder& builder, std::string_view bytes) {
         at += n;
     } while (ok && at < bytes.size());
     if (!ok) {
-        builder.Error(!reader.error.empty()
-                          ? reader.error
-                          : "cannot read the XML at line " +
-                                std::to_string(XML_GetCurrentLineNumber(reader.parser)) + ": " +
-                                XML_ErrorString(XML_GetErrorCode(reader.parser)));
+        if (reader.fault == ImportFault::XmlUnreadable)
+            builder.Error(ImportFault::XmlUnreadable, {reader.value, "a field too long"});
+        else if (reader.fault)
+            builder.Error(*reader.fault, {reader.value});
+        else
+            builder.Error(ImportFault::XmlUnreadable,
+                          {std::to_string(XML_GetCurrentLineNumber(reader.parser)),
+                           XML_ErrorString(XML_GetErrorCode(reader.parser))});
         return;
     }
     if (!reader.rootSeen) {
-        builder.Error("not a My Cars backup: the file holds no <mycar>");
+        builder.Error(ImportFault::NotMyCarsBackup);
         return;
     }
     for (const Refuel& refuel : reader.refuels) {

@@ -18,7 +18,10 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
     const auto date = header.Find("Date"), amount = header.Find("Fill Amount");
     const std::optional<std::size_t> distanceColumn = odometer ? odometer : trip;
     if (!date || !amount || !distanceColumn) {
-        builder.Error("the header lacks one of Date, Odometer or Trip Meter, Fill Amount");
+        if (!distanceColumn)
+            builder.Error(ImportFault::MissingColumn, {"Odometer (mi)", "Trip Meter"});
+        else
+            builder.Error(ImportFault::MissingColumn, {!date ? "Date" : "Fill Amount"});
         return;
     }
     const auto units = header.Find("Fill Units"), partial = header.Find("Partial Fill");
@@ -31,7 +34,7 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
     std::vector<TripRow> trips;
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *date),
                            table.Field(row, *distanceColumn), table.Field(row, *amount));
@@ -40,15 +43,16 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
                                  ? VolumeFromWord(table.Trimmed(row, *units))
                                  : headerVolume;
         if (!v.unstorable.empty()) {
-            builder.Problem(line, CannotStore(v.unstorable));
+            builder.Problem(line, RowFault::UnstorableUnit, ImportField::Unit, {v.unstorable});
             continue;
         }
         r.volumeUnit = v.unit;
         r.gallonsUnsaid = v.gallonsUnsaid;
-        const auto isPartial =
-            partial ? ReadFlag(builder, line, "partial fill", table.Field(row, *partial)) : false;
-        if (!isPartial) continue;
-        r.fullTank = *isPartial ? 0 : 1;
+        const FlagRead isPartial =
+            partial ? ReadFlag(builder, line, ImportField::Partial, table.Field(row, *partial))
+                    : FlagRead::No;
+        if (isPartial == FlagRead::Unreadable) continue;
+        r.fullTank = isPartial == FlagRead::Yes ? 0 : 1;
         if (odometer) {
             builder.Add(r);
             continue;
@@ -59,20 +63,23 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
         const auto space = when.find(' ');
         const auto time = space == std::string_view::npos ? std::optional<int>(0)
                                                           : ParseTimeOfDay(when.substr(space + 1));
-        const auto tripValue = ParseExportNumber(r.odometer, builder.options().decimalComma);
+        const ExportNumber tripValue = ReadExportNumber(r.odometer, builder.options().decimalComma);
         if (!day || !time) {
-            builder.Problem(line, "cannot read the date '" + std::string(when) +
-                                      "' (expected yyyy-MM-dd HH:mm)");
+            builder.Problem(line, when.empty() ? RowFault::NoValue : RowFault::Unreadable,
+                            ImportField::Date, {when});
             continue;
         }
-        if (!tripValue || *tripValue < 0) {
-            builder.Problem(line, NumberProblem("trip", TrimSpaces(r.odometer),
-                                                builder.options().decimalComma));
+        if (tripValue.fault != NumberFault::None || tripValue.value < 0) {
+            const RowFault fault = tripValue.fault == NumberFault::Empty   ? RowFault::NoValue
+                                   : tripValue.fault == NumberFault::Comma ? RowFault::DecimalComma
+                                   : tripValue.fault == NumberFault::None  ? RowFault::Negative
+                                                                           : RowFault::Unreadable;
+            builder.Problem(line, fault, ImportField::Trip, {r.odometer});
             continue;
         }
         r.knownDate = day;
         trips.push_back(
-            {r, *tripValue,
+            {r, tripValue.value,
              static_cast<long long>(*DayNumber(day->year, day->month, day->day)) * 86400 + *time});
     }
     AddTripRows(builder, std::move(trips));

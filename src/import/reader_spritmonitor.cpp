@@ -39,7 +39,7 @@ void ReadSpritmonitor(FileBuilder& builder, const CsvTable& table) {
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         // Type 0 marks an entry the user declared invalid; fuel 21 is AdBlue,
         // which is not fuel for the engine.
         const std::string_view type = table.Trimmed(row, kType);
@@ -55,23 +55,16 @@ void ReadSpritmonitor(FileBuilder& builder, const CsvTable& table) {
                 builder.LeftOut(vehicle, "stations");
         if (!table.Trimmed(row, kLatitude).empty()) builder.LeftOut(vehicle, "locations");
         if (type != "1" && type != "2" && type != "3") {
-            builder.Problem(line, "cannot read the fill-up type '" + std::string(type) +
-                                      "' (expected 1 full, 2 partial or 3 first fill-up)");
+            builder.Problem(line, type.empty() ? RowFault::NoValue : RowFault::Unreadable,
+                            ImportField::FillUpType, {type});
             continue;
         }
         PendingRow r = Row(line, vehicle, table.Field(row, kDate), table.Field(row, kOdometer),
                            table.Field(row, kQuantity));
-        // The decimal comma is the app's own; a point is read too.
+        // The decimal comma is the app's own; a point is read too. What does
+        // not read is the row's problem when it is kept.
         r.knownOdometer = ParseNumberWithDecimals(r.odometer);
         r.knownFuel = ParseNumberWithDecimals(r.fuel);
-        if (!r.knownOdometer && !TrimSpaces(r.odometer).empty()) {
-            builder.Problem(line, NumberProblem("odometer", TrimSpaces(r.odometer), true));
-            continue;
-        }
-        if (!r.knownFuel && !TrimSpaces(r.fuel).empty()) {
-            builder.Problem(line, NumberProblem("fuel amount", TrimSpaces(r.fuel), true));
-            continue;
-        }
         r.fullTank = type == "2" ? 0 : 1;
         // A first fill-up starts the full-to-full chain again.
         r.missed = type == "3";

@@ -19,12 +19,7 @@ void AddTripRows(FileBuilder& builder, std::vector<TripRow> rows) {
                         : std::string(TrimSpaces(first.date));
     const std::optional<double> start = builder.options().startOdometer;
     if (!start) {
-        builder.file().startOdometerOpen = true;
-        builder.file().firstTripDate = firstDate;
-        builder.Error(
-            "the file gives the distance of each trip, not the odometer: give --start-odometer "
-            "with the odometer reading at the first fill-up (" +
-            firstDate + ")");
+        builder.Error(ImportFault::StartOdometerOpen, {firstDate});
         return;
     }
     // The first fill-up's trip was driven before it: its reading is the start.
@@ -33,7 +28,7 @@ void AddTripRows(FileBuilder& builder, std::vector<TripRow> rows) {
         if (i > 0) odometer += rows[i].trip;
         PendingRow r = rows[i].row;
         if (!std::isfinite(odometer)) {
-            builder.Problem(r.line, "the odometer added up from the trips is too large");
+            builder.Problem(r.line, RowFault::NotFinite, ImportField::Odometer, {"inf"});
             continue;
         }
         r.knownOdometer = odometer;

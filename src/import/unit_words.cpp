@@ -86,8 +86,4 @@ std::string UnitInParentheses(std::string_view header) {
     return out;
 }
 
-std::string CannotStore(std::string_view unit) {
-    return "the fuel is in " + std::string(unit) + ", which a log cannot store";
-}
-
 }  // namespace fillora::import_detail

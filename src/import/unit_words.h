@@ -23,6 +23,8 @@ struct VolumeWord {
     std::optional<std::uint8_t> unit;
     bool gallonsUnsaid = false;
     std::string unstorable;
+    std::string unknownCode;  // a unit number no documentation lists
+    bool storable() const { return unstorable.empty() && unknownCode.empty(); }
 };
 // L, l, litre(s), liter(s); US gal, US gallon(s), Gallons (US); UK gal, Imp gal,
 // imperial gallon(s), Gallons (UK); gal, gallon(s) (which kind unsaid).
@@ -32,8 +34,5 @@ VolumeWord VolumeFromWord(std::string_view word);
 // The text in the last parentheses of a header, lower case: "Odo (km)" gives
 // "km", "Gallons (US)" gives "us"; "" where there are none.
 std::string UnitInParentheses(std::string_view header);
-
-// The problem line for a fuel in a unit a log has no place for.
-std::string CannotStore(std::string_view unit);
 
 }  // namespace fillora::import_detail

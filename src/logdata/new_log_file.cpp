@@ -35,19 +35,13 @@ int CreateEmptyLog(const std::string& path) {
     return 0;
 }
 
-bool IsFolderWritable(const std::string& folder) {
-    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& programFolder,
-                               const std::string& documentsFolder) {
+std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& documentsFolder) {
     std::string folder;
     // Without a separator SplitPath would give the log's own name as its folder.
     if (!dataPath.empty() && SplitPath(dataPath, &folder, nullptr, nullptr) && !folder.empty() &&
         folder.back() == kPathSeparator) {
         return folder;
     }
-    if (IsFolderWritable(programFolder)) return programFolder;
     return documentsFolder;
 }
 

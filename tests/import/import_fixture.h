@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "import/import_file.h"
-
 #include "support/temp_dir.h"
 
 namespace fillora::test {
@@ -47,3 +47,21 @@ inline std::vector<std::string> Describe(const ImportedVehicle& v) {
 }
 
 }  // namespace fillora::test
+
+namespace fillora {
+
+// For the failure messages of the tests: the kind's number and the values.
+inline std::ostream& operator<<(std::ostream& out, const ImportError& e) {
+    out << "fault " << static_cast<int>(e.fault);
+    for (const auto& v : e.values) out << " '" << v << "'";
+    return out;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const RowProblem& p) {
+    out << "line " << p.line << ": fault " << static_cast<int>(p.fault) << " field "
+        << static_cast<int>(p.field);
+    for (const auto& v : p.values) out << " '" << v << "'";
+    return out;
+}
+
+}  // namespace fillora

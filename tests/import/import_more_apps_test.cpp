@@ -48,6 +48,13 @@ ImportedFile Read(const std::string& bytes, ImportReadOptions options = {},
     return ReadImportFile(bytes, format, options);
 }
 
+ImportError Error(ImportFault fault, std::vector<std::string> values) {
+    ImportError e;
+    e.fault = fault;
+    e.values = std::move(values);
+    return e;
+}
+
 ImportReadOptions Mapping(std::string columns) {
     ImportReadOptions options;
     options.columns = std::move(columns);
@@ -133,8 +140,7 @@ TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
     for (const Case& c : cases) {
         const ImportedFile file = Read(Fixture(c.file), options);
         EXPECT_TRUE(file.errors.empty()) << c.file << ": " << file.errors.front();
-        EXPECT_TRUE(file.problems.empty()) << c.file << ": line " << file.problems.front().line
-                                           << ": " << file.problems.front().reason;
+        EXPECT_TRUE(file.problems.empty()) << c.file << ": " << file.problems.front();
         ASSERT_EQ(file.vehicles.size(), c.vehicles.size()) << c.file;
         for (std::size_t v = 0; v < c.vehicles.size(); ++v) {
             EXPECT_EQ(file.vehicles[v].name, c.vehicles[v]) << c.file;
@@ -170,9 +176,7 @@ TEST(ImportMoreApps, tripsNeedTheOdometerAtTheFirstFillUp) {
     // Without it the file is refused with the date whose reading is wanted.
     const ImportedFile refused = Read(Fixture("kraftstoff.csv"));
     ASSERT_EQ(refused.errors.size(), 1u);
-    EXPECT_NE(refused.errors[0].find("--start-odometer"), std::string::npos);
-    EXPECT_NE(refused.errors[0].find("2024-05-29"), std::string::npos);
-    EXPECT_TRUE(refused.startOdometerOpen);
+    EXPECT_EQ(refused.errors[0], Error(ImportFault::StartOdometerOpen, {"2024-05-29"}));
     ImportRequest request;
     request.read.baseName = "car";
     const ImportPlan plan = PlanImport(Fixture("kraftstoff.csv"), request);
@@ -207,46 +211,51 @@ TEST(ImportMoreApps, unitsALogCannotStoreAreRefusedByName) {
     struct Case {
         const char* distance;
         const char* volume;
-        const char* reason;
+        RowFault fault;
+        const char* unit;
     };
     const Case cases[] = {
-        {"1", "4", "the fuel is in kilowatt-hours (kWh), which a log cannot store"},
-        {"1", "5", "the fuel is in kilograms (kg), which a log cannot store"},
-        {"1", "6", "the fuel is in gasoline gallon equivalents (GGE), which a log cannot store"},
-        {"3", "1", "the distance is in engine hours, which a log cannot store"},
+        {"1", "4", RowFault::UnstorableUnit, "kWh"},
+        {"1", "5", RowFault::UnstorableUnit, "kg"},
+        {"1", "6", RowFault::UnstorableUnit, "GGE"},
+        {"3", "1", RowFault::UnstorableDistanceUnit, "h"},
     };
     for (const Case& c : cases) {
         const ImportedFile file =
             Read("## vehicles\nmake,model,note,distance,volume,consumption\n\"A\",\"B\",\"\"," +
                  std::string(c.distance) + "," + c.volume + ",1\n" + fillups);
-        ASSERT_EQ(file.problems.size(), 1u) << c.reason;
+        ASSERT_EQ(file.problems.size(), 1u) << c.unit;
         EXPECT_EQ(file.problems[0].line, 6u);
-        EXPECT_EQ(file.problems[0].reason, c.reason);
+        EXPECT_EQ(file.problems[0].fault, c.fault) << c.unit;
+        EXPECT_EQ(file.problems[0].values, (std::vector<std::string>{c.unit}));
     }
     // Day-first dates that read month-first too: the user is asked.
     const ImportedFile ambiguous =
         Read("## fillups\nmake;model;date;mileage;fuel;price;partial;note\nA;B;3/4/2024;1;1;;0;\n");
-    EXPECT_EQ(ambiguous.ambiguousDates, (std::vector<std::string>{"d/M/yyyy", "M/d/yyyy"}));
+    ASSERT_EQ(ambiguous.errors.size(), 1u);
+    EXPECT_EQ(ambiguous.errors[0], Error(ImportFault::AmbiguousDates, {"d/M/yyyy", "M/d/yyyy"}));
 }
 
 TEST(ImportMoreApps, aMyCarsBackupIsReadCarefully) {
     struct Case {
         std::string xml;
-        std::string error;  // a part of it
+        ImportFault fault;
+        std::string value;  // the error's first
     };
     const Case cases[] = {
-        // Entities that expand a thousandfold at each level: refused before any expansion.
+        // Entities that expand tenfold at each level: refused before any expansion.
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE mycar [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
          "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<mycar><refuel><note>&b;</note></refuel></mycar>",
-         "declares XML entities"},
-        {"<mycar>\n<refuel><distance>1</refuel>\n</mycar>", "line 2"},
-        {"<mycar><refuel>", "cannot read the XML"},
-        {"<!-- --><cars><refuel/></cars>", "not a My Cars backup"},
+         ImportFault::XmlEntities, ""},
+        {"<mycar>\n<refuel><distance>1</refuel>\n</mycar>", ImportFault::XmlUnreadable, "2"},
+        {"<mycar><refuel>", ImportFault::XmlUnreadable, "1"},
+        {"<!-- --><cars><refuel/></cars>", ImportFault::NotMyCarsBackup, "cars"},
     };
     for (const Case& c : cases) {
         const ImportedFile file = Read(c.xml, {}, ImportFormat::MyCars);
         ASSERT_EQ(file.errors.size(), 1u) << c.xml;
-        EXPECT_NE(file.errors[0].find(c.error), std::string::npos) << file.errors[0];
+        EXPECT_EQ(file.errors[0].fault, c.fault) << file.errors[0];
+        EXPECT_EQ(file.errors[0].values.empty() ? "" : file.errors[0].values[0], c.value);
         EXPECT_TRUE(file.vehicles.empty() || file.vehicles[0].fillUps.empty());
     }
     // A refuel with a bad number is one row's problem, at its line.
@@ -289,6 +298,7 @@ TEST(ImportMoreApps, theMappingReadsVehiclesPerRowUnitsAndHeaderUnits) {
                             "distance_unit=Dist,volume_unit=Vol,full=Type:1|3,partial=Type:2,"
                             "missed=Type:3"));
     EXPECT_TRUE(file.errors.empty()) << file.errors.front();
+    EXPECT_TRUE(file.problems.empty()) << file.problems.front();
     ASSERT_EQ(file.vehicles.size(), 2u);
     // An empty unit cell falls back on the header's "(mi)".
     EXPECT_EQ(Describe(file.vehicles[0]),
@@ -327,25 +337,49 @@ TEST(ImportMoreApps, theMappingsFlagsValuesAndMistakes) {
         EXPECT_EQ(file.vehicles[0].fillUps[0].record.fullTank, f.full ? 1 : 0) << f.value;
     }
     const std::string typed = "d,o,l,Type,Dist\n2024-06-01,1,1,0,km\n2024-06-02,2,1,2,leagues\n";
+    // A mistake in the mapping stops the file; a value it cannot place is the row's.
     struct Case {
         std::string columns;
-        std::string message;  // a part of the error or of the first row's problem
+        std::optional<ImportError> error;
+        std::optional<RowFault> problem;
+        std::vector<std::string> values;
     };
     const Case cases[] = {
         {"date=d,odometer=o,fuel=l,full=Type:1|3,partial=Type:2",
-         "neither full (1|3) nor partial (2)"},
-        {"date=d,odometer=o,fuel=l,full=Type,partial=Type:2", "not both"},
-        {"date=d,odometer=o,fuel=l,full=Kind:1", "no column 'Kind'"},
-        {"date=d,odometer=o,fuel=l,full=Type:", "lists no values"},
-        {"date=d,odometer=o,fuel=l,fuel=Type", "given twice"},
-        {"date=d,odometer=o,fuel=l,distance_unit=Dist", "cannot read the distance unit 'leagues'"},
+         std::nullopt,
+         RowFault::NotInValueLists,
+         {"0", "1|3", "2"}},
+        {"date=d,odometer=o,fuel=l,full=Type,partial=Type:2",
+         Error(ImportFault::MappingPartialAndFull, {}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,full=Kind:1",
+         Error(ImportFault::MappingNoColumn, {"Kind"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,full=Type:",
+         Error(ImportFault::MappingNoValues, {"full=Type:"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,fuel=Type",
+         Error(ImportFault::MappingTwice, {"fuel"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,distance_unit=Dist",
+         std::nullopt,
+         RowFault::Unreadable,
+         {"leagues"}},
     };
     for (const Case& c : cases) {
         const ImportedFile file = Read(typed, Mapping(c.columns));
-        const std::string said = !file.errors.empty()     ? file.errors[0]
-                                 : !file.problems.empty() ? file.problems[0].reason
-                                                          : "";
-        EXPECT_NE(said.find(c.message), std::string::npos) << c.columns << ": " << said;
+        if (c.error) {
+            ASSERT_EQ(file.errors.size(), 1u) << c.columns;
+            EXPECT_EQ(file.errors[0], *c.error) << c.columns << ": " << file.errors[0];
+            continue;
+        }
+        ASSERT_EQ(file.problems.size(), 1u) << c.columns;
+        EXPECT_EQ(file.problems[0].fault, *c.problem) << file.problems[0];
+        EXPECT_EQ(file.problems[0].values, c.values) << file.problems[0];
     }
     // A header whose name holds a colon is a column, not a list.
     const ImportedFile colon = Read("d,o,l,Full: yes\n2024-06-01,1,1,0\n",
