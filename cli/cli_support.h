@@ -54,6 +54,11 @@ public:
         std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
         buffer_.clear();
     }
+    // For writing in place: append to Text(), then call Written().
+    std::string& Text() { return buffer_; }
+    void Written() {
+        if (buffer_.size() > (1u << 16)) Flush();
+    }
 
 private:
     std::string buffer_;

@@ -388,6 +388,14 @@ Check that file, remove it, then try again.</translation>
         <translation>Not enough memory to read the log.</translation>
     </message>
     <message>
+        <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
+        <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.</source>
+        <translation>The log's .extras file is not a regular file you can write.</translation>
+    </message>
+    <message>
         <source>알 수 없는 오류가 생겼습니다.</source>
         <translation>An unknown error occurred.</translation>
     </message>

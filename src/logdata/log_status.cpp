@@ -58,6 +58,10 @@ const char* Reason(LogError error) {
             return "a symbolic link to a file that is not a .flra log of yours (not followed)";
         case LogError::OutOfMemory:
             return "not enough memory for the log";
+        case LogError::ExtrasUnreadable:
+            return "the log's .extras file cannot be read (damaged, or of a later version)";
+        case LogError::ExtrasUnsafe:
+            return "the log's .extras file is not a writable regular file of yours";
     }
     return "unknown error";
 }

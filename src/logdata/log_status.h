@@ -33,6 +33,8 @@ enum class LogError {
     ReadOnly,          // the log may be read but not changed by this user
     UnsafeLink,        // a symlinked log leads to a file that is no .flra log of this user
     OutOfMemory,       // the log does not fit in the memory the program may have
+    ExtrasUnreadable,  // the log's extras file is damaged or of a later version: left alone
+    ExtrasUnsafe,      // the extras file is no regular file of this user's, or is read-only
 };
 
 struct LogStatus {

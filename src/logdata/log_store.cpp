@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/extras_store.h"
 #include "logdata/log_reader.h"
 #include "logdata/open_log.h"
 #include "logdata/posix_file.h"
@@ -37,6 +38,10 @@ std::atomic<RewriteHook> g_rewriteHook{nullptr};
 
 RewriteHook SetRewriteHook(RewriteHook hook) {
     return g_rewriteHook.exchange(hook);
+}
+
+void ReportRewriteStep(RewriteStep step) {
+    if (auto hook = g_rewriteHook.load(std::memory_order_relaxed)) hook(step);
 }
 
 }  // namespace detail
@@ -179,7 +184,7 @@ bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat&
 // folder are swept first.
 template <typename Produce>
 bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check, Produce&& produce,
-                LogStatus* status) {
+                LogStatus* status, const detail::ExtrasRewrite::Change& extrasChange = {}) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
     const int folder = log.lock.fd();
@@ -189,6 +194,17 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     struct stat pending {};
     if (keepCopy && ::fstatat(folder, kDeletionCopyName, &pending, AT_SYMLINK_NOFOLLOW) == 0)
         return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+    // The extras follow the records in the same rewrite (extras_store.h).
+    detail::ExtrasRewrite extras;
+    if (!extras.Begin(folder, log.where.name, log.fd.get(), old, extrasChange, status))
+        return false;
+    struct AbandonExtras {
+        detail::ExtrasRewrite& extras;
+        bool placed = false;
+        ~AbandonExtras() {
+            if (!placed) extras.Abandon();
+        }
+    } abandonExtras{extras};
     detail::SweepStaleTempFiles(folder);
 
     // Names this call made, removed again unless the rewrite gets through.
@@ -253,11 +269,16 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     struct stat written {};
     if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
+    if (!extras.Prepare(log.fd.get(), static_cast<std::uint64_t>(old.st_size), tempName, written,
+                        status))
+        return false;
 
     if (!ReplaceLog(folder, tempName, written, log.where.name, log.fd.get(), old, status))
         return false;
     tempName.clear();
+    abandonExtras.placed = true;
     Step(RewriteStep::Renamed);
+    extras.Finish();
     if (!placedCopy.empty()) {
         ::unlinkat(folder, placedCopy.c_str(), 0);
         placedCopy.clear();
@@ -395,13 +416,23 @@ bool MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& ba
 
 // The order new records take among themselves: by odometer, a NaN (which no
 // stored odometer is greater than) last, equal ones in batch order.
+bool OdometerBefore(const FillUpRecord& a, const FillUpRecord& b) {
+    if (std::isnan(a.odometer)) return false;
+    return std::isnan(b.odometer) || a.odometer < b.odometer;
+}
+
 std::vector<FillUpRecord> InOdometerOrder(std::vector<FillUpRecord> records) {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const FillUpRecord& a, const FillUpRecord& b) {
-                         if (std::isnan(a.odometer)) return false;
-                         return std::isnan(b.odometer) || a.odometer < b.odometer;
-                     });
+    std::stable_sort(records.begin(), records.end(), OdometerBefore);
     return records;
+}
+
+// The indices `which` of `records` in that order.
+std::vector<std::size_t> InOdometerOrder(const std::vector<FillUpRecord>& records,
+                                         std::vector<std::size_t> which) {
+    std::stable_sort(which.begin(), which.end(), [&](std::size_t a, std::size_t b) {
+        return OdometerBefore(records[a], records[b]);
+    });
+    return which;
 }
 
 // Output gathered into large writes: a batch interleaved with the old records
@@ -491,13 +522,23 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
 // A removal under the deletion's fixed-name copy rule.
 bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                  bool wholeOnly, const IndexCheck& check, LogStatus* status) {
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Remove;
+    change.aligned = offset >= kHeaderSize && (offset - kHeaderSize) % kRecordSize == 0 &&
+                     length % kRecordSize == 0;
+    if (change.aligned) {
+        const std::uint64_t first = (offset - kHeaderSize) / kRecordSize;
+        change.index = first > kMaxIndex ? static_cast<std::int64_t>(kMaxIndex)
+                                         : static_cast<std::int64_t>(first);
+        change.removedCount = length / kRecordSize;
+    }
     return RewriteLog(
         path, true, check,
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
             LogStatus* st) {
             return ProduceRemoval(in, size, out, expectedSize, offset, length, wholeOnly, st);
         },
-        status);
+        status, change);
 }
 
 }  // namespace
@@ -534,7 +575,8 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 }
 
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status, const FillUpRecord* expected, MissingRecord missing) {
+                  LogStatus* status, const FillUpRecord* expected, MissingRecord missing,
+                  const FillUpExtras* extras) {
     // A replacement takes the old record out in the same rewrite, so a failure can
     // never leave the log with the old record gone and the new one missing.
     const bool replaces = replaceIndex != -1;
@@ -549,7 +591,9 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
             return ProduceInsertion(in, size, out, expectedSize, record,
                                     replaces ? replaceIndex : -1, st);
         },
-        status);
+        status,
+        {replaces ? detail::ExtrasRewrite::Kind::Replace : detail::ExtrasRewrite::Kind::Insert,
+         replaceIndex, 0, true, extras, nullptr, false});
 }
 
 bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
@@ -568,8 +612,17 @@ bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>
 }
 
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
-                   bool skipPresent, BulkInsertResult* result, LogStatus* status) {
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status,
+                   const std::vector<FillUpExtras>* extras) {
+    if (extras != nullptr && extras->size() != batch.size())
+        return Fail(status, LogError::InvalidArgument);
     BulkInsertResult done;
+    std::vector<FillUpExtras> sortedExtras;
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Merge;
+    change.mergeExtras = &sortedExtras;
+    if (extras != nullptr)
+        for (const FillUpExtras& e : *extras) change.mergeAddsExtras |= !e.empty();
     const bool ok = RewriteLog(
         path, false, IndexCheck{},
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
@@ -578,15 +631,22 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
             // before the rename.
             std::vector<bool> present;
             if (skipPresent && !MarkPresent(in, size, batch, present, st)) return false;
-            std::vector<FillUpRecord> fresh;
+            std::vector<std::size_t> fresh;
             fresh.reserve(batch.size());
             for (std::size_t i = 0; i < batch.size(); ++i)
-                if (!skipPresent || !present[i]) fresh.push_back(batch[i]);
+                if (!skipPresent || !present[i]) fresh.push_back(i);
             done.added = fresh.size();
             done.alreadyPresent = batch.size() - fresh.size();
-            return ProduceMerge(in, size, out, expectedSize, InOdometerOrder(std::move(fresh)), st);
+            const std::vector<std::size_t> order = InOdometerOrder(batch, std::move(fresh));
+            std::vector<FillUpRecord> sorted;
+            sorted.reserve(order.size());
+            for (const std::size_t i : order) {
+                sorted.push_back(batch[i]);
+                if (change.mergeAddsExtras) sortedExtras.push_back((*extras)[i]);
+            }
+            return ProduceMerge(in, size, out, expectedSize, sorted, st);
         },
-        status);
+        status, change);
     if (ok && result) *result = done;
     return ok;
 }

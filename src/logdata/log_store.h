@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
@@ -70,9 +71,14 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 // LogError::RecordChanged (also when the index no longer names a whole record).
 // With MissingRecord::Fail an index past the end at the time of the rewrite
 // fails instead of turning the replacement into an insertion.
+//
+// The log's extras (extras_store.h) follow its records in the same rewrite:
+// a replaced record's row moves to the new record unless `extras` is given,
+// which then becomes the new record's (empty extras: none).
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
                   LogStatus* status = nullptr, const FillUpRecord* expected = nullptr,
-                  MissingRecord missing = MissingRecord::Ignore);
+                  MissingRecord missing = MissingRecord::Ignore,
+                  const FillUpExtras* extras = nullptr);
 
 // Whether two fill-ups are the same one: date, odometer, fuel, both units and
 // the full flag (full or partial, whatever non-zero byte says full) are equal.
@@ -98,10 +104,12 @@ struct BulkInsertResult {
 // InsertRecord would place it, and new records of equal odometer keep their
 // batch order. With `skipPresent` the records FindPresentRecords would mark,
 // judged under the rewrite's exclusive lock, are left out. All or nothing: on
-// failure the log is unchanged and no temporary file is left.
+// failure the log is unchanged and no temporary file is left. `extras`, when
+// given, holds one entry per record of `batch`: the extras each new record
+// brings (a record left out as present brings none).
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
                    bool skipPresent, BulkInsertResult* result = nullptr,
-                   LogStatus* status = nullptr);
+                   LogStatus* status = nullptr, const std::vector<FillUpExtras>* extras = nullptr);
 
 // Makes a new log at `path` holding `records`, placed as InsertRecords would
 // place them into an empty log. The log appears whole or not at all, and never

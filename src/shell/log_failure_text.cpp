@@ -82,6 +82,13 @@ QString Reason(LogError error) {
         case LogError::OutOfMemory:
             return QCoreApplication::translate("fillora",
                                                "메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
+        case LogError::ExtrasUnreadable:
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일의 .extras 파일이 손상되었거나 새 버전의 "
+                                               "것이라 읽을 수 없어 그대로 두었습니다.");
+        case LogError::ExtrasUnsafe:
+            return QCoreApplication::translate(
+                "fillora", "기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.");
     }
     return QCoreApplication::translate("fillora", "알 수 없는 오류가 생겼습니다.");
 }
