@@ -388,6 +388,20 @@ Check that file, remove it, then try again.</translation>
         <translation>Not enough memory to read the log.</translation>
     </message>
     <message>
+        <source>기록 파일의 폴더에 끝난 삭제가 남긴 %1 파일이 있습니다.
+기록 파일에 이미 그 결과가 들어 있으므로 그 파일은 지워도 됩니다.</source>
+        <translation>The log&apos;s folder holds a %1 left over from a finished deletion.
+The log already holds its result, so that file may be removed.</translation>
+    </message>
+    <message>
+        <source>그 파일을 지우고 계속하시겠습니까?</source>
+        <translation>Remove that file and go on?</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 있는 %1 파일이 다른 사용자의 것이거나 일반 파일이 아니라서 기록 파일을 안전하게 쓸 수 없습니다.
+그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.</source>
+        <translation>The file %1 in the log&apos;s folder belongs to another user or is not a regular file, so the log cannot be used safely.
+Check that file, or move the log to a folder of your own.</translation>
         <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
         <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
     </message>

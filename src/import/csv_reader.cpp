@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/csv_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace fillora {
 
 std::string_view TrimSpaces(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    return text.substr(first, last - first);
 }
 
 namespace {
@@ -109,8 +110,11 @@ void CsvTable::Split(std::size_t row) const {
     splitRow_ = row;
     split_.clear();
     const Row& r = rows_[row];
-    if (r.written != kSimple) {
-        std::size_t pos = r.written;
+    if (r.end & kWritten) {
+        const auto at = std::lower_bound(
+            writtenAt_.begin(), writtenAt_.end(),
+            std::pair<std::uint32_t, std::uint32_t>(static_cast<std::uint32_t>(row), 0));
+        std::size_t pos = at->second;
         const std::uint32_t count = GetLength(written_, pos);
         for (std::uint32_t f = 0; f < count; ++f) {
             const std::uint32_t length = GetLength(written_, pos);
@@ -121,19 +125,18 @@ void CsvTable::Split(std::size_t row) const {
     }
     // A row whose quoted fields are whole fields with nothing to undo inside.
     const char* const data = bytes_.data();
+    const char delimiter = delimiter_;
     std::size_t pos = r.start;
     const std::size_t end = r.end;
     for (;;) {
         if (quoting_ && pos < end && data[pos] == '"') {
-            const auto* close =
-                static_cast<const char*>(std::memchr(data + pos + 1, '"', end - pos - 1));
-            const std::size_t closing = static_cast<std::size_t>(close - data);
+            std::size_t closing = pos + 1;
+            while (data[closing] != '"') ++closing;  // there is one: the row was scanned
             split_.emplace_back(data + pos + 1, closing - pos - 1);
             pos = closing + 1;
         } else {
-            const auto* found =
-                static_cast<const char*>(std::memchr(data + pos, delimiter_, end - pos));
-            const std::size_t stop = found ? static_cast<std::size_t>(found - data) : end;
+            std::size_t stop = pos;
+            while (stop < end && data[stop] != delimiter) ++stop;
             split_.emplace_back(data + pos, stop - pos);
             pos = stop;
         }
@@ -191,6 +194,10 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting) {
 
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
+    // As many rows as line ends, at most: one allocation.
+    std::size_t lineEnds = static_cast<std::size_t>(std::count(data, data + n, '\n'));
+    if (lineEnds == 0) lineEnds = static_cast<std::size_t>(std::count(data, data + n, '\r'));
+    table.rows_.reserve(lineEnds + 1);
     std::size_t i = 0;
     std::uint32_t line = 1;
     while (i < n) {
@@ -249,8 +256,10 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting) {
         row.end = static_cast<std::uint32_t>(end);
         if (row.end == row.start) continue;  // an empty line
         if (written) {
-            row.written = static_cast<std::uint32_t>(table.written_.size());
+            table.writtenAt_.emplace_back(static_cast<std::uint32_t>(table.rows_.size()),
+                                          static_cast<std::uint32_t>(table.written_.size()));
             WriteFields(bytes, row.start, row.end, delimiter, table.written_);
+            row.end |= CsvTable::kWritten;
         }
         table.rows_.push_back(row);
     }

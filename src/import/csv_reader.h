@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fillora {
@@ -34,11 +35,11 @@ public:
 
 private:
     friend CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting);
-    static constexpr std::uint32_t kSimple = 0xFFFFFFFFu;
+    // The top bit of a row's end: its fields are written out.
+    static constexpr std::uint32_t kWritten = 0x80000000u;
     struct Row {
         std::uint32_t start = 0, end = 0;  // the row's bytes, without its line end
         std::uint32_t line = 0;
-        std::uint32_t written = kSimple;  // where its fields stand in written_, if they do
     };
     void Split(std::size_t row) const;
 
@@ -49,6 +50,7 @@ private:
     // The fields of rows that cannot be views of the bytes, each as a 32-bit
     // length and its text; the row's field count first.
     std::string written_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writtenAt_;  // row, offset; by row
     // The fields of the row asked for last.
     mutable std::size_t splitRow_ = static_cast<std::size_t>(-1);
     mutable std::vector<std::string_view> split_;

@@ -145,21 +145,28 @@ SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return {SourceFault::System, errno};
     // Read straight into the string: the size is known, and a file that grows
-    // meanwhile is read up to the cap.
+    // meanwhile is read on up to the cap.
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
-            if (bytes.size() >= kLargest) {
-                char probe;
-                const ssize_t more = ::read(fd, &probe, 1);
-                if (more > 0) {
-                    bytes.clear();
-                    return {SourceFault::TooLarge, 0};
-                }
-                break;
+            // The size fstat gave is read: a small read says whether more came meanwhile.
+            char more[1 << 12];
+            const ssize_t got = ::read(fd, more, sizeof more);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                const int error = errno;
+                bytes.clear();
+                return {SourceFault::System, error};
             }
-            bytes.resize(std::min(kLargest, std::max<std::size_t>(bytes.size() * 2, 1 << 16)));
+            if (got == 0) break;
+            if (have + static_cast<std::size_t>(got) > kLargest) {
+                bytes.clear();
+                return {SourceFault::TooLarge, 0};
+            }
+            bytes.append(more, static_cast<std::size_t>(got));
+            have = bytes.size();
+            continue;
         }
         const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;

@@ -111,9 +111,12 @@ public:
     std::optional<std::size_t> Find(std::string_view name) const;
     std::size_t size() const { return names_.size(); }
     const std::string& Name(std::size_t column) const { return names_[column]; }
+    // LeftOutKind of the column's name.
+    std::string_view Kind(std::size_t column) const { return kinds_[column]; }
 
 private:
     std::vector<std::string> names_;  // lower case
+    std::vector<std::string_view> kinds_;
 };
 
 // What a column of that header name holds that a log cannot keep ("prices",

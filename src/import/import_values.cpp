@@ -158,13 +158,6 @@ int DigitsOf(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
     return count == 0 ? -1 : value;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The separators of a pattern, in order: patterns with the same ones read the
 // same texts and may disagree on what they mean.
 std::string Separators(std::string_view pattern) {
@@ -238,53 +231,97 @@ bool IsUsableDatePattern(std::string_view pattern) {
     return year && month && day;
 }
 
-std::optional<CalendarDate> ParseDateWithPattern(std::string_view text, std::string_view pattern) {
-    text = TrimSpaces(text);
-    if (!IsUsableDatePattern(pattern)) return std::nullopt;
-    const std::string_view datePattern = DatePart(pattern);
-    const bool timed = datePattern.size() < pattern.size();
-    CalendarDate date;
-    std::size_t pos = 0, p = 0;
-    while (p < datePattern.size()) {
-        const char c = datePattern[p];
+// A pattern cut into its runs once, for reading a column of dates with it.
+struct CompiledDate {
+    struct Run {
+        char letter = 0;  // 'y', 'M', 'd', or 0 for a separator
+        char separator = 0;
+        std::uint8_t length = 0;
+    };
+    std::array<Run, 24> runs{};
+    std::size_t count = 0;
+    bool timed = false;
+    bool usable = false;
+};
+
+namespace {
+
+CompiledDate Compile(std::string_view pattern) {
+    CompiledDate out;
+    if (!IsUsableDatePattern(pattern)) return out;
+    const std::string_view date = DatePart(pattern);
+    out.timed = date.size() < pattern.size();
+    std::size_t p = 0;
+    while (p < date.size()) {
+        const char c = date[p];
         std::size_t run = 1;
-        while (p + run < datePattern.size() && datePattern[p + run] == c) ++run;
-        if (c == 'y' || c == 'M' || c == 'd') {
+        while (p + run < date.size() && date[p + run] == c) ++run;
+        const bool field = c == 'y' || c == 'M' || c == 'd';
+        // Separators one character at a time; a field's run as one.
+        const std::size_t pieces = field ? 1 : run;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (out.count == out.runs.size()) return out;  // longer than any date pattern
+            CompiledDate::Run& r = out.runs[out.count++];
+            r.letter = field ? c : 0;
+            r.separator = field ? 0 : c;
+            r.length = static_cast<std::uint8_t>(std::min<std::size_t>(run, 255));
+        }
+        p += run;
+    }
+    out.usable = true;
+    return out;
+}
+
+std::optional<CalendarDate> ReadCompiled(std::string_view text, const CompiledDate& pattern) {
+    if (!pattern.usable) return std::nullopt;
+    text = TrimSpaces(text);
+    CalendarDate date;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < pattern.count; ++i) {
+        const CompiledDate::Run& r = pattern.runs[i];
+        if (r.letter) {
             // "M" and "d" take one or two digits, "yy" exactly two, "yyyy" up to four.
             const std::size_t start = pos;
-            const std::size_t maxDigits = c == 'y' ? (run == 2 ? 2 : 4) : 2;
+            const std::size_t maxDigits = r.letter == 'y' ? (r.length == 2 ? 2 : 4) : 2;
             const int value = DigitsOf(text, pos, maxDigits);
             if (value < 0) return std::nullopt;
             const std::size_t digits = pos - start;
-            if (c == 'y') {
-                if (run == 2) {
+            if (r.letter == 'y') {
+                if (r.length == 2) {
                     if (digits != 2) return std::nullopt;
                     date.year = value < 70 ? 2000 + value : 1900 + value;
                 } else {
                     if (digits != 4) return std::nullopt;
                     date.year = value;
                 }
-            } else if (c == 'M') {
+            } else if (r.letter == 'M') {
                 date.month = value;
             } else {
                 date.day = value;
             }
-            p += run;
+            continue;
+        }
+        if (pos < text.size() && text[pos] == r.separator) {
+            ++pos;
             continue;
         }
         // The separator before a time part may be missing when the text has no time.
-        if (timed && pos == text.size() &&
-            datePattern.find_first_of("yMd", p) == std::string_view::npos)
-            break;
-        for (std::size_t k = 0; k < run; ++k) {
-            if (pos >= text.size() || text[pos] != c) return std::nullopt;
-            ++pos;
-        }
-        p += run;
+        bool fieldsLeft = false;
+        for (std::size_t k = i + 1; k < pattern.count; ++k)
+            fieldsLeft = fieldsLeft || pattern.runs[k].letter;
+        if (pattern.timed && pos == text.size() && !fieldsLeft) break;
+        return std::nullopt;
     }
-    if (!timed && pos != text.size() && text[pos] != ' ' && text[pos] != 'T') return std::nullopt;
+    if (!pattern.timed && pos != text.size() && text[pos] != ' ' && text[pos] != 'T')
+        return std::nullopt;
     if (!IsValidCalendarDate(date.year, date.month, date.day)) return std::nullopt;
     return date;
+}
+
+}  // namespace
+
+std::optional<CalendarDate> ParseDateWithPattern(std::string_view text, std::string_view pattern) {
+    return ReadCompiled(text, Compile(pattern));
 }
 
 std::string GuessDatePattern(std::string_view text) {
@@ -333,6 +370,11 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
     const std::size_t n = texts.size();
     const std::size_t k = candidates.size();
     std::vector<std::size_t> count(k, 0);
+    std::vector<CompiledDate> compiled;
+    for (const auto& c : candidates) compiled.push_back(Compile(c));
+    const auto read = [&](std::size_t t, std::size_t c) {
+        return ReadCompiled(texts.at(t), compiled[c]);
+    };
     // The texts worth reading: the others no candidate reads.
     const auto present = [&](std::size_t t) { return !TrimSpaces(texts.at(t)).empty(); };
     std::size_t presentCount = 0;
@@ -348,19 +390,19 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
             if (!present(t)) continue;
             ++seen;
             for (std::size_t c = 0; c < k; ++c)
-                if (ParseDateWithPattern(texts.at(t), candidates[c])) ++sampled[c];
+                if (read(t, c)) ++sampled[c];
         }
         for (std::size_t c = 0; c < k; ++c)
             if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
     }
     bool everyText = leader < k;
     for (std::size_t t = 0; everyText && t < n; ++t)
-        if (present(t) && !ParseDateWithPattern(texts.at(t), candidates[leader])) everyText = false;
+        if (present(t) && !read(t, leader)) everyText = false;
     if (everyText) {
         for (std::size_t c = 0; c < k; ++c) {
             bool all = true;
             for (std::size_t t = 0; all && c != leader && t < n; ++t)
-                all = !present(t) || ParseDateWithPattern(texts.at(t), candidates[c]).has_value();
+                all = !present(t) || read(t, c).has_value();
             // Fewer than all: below the leader, whatever the exact count.
             count[c] = all ? presentCount : 0;
         }
@@ -368,7 +410,7 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
         for (std::size_t t = 0; t < n; ++t) {
             if (!present(t)) continue;
             for (std::size_t c = 0; c < k; ++c)
-                if (ParseDateWithPattern(texts.at(t), candidates[c])) ++count[c];
+                if (read(t, c)) ++count[c];
         }
     }
     // The preferred first: more texts read, then the earlier candidate.
@@ -378,7 +420,10 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return count[a] > count[b]; });
     anyRead_ = !order.empty();
-    for (const std::size_t c : order) order_.push_back(candidates[c]);
+    for (const std::size_t c : order) {
+        order_.push_back(candidates[c]);
+        compiled_.push_back(compiled[c]);
+    }
 
     // Candidates that tie with another of the same separators must agree on
     // every text both read.
@@ -393,7 +438,7 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
         std::size_t best = k;
         std::optional<CalendarDate> bestDate;
         for (const std::size_t c : order)
-            if ((bestDate = ParseDateWithPattern(texts.at(t), candidates[c]))) {
+            if ((bestDate = read(t, c))) {
                 best = c;
                 break;
             }
@@ -402,7 +447,7 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
             if (c == best || count[c] != count[best] ||
                 Separators(candidates[c]) != Separators(candidates[best]))
                 continue;
-            const auto other = ParseDateWithPattern(texts.at(t), candidates[c]);
+            const auto other = read(t, c);
             if (!other || *other == *bestDate) continue;
             ambiguous_ = {candidates[std::min(c, best)], candidates[std::max(c, best)]};
             return;
@@ -410,11 +455,13 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
     }
 }
 
+DatePatternChoice::~DatePatternChoice() = default;
+
 std::optional<CalendarDate> DatePatternChoice::Read(std::string_view text,
                                                     std::string* pattern) const {
-    for (const auto& candidate : order_) {
-        if (const auto date = ParseDateWithPattern(text, candidate)) {
-            if (pattern) *pattern = candidate;
+    for (std::size_t c = 0; c < compiled_.size(); ++c) {
+        if (const auto date = ReadCompiled(text, compiled_[c])) {
+            if (pattern) *pattern = order_[c];
             return date;
         }
     }
@@ -440,7 +487,15 @@ DateChoice ChooseDatePatterns(const std::vector<std::string_view>& texts,
 }
 
 std::optional<bool> ParseYesNo(std::string_view text) {
-    const std::string word = Lower(TrimSpaces(text));
+    text = TrimSpaces(text);
+    // No word is longer than "falsch": lower-case into a small buffer.
+    char lower[8];
+    if (text.empty() || text.size() > sizeof lower) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view word(lower, text.size());
     static constexpr std::array<std::string_view, 14> kYes = {
         "1",   "true", "t",    "yes", "y",  "x", "si", "s\xc3\xad" /* sí */, "s\xc3\x8d" /* SÍ */,
         "sim", "ja",   "wahr", "tak", "oui"};

@@ -69,9 +69,14 @@ public:
 // date then is one bad row, not a reason to read the others another way), the
 // earlier candidate on a tie. Two candidates of the same separators that read
 // as many and disagree on a date make it ambiguous: the user must choose.
+struct CompiledDate;  // a pattern cut into its runs
+
 class DatePatternChoice {
 public:
     DatePatternChoice(const DateTexts& texts, const std::vector<std::string>& candidates);
+    ~DatePatternChoice();
+    DatePatternChoice(const DatePatternChoice&) = delete;
+    DatePatternChoice& operator=(const DatePatternChoice&) = delete;
     // The two patterns the column could be read in; empty when it is not ambiguous.
     const std::vector<std::string>& ambiguous() const { return ambiguous_; }
     // Whether any text reads at all.
@@ -81,6 +86,7 @@ public:
 
 private:
     std::vector<std::string> order_;  // candidates, the preferred first
+    std::vector<CompiledDate> compiled_;
     std::vector<std::string> ambiguous_;
     bool anyRead_ = false;
 };

@@ -12,9 +12,11 @@
 // its target when that is a .flra log of the user's own; a read-only log is
 // refused. Temporary files that killed rewrites left are swept by the next
 // rewrite in the folder (temp_files.h). While an operation runs it holds an
-// advisory lock on the log's folder (which, unlike the log file, outlives the
-// rename): shared for reading, exclusive for rewriting; a writer that finds the
-// log busy waits a bounded time and then fails with LogError::InUse.
+// advisory lock on the folder's private lock file kLockFileName (which, unlike
+// the log file, outlives the rename): shared for reading, exclusive for
+// rewriting; a writer that finds the log busy waits a bounded time and then
+// fails with LogError::InUse. A folder the user may not write is read without
+// a lock and never written.
 //
 // Each operation takes an optional LogStatus that receives the reason of a failure.
 #pragma once
@@ -31,9 +33,17 @@
 
 namespace fillora {
 
-// The fixed name of the copy a deletion makes in the log's folder first; while it
-// exists, every deletion (and with it every replacement) in that folder fails.
+// The fixed name of the copy a deletion makes in the log's folder first; while
+// a copy of ours has it, every deletion (and with it every replacement) in that
+// folder fails: PendingDeletionCopy, or LeftoverDeletionCopy when the log is
+// already what a finished rewrite made of the copy. Anything else under that
+// name (a link, another user's file) is not ours: it blocks nothing, is never
+// written through, and the deletion then makes no copy.
 inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
+// The private file in a log's folder whose lock every operation on the
+// folder's logs takes (shared to read, exclusive to rewrite). Made 0600 by the
+// first operation that needs it and left there; never a log.
+inline constexpr const char* kLockFileName = ".fillora.lock";
 // Rewrites write their new content (and a deletion its copy, before the copy
 // takes its fixed name) to "<folder>/FLR" + six unique letters or digits.
 inline constexpr const char* kInsertionTempPrefix = "FLR";
@@ -131,6 +141,13 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
 // copy first and refuses if it already exists; removes it again when done.
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status = nullptr);
+
+// Removes the deletion copy beside the log at `path`, but only while it is a
+// copy left over from a finished rewrite (LogError::LeftoverDeletionCopy):
+// the log is already what that rewrite made of it, so the copy holds nothing
+// the log lacks. Judged again under the exclusive lock; any other copy stays
+// (PendingDeletionCopy, or NotFound when there is none of ours).
+bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status = nullptr);
 
 // How long an operation waits for a log that another program is using before it
 // gives up with LogError::InUse (10 seconds unless changed).

@@ -33,7 +33,8 @@ protected:
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".fillora.lock")  // the folder's lock, kept
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -181,6 +182,7 @@ TEST_F(ImportCommandTest, recordsCsvOfAnImportedLogImportsBackToTheSameBytes) {
             RunCli({"import", FixturePath(fixture), "--folder", first.path().string()}).exitCode, 0)
             << fixture;
         for (const auto& entry : fs::directory_iterator(first.path())) {
+            if (entry.path().extension() != ".flra") continue;  // not the folder's lock file
             const std::string log = entry.path().string();
             const CliRun csv = RunCli({"records", log, "--csv"});
             ASSERT_EQ(csv.exitCode, 0);

@@ -206,7 +206,8 @@ TEST_F(ImportPlanTest, aFullDiskLeavesNoNewLogAndTheExistingOneAsItWas) {
     int status = limited(fresh, 72);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(test::OtherFiles(dir.path(), kLockFileName), std::vector<std::string>{})
+        << "nothing but the folder's lock file";
 
     const std::string log = dir.file("Car.flra");
     const auto before = test::LogBytes({test::Fill(100), test::Fill(200)});
