@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_logs.h"
+#include "floor_decode.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
 #include "viewmodel/list_sort.h"
@@ -24,8 +25,26 @@ namespace {
 using namespace fillora;
 using bench::Logs;
 
-// Open, lock, read in blocks and decode every record: the floor of any load.
+// The floor of any load: open, read in 64 KiB blocks and decode every field
+// of every record, as the least C program would (floor_decode.h).
 void BM_PlainReadAndDecode(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0));
+    for (auto _ : state) {
+        const bench::FloorSums sums = bench::FloorReadAndDecode(path.c_str());
+        if (sums.records != static_cast<std::uint64_t>(state.range(0)))
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainReadAndDecode)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// Our own reader over the same file: open, lock, read in blocks, decode.
+void BM_LogReaderReadAndDecode(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0));
     std::vector<FillUpRecord> block(4096);
     for (auto _ : state) {
@@ -38,7 +57,7 @@ void BM_PlainReadAndDecode(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainReadAndDecode)
+BENCHMARK(BM_LogReaderReadAndDecode)
     ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_logs.h"
+#include "floor_decode.h"
 #include "logdata/log_reader.h"
 #include "viewmodel/load_log.h"
 
@@ -30,8 +31,22 @@ double OwnPeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Open, lock, read in blocks and decode every record: the floor of any load.
+// The floor of any load: open, read in 64 KiB blocks and decode every field
+// of every record, as the least C program would (floor_decode.h).
 void BM_PlainReadAndDecode(benchmark::State& state) {
+    const std::string& path = Logs().Log(state.range(0), true);
+    for (auto _ : state) {
+        const bench::FloorSums sums = bench::FloorReadAndDecode(path.c_str());
+        if (sums.records != static_cast<std::uint64_t>(state.range(0)))
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainReadAndDecode)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Our own reader over the same file: open, lock, read in blocks, decode.
+void BM_LogReaderReadAndDecode(benchmark::State& state) {
     const std::string& path = Logs().Log(state.range(0), true);
     std::vector<FillUpRecord> block(4096);
     for (auto _ : state) {
@@ -44,7 +59,7 @@ void BM_PlainReadAndDecode(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainReadAndDecode)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogReaderReadAndDecode)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Runs fillora-cli with `arguments`, output to /dev/null; returns its peak
 // resident memory in MB, or -1 when it failed.

@@ -18,6 +18,23 @@ void Fail(CliContext& ctx, const std::string& message) {
     ctx.exitCode = 1;
 }
 
+std::string TerminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 AppSettings LoadExistingSettings() {
     // Read as it stands: a command that only reads leaves no key behind.
     RegistryHive hive;
@@ -52,6 +69,29 @@ CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit)
 
 std::string FormatShortest(double value) {
     return ShortestNumberText(value);
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80       ? 1
+                                   : lead >> 5 == 6  ? 2
+                                   : lead >> 4 == 14 ? 3
+                                   : lead >> 3 == 30 ? 4
+                                                     : 1;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
+    const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
+    if (right)
+        out << padding << text;
+    else
+        out << text << padding;
 }
 
 }  // namespace fillora::cli

@@ -3,9 +3,12 @@
 // Small helpers shared by the subcommands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "appsettings/app_settings.h"
 #include "commands.h"
@@ -29,7 +32,44 @@ CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit)
 // Why a registry call failed, for a message: the file's name and the reason.
 std::string RegistryErrorText(long result);
 
+// `text` fit for a terminal: control characters (ESC, BEL, line breaks, tabs,
+// DEL) written as \x1b and the like, so an outside name cannot move the
+// cursor or retitle the window. Everything else, UTF-8 included, stays.
+std::string TerminalText(std::string_view text);
+
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);
+
+// Output collected in large pieces: a million-row table should not cost a
+// million small writes.
+class Out {
+public:
+    ~Out() { Flush(); }
+    Out& operator<<(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() > (1u << 16)) Flush();
+        return *this;
+    }
+    void Flush() {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+    // For writing in place: append to Text(), then call Written().
+    std::string& Text() { return buffer_; }
+    void Written() {
+        if (buffer_.size() > (1u << 16)) Flush();
+    }
+
+private:
+    std::string buffer_;
+};
+
+// Terminal columns taken by UTF-8 text: Hangul syllables and other wide
+// characters take two.
+std::size_t DisplayWidth(std::string_view text);
+
+// `text` padded with blanks to `width` terminal columns, on the left when
+// `right` (numbers) and on the right otherwise.
+void Pad(Out& out, const std::string& text, std::size_t width, bool right);
 
 }  // namespace fillora::cli

@@ -2,6 +2,7 @@
 //
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/locale_date.h"
 #include "stats/day_number.h"
 #include "stats/economy_accumulator.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/load_log.h"
 #include "viewmodel/log_view.h"
 
@@ -30,50 +32,6 @@ struct ShowOptions {
     bool json = false;
     bool summaryOnly = false;
 };
-
-// Output collected in large pieces: a million-row table should not cost a
-// million small writes.
-class Out {
-public:
-    ~Out() { Flush(); }
-    Out& operator<<(std::string_view text) {
-        buffer_.append(text);
-        if (buffer_.size() > (1u << 16)) Flush();
-        return *this;
-    }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    std::string buffer_;
-};
-
-// Terminal columns taken by UTF-8 text: Hangul syllables and other wide
-// characters take two.
-std::size_t DisplayWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80       ? 1
-                                   : lead >> 5 == 6  ? 2
-                                   : lead >> 4 == 14 ? 3
-                                   : lead >> 3 == 30 ? 4
-                                                     : 1;
-        width += length >= 3 ? 2 : 1;
-        i += length;
-    }
-    return width;
-}
-
-void Pad(Out& out, const std::string& text, std::size_t width, bool right) {
-    const std::string padding(width > DisplayWidth(text) ? width - DisplayWidth(text) : 0, ' ');
-    if (right)
-        out << padding << text;
-    else
-        out << text << padding;
-}
 
 void PrintSummary(Out& out, const LogView& view) {
     for (int control : kPanelControls)
@@ -146,11 +104,9 @@ std::string JsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// A cell text as a JSON string. Cells are numbers, dashes and dates the
-// formatter wrote as UTF-8, so only quotes, backslashes and control
-// characters need escaping.
-void AppendJsonString(std::string& to, const std::string& text) {
-    to += '"';
+// Appends `text` as the body of a JSON string: quotes, backslashes and
+// control characters escaped, every other byte as it is.
+void AppendJsonEscaped(std::string& to, std::string_view text) {
     for (const char ch : text) {
         if (ch == '"' || ch == '\\') {
             to += '\\';
@@ -162,6 +118,27 @@ void AppendJsonString(std::string& to, const std::string& text) {
         } else {
             to += ch;
         }
+    }
+}
+
+bool NeedsJsonEscape(std::string_view text) {
+    for (const char ch : text)
+        if (ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) return true;
+    return false;
+}
+
+// A list cell as a JSON string. Cells are numbers, dashes and dates the
+// formatter wrote as UTF-8: written in place, and only a text that holds a
+// quote, a backslash or a control character (a locale's date could) is
+// written again escaped.
+void AppendJsonCell(std::string& to, const LogView& view, const ListRow& row, int column) {
+    to += '"';
+    const std::size_t start = to.size();
+    AppendCellText(to, view, row, column);
+    if (NeedsJsonEscape(std::string_view(to).substr(start))) {
+        const std::string text = to.substr(start);
+        to.resize(start);
+        AppendJsonEscaped(to, text);
     }
     to += '"';
 }
@@ -181,18 +158,38 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     Json columns = Json::array();
     for (int c = 0; c < kListColumns; ++c) columns.push_back(ColumnTitle(view, c));
     out << ",\"columns\":" << JsonText(columns) << ",\"rows\":[";
-    std::string line;
+    // The numbers' cells hold only digits, signs, points, dashes and the
+    // letters of "nan" and "inf": never anything to escape. An ISO date
+    // neither; a locale's date is checked.
+    std::string& text = out.Text();
+    // A row at most: the tag, four numbers of kFixedTextRoom, an ISO date and the marks.
+    char row[24 + 4 * kFixedTextRoom + 64];
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
-        const ListRow& row = view.rows[i];
-        line.assign(i ? ",{\"tag\":" : "{\"tag\":");
-        line += std::to_string(row.recordIndex);
-        line += ",\"cells\":[";
-        for (int c = 0; c < kListColumns; ++c) {
-            if (c) line += ',';
-            AppendJsonString(line, CellText(view, row, c));
+        const ListRow& r = view.rows[i];
+        char* at = row;
+        const auto put = [&at](std::string_view marks) {
+            for (const char ch : marks) *at++ = ch;
+        };
+        put(i ? ",{\"tag\":" : "{\"tag\":");
+        at = std::to_chars(at, row + sizeof row, r.recordIndex).ptr;
+        put(",\"cells\":[\"");
+        if (view.formatDate) {
+            // The quotes come from AppendJsonCell here: the opening one is
+            // not written twice, the closing one comes with the next cell's marks.
+            text.append(row, at - 1);
+            at = row;
+            AppendJsonCell(text, view, r, 0);
+            text.pop_back();
+        } else if (IsValidCalendarDate(r.year, r.month, r.day)) {
+            at = WriteIsoCalendarDate(at, r.year, r.month, r.day);
         }
-        line += "]}";
-        out << line;
+        for (int c = 1; c < kListColumns; ++c) {
+            put("\",\"");
+            at = WriteNumberCell(at, r, c);
+        }
+        put("\"]}");
+        text.append(row, at);
+        out.Written();
     }
     out << "],\"panel\":" << JsonText(PanelJson(view))
         << ",\"summary\":" << JsonText(SummaryJson(view));

@@ -14,6 +14,7 @@ struct CliContext {
 void RegisterLogCommands(CLI::App& app, CliContext& ctx);       // count, records, add, edit, delete
 void RegisterSettingsCommands(CLI::App& app, CliContext& ctx);  // settings, registry
 void RegisterShowCommand(CLI::App& app, CliContext& ctx);       // show
+void RegisterReportCommand(CLI::App& app, CliContext& ctx);     // report
 void RegisterExportCommand(CLI::App& app, CliContext& ctx);     // export
 void RegisterAssociateCommand(CLI::App& app, CliContext& ctx);  // associate
 void RegisterImportCommand(CLI::App& app, CliContext& ctx);     // import

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     RegisterLogCommands(app, ctx);
     RegisterSettingsCommands(app, ctx);
     RegisterShowCommand(app, ctx);
+    RegisterReportCommand(app, ctx);
     RegisterExportCommand(app, ctx);
     RegisterAssociateCommand(app, ctx);
     RegisterImportCommand(app, ctx);

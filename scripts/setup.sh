@@ -26,7 +26,9 @@ RUN_PACKAGES=(
 )
 # Testing: the test and benchmark libraries, clang for the fuzzers, an X
 # server for the end-to-end test, the desktop's own tools the association
-# tests ask, and what building and checking the Debian package takes.
+# tests ask, poppler's tools that read back the PDF a report writes, what
+# building and checking the Debian package takes, and the locale sources a
+# test builds a decimal-comma C locale from.
 TEST_PACKAGES=(
   git
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -34,6 +36,8 @@ TEST_PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   xdg-utils libglib2.0-bin
   bash-completion zsh fish groff-base appstream
+  poppler-utils
+  locales
   debhelper dpkg-dev fakeroot lintian
 )
 

@@ -4,7 +4,7 @@
 # _fillora_cli_commands and one line in _fillora_cli_options; an option that
 # takes a value gets a line in _fillora_cli_values.
 
-_fillora_cli_commands="count records add edit delete settings registry show export associate import"
+_fillora_cli_commands="count records add edit delete settings registry show report export associate import"
 
 # The options of a command, beside --help and --version.
 _fillora_cli_options() {
@@ -12,6 +12,7 @@ _fillora_cli_options() {
         records) echo "--json --csv" ;;
         add | edit) echo "--date --odometer --fuel --miles --us-gallons --uk-gallons --partial --missed --strict" ;;
         show) echo "--unit --dates --json --summary" ;;
+        report) echo "--by --unit --json --csv" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;
         import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --tank --dry-run --json --skip-bad" ;;
@@ -24,6 +25,7 @@ _fillora_cli_values() {
     case $1 in
         --unit) COMPREPLY=($(compgen -W "0 1 2" -- "$cur")) ;;
         --dates) COMPREPLY=($(compgen -W "iso locale" -- "$cur")) ;;
+        --by) COMPREPLY=($(compgen -W "month year" -- "$cur")) ;;
         --program) _fillora_cli_files "$cur" any ;;
         --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -- "$cur")) ;;
         --into) _fillora_cli_files "$cur" ;;

@@ -3,8 +3,8 @@
 # fish completion for fillora-cli. A command is one word in `commands`, one
 # line under "Commands" and its options below.
 
-set -l commands count records add edit delete settings registry show export associate import
-set -l log_commands count records add edit delete show export
+set -l commands count records add edit delete settings registry show report export associate import
+set -l log_commands count records add edit delete show report export
 
 complete -c fillora-cli -f
 complete -c fillora-cli -s h -l help -d 'Print the help and exit'
@@ -19,6 +19,7 @@ complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a delete
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a settings -d 'Show the settings, or set one'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a registry -d 'Print the whole registry in its file format'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the main screen shows for a log'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a report -d 'Distance, fuel, economy and money by month or year'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a export -d 'Append the list as a CSV section beside the log'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a associate -d 'Turn the .flra file association on or off'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a import -d "Bring fill-ups in from another app's CSV export"
@@ -55,10 +56,15 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l strict -d '
 complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt"
 
 # show, export
-complete -c fillora-cli -n "__fish_seen_subcommand_from show export" -l unit -x -a "0\t'km/L' 1\t'mpg (USA)' 2\t'mpg (UK)'" -d 'Display unit'
+complete -c fillora-cli -n "__fish_seen_subcommand_from show report export" -l unit -x -a "0\t'km/L' 1\t'mpg (USA)' 2\t'mpg (UK)'" -d 'Display unit'
 complete -c fillora-cli -n "__fish_seen_subcommand_from show export" -l dates -x -a "iso locale" -d 'Date texts'
 complete -c fillora-cli -n "__fish_seen_subcommand_from show" -l json -d 'Print JSON'
 complete -c fillora-cli -n "__fish_seen_subcommand_from show" -l summary -d 'Print only the panel and the history length'
+
+# report
+complete -c fillora-cli -n "__fish_seen_subcommand_from report" -l by -x -a "month year" -d 'Periods'
+complete -c fillora-cli -n "__fish_seen_subcommand_from report" -l json -d 'Print JSON'
+complete -c fillora-cli -n "__fish_seen_subcommand_from report" -l csv -d 'Print CSV, one row per period'
 
 # associate
 complete -c fillora-cli -n "__fish_seen_subcommand_from associate; and not __fish_seen_subcommand_from on off" -a "on off"

@@ -16,9 +16,12 @@ namespace fillora {
 
 void WireRecords(MainScreenHooks& hooks) {
     hooks.fillUpDialog = [](MainScreen& screen, int recordIndex) {
+        FillUpRecord saved{};
         const RecordDialogResult result =
             RunFillUpDialog({&screen, screen.Context().title, screen.Settings().DataPath,
-                             screen.Settings().Unit, recordIndex});
+                             screen.Settings().Unit, recordIndex, &saved});
+        // The list then shows the saved fill-up selected, wherever it went.
+        if (result == RecordDialogResult::Accepted) screen.SelectAfterReload(saved);
         // Also after a refused edit: the screen then shows the log as it now is.
         return NeedsReload(result) ? kDialogOk : kDialogCancel;
     };
@@ -31,10 +34,8 @@ void WireRecords(MainScreenHooks& hooks) {
         return result == RecordDialogResult::Accepted ? kDialogOk : kDialogCancel;
     };
     hooks.newLogDialog = [](MainScreen& screen) {
-        return RunNewLogDialog(&screen, screen.Settings(), screen.StoredSettings(),
-                               QFile::encodeName(screen.Context().programFolder).toStdString())
-                   ? kDialogOk
-                   : kDialogCancel;
+        return RunNewLogDialog(&screen, screen.Settings(), screen.StoredSettings()) ? kDialogOk
+                                                                                    : kDialogCancel;
     };
 }
 

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "logdata/units.h"
+#include "platform/locale_date.h"
 #include "viewmodel/log_view.h"
 
 namespace fillora {
@@ -14,11 +16,36 @@ QString Fixed(double value, int decimals) {
     return QString::fromStdString(FormatFixed(value, decimals));
 }
 
-QString IsoDate(const FillUpRecord& r) {
+// The date as the list shows it; one that does not exist, as stored.
+QString ShortDate(const FillUpRecord& r) {
+    const std::string date = FormatLocaleShortDate(r.year, r.month, r.day);
+    if (!date.empty()) return QString::fromStdString(date);
     return QStringLiteral("%1-%2-%3")
         .arg(r.year, 4, 10, QLatin1Char('0'))
         .arg(r.month, 2, 10, QLatin1Char('0'))
         .arg(r.day, 2, 10, QLatin1Char('0'));
+}
+
+QString Distance(double value, std::uint8_t unit) {
+    return Fixed(value, 1) + QLatin1Char(' ') + QString::fromUtf8(DistanceUnitSymbol(unit).data());
+}
+
+// The odometer of the fill-up the candidate is compared with, in its own unit
+// and, when the candidate's is another, in that one too ("58132.8 km (36122.0 mi)").
+QString OtherOdometer(const FillUpRecord& candidate, const FillUpRecord& other) {
+    QString text = Distance(other.odometer, other.distanceUnit);
+    if ((other.distanceUnit == 0) != (candidate.distanceUnit == 0)) {
+        FillUpRecord converted = other;
+        ConvertToDisplayUnits(converted, candidate.distanceUnit == 0 ? 0 : 1);
+        text += QStringLiteral(" (%1)").arg(Distance(converted.odometer, candidate.distanceUnit));
+    }
+    return text;
+}
+
+QString OdometerLine(const char* source, const FillUpRecord& candidate, const Doubt& doubt) {
+    return QCoreApplication::translate("fillora", source)
+        .arg(Distance(candidate.odometer, candidate.distanceUnit), ShortDate(doubt.other),
+             OtherOdometer(candidate, doubt.other));
 }
 
 QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
@@ -26,15 +53,25 @@ QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
         case DoubtKind::NoFuel:
             return QCoreApplication::translate("fillora", "주유량이 0입니다.");
         case DoubtKind::OdometerBelow:
-            return QCoreApplication::translate(
-                       "fillora", "총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다.")
-                .arg(Fixed(candidate.odometer, 1), IsoDate(doubt.other),
-                     Fixed(doubt.other.odometer, 1));
+            return OdometerLine(
+                QT_TRANSLATE_NOOP("fillora",
+                                  "총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다."),
+                candidate, doubt);
         case DoubtKind::OdometerAbove:
-            return QCoreApplication::translate(
-                       "fillora", "총 주행거리 %1이(가) 더 늦은 날짜(%2)의 기록 %3보다 큽니다.")
-                .arg(Fixed(candidate.odometer, 1), IsoDate(doubt.other),
-                     Fixed(doubt.other.odometer, 1));
+            return OdometerLine(
+                QT_TRANSLATE_NOOP("fillora",
+                                  "총 주행거리 %1이(가) 더 늦은 날짜(%2)의 기록 %3보다 큽니다."),
+                candidate, doubt);
+        case DoubtKind::TripNegative:
+            return OdometerLine(QT_TRANSLATE_NOOP("fillora",
+                                                  "총 주행거리 %1이(가) 바로 앞 기록(%2)의 %3보다 "
+                                                  "작아 구간 거리가 음수가 됩니다."),
+                                candidate, doubt);
+        case DoubtKind::NextTripNegative:
+            return OdometerLine(QT_TRANSLATE_NOOP("fillora",
+                                                  "총 주행거리 %1이(가) 바로 뒤 기록(%2)의 %3보다 "
+                                                  "커서 그 기록의 구간 거리가 음수가 됩니다."),
+                                candidate, doubt);
         case DoubtKind::EconomyTooLow:
             return QCoreApplication::translate(
                        "fillora", "이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.")
@@ -51,6 +88,13 @@ QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
 
 QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts) {
     QStringList lines;
+    // The values as read, so a number read otherwise than meant shows at once.
+    lines << QCoreApplication::translate("fillora", "입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3")
+                 .arg(Distance(candidate.odometer, candidate.distanceUnit),
+                      Fixed(candidate.fuelAmount, 2) + QLatin1Char(' ') +
+                          QString::fromUtf8(VolumeUnitSymbol(candidate.volumeUnit).data()),
+                      ShortDate(candidate))
+          << QString();
     for (const Doubt& doubt : doubts) lines << DoubtLine(candidate, doubt);
     lines << QString()
           << QCoreApplication::translate("fillora",

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <QApplication>
@@ -50,6 +51,8 @@ constexpr int kLitresId = 1055;       // 1055..1057: litres, US gallons, UK gall
 constexpr int kKilometresId = 1058;   // 1058, 1059: kilometres, miles
 constexpr int kFullTankId = 1060;
 constexpr int kMissedId = 1093;  // "fill-ups were missed before this one"
+constexpr const char* kOdometerLabel = QT_TRANSLATE_NOOP("fillora", "총 주행거리 :");
+constexpr const char* kFuelLabel = QT_TRANSLATE_NOOP("fillora", "주유량 :");
 // The fields read at most this many characters, so they hold no more.
 constexpr int kFieldMaxLength = 255;
 
@@ -197,8 +200,8 @@ private:
         }
         const std::array<std::pair<const char*, QWidget*>, 3> rows = {
             {{QT_TRANSLATE_NOOP("fillora", "날짜 :"), date_},
-             {QT_TRANSLATE_NOOP("fillora", "총 주행거리 :"), odometer_},
-             {QT_TRANSLATE_NOOP("fillora", "주유량 :"), fuel_}}};
+             {kOdometerLabel, odometer_},
+             {kFuelLabel, fuel_}}};
         for (int row = 0; row < 3; ++row) {
             auto* label = new QLabel(QCoreApplication::translate("fillora", rows[row].first), this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -290,15 +293,45 @@ private:
         field->setCursorPosition(edited.caret);
     }
 
-    FillUpRecord RecordFromControls() const {
+    // The value of a number field; false, with the field's text selected and
+    // the focus in it, when the text is no number or can be read two ways.
+    bool ReadField(QLineEdit* field, const char* label, double& value) {
+        const EnteredNumber read = ReadEnteredNumber(field->text().toStdString(), decimalMark_);
+        if (read.kind == EnteredNumberKind::Number) {
+            value = read.value;
+            return true;
+        }
+        const QString typed = field->text().trimmed();
+        const QString name = QCoreApplication::translate("fillora", label);
+        const QString text =
+            read.kind == EnteredNumberKind::Ambiguous
+                ? QCoreApplication::translate("fillora",
+                                              "%1 %2은(는) %3 또는 %4(으)로 읽힐 수 있습니다. "
+                                              "뜻하는 값을 %3 또는 %4처럼 입력하세요.")
+                      .arg(name, typed, FieldText(QString::fromStdString(read.otherReading)),
+                           FieldText(QString::fromStdString(read.digits)))
+                : QCoreApplication::translate(
+                      "fillora",
+                      "%1 %2은(는) 숫자로 읽을 수 없습니다. 소수점은 한 번만, "
+                      "자릿수 구분 기호는 세 자리마다 쓸 수 있습니다.")
+                      .arg(name, typed);
+        ShowMessage(this, text, request_.title, QMessageBox::Warning);
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        return false;
+    }
+
+    // The record as the controls say, or nothing when a field cannot be read.
+    std::optional<FillUpRecord> RecordFromControls() {
         FillUpRecord record{};  // all 24 bytes zero, so unused flag bits are written as 0
         const QDate date = date_->date();
         record.year = static_cast<std::uint16_t>(date.year());
         record.month = static_cast<std::uint8_t>(date.month());
         record.day = static_cast<std::uint8_t>(date.day());
-        record.odometer = ParseEnteredNumber(odometer_->text().toStdString(), decimalMark_);
+        if (!ReadField(odometer_, kOdometerLabel, record.odometer) ||
+            !ReadField(fuel_, kFuelLabel, record.fuelAmount))
+            return std::nullopt;
         record.distanceUnit = distance_[1]->isChecked() ? 1 : 0;
-        record.fuelAmount = ParseEnteredNumber(fuel_->text().toStdString(), decimalMark_);
         record.volumeUnit = 0;
         for (std::uint8_t i = 0; i < 3; ++i) {
             if (volume_[i]->isChecked()) {
@@ -319,21 +352,37 @@ private:
         if (!ReadAllRecords(request_.logPath, log)) log.clear();
         const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
         if (doubts.empty()) return true;
+        // Enter must never save a doubtful value: No is the default.
         return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,
-                           QMessageBox::Warning,
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                           QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) == QMessageBox::Yes;
     }
 
     void OnOk() {
-        const FillUpRecord record = RecordFromControls();
-        if (!ConfirmDoubts(record)) return;
+        const std::optional<FillUpRecord> read = RecordFromControls();
+        if (!read || !ConfirmDoubts(*read)) return;
+        const FillUpRecord& record = *read;
         // Replace only the record that was shown. The store compares it with
         // the stored one while it holds the log for the rewrite, so no other
         // program can slip a change in between; if the log changed on disk
         // since, nothing is written and the screen shows the log as it is.
         LogStatus status;
-        if (InsertRecord(request_.logPath, editIndex_, record, &status,
-                         editIndex_ >= 0 ? &seen_ : nullptr)) {
+        const auto save = [&] {
+            return InsertRecord(request_.logPath, editIndex_, record, &status,
+                                editIndex_ >= 0 ? &seen_ : nullptr);
+        };
+        bool saved = save();
+        if (!saved && status.error == LogError::LeftoverDeletionCopy) {
+            if (!OfferToRemoveLeftoverCopy(this, request_.title, request_.logPath, status)) {
+                // Declined: the dialog stays open, nothing written.
+                if (status.error != LogError::LeftoverDeletionCopy)
+                    TellSaveFailed(this, request_.title, status);
+                return;
+            }
+            saved = save();
+        }
+        if (saved) {
+            if (request_.saved) *request_.saved = record;
             result_ = RecordDialogResult::Accepted;
             accept();
             return;

@@ -10,17 +10,19 @@
 #include <QString>
 
 #include "dialogs/record_dialog_result.h"
+#include "logdata/fill_up_record.h"
 
 class QWidget;
 
 namespace fillora {
 
 struct FillUpDialogRequest {
-    QWidget* parent = nullptr;    // the main screen; the dialog is laid over it
-    QString title;                // the program's title, caption of its messages
-    std::string logPath;          // the current log (DataPath)
-    std::int32_t unit = 0;        // the Unit setting: the units a new fill-up starts in
-    std::int64_t editIndex = -1;  // -1 for a new fill-up, else the recordIndex to edit
+    QWidget* parent = nullptr;      // the main screen; the dialog is laid over it
+    QString title;                  // the program's title, caption of its messages
+    std::string logPath;            // the current log (DataPath)
+    std::int32_t unit = 0;          // the Unit setting: the units a new fill-up starts in
+    std::int64_t editIndex = -1;    // -1 for a new fill-up, else the recordIndex to edit
+    FillUpRecord* saved = nullptr;  // when not null: after Accepted, the record as written
 };
 
 // Runs the dialog modally. A new fill-up starts from today and the display

@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "appsettings/app_settings.h"
 #include "appsettings/settings_store.h"
 #include "logdata/new_log_file.h"
+#include "platform/user_folders.h"
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
 #include "shell/dialog_layout.h"
@@ -26,19 +26,10 @@ namespace {
 
 constexpr int kNameId = 1021;
 
-std::string WithSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != kPathSeparator) folder.push_back(kPathSeparator);
-    return folder;
-}
-
 class NewLogDialog : public QDialog {
 public:
-    NewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored,
-                 const std::string& programFolder)
-        : QDialog(parent),
-          settings_(settings),
-          stored_(stored),
-          programFolder_(WithSeparator(programFolder)) {
+    NewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored)
+        : QDialog(parent), settings_(settings), stored_(stored) {
         setWindowTitle(QStringLiteral("new car"));
         auto* prompt = new QLabel(
             QCoreApplication::translate("fillora", "사용하고자 하는 자동차의 이름을 입력하세요"),
@@ -65,10 +56,10 @@ public:
 private:
     void OnOk() {
         const std::string documents = DocumentsFolder();
-        const std::string folder =
-            ChooseNewLogFolder(settings_.DataPath, programFolder_, documents);
+        const std::string folder = ChooseNewLogFolder(settings_.DataPath, documents);
         // A fresh account may have no documents folder yet.
-        if (folder == documents) QDir().mkpath(QString::fromStdString(folder));
+        if (folder == documents)
+            QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
         const NewLogPath target =
             MakeNewLogPath(folder, QFile::encodeName(name_->text()).toStdString());
         const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path);
@@ -86,21 +77,13 @@ private:
 
     AppSettings& settings_;
     AppSettings& stored_;
-    std::string programFolder_;
     QLineEdit* name_ = nullptr;
 };
 
 }  // namespace
 
-std::string DocumentsFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return WithSeparator(QFile::encodeName(QDir::cleanPath(folder)).toStdString());
-}
-
-bool RunNewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored,
-                     const std::string& programFolder) {
-    NewLogDialog dialog(parent, settings, stored, programFolder);
+bool RunNewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored) {
+    NewLogDialog dialog(parent, settings, stored);
     return dialog.exec() == QDialog::Accepted;
 }
 

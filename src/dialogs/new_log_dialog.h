@@ -13,18 +13,13 @@ namespace fillora {
 struct AppSettings;
 
 // Runs the dialog modally. OK creates the empty file <name>.flra beside the
-// current log, or with no current log in `programFolder` when that folder is
-// writable and in the user's documents folder otherwise; then makes it
+// current log, or with no current log in the user's documents folder
+// (DocumentsFolder, created when missing); then makes it
 // DataPath and saves what changed in the settings since `stored`, what the
 // program last read or wrote (SaveChangedSettings). A name that is not a plain file name, a
 // path that would be too long or a file that exists already is refused with
 // the system's text under "Error" and the dialog stays open. True when a log
 // was created (the caller then reads it into the screen).
-bool RunNewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored,
-                     const std::string& programFolder);
-
-// The documents folder a new log goes to when neither the current log's
-// folder nor the program's folder can take it, with its trailing separator.
-std::string DocumentsFolder();
+bool RunNewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored);
 
 }  // namespace fillora

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "fileio/file_io.h"
 #include "logdata/split_path.h"
 #include "viewmodel/load_log.h"
 
@@ -34,17 +35,6 @@ std::string NameWithoutControls(std::string_view name) {
         if (u < 0x20 || u == 0x7F) c = ' ';
     }
     return clean;
-}
-
-// Writes all of `text`; false on the first failed write.
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -130,53 +120,33 @@ ExportStatus Failed(ExportError error, int sysError = 0) {
     return {error, sysError};
 }
 
-// Why `path`, which could not be opened with `openErrno`, was refused.
-ExportStatus OpenRefusal(const std::string& path, int openErrno) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode)) return Failed(ExportError::SymbolicLink);
-        if (!S_ISREG(info.st_mode)) return Failed(ExportError::NotAFile);
-    }
-    return Failed(ExportError::OpenFailed, openErrno);
-}
-
 // The CSV opened for appending, never through a symbolic link (O_NOFOLLOW,
-// and O_EXCL when it is made) and never waiting on a FIFO (O_NONBLOCK, which
-// a FIFO without a reader refuses outright); *created tells whether this call
-// made the file. -1 with *status set when it cannot be had.
-int OpenCsv(const std::string& path, bool* created, ExportStatus* status) {
-    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    // A file that comes or goes between the two opens is simply tried again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(path.c_str(), kFlags);
-        *created = false;
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-            *created = fd >= 0;
-            if (fd < 0 && errno == EEXIST) continue;
+// and O_EXCL when it is made) and never waiting on a FIFO; *created tells
+// whether this call made the file. Invalid with *status set when it cannot be had.
+fileio::UniqueFd OpenCsv(const std::string& path, bool* created, ExportStatus* status) {
+    fileio::FileError error;
+    struct stat info {};
+    fileio::UniqueFd fd = fileio::OpenOrCreateRegularAt(
+        AT_FDCWD, path, O_WRONLY | O_APPEND | O_NOFOLLOW, 0666, created, &error, &info);
+    if (!fd.valid()) {
+        switch (error.kind) {
+            case fileio::FileErrorKind::LinkRefused:
+                *status = Failed(ExportError::SymbolicLink);
+                break;
+            case fileio::FileErrorKind::NotAFile:
+                *status = Failed(ExportError::NotAFile);
+                break;
+            default:
+                *status = Failed(ExportError::OpenFailed, error.sysError);
         }
-        if (fd < 0) {
-            *status = OpenRefusal(path, errno);
-            return -1;
-        }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            *status = Failed(ExportError::OpenFailed, errno);
-        } else if (!S_ISREG(info.st_mode)) {
-            *status = Failed(ExportError::NotAFile);
-        } else if (info.st_uid != ::geteuid()) {
-            // Someone else's file in a shared folder is not ours to add to.
-            *status = Failed(ExportError::NotOwned);
-        } else if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-            *status = Failed(ExportError::OpenFailed, errno);
-        } else {
-            return fd;
-        }
-        ::close(fd);
-        return -1;
+        return fd;
     }
-    *status = Failed(ExportError::OpenFailed, EAGAIN);
-    return -1;
+    if (info.st_uid != ::geteuid()) {
+        // Someone else's file in a shared folder is not ours to add to.
+        *status = Failed(ExportError::NotOwned);
+        return {};
+    }
+    return fd;
 }
 
 // Removes the file this export created, unless another program has put a
@@ -192,10 +162,7 @@ void RemoveCreated(const std::string& path, int fd) {
 void SyncFolderOf(const std::string& path) {
     std::string folder;
     if (!SplitPath(path, &folder, nullptr, nullptr) || folder.empty()) return;
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    fileio::SyncFolder(folder);
 }
 
 ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
@@ -210,10 +177,11 @@ ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
     }
     bool created = false;
     ExportStatus status;
-    const int fd = OpenCsv(path, &created, &status);
-    if (fd < 0) return status;
+    fileio::UniqueFd csv = OpenCsv(path, &created, &status);
+    if (!csv.valid()) return status;
+    const int fd = csv.get();
     const off_t start = ::lseek(fd, 0, SEEK_END);
-    if (start < 0 || !WriteAll(fd, section) || ::fsync(fd) != 0)
+    if (start < 0 || !fileio::WriteAll(fd, section) || !fileio::SyncFile(fd))
         status = Failed(ExportError::WriteFailed, errno);
     if (!status.ok()) {
         // A failed export leaves nothing it made: a file it created goes, a
@@ -223,7 +191,7 @@ ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
         else if (start >= 0)
             (void)::ftruncate(fd, start);
     }
-    if (::close(fd) != 0 && status.ok()) status = Failed(ExportError::WriteFailed, errno);
+    if (!csv.Close() && status.ok()) status = Failed(ExportError::WriteFailed, errno);
     if (status.ok() && created) SyncFolderOf(path);
     return status;
 }

@@ -38,10 +38,7 @@ GraphSource GraphSourceOf(const LogView& view) {
 }
 
 QFont GraphFont(const QWidget* window) {
-    QFont font = window ? window->font() : QFont();
-    font.setFamilies({QStringLiteral("sans-serif")});
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    return ChartFont(window);
 }
 
 int TextLineHeight(const QWidget* window) {

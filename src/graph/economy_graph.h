@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "graph/graph_layout.h"
+#include "shell/chart_style.h"
 
 class QFont;
 class QPainter;
@@ -40,12 +41,12 @@ struct GraphSource {
 // accumulator's average and best economy.
 GraphSource GraphSourceOf(const LogView& view);
 
-// The colours of the picture.
-inline constexpr QRgb kGraphGridColor = qRgb(200, 200, 200);
-inline constexpr QRgb kGraphAverageColor = qRgb(200, 0, 0);
-inline constexpr QRgb kGraphBestColor = qRgb(0, 180, 0);
-inline constexpr QRgb kGraphLineColor = qRgb(0, 0, 0);
-inline constexpr QRgb kGraphCursorColor = qRgb(0, 0, 255);
+// The colours of the picture, which the report's charts share.
+inline constexpr QRgb kGraphGridColor = kChartGridColor;
+inline constexpr QRgb kGraphAverageColor = kChartAverageColor;
+inline constexpr QRgb kGraphBestColor = kChartBestColor;
+inline constexpr QRgb kGraphLineColor = kChartLineColor;
+inline constexpr QRgb kGraphCursorColor = kChartCursorColor;
 
 // The small sans-serif font of the graph's labels and readout, the size of the
 // dialog's own font.

@@ -9,6 +9,7 @@
 
 #include "appsettings/app_settings.h"
 #include "stats/economy_history.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 
@@ -37,13 +38,9 @@ std::string FormatLabel(int value) {
     return text;
 }
 
+// The value as the list writes it, never in the C library's numeric locale.
 std::string FormatReadoutText(double value, const std::string& date) {
-    const int length = std::snprintf(nullptr, 0, " %.02f (%s)", value, date.c_str());
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), " %.02f (%s)", value, date.c_str());
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    return ' ' + FormatFixed(value, 2) + " (" + date + ')';
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "fileio/file_io.h"
+
 namespace fillora {
 
 NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
@@ -29,25 +31,20 @@ NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
 }
 
 int CreateEmptyLog(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    if (::close(fd) != 0) return errno;
+    fileio::FileError error;
+    fileio::UniqueFd fd = fileio::CreateNewAt(AT_FDCWD, path, O_RDWR, 0666, &error);
+    if (!fd.valid()) return error.sysError;
+    if (!fd.Close()) return errno;
     return 0;
 }
 
-bool IsFolderWritable(const std::string& folder) {
-    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& programFolder,
-                               const std::string& documentsFolder) {
+std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& documentsFolder) {
     std::string folder;
     // Without a separator SplitPath would give the log's own name as its folder.
     if (!dataPath.empty() && SplitPath(dataPath, &folder, nullptr, nullptr) && !folder.empty() &&
         folder.back() == kPathSeparator) {
         return folder;
     }
-    if (IsFolderWritable(programFolder)) return programFolder;
     return documentsFolder;
 }
 

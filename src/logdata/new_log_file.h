@@ -28,14 +28,11 @@ NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name);
 // counts as existing). Returns 0 or the errno of the failure.
 int CreateEmptyLog(const std::string& path);
 
-// Whether the current user may create files in `folder`.
-bool IsFolderWritable(const std::string& folder);
-
 // Where a new log goes: the folder of the current log `dataPath` when there is
-// one, else the program's folder when it is writable, else the user's
-// documents folder. Folders are passed and returned with their trailing
-// separator; a current log named without any folder counts as none.
-std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& programFolder,
-                               const std::string& documentsFolder);
+// one, else the user's documents folder (never the program's own folder, which
+// may be writable but is no place for a user's data). Folders are passed and
+// returned with their trailing separator; a current log named without any
+// folder counts as none.
+std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& documentsFolder);
 
 }  // namespace fillora

@@ -44,21 +44,19 @@ bool OpenLog(const std::string& path, LogUse use, OpenedLog& out, LogStatus* sta
     // waiting for a writer at the other end of a FIFO.
     const int folder = out.lock.fd() >= 0 ? out.lock.fd() : AT_FDCWD;
     const std::string& name = out.lock.fd() >= 0 ? out.where.name : out.where.path;
-    out.fd = UniqueFd(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    fileio::FileError error;
+    out.fd = fileio::OpenRegularAt(folder, name, O_RDONLY | O_NOFOLLOW, &error, &out.st);
     if (!out.fd.valid()) {
-        const int err = errno;
-        if (err == ELOOP) return Fail(status, LogError::ChangedMeanwhile, err);
-        return Fail(status, ErrorFromErrno(err, LogError::ReadFailed), err);
+        switch (error.kind) {
+            case fileio::FileErrorKind::LinkRefused:
+                return Fail(status, LogError::ChangedMeanwhile, error.sysError);
+            case fileio::FileErrorKind::NotAFile:
+                return Fail(status, LogError::NotAFile);
+            default:
+                return Fail(status, ErrorFromErrno(error.sysError, LogError::ReadFailed),
+                            error.sysError);
+        }
     }
-    if (::fstat(out.fd.get(), &out.st) != 0) return Fail(status, LogError::ReadFailed, errno);
-    if (!S_ISREG(out.st.st_mode)) {
-        out.fd.Reset();
-        return Fail(status, LogError::NotAFile);
-    }
-    const int flags = ::fcntl(out.fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(out.fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return Fail(status, LogError::ReadFailed, errno);
 
     if (rewrite) {
         struct stat link {};

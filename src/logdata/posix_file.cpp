@@ -14,83 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/log_store.h"
+
 namespace fillora::detail {
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-int UniqueFd::Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
-void UniqueFd::Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-bool UniqueFd::Close() {
-    if (fd_ < 0) return true;
-    const int fd = Release();
-    // Linux releases the descriptor even when close reports EINTR; never retry.
-    return ::close(fd) == 0;
-}
-
-namespace {
-
-// Repeats `readSome(buffer, count, done)` over short reads until `len` bytes or the end.
-template <typename ReadSome>
-ssize_t ReadLoop(void* buf, std::size_t len, ReadSome&& readSome) {
-    auto* p = static_cast<char*>(buf);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = readSome(p + done, len - done, done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-}  // namespace
-
-ssize_t ReadFull(int fd, void* buf, std::size_t len) {
-    return ReadLoop(
-        buf, len, [fd](char* at, std::size_t count, std::size_t) { return ::read(fd, at, count); });
-}
-
-ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset) {
-    return ReadLoop(buf, len, [fd, offset](char* at, std::size_t count, std::size_t done) {
-        return ::pread(fd, at, count, offset + static_cast<off_t>(done));
-    });
-}
-
-bool WriteAll(int fd, const void* buf, std::size_t len) {
-    const auto* p = static_cast<const char*>(buf);
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = ::write(fd, p + done, len - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 LogError ErrorFromErrno(int err, LogError otherwise) {
     switch (err) {
@@ -136,25 +62,63 @@ bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status) 
     return true;
 }
 
+namespace {
+
+// Whether this user may make and remove names in the open folder.
+bool FolderWritable(int folder) {
+    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 bool FolderLock::Acquire(const std::string& folder, bool exclusive, long waitMs,
                          LogStatus* status) {
-    fd_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd_.valid()) {
+    lock_.Reset();
+    folder_ = fileio::OpenFolderAt(AT_FDCWD, folder);
+    if (!folder_.valid()) {
         const int err = errno;
         if (!exclusive && (err == EACCES || err == EPERM)) return true;
         return Fail(status, ErrorFromErrno(err, LogError::AccessDenied), err);
+    }
+    // A writer makes the lock file if it is missing; a reader never creates
+    // anything, and where there is no lock file no writer of ours has been.
+    fileio::FileError error;
+    struct stat st {};
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW;  // flock needs no write access
+    lock_ = exclusive ? fileio::OpenOrCreateRegularAt(folder_.get(), kLockFileName, kFlags, 0600,
+                                                      nullptr, &error, &st)
+                      : fileio::OpenRegularAt(folder_.get(), kLockFileName, kFlags, &error, &st);
+    if (!exclusive && !lock_.valid() && error.kind == fileio::FileErrorKind::NotFound) return true;
+    // Someone else's lock file may stand in a folder we cannot write (their
+    // folder, read by us); we then read without it, as where none can be made.
+    const bool foreign = lock_.valid() && st.st_uid != ::geteuid();
+    if (!lock_.valid() || foreign) {
+        lock_.Reset();
+        const bool unsafe = error.kind == fileio::FileErrorKind::LinkRefused ||
+                            error.kind == fileio::FileErrorKind::NotAFile || foreign;
+        if (!FolderWritable(folder_.get())) {
+            if (!exclusive) return true;
+            return Fail(status, LogError::FolderNotWritable,
+                        error.sysError ? error.sysError : EACCES);
+        }
+        // In a folder the user may write, a lock file that is not the user's
+        // own is no lock of ours: a planted one must not hold every log up.
+        if (unsafe || error.kind == fileio::FileErrorKind::AccessDenied)
+            return Fail(status, LogError::UnsafeLockFile, error.sysError);
+        return Fail(status, ErrorFromErrno(error.sysError, LogError::AccessDenied), error.sysError);
     }
     const int op = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     auto pause = std::chrono::microseconds(500);
     for (;;) {
-        if (::flock(fd_.get(), op) == 0) return true;
+        if (::flock(lock_.get(), op) == 0) return true;
         const int err = errno;
         if (err == EINTR) continue;
         if (err != EWOULDBLOCK) return Fail(status, LogError::AccessDenied, err);
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            fd_.Reset();
+            lock_.Reset();
+            folder_.Reset();
             return Fail(status, LogError::InUse, 0);
         }
         // flock has no timed wait; poll, backing off so a long wait costs little.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The POSIX plumbing under the log store: owned descriptors, looped reads and
-// writes, the folder lock and path resolution. Internal to src/logdata.
+// The POSIX plumbing under the log store: the error mapping, the folder lock
+// and path resolution. Internal to src/logdata.
 #pragma once
 
 #include <cstddef>
@@ -10,37 +10,16 @@
 
 #include <sys/types.h>
 
+#include "fileio/file_io.h"
 #include "logdata/log_status.h"
 
 namespace fillora::detail {
 
-// A file descriptor closed on destruction.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int Release();
-    void Reset();
-    // Closes now and reports whether close succeeded (a failed close can lose writes).
-    bool Close();
-
-private:
-    int fd_ = -1;
-};
-
-// Reads until `len` bytes or the end of the file; the count read, or -1 (errno set).
-ssize_t ReadFull(int fd, void* buf, std::size_t len);
-ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset);
-// Writes all `len` bytes, looping over short writes; false with errno set.
-bool WriteAll(int fd, const void* buf, std::size_t len);
+// The file plumbing itself lives in the file-I/O module.
+using fileio::PreadFull;
+using fileio::ReadFull;
+using fileio::UniqueFd;
+using fileio::WriteAll;
 
 // Records `error` (with `sysError`) in `status` if the caller asked for it.
 inline bool Fail(LogStatus* status, LogError error, int sysError = 0) {
@@ -64,18 +43,26 @@ struct ResolvedPath {
 // Resolves `path`, which must exist; a dangling symlink is NotFound.
 bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status);
 
-// An advisory lock on a folder, held until destruction: flock on the folder opened
-// as a directory, so it survives the renames that replace files inside it.
+// The lock of a folder's logs, held until destruction: flock on the folder's
+// own private lock file (kLockFileName, made 0600 by the first writer), which
+// unlike a log outlives the renames that replace files in the folder, and
+// which no other user can open to hold the lock. A reader never makes it:
+// where it is missing, no writer of ours is at work.
 class FolderLock {
 public:
-    // Waits up to `waitMs` for the lock. A reader that may not open the folder goes
-    // on unlocked (writers could not change anything there either).
+    // Waits up to `waitMs` for the lock. A lock file that is another user's, a
+    // link or no regular file refuses every use (LogError::UnsafeLockFile). In
+    // a folder the user may not write, where no lock file can be made, a
+    // reader goes on unlocked and a writer fails with FolderNotWritable; so
+    // does a reader that may not open the folder at all.
     bool Acquire(const std::string& folder, bool exclusive, long waitMs, LogStatus* status);
-    // The folder's descriptor, for syncing it after a rename (-1 when unlocked).
-    int fd() const { return fd_.get(); }
+    // The folder's descriptor, for syncing it after a rename (-1 when the
+    // folder could not be opened for an unlocked read).
+    int fd() const { return folder_.get(); }
 
 private:
-    UniqueFd fd_;
+    UniqueFd folder_;
+    UniqueFd lock_;
 };
 
 }  // namespace fillora::detail

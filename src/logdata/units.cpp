@@ -20,6 +20,16 @@ std::string_view VolumeUnitLabel(VolumeUnit unit) {
     return "";
 }
 
+std::string_view DistanceUnitSymbol(std::uint8_t distanceUnit) {
+    return distanceUnit == 0 ? "km" : "mi";
+}
+
+std::string_view VolumeUnitSymbol(std::uint8_t volumeUnit) {
+    if (volumeUnit == 1) return "gal (US)";
+    if (volumeUnit == 2) return "gal (UK)";
+    return "L";
+}
+
 std::string_view EconomyLabel(std::int32_t unit) {
     return unit == 0 ? "km/L" : "mpg";
 }

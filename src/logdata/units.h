@@ -24,6 +24,11 @@ enum class EconomyUnit : std::int32_t {
 // Labels of the entry dialog's unit radios ("미터", "마일"; "리터", "갤론 (USA)", "갤론 (UK)").
 std::string_view DistanceUnitLabel(DistanceUnit unit);
 std::string_view VolumeUnitLabel(VolumeUnit unit);
+// The short unit written beside a stored value: "km" for distance unit 0, "mi"
+// for any other (as the conversion reads it); "L", "gal (US)", "gal (UK)" for
+// volume units 0, 1, 2, and "L" for any other.
+std::string_view DistanceUnitSymbol(std::uint8_t distanceUnit);
+std::string_view VolumeUnitSymbol(std::uint8_t volumeUnit);
 // "km/L" for 0, "mpg" for every other value.
 std::string_view EconomyLabel(std::int32_t unit);
 // "L/100km" for 0, "G/100M" for every other value.

@@ -7,7 +7,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +37,7 @@
 #include "mainscreen/startup_log.h"
 #include "platform/locale_date.h"
 #include "platform/registry.h"
+#include "platform/user_folders.h"
 #include "resources/icons/program_icon.h"
 #include "shell/app_context.h"
 #include "shell/control_id.h"
@@ -257,6 +260,7 @@ void MainScreen::Open() {
     KeepOnScreen(this);
     const bool named = !context_.commandLinePath.isEmpty();
     const bool namedExists = FileExists(context_.commandLinePath);
+    const std::string previous = settings_.DataPath;
     ChooseStartupLog(context_, settings_, storedSettings_);
     if (named && !namedExists) {
         // A log named on the command line that is not there: the user is told,
@@ -265,16 +269,36 @@ void MainScreen::Open() {
         missing.error = LogError::NotFound;
         ShowMessage(this, LogFailureText(missing), context_.title);
     }
-    const bool loaded =
+    bool loaded =
         named && namedExists ? OpenLog(settings_.DataPath) : LoadLogIntoScreen(settings_.DataPath);
+    if (!loaded && named && namedExists && !previous.empty() && previous != settings_.DataPath &&
+        FileExists(QFile::decodeName(QByteArray::fromStdString(previous)))) {
+        // A named file that is no log (told by OpenLog) does not take the
+        // place of the log of the last run.
+        settings_.DataPath = previous;
+        SaveSettingsChanges();
+        loaded = LoadLogIntoScreen(previous);
+    }
     if (!loaded) DispatchCommand(kCommandNewLog);
 }
 
 bool MainScreen::OpenLog(const std::string& path) {
+    const bool another = path != settings_.DataPath;
+    // A file that is no log, or cannot be opened, is refused before the
+    // screen lets go of what it shows.
+    LogStatus refused;
+    if (another && !CanOpenLog(path, &refused)) {
+        ShowMessage(this, LogFailureText(refused), context_.title);
+        return false;
+    }
+    const ListPlace place = TakePlace();
     if (LoadLogIntoScreen(path)) return true;
+    const LogStatus failure = lastLoadStatus_;
+    // One that fails part-way gives the screen back to the log shown before.
+    if (another) ShowCurrentLogAgain(place);
     // Running out of memory has been told by the load itself.
-    if (lastLoadStatus_.error != LogError::OutOfMemory)
-        ShowMessage(this, LogFailureText(lastLoadStatus_), context_.title);
+    if (failure.error != LogError::OutOfMemory)
+        ShowMessage(this, LogFailureText(failure), context_.title);
     return false;
 }
 
@@ -395,7 +419,18 @@ void MainScreen::DeleteSelected() {
     // leaves the log as it was; the user is told why, and the reload shows the
     // log as it is on disk.
     LogStatus status;
-    if (!DeleteRecord(settings_.DataPath, tag, &status, &shown))
+    bool deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+    if (!deleted && status.error == LogError::LeftoverDeletionCopy) {
+        if (!OfferToRemoveLeftoverCopy(this, context_.title, settings_.DataPath, status)) {
+            if (status.error != LogError::LeftoverDeletionCopy)  // the removal itself failed
+                TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
+            return ReloadLog();
+        }
+        deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+    }
+    if (deleted)
+        KeepPlaceOfDeleted(tag);
+    else
         TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
     ReloadLog();
 }
@@ -426,17 +461,22 @@ bool MainScreen::RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, Re
 }
 
 void MainScreen::ReloadLog() {
+    const ListPlace place = TakePlace();
     LoadLogIntoScreen(settings_.DataPath);
     ApplyViewMode(state_.graphMode);
+    ReturnToPlace(place);
 }
 
 std::string MainScreen::ChooserStartFolder() const {
     std::string folder;
     if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
     // Paths stay the file system's bytes: a name that is not UTF-8 must open
-    // the very file it names.
-    std::string start =
-        folder.empty() ? QFile::encodeName(context_.programFolder).toStdString() : folder;
+    // the very file it names. Without a log: the user's documents, never the
+    // program's own folder.
+    std::string start = folder;
+    if (start.empty()) start = DocumentsFolder();
+    if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(start))).isDir())
+        start = QFile::encodeName(QDir::homePath()).toStdString();
     if (start.size() > 1 && start.back() == kPathSeparator) start.pop_back();
     return start;
 }

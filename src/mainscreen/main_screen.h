@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QWidget>
 
@@ -61,11 +62,12 @@ public:
 
     // Opens the log at `path` as the user asked for it (from the file chooser
     // or the command line): LoadLogIntoScreen, and when the log cannot be read,
-    // one message that says why. True when the whole log was read.
+    // one message that says why while the screen goes on showing the current
+    // log as it was (title, panel, list). True when the whole log was read.
     bool OpenLog(const std::string& path);
 
     // The open command: the file chooser over the current log's folder (or
-    // the program's); true when a file was chosen, whether it loaded or not.
+    // the user's documents); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
     // "가져오기": the file chooser on CSV files over the same folder, then the
     // import preview; true when fill-ups were imported and their log is shown.
@@ -79,8 +81,15 @@ public:
     void DispatchCommand(int command);
 
     // Reads the current log (DataPath) into the screen again, completely,
-    // and shows the list or the graph as before.
+    // and shows the list or the graph as before. The user keeps the place in
+    // the list (main_screen_place.cpp): the row selected before stays
+    // selected and in view while it still shows the same fill-up.
     void ReloadLog();
+
+    // The next ReloadLog selects the row that shows `saved` (a fill-up just
+    // entered or edited), wherever its odometer put it, scrolls it into view
+    // and gives the list the focus, so that Return edits it again.
+    void SelectAfterReload(const FillUpRecord& saved);
 
     // Shows the list (false) or the graph (true) and captions 1036 "GRPH" or "LIST".
     void ApplyViewMode(bool graph);
@@ -128,7 +137,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Where the file chooser opens: the current log's folder, else the program's.
+    // Where the file chooser opens: the current log's folder, else the user's documents.
     std::string ChooserStartFolder() const;
     void BuildControls();
     void BuildMenuBar();
@@ -145,6 +154,24 @@ private:
     void ShowPanel();
     void SetLogControlsEnabled(bool enabled);
     void ShowLastAddedRow(std::uint64_t added);
+    // The user's place in the list, taken before a reload and gone back to
+    // after it (main_screen_place.cpp).
+    struct ListPlace {
+        std::optional<FillUpRecord> saved;  // SelectAfterReload's fill-up
+        std::optional<ListRow> selected;    // the selected row, as it showed
+        bool focusList = false;             // the list gets the focus back
+    };
+    ListPlace TakePlace();
+    void ReturnToPlace(const ListPlace& place);
+    void SelectRow(int row, bool focus);
+    // After the selected row's record `deleted` is removed, the row that takes
+    // its place in the list is selected by the next reload.
+    void KeepPlaceOfDeleted(int deleted);
+    // Opening a log (the chooser, the command line, a hand-over) that cannot
+    // be read leaves the log shown as it was (main_screen_loading.cpp).
+    void ShowCurrentLogAgain(const ListPlace& place);
+    static bool CanOpenLog(const std::string& path, LogStatus* status);
+    void ClearList();
 
     AppContext& context_;
     AppSettings& settings_;
@@ -157,8 +184,10 @@ private:
     QStackedWidget* listOrGraph_ = nullptr;  // the list, or in graph mode the graph
     EconomyGraph* graph_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
-    bool loading_ = false;      // inside LoadLogIntoScreen
-    LogStatus lastLoadStatus_;  // why the last LoadLogIntoScreen failed
+    bool loading_ = false;                      // inside LoadLogIntoScreen
+    LogStatus lastLoadStatus_;                  // why the last LoadLogIntoScreen failed
+    std::optional<FillUpRecord> pendingSaved_;  // SelectAfterReload's, until the next reload
+    std::optional<ListRow> pendingNeighbour_;   // KeepPlaceOfDeleted's, until the next reload
     bool ended_ = false;
 };
 

@@ -43,11 +43,11 @@ void MainScreen::BuildShortcuts() {
         auto* shortcut = new QShortcut(CommandShortcut(command), this);
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunKeyCommand(command); });
     }
-    // Return edits the row the list has selected; the list then has the focus.
+    // Return edits the row the list has selected, wherever the focus is (a
+    // button here takes Space, never Return), and says so when none is.
     QTreeView* list = state_.listView;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* edit = new QShortcut(QKeySequence(key), list);
-        edit->setContext(Qt::WidgetShortcut);
+        auto* edit = new QShortcut(QKeySequence(key), this);
         connect(edit, &QShortcut::activated, this, [this] { RunKeyCommand(kCommandEdit); });
     }
     connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {

@@ -15,6 +15,7 @@
 
 #include "appsettings/app_settings.h"
 #include "appsettings/settings_store.h"
+#include "logdata/log_reader.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
@@ -59,6 +60,29 @@ void MainScreen::ShowLastAddedRow(std::uint64_t added) {
             return;
         }
     }
+}
+
+bool MainScreen::CanOpenLog(const std::string& path, LogStatus* status) {
+    LogReader reader;
+    return reader.Open(path, status);
+}
+
+void MainScreen::ShowCurrentLogAgain(const ListPlace& place) {
+    if (settings_.DataPath.empty()) {
+        // No log was shown: the screen is left empty, as it was.
+        LoadLogIntoScreen({});
+        ClearList();
+        return;
+    }
+    LoadLogIntoScreen(settings_.DataPath);
+    ReturnToPlace(place);
+}
+
+void MainScreen::ClearList() {
+    model_->BeginLoad();
+    ListRows().swap(view_.rows);
+    model_->EndLoad();
+    update();
 }
 
 QString WindowTitleFor(const QString& title, const std::string& log) {
@@ -111,6 +135,11 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         SetLogControlsEnabled(false);
         EndLoadProgress(progress_);
         ShowMessage(this, LogFailureText(result.status), context_.title);
+    } else if (result.outcome == LoadOutcome::NotOpened && file == settings_.DataPath) {
+        // The current log vanished, or a folder took its name: none of its
+        // rows may stay under the emptied panel, nor be acted on.
+        ClearList();
+        SetLogControlsEnabled(false);
     } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "fileio/file_io.h"
 #include "platform/desktop_icons.h"
 #include "platform/utf16.h"
 
@@ -154,46 +155,20 @@ void EditGroup(std::vector<std::string>& lines, std::string_view group, std::str
     lines.push_back(line);
 }
 
+// The largest file of the desktop's that is read: more is no file of ours,
+// nor a mimeapps.list, and is left alone.
+constexpr std::size_t kMaxTextFileBytes = 64 << 20;
+
 // The file's text; nothing when it exists but cannot be read or is no regular
 // file (it must then not be overwritten), "" when it does not exist. A FIFO
 // or device of this name is never waited on: it is opened without blocking
 // and refused.
 std::optional<std::string> ReadTextFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string())
-                                                   : std::nullopt;
-    std::optional<std::string> text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.emplace();
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                text.reset();
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return text;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    std::string text;
+    fileio::FileError error;
+    if (fileio::ReadRegularFile(path.string(), kMaxTextFileBytes, text, &error)) return text;
+    if (error.kind == fileio::FileErrorKind::NotFound) return std::string();
+    return std::nullopt;
 }
 
 // The outermost of `folder` and its parents that does not exist yet; empty
@@ -233,22 +208,14 @@ bool WriteFileAtomically(fs::path path, std::string_view content,
     fs::create_directories(folder, ec);
     if (ec) return false;
     if (changes && !missing.empty()) changes->createdFolders.push_back(missing.string());
-    const mode_t mode = exists ? existing.st_mode & 07777 : 0644;
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    fileio::ReplaceOptions options;
+    options.newFileMode = 0644;
+    fileio::FileError error;
+    // A folder entry not yet on the disk still names the new file.
+    if (!fileio::ReplaceFile(path.string(), content, options, &error) &&
+        error.kind != fileio::FileErrorKind::FolderSyncFailed)
         return false;
-    }
     if (changes) changes->files.push_back({path.string(), std::move(old)});
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return true;
 }
 

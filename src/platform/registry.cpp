@@ -2,12 +2,14 @@
 
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "fileio/file_io.h"
 #include "platform/utf16.h"
 
 namespace fillora {
@@ -27,7 +30,7 @@ constexpr off_t kMaxFileBytes = 64 << 20;
 // One locked view of the file: the hive as read, and whether it must be written.
 struct Session {
     std::string path;  // the file that is read and replaced: links followed
-    int lockFd = -1;
+    fileio::UniqueFd lockFd;
     bool exclusive = false;
     bool existed = false;  // the file was there when read
     mode_t mode = 0600;    // ... with these permissions, which a rewrite keeps
@@ -39,77 +42,26 @@ struct Session {
 
 thread_local Session* g_batch = nullptr;
 
+using fileio::FolderOf;
+using fileio::FollowLinks;
+
 // Reads the file whole; *tooLarge when it is far too large to be ours.
 // Anything but a regular file (a FIFO, a folder, a device) is refused
-// without waiting on it: it is opened without blocking and looked at first.
+// without waiting on it.
 long ReadWholeFile(const std::string& path, std::string* text, bool* exists, mode_t* mode,
                    bool* tooLarge) {
-    *tooLarge = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *exists = false;
-        return errno == ENOENT || errno == ENOTDIR ? kRegOk : kRegErrorReadFault;
-    }
-    *exists = true;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return kRegErrorReadFault;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kRegErrorNotAFile;
-    }
-    if (mode) *mode = st.st_mode & 07777;
-    text->clear();
-    if (st.st_size > kMaxFileBytes) {
-        ::close(fd);
-        *tooLarge = true;
+    fileio::FileError error;
+    struct stat st {};
+    const bool read =
+        fileio::ReadRegularFile(path, static_cast<std::size_t>(kMaxFileBytes), *text, &error, &st);
+    *tooLarge = error.kind == fileio::FileErrorKind::TooLarge;
+    *exists = error.kind != fileio::FileErrorKind::NotFound;
+    if (read || *tooLarge) {
+        if (mode) *mode = st.st_mode & 07777;
         return kRegOk;
     }
-    text->clear();
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return kRegErrorReadFault;
-        }
-        if (n == 0) break;
-        text->append(buf, static_cast<std::size_t>(n));
-        if (text->size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            text->clear();  // grew while read: never take a cut-off part for the whole
-            *tooLarge = true;
-            break;
-        }
-    }
-    ::close(fd);
-    return kRegOk;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
+    if (!*exists) return kRegOk;
+    return error.kind == fileio::FileErrorKind::NotAFile ? kRegErrorNotAFile : kRegErrorReadFault;
 }
 
 // Creates the folder and any missing parents, each private to the user.
@@ -142,34 +94,14 @@ bool KeepAside(const std::string& path) {
         bool exists = false, tooLarge = false;
         if (ReadWholeFile(path, &text, &exists, nullptr, &tooLarge) != kRegOk || tooLarge)
             return false;
-        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) ::unlink(aside.c_str());
-        return ok;
+        fileio::FileError error;
+        if (fileio::CreateFileWith(aside, text, 0600, &error) ||
+            error.kind == fileio::FileErrorKind::FolderSyncFailed)
+            return true;
+        if (error.kind == fileio::FileErrorKind::AlreadyExists) continue;
+        return false;
     }
     return false;
-}
-
-// The file that path names with every symbolic link followed, so that a
-// registry kept elsewhere through a link is read and replaced where it lives
-// and the link stays; path itself when it is no link. A link to nothing
-// names the file it would create.
-std::string FollowLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {  // beyond that a loop: the open then fails
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
-        target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return path;
 }
 
 long OpenSession(bool exclusive, Session* s) {
@@ -180,23 +112,17 @@ long OpenSession(bool exclusive, Session* s) {
     // The lock lies beside the file itself, whichever name led to it.
     const std::string lockPath = s->path + ".lock";
     s->lockFd =
-        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat lockStat;
-    if (s->lockFd >= 0 && (::fstat(s->lockFd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode))) {
-        ::close(s->lockFd);
-        s->lockFd = -1;
-    }
-    if (s->lockFd < 0) {
+        fileio::OpenOrCreateRegularAt(AT_FDCWD, lockPath, O_RDWR | O_NOFOLLOW, 0600, nullptr);
+    if (!s->lockFd.valid()) {
         // A reader can do without: the file is only ever replaced whole, by rename.
         if (exclusive) return kRegErrorWriteFault;
     } else {
         int rc;
         do {
-            rc = ::flock(s->lockFd, exclusive ? LOCK_EX : LOCK_SH);
+            rc = ::flock(s->lockFd.get(), exclusive ? LOCK_EX : LOCK_SH);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            ::close(s->lockFd);
-            s->lockFd = -1;
+            s->lockFd.Reset();
             if (exclusive) return kRegErrorWriteFault;
         }
     }
@@ -213,8 +139,59 @@ long OpenSession(bool exclusive, Session* s) {
 }
 
 void CloseSession(Session* s) {
-    if (s->lockFd >= 0) ::close(s->lockFd);  // closing releases the lock
-    s->lockFd = -1;
+    s->lockFd.Reset();  // closing releases the lock
+}
+
+// How old a temporary beside the registry must be before a commit may take it.
+constexpr std::time_t kStaleTempSeconds = 10 * 60;
+
+// Whether `name` is one of the temporaries a commit makes beside `file`:
+// "<file>." and six letters or digits.
+bool IsRegistryTempName(std::string_view name, std::string_view file) {
+    if (name.size() != file.size() + 7 || name.substr(0, file.size()) != file ||
+        name[file.size()] != '.')
+        return false;
+    for (const char c : name.substr(file.size() + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Removes the temporaries that killed commits left beside the registry at
+// `path`: only a regular file of this user with one link, unchanged for ten
+// minutes, whose text reads as a registry without a damaged line. Anything
+// else of that name stays. Runs under the exclusive lock, so no commit of
+// ours is writing one.
+void SweepStaleTemps(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string file =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::vector<std::string> candidates;
+    {
+        const fileio::UniqueFd dirFd = fileio::OpenFolderAt(AT_FDCWD, folder);
+        if (!dirFd.valid()) return;
+        DIR* dir = ::fdopendir(::dup(dirFd.get()));
+        if (!dir) return;
+        while (const dirent* entry = ::readdir(dir))
+            if (IsRegistryTempName(entry->d_name, file)) candidates.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    const std::time_t staleBefore = std::time(nullptr) - kStaleTempSeconds;
+    for (const std::string& name : candidates) {
+        const std::string temp = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+            st.st_uid != ::geteuid() || st.st_mtime > staleBefore)
+            continue;
+        std::string text;
+        struct stat opened {};
+        if (!fileio::ReadRegularFile(temp, static_cast<std::size_t>(kMaxFileBytes), text, nullptr,
+                                     &opened) ||
+            opened.st_ino != st.st_ino || opened.st_dev != st.st_dev || text.empty())
+            continue;
+        RegistryHive hive;
+        std::size_t badLine = 0;
+        if (ParseRegistryFile(text, &hive, &badLine)) ::unlink(temp.c_str());
+    }
 }
 
 // Writes the hive through a temporary file renamed over the old one.
@@ -223,23 +200,20 @@ long CommitSession(Session* s) {
     const std::string text = FormatRegistryFile(s->hive);
     // A file too large to be read back would lose every value at the next reading.
     if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) return kRegErrorWriteFault;
-    std::string temp = s->path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return kRegErrorWriteFault;
-    bool ok =
-        ::fchmod(fd, s->existed ? s->mode : 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && s->damaged && s->existed) ok = KeepAside(s->path);
-    if (ok) ok = ::rename(temp.c_str(), s->path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    SweepStaleTemps(s->path);
+    fileio::ReplaceOptions options;
+    options.mode = s->existed ? s->mode : 0600;
+    options.tempPrefix = "";  // "registry.reg.XXXXXX", beside the file
+    if (s->damaged && s->existed) options.beforeRename = [s] { return KeepAside(s->path); };
+    fileio::FileError error;
+    const bool replaced = fileio::ReplaceFile(s->path, text, options, &error);
+    if (!replaced && error.kind != fileio::FileErrorKind::FolderSyncFailed)
         return kRegErrorWriteFault;
-    }
     s->dirty = false;
     s->damaged = false;
     s->firstBadLine = 0;
     s->existed = true;
-    return SyncFolder(FolderOf(s->path)) ? kRegOk : kRegErrorWriteFault;
+    return replaced ? kRegOk : kRegErrorWriteFault;
 }
 
 // Runs fn(hive, dirty) on the file's contents: inside this thread's batch if

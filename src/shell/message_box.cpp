@@ -15,10 +15,12 @@ MessageHook& Hook() {
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
                                         const QString& caption, QMessageBox::Icon icon,
-                                        QMessageBox::StandardButtons buttons) {
-    MessageRequest request{parent, text, caption, icon, buttons};
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) {
+    MessageRequest request{parent, text, caption, icon, buttons, defaultButton};
     if (Hook()) return Hook()(request);
     QMessageBox box(icon, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -20,13 +20,16 @@ struct MessageRequest {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The button Enter presses; NoButton leaves the choice to the box.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // Shows the message and returns the button pressed.
-QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
-                                        const QString& caption,
-                                        QMessageBox::Icon icon = QMessageBox::NoIcon,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+QMessageBox::StandardButton ShowMessage(
+    QWidget* parent, const QString& text, const QString& caption,
+    QMessageBox::Icon icon = QMessageBox::NoIcon,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 using MessageHook = std::function<QMessageBox::StandardButton(const MessageRequest&)>;
 // Installs a hook that answers every message instead of a box; an empty hook restores the box.

@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "logdata/units.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
 #include "viewmodel/log_view.h"
@@ -15,8 +16,11 @@ auto DateOf(const FillUpRecord& r) {
     return std::make_tuple(r.year, r.month, r.day);
 }
 
-bool SameDistanceUnit(const FillUpRecord& a, const FillUpRecord& b) {
-    return (a.distanceUnit == 0) == (b.distanceUnit == 0);
+// The odometer in kilometres, converted as the figures convert it, so a
+// reading in miles is compared with one in kilometres as the list shows both.
+double OdometerKm(FillUpRecord r) {
+    ConvertToDisplayUnits(r, 0);
+    return r.odometer;
 }
 
 // A view that keeps the panel figures and history in km/L, and no rows.
@@ -42,26 +46,39 @@ std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t re
     for (std::size_t i = 0; i < log.size(); ++i)
         if (static_cast<std::int64_t>(i) != replaceIndex) rest.push_back(log[i]);
 
+    const double odometer = OdometerKm(candidate);
     const FillUpRecord* below = nullptr;  // earlier date, higher odometer: the highest
     const FillUpRecord* above = nullptr;  // later date, lower odometer: the lowest
+    double belowKm = 0.0, aboveKm = 0.0;
     for (const FillUpRecord& r : rest) {
-        if (!SameDistanceUnit(r, candidate)) continue;
-        if (DateOf(r) < DateOf(candidate) && r.odometer > candidate.odometer &&
-            (!below || r.odometer > below->odometer))
+        const double km = OdometerKm(r);
+        if (DateOf(r) < DateOf(candidate) && km > odometer && (!below || km > belowKm)) {
             below = &r;
-        if (DateOf(r) > DateOf(candidate) && r.odometer < candidate.odometer &&
-            (!above || r.odometer < above->odometer))
+            belowKm = km;
+        }
+        if (DateOf(r) > DateOf(candidate) && km < odometer && (!above || km < aboveKm)) {
             above = &r;
+            aboveKm = km;
+        }
     }
     if (below) doubts.push_back({DoubtKind::OdometerBelow, *below});
     if (above) doubts.push_back({DoubtKind::OdometerAbove, *above});
 
-    const LogView figures = FiguresOf(rest);
-    const double average = GetAverageEconomy(figures.accumulator);
-    if (HistoryCount(figures.history) < kEconomiesForAverage || !(average > 0.0)) return doubts;
     // Where the store puts it: after every record whose odometer is not greater.
     std::size_t position = 0;
     while (position < rest.size() && !(rest[position].odometer > candidate.odometer)) ++position;
+    // The neighbours' trips, unless a doubt above names the same fill-up.
+    const auto named = [&](const FillUpRecord& r) {
+        return (below && *below == r) || (above && *above == r);
+    };
+    if (position > 0 && OdometerKm(rest[position - 1]) > odometer && !named(rest[position - 1]))
+        doubts.push_back({DoubtKind::TripNegative, rest[position - 1]});
+    if (position < rest.size() && OdometerKm(rest[position]) < odometer && !named(rest[position]))
+        doubts.push_back({DoubtKind::NextTripNegative, rest[position]});
+
+    const LogView figures = FiguresOf(rest);
+    const double average = GetAverageEconomy(figures.accumulator);
+    if (HistoryCount(figures.history) < kEconomiesForAverage || !(average > 0.0)) return doubts;
     LogView view = FiguresOf(std::span(rest).first(position));
     AddFillUp(view, candidate);
     const ListRow& row = view.rows.back();

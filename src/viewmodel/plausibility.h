@@ -15,16 +15,18 @@
 namespace fillora {
 
 enum class DoubtKind : std::uint8_t {
-    NoFuel,          // the fuel amount is 0
-    OdometerBelow,   // below the odometer of a fill-up with an earlier date
-    OdometerAbove,   // above the odometer of a fill-up with a later date
-    EconomyTooLow,   // below a third of the log's average
-    EconomyTooHigh,  // above three times the log's average
+    NoFuel,            // the fuel amount is 0
+    OdometerBelow,     // below the odometer of a fill-up with an earlier date
+    OdometerAbove,     // above the odometer of a fill-up with a later date
+    TripNegative,      // below the odometer of the fill-up it would follow in the log
+    NextTripNegative,  // above the odometer of the fill-up that would follow it
+    EconomyTooLow,     // below a third of the log's average
+    EconomyTooHigh,    // above three times the log's average
 };
 
 struct Doubt {
     DoubtKind kind = DoubtKind::NoFuel;
-    // Odometer doubts: the other fill-up the odometer is out of line with.
+    // Odometer and trip doubts: the other fill-up the odometer is out of line with.
     FillUpRecord other{};
     // Economy doubts: this fill-up's economy and the log's average, in km/L.
     double economy = 0.0;
@@ -35,9 +37,12 @@ struct Doubt {
 inline constexpr int kEconomiesForAverage = 5;
 
 // The doubts about saving `candidate` into a log holding `log` (in file
-// order), replacing record `replaceIndex` (-1: adding). The odometer is
-// compared only with fill-ups read in the same distance unit; of several
-// fill-ups out of line, the one furthest off is named. The economy is the one
+// order), replacing record `replaceIndex` (-1: adding). Odometers are
+// compared in one unit, each converted from its own; of several fill-ups out
+// of line with the dates, the one furthest off is named. Where the store
+// would put `candidate` (after every odometer that is not greater, as
+// stored), a trip that would come out negative is always a doubt: the
+// candidate's own, or that of the fill-up after it. The economy is the one
 // `candidate` would show where the store would put it, judged against the
 // average of the log without the replaced record, once that log has
 // kEconomiesForAverage economy values.

@@ -2,9 +2,11 @@
 //
 // The real program on a real X display (run under xvfb-run): its window
 // appears named after its log, a second copy hands over to it (and its log)
-// and ends with 0, and closing the window ends the program with 0 and the
+// and ends with 0, a file handed over that is no log is told and leaves the
+// shown log in place, and closing the window ends the program with 0 and the
 // column widths saved.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -174,6 +176,25 @@ TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
         [&] { return (window = display.FindWindow("Other Car \u2014 Fillora")).has_value(); }, 30s))
         << "the handed-over log was not shown";
     EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A file that is no log, handed over the same way: the running window says
+    // why in a box of its own and goes on showing the log it showed.
+    {
+        std::FILE* notes = std::fopen(dir.file("home/notes.txt").c_str(), "w");
+        ASSERT_NE(notes, nullptr);
+        std::fputs("not a log\n", notes);
+        std::fclose(notes);
+    }
+    QProcess fourth;
+    ASSERT_TRUE(start(fourth, {"notes.txt"}));
+    ASSERT_TRUE(fourth.waitForFinished(30000)) << "the fourth copy did not end";
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = display.FindWindow("Fillora")).has_value(); }, 30s))
+        << "no message said why the file was refused";
+    EXPECT_TRUE(display.FindWindow("Other Car \u2014 Fillora").has_value())
+        << "the shown log was let go";
+    display.Close(*box);
+    EXPECT_TRUE(WaitFor([&] { return !display.FindWindow("Fillora").has_value(); }, 30s));
 
     window = display.FindWindow("Other Car \u2014 Fillora");
     ASSERT_TRUE(window.has_value());

@@ -63,7 +63,7 @@ TEST_F(HandedLogTest, whatNoCommandLineWouldOpenIsIgnored) {
     EXPECT_EQ(Stored().DataPath, car);
 }
 
-TEST_F(HandedLogTest, aFileThatIsNoLogLeavesTheWindowUnnamed) {
+TEST_F(HandedLogTest, aFileThatIsNoLogIsToldAndTheShownLogStays) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string notes = registry.dir().file("notes.txt");
     test::WriteBytes(notes, {0x6e, 0x6f, 0x74, 0x65});
@@ -72,10 +72,51 @@ TEST_F(HandedLogTest, aFileThatIsNoLogLeavesTheWindowUnnamed) {
     screen.Open();
     messages.seen.clear();
     OpenHandedLog(screen, Bytes(notes));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.windowTitle() == "Fillora"; }));
     // The user is told why, as when the chooser opens such a file.
-    ASSERT_EQ(messages.seen.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.seen.empty(); }));
     EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(Text(kSummaryGroup), "Car");
+}
+
+TEST_F(HandedLogTest, aRelativeNameIsIgnoredEvenWhereItExists) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    WriteLog("Van.flra", {});
+    settings.DataPath = car;
+    MainScreen& screen = Make();
+    screen.Open();
+    // The second copy's folder is not this one's: "Van.flra" here is not its Van.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(registry.dir().path());
+    OpenHandedLog(screen, "Van.flra");
+    QTest::qWait(400);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(HandedLogTest, aLogRemovedWhileTheWindowWasBusyIsNotOpened) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string van = WriteLog("Van.flra", {});
+    settings.DataPath = car;
+    MainScreen& screen = Make();
+    screen.Open();
+    QDialog dialog(&screen);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    OpenHandedLog(screen, Bytes(van));
+    QTest::qWait(300);
+    std::filesystem::remove(van);
+    dialog.close();
+    QTest::qWait(700);
+    EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_FALSE(std::filesystem::exists(van));  // nothing was made in its place
+    EXPECT_TRUE(messages.seen.empty());
 }
 
 }  // namespace

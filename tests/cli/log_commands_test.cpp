@@ -350,10 +350,19 @@ TEST_F(LogCommandsTest, aMistypedValueIsWarnedAboutAndSavedUnlessStrict) {
          {std::vector<std::string>{"add", log}, std::vector<std::string>{"edit", log, "5"}}) {
         const CliRun refused = RunCli(with(command, true));
         EXPECT_NE(refused.exitCode, 0) << command[0];
-        EXPECT_NE(refused.err.find("warning: odometer 6040.0 is below"), std::string::npos)
+        EXPECT_NE(refused.err.find("warning: odometer 6040.0 km is below"), std::string::npos)
             << refused.err;
         EXPECT_EQ(ReadBytes(log), before) << command[0] << ": saved despite --strict";
     }
+    // 30000 mi are 48280 km, below the 60000 km of the month before.
+    const CliRun miles = RunCli({"add", log, "--date", "2024-07-10", "--odometer", "30000",
+                                 "--miles", "--fuel", "30", "--strict"});
+    EXPECT_NE(miles.exitCode, 0);
+    EXPECT_NE(miles.err.find("warning: odometer 30000.0 mi is below 60000.0 km (37282.2 mi) of "
+                             "the fill-up of 2024-06-10"),
+              std::string::npos)
+        << miles.err;
+    EXPECT_EQ(ReadBytes(log), before);
     // Values that look right pass without a word, strict or not.
     const CliRun fine = RunCli(
         {"add", log, "--date", "2024-07-10", "--odometer", "60400", "--fuel", "30", "--strict"});
@@ -363,7 +372,7 @@ TEST_F(LogCommandsTest, aMistypedValueIsWarnedAboutAndSavedUnlessStrict) {
     // A typo is warned about and saved: the user decides.
     const CliRun added = RunCli(with({"add", log}, false));
     EXPECT_EQ(added.exitCode, 0);
-    EXPECT_NE(added.err.find("fillora-cli: warning: odometer 6040.0 is below 60000.0 of the "
+    EXPECT_NE(added.err.find("fillora-cli: warning: odometer 6040.0 km is below 60000.0 km of the "
                              "fill-up of 2024-06-10, an earlier date\n"),
               std::string::npos)
         << added.err;

@@ -13,6 +13,7 @@
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "shell/control_routines.h"
 #include "support/modal_driver.h"
 
 namespace fillora {
@@ -115,6 +116,73 @@ TEST_F(DialogCommandsTest, enterAndEditShowTheirResultAfterOk) {
     EXPECT_EQ(Column(1), QStringList({"1300.0", "1500.0", "1600.0", "1700.0"}));
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(messages.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST_F(DialogCommandsTest, theFillUpWorkedOnStaysSelectedAndInViewAndReturnEditsItAgain) {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 40; ++i)
+        records.push_back(Fill(2024, 1 + i / 28, 1 + i % 28, 1000.0 + 100.0 * i, 30.0, true));
+    MainScreen& screen = Open(records);
+    screen.resize(420, 400);
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    const auto selected = [&] {
+        const int row = GetSelectedRow(List());
+        return row < 0 ? QString("none") : Cell(row, 1);
+    };
+    const auto selectedInView = [&] {
+        const QRect place = List()->visualRect(List()->model()->index(GetSelectedRow(List()), 0));
+        return List()->viewport()->rect().contains(place.center());
+    };
+
+    // A new fill-up between old ones (dated today, so asked about: Yes):
+    // selected where its odometer put it.
+    messages.answer = QMessageBox::Yes;
+    {
+        WhenModal step([&](QWidget* dialog) {
+            Type(dialog, 1041, "1450");
+            Type(dialog, 1042, "30");
+            Tap(dialog, 1);
+        });
+        screen.DispatchCommand(kCommandEnter);
+    }
+    EXPECT_EQ(selected(), "1450.0");
+    EXPECT_TRUE(selectedInView());
+    // The window gets the focus back (the window manager's doing) on the list.
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    EXPECT_EQ(QApplication::focusWidget(), List());
+
+    // Return edits it again; the edited one follows its new odometer.
+    {
+        WhenModal step([&](QWidget* dialog) {
+            EXPECT_EQ(FindControlAs<QLineEdit>(dialog, 1041)->text(), "1450.0");
+            Type(dialog, 1041, "4850");
+            Tap(dialog, 1);
+        });
+        QTest::keyClick(List(), Qt::Key_Return);
+    }
+    EXPECT_EQ(selected(), "4850.0");
+    EXPECT_TRUE(selectedInView());
+    // The window gets the focus back (the window manager's doing) on the list.
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    EXPECT_EQ(QApplication::focusWidget(), List());
+
+    // After a delete, the row that took its place.
+    {
+        WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
+        screen.DispatchCommand(kCommandDelete);
+    }
+    EXPECT_EQ(selected(), "4900.0");
+    EXPECT_TRUE(selectedInView());
+    // The last row's place goes to the one above it.
+    List()->setCurrentIndex(List()->model()->index(List()->model()->rowCount() - 1, 0));
+    {
+        WhenModal step([&](QWidget* dialog) { Tap(dialog, 1); });
+        screen.DispatchCommand(kCommandDelete);
+    }
+    EXPECT_EQ(selected(), "4800.0");
 }
 
 TEST_F(DialogCommandsTest, deleteAfterSortingByDateDescendingRemovesTheSelectedRowsRecord) {
@@ -278,8 +346,12 @@ TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
     EXPECT_TRUE(Enabled(kCommandEnter));
 }
 
-TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItself) {
-    context.programFolder = QString::fromStdString(registry.dir().path().string() + "/");
+TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItselfAndPutsItInTheDocuments) {
+    // The program's folder is writable (a build folder), but no place for a log.
+    context.programFolder = QString::fromStdString(registry.dir().file("bin/"));
+    std::filesystem::create_directory(registry.dir().file("bin"));
+    const std::string documents = registry.dir().file("Documents/");
+    qputenv("XDG_DOCUMENTS_DIR", QByteArray::fromStdString(documents));
     MainScreen& screen = Make(ProgramHooks());
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "new car");
@@ -287,7 +359,9 @@ TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItself) {
         Tap(dialog, 1);
     });
     screen.Open();
-    EXPECT_EQ(settings.DataPath, registry.dir().file("Car.flra"));
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(settings.DataPath, documents + "Car.flra");
+    EXPECT_TRUE(std::filesystem::is_empty(registry.dir().file("bin")));
     EXPECT_TRUE(Enabled(kCommandEnter));
     EXPECT_TRUE(Enabled(kListView));
 }

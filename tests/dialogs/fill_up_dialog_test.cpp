@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <array>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "dialog_test_logs.h"
 #include "dialogs/fill_up_dialog.h"
 #include "logdata/log_store.h"
+#include "platform/locale_date.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
@@ -157,12 +159,12 @@ TEST_F(FillUpDialogTest, aDialogClosedWithTheFocusInAFieldGoesWithoutActingOnIts
     EXPECT_EQ(std::filesystem::file_size(log), 0u);
 }
 
-TEST_F(FillUpDialogTest, okKeepsOnlyDigitsAndThePointOfWhatWasTyped) {
+TEST_F(FillUpDialogTest, okStoresWhatWasTypedAndAnEmptyFieldAsZero) {
     const struct {
         const char *odometer, *fuel;
         double storedOdometer, storedFuel;
     } cases[] = {
-        {"12,345.6", "1.2.3", 12345.6, 1.2},
+        {"12,345.6", "1.2", 12345.6, 1.2},
         {"", "", 0.0, 0.0},
     };
     recorder.answer = QMessageBox::Yes;  // "" has no fuel: saved all the same
@@ -193,55 +195,108 @@ private:
     QLocale saved_;
 };
 
-TEST_F(FillUpDialogTest, numbersUseTheDecimalMarkOfTheSystemsNumbers) {
+const struct {
+    QLocale::Language language;
+    QLocale::Territory territory;
+} kLocales[] = {
+    {QLocale::German, QLocale::Germany},
+    {QLocale::French, QLocale::France},
+    {QLocale::English, QLocale::UnitedStates},
+    {QLocale::Korean, QLocale::SouthKorea},
+};
+
+TEST_F(FillUpDialogTest, aTypedNumberMeansTheSameInEveryLocaleOrIsRefusedWithBothReadings) {
+    // What the odometer field stores in de_DE, fr_FR, en_US and ko_KR: a
+    // value, "?A|B" for a refusal that names both readings, "!" for one that
+    // says the text is no number.
     const struct {
-        QLocale::Language language;
-        QLocale::Territory territory;
-        const char *odometer, *fuel;  // typed, with the keypad's point key at '|'
-        double storedOdometer, storedFuel;
-        const char *pointKey, *shownOdometer, *shownFuel;  // the edit of 12345.67 and 40.256
+        const char* typed;
+        std::array<const char*, 4> outcome;
     } cases[] = {
-        {QLocale::German, QLocale::Germany, "60000,5", "4|25", 60000.5, 4.25, ",", "12345,7",
-         "40,26"},
-        // The other mark is grouping, dropped as the comma is where it is grouping.
-        {QLocale::German, QLocale::Germany, "12.345,6", "1,2,3", 12345.6, 1.2, ",", "12345,7",
-         "40,26"},
-        {QLocale::French, QLocale::France, "60000,5", "45,25", 60000.5, 45.25, ",", "12345,7",
-         "40,26"},
-        {QLocale::English, QLocale::UnitedStates, "12,345.6", "4|25", 12345.6, 4.25, ".", "12345.7",
-         "40.26"},
-        {QLocale::Korean, QLocale::SouthKorea, "60000,5", "45.25", 600005, 45.25, ".", "12345.7",
-         "40.26"},
+        {"60000.5", {"60000.5", "60000.5", "60000.5", "60000.5"}},
+        {"60000,5", {"60000.5", "60000.5", "60000.5", "60000.5"}},
+        {"60.600", {"?60600|60,6", "?60600|60,6", "60.6", "60.6"}},
+        {"60,600", {"60.6", "60.6", "?60600|60.6", "?60600|60.6"}},
+        {"60.600,5", {"60600.5", "60600.5", "60600.5", "60600.5"}},
+        {"1.234.567", {"1234567", "1234567", "1234567", "1234567"}},
+        {"1.2.3", {"!", "!", "!", "!"}},
     };
-    for (const auto& c : cases) {
-        const DefaultLocale locale(QLocale(c.language, c.territory));
-        SCOPED_TRACE(QLocale().name().toStdString() + " " + c.odometer + " " + c.fuel);
-        test::WriteBytes(log, {});
-        WhenModal entry([&](QWidget* dialog) {
-            EXPECT_EQ(Control<QPushButton>(dialog, kPoint)->text(), c.pointKey);
-            for (const auto& [id, typed] : {std::pair{kOdometer, c.odometer}, {kFuel, c.fuel}}) {
-                QLineEdit* field = Field(dialog, id);
-                QTest::mouseClick(field, Qt::LeftButton);
-                const QStringList parts = QString::fromUtf8(typed).split('|');
-                for (int i = 0; i < parts.size(); ++i) {
-                    if (i > 0) Tap(dialog, kPoint);
-                    QTest::keyClicks(field, parts[i]);
+    for (std::size_t l = 0; l < std::size(kLocales); ++l) {
+        const DefaultLocale locale(QLocale(kLocales[l].language, kLocales[l].territory));
+        for (const auto& c : cases) {
+            const QString outcome = QString::fromUtf8(c.outcome[l]);
+            SCOPED_TRACE(QLocale().name().toStdString() + " \"" + c.typed + '"');
+            test::WriteBytes(log, {});
+            recorder.seen.clear();
+            bool stayed = false;
+            WhenModal entry([&](QWidget* dialog) {
+                QTest::keyClicks(Field(dialog, kOdometer), c.typed);
+                QTest::keyClicks(Field(dialog, kFuel), "45.25");
+                Tap(dialog, kOk);
+                if (!dialog->isVisible()) return;
+                // Refused: the field waits, its text selected for retyping.
+                stayed = Field(dialog, kOdometer)->hasFocus() &&
+                         Field(dialog, kOdometer)->selectedText() == c.typed;
+                Tap(dialog, kCancel);
+            });
+            const RecordDialogResult result = RunFillUpDialog(Request(-1));
+            const auto stored = test::StoredRecords(log);
+            if (outcome.startsWith('?') || outcome == "!") {
+                EXPECT_EQ(result, RecordDialogResult::Cancelled);
+                EXPECT_TRUE(stored.empty());
+                EXPECT_TRUE(stayed);
+                ASSERT_EQ(recorder.seen.size(), 1u);
+                const QString& text = recorder.seen[0].text;
+                EXPECT_TRUE(text.contains(QString::fromUtf8(c.typed))) << text.toStdString();
+                if (outcome == "!") {
+                    EXPECT_TRUE(text.contains(QString::fromUtf8("숫자로 읽을 수 없습니다")))
+                        << text.toStdString();
+                } else {
+                    for (const QString& reading : outcome.mid(1).split('|'))
+                        EXPECT_TRUE(text.contains(reading)) << text.toStdString();
                 }
+            } else {
+                EXPECT_EQ(result, RecordDialogResult::Accepted);
+                ASSERT_EQ(stored.size(), 1u);
+                EXPECT_EQ(stored[0].odometer, outcome.toDouble());
+                EXPECT_EQ(stored[0].fuelAmount, 45.25);
+                EXPECT_TRUE(recorder.seen.empty());
+            }
+        }
+    }
+}
+
+TEST_F(FillUpDialogTest, theKeypadAndAnEditShowTheDecimalMarkOfTheSystemsNumbers) {
+    const char* const pointKey[] = {",", ",", ".", "."};
+    const char* const shown[][2] = {
+        {"12345,7", "40,26"}, {"12345,7", "40,26"}, {"12345.7", "40.26"}, {"12345.7", "40.26"}};
+    for (std::size_t l = 0; l < std::size(kLocales); ++l) {
+        const DefaultLocale locale(QLocale(kLocales[l].language, kLocales[l].territory));
+        SCOPED_TRACE(QLocale().name().toStdString());
+        test::WriteBytes(log, {});
+        // The keypad's mark key types the locale's mark.
+        WhenModal entry([&](QWidget* dialog) {
+            EXPECT_EQ(Control<QPushButton>(dialog, kPoint)->text(), pointKey[l]);
+            for (const int id : {kOdometer, kFuel}) {
+                QTest::mouseClick(Field(dialog, id), Qt::LeftButton);
+                QTest::keyClicks(Field(dialog, id), "4");
+                Tap(dialog, kPoint);
+                QTest::keyClicks(Field(dialog, id), "25");
             }
             Tap(dialog, kOk);
         });
         ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
         auto stored = test::StoredRecords(log);
         ASSERT_EQ(stored.size(), 1u);
-        EXPECT_EQ(stored[0].odometer, c.storedOdometer);
-        EXPECT_EQ(stored[0].fuelAmount, c.storedFuel);
+        EXPECT_EQ(stored[0].odometer, 4.25);
+        EXPECT_EQ(stored[0].fuelAmount, 4.25);
 
         // An edit shows the stored numbers with the same mark and, untouched,
         // stores them as shown.
         WriteLog({test::Dated(2005, 3, 14, 12345.67, 40.256, 0, 0, 1)});
         WhenModal edit([&](QWidget* dialog) {
-            EXPECT_EQ(Field(dialog, kOdometer)->text(), c.shownOdometer);
-            EXPECT_EQ(Field(dialog, kFuel)->text(), c.shownFuel);
+            EXPECT_EQ(Field(dialog, kOdometer)->text(), shown[l][0]);
+            EXPECT_EQ(Field(dialog, kFuel)->text(), shown[l][1]);
             Tap(dialog, kOk);
         });
         ASSERT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Accepted);
@@ -428,12 +483,41 @@ TEST_F(FillUpDialogTest, aValueThatLooksMistypedIsAskedAboutAndNoReturnsToTheDia
     EXPECT_TRUE(stayed);
     ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_EQ(recorder.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_TRUE(recorder.seen[0].text.startsWith(QString::fromUtf8(
-        "총 주행거리 5813.2이(가) 더 이른 날짜(2024-06-10)의 기록 60000.0보다 작습니다.")))
+    EXPECT_EQ(recorder.seen[0].defaultButton, QMessageBox::No);  // Enter never saves it
+    // The values as read, with their units; dates as the list shows them.
+    const QString date = QString::fromStdString(FormatLocaleShortDate(2024, 6, 10));
+    EXPECT_TRUE(recorder.seen[0].text.startsWith(
+        QString::fromUtf8("입력한 값: 총 주행거리 5813.2 km, 주유량 30.00 L, 날짜 %1\n\n"
+                          "총 주행거리 5813.2 km이(가) 더 이른 날짜(%2)의 기록 60000.0 km보다 "
+                          "작습니다.")
+            .arg(QString::fromStdString(FormatLocaleShortDate(2024, 7, 10)), date)))
         << recorder.seen[0].text.toStdString();
     const auto stored = test::StoredRecords(log);
     ASSERT_EQ(stored.size(), 7u);
     EXPECT_EQ(stored[0].odometer, 5813.2);  // placed by its odometer, as the user chose
+}
+
+TEST_F(FillUpDialogTest, aFillUpTickedInKilometresOnALogInMilesIsAskedAboutInOneUnit) {
+    WriteLog({test::Dated(2024, 5, 10, 36000, 10, 1, 1, 1),
+              test::Dated(2024, 6, 10, 36250, 10, 1, 1, 1)});
+    const auto before = test::StoredRecords(log);
+    recorder.answer = QMessageBox::No;
+    WhenModal step([&](QWidget* dialog) {
+        Control<QDateEdit>(dialog, kDate)->setDate(QDate(2024, 6, 10));
+        Control<QRadioButton>(dialog, 1058)->click();  // km, where the log says miles
+        QTest::keyClicks(Field(dialog, kOdometer), "40000");
+        QTest::keyClicks(Field(dialog, kFuel), "30");
+        Tap(dialog, kOk);
+        Tap(dialog, kCancel);
+    });
+    EXPECT_EQ(RunFillUpDialog(Request(-1, 1)), RecordDialogResult::Cancelled);
+    EXPECT_EQ(test::StoredRecords(log), before);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    const QString& text = recorder.seen[0].text;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("주유량 30.00 gal (US)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("총 주행거리 40000.0 km이(가) 바로 앞 기록")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("36250.0 mi (58338.6 km)")) << text.toStdString();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
         EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
         Enter(dialog, "Car 2");
     });
-    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, dir.file("program")));
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
     const std::string created = folder + "Car 2.flra";
     EXPECT_EQ(fs::file_size(created), 0u);
     EXPECT_EQ(settings.DataPath, created);
@@ -62,7 +62,7 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
 TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
     settings.DataPath = folder + "Old.flra";
     WhenModal step([&](QWidget* dialog) { Enter(dialog, ""); });
-    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, ""));
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
     EXPECT_EQ(settings.DataPath, folder + ".flra");
     EXPECT_TRUE(fs::exists(folder + ".flra"));
 }
@@ -96,30 +96,38 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
         }
         Tap(dialog, 2);
     });
-    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored, ""));
+    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored));
     EXPECT_EQ(settings.DataPath, logs + "Old.flra");
     EXPECT_EQ(test::ReadBytes(logs + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_empty(logs + "sub"));
     EXPECT_FALSE(fs::exists(folder + "Car.flra"));
 }
 
-TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheProgramFolderOnlyIfThatIsWritable) {
-    const std::string program = folder + "program/";
-    fs::create_directory(program);
+TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheDocumentsFolderMadeIfMissing) {
+    const std::string home = qgetenv("HOME").toStdString();
+    const std::string named = folder + "Papers/Cars/";
     const struct {
-        std::string programFolder;
+        const char* documentsVariable;  // XDG_DOCUMENTS_DIR; nullptr: unset
         std::string expectedFolder;
     } cases[] = {
-        {program, program},
-        {folder + "missing/", DocumentsFolder()},  // the program's folder cannot take it
+        {named.c_str(), named},                   // the desktop's documents folder, made
+        {nullptr, home + "/Documents/"},          // without one, ~/Documents
+        {"relative/docs", home + "/Documents/"},  // a relative one names no folder
     };
     for (const auto& c : cases) {
+        if (c.documentsVariable)
+            qputenv("XDG_DOCUMENTS_DIR", c.documentsVariable);
+        else
+            qunsetenv("XDG_DOCUMENTS_DIR");
         settings.DataPath.clear();
+        fs::remove_all(c.expectedFolder);
         WhenModal step([&](QWidget* dialog) { Enter(dialog, "Car"); });
-        ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored, c.programFolder));
+        ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
         EXPECT_EQ(settings.DataPath, c.expectedFolder + "Car.flra");
         EXPECT_TRUE(fs::exists(c.expectedFolder + "Car.flra"));
     }
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    fs::remove_all(home + "/Documents");
 }
 
 }  // namespace

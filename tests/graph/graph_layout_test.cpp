@@ -11,6 +11,7 @@
 
 #include "appsettings/app_settings.h"
 #include "stats/economy_history.h"
+#include "support/comma_locale.h"
 
 namespace fillora {
 namespace {
@@ -347,6 +348,15 @@ TEST(GraphReadout, tapsOnValuesEmptyColumnsAndValuesOffTheScale) {
     const Readout undated =
         ComputeReadout(layout, history, 22, 200, [](int, int, int) { return std::string(); });
     EXPECT_EQ(undated.text, " 11.99 ()");
+}
+
+TEST(GraphReadout, theValueReadsAsInTheListWhateverTheCLibrarysLocale) {
+    const test::CommaNumericLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (the locales package)";
+    const EconomyHistory history = HistoryOfValues({14.286, 13.0});
+    GraphLayout layout;
+    ComputeGraphPicture(layout, history, AppSettings{}, kList, 250, 300, ReferenceLines{});
+    EXPECT_EQ(ComputeReadout(layout, history, 5, 200, IsoDate).text, " 14.29 (2005-03-01)");
 }
 
 TEST(GraphReadout, boxMovesDownNearTheTopAndRightNearTheLeft) {

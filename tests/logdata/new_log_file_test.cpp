@@ -64,18 +64,11 @@ TEST(CreateEmptyLog, createsZeroBytesAndNeverReplacesAnything) {
     EXPECT_EQ(CreateEmptyLog(dir.file("missing/Car.flra")), ENOENT);
 }
 
-TEST(ChooseNewLogFolder, currentFolderThenWritableProgramFolderThenDocuments) {
-    test::TempDir dir;
-    const std::string program = dir.path().string() + "/";
-    EXPECT_EQ(ChooseNewLogFolder("/logs/Car.flra", program, "/docs/"), "/logs/");
-    EXPECT_EQ(ChooseNewLogFolder("Car.flra", program, "/docs/"), program);
-    EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), program);
-    EXPECT_EQ(ChooseNewLogFolder("", program + "missing/", "/docs/"), "/docs/");
-    if (geteuid() != 0) {  // root may write anywhere
-        std::filesystem::permissions(
-            dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_EQ(ChooseNewLogFolder("", program, "/docs/"), "/docs/");
-    }
+TEST(ChooseNewLogFolder, theCurrentLogsFolderElseTheDocumentsNeverTheProgramsFolder) {
+    EXPECT_EQ(ChooseNewLogFolder("/logs/Car.flra", "/docs/"), "/logs/");
+    EXPECT_EQ(ChooseNewLogFolder("/Car.flra", "/docs/"), "/");
+    EXPECT_EQ(ChooseNewLogFolder("Car.flra", "/docs/"), "/docs/");  // no folder: none
+    EXPECT_EQ(ChooseNewLogFolder("", "/docs/"), "/docs/");
 }
 
 }  // namespace

@@ -130,6 +130,23 @@ TEST_F(KeyboardTest, everyCommandHasItsKeyAndTheMenusShowIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }, 5000));
 }
 
+TEST_F(KeyboardTest, returnWithNoRowSelectedSaysSoLikeTheEditButton) {
+    MainScreen& screen = MakeRecording();
+    List()->clearSelection();
+    for (QWidget* focus : {static_cast<QWidget*>(List()), FindControl(&screen, kCommandEnter),
+                           FindControl(&screen, kCommandViewSwitch)}) {
+        messages.seen.clear();
+        calls.clear();
+        Activate(screen);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_TRUE(calls.empty()) << focus->objectName().toStdString();
+        ASSERT_EQ(messages.seen.size(), 1u) << focus->objectName().toStdString();
+        EXPECT_EQ(messages.seen[0].text, "항목을 선택하세요.");
+    }
+}
+
 TEST_F(KeyboardTest, withoutALogTheKeysOfTheLogsCommandsDoNothing) {
     MainScreenHooks hooks;
     hooks.fillUpDialog = [this](MainScreen&, int) {

@@ -519,13 +519,78 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     answer = broken;
     EXPECT_TRUE(s.OpenLogFromChooser());
     EXPECT_EQ(Stored().DataPath, car);
-    EXPECT_EQ(Text(kSummaryGroup), "mileage");
+    EXPECT_EQ(Text(kSummaryGroup), "Car");
 
     answer = other;
     s.DispatchCommand(kCommandOpen);
     EXPECT_EQ(Stored().DataPath, other);
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(List()->model()->rowCount(), 1);
+}
+
+TEST_F(LogLoadingTest, aChosenFileThatIsNoLogLeavesTheShownLogAsItWas) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    // Four records, of which the failing read below lets three through: Car's
+    // three read whole.
+    const std::string van = WriteLog(
+        "Van.flra", {Fill(2006, 1, 1, 5000, 40, true), Fill(2006, 1, 11, 5500, 25, true),
+                     Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
+    const std::string notes = WriteLog("notes.txt", test::WorkedExample());
+    std::filesystem::create_directory(registry.dir().file("Folder.flra"));
+    settings.DataPath = car;
+    std::string answer;
+    MainScreenHooks hooks;
+    hooks.chooseFile = [&](MainScreen&, const std::string&, const QString&, std::string& chosen) {
+        chosen = answer;
+        return kDialogOk;
+    };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    const QStringList rows = Column(1);
+    const QString average = Text(kAverageEconomy);
+    ASSERT_EQ(s.windowTitle(), "Car \u2014 Fillora");
+
+    for (const std::string& refused : {notes, registry.dir().file("Folder.flra"), van}) {
+        messages.seen.clear();
+        answer = refused;
+        {
+            test::ReadFailureAfter failure(3);
+            EXPECT_TRUE(s.OpenLogFromChooser()) << refused;
+        }
+        EXPECT_EQ(messages.seen.size(), 1u) << refused;
+        EXPECT_EQ(s.windowTitle(), "Car \u2014 Fillora") << refused;
+        EXPECT_EQ(Text(kSummaryGroup), "Car") << refused;
+        EXPECT_EQ(Text(kAverageEconomy), average) << refused;
+        EXPECT_EQ(Column(1), rows) << refused;
+        EXPECT_EQ(GetSelectedRow(List()), 1) << refused;
+        for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+            EXPECT_TRUE(Enabled(id)) << id << " " << refused;
+        EXPECT_EQ(settings.DataPath, car);
+        EXPECT_EQ(Stored().DataPath, car);
+    }
+}
+
+TEST_F(LogLoadingTest, theShownLogGoneOrAFolderClearsTheListWithThePanel) {
+    for (const bool folder : {false, true}) {
+        const std::string car = WriteLog("Car.flra", test::WorkedExample());
+        settings.DataPath = car;
+        MainScreen& s = Make();
+        s.Open();
+        ASSERT_EQ(List()->model()->rowCount(), 3);
+        std::filesystem::remove(car);
+        if (folder) std::filesystem::create_directory(car);
+        s.ReloadLog();
+        EXPECT_EQ(List()->model()->rowCount(), 0) << folder;
+        EXPECT_EQ(Text(kSummaryGroup), "mileage") << folder;
+        EXPECT_EQ(Text(kAverageEconomy), "0.00") << folder;
+        EXPECT_EQ(s.windowTitle(), "Fillora") << folder;
+        for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
+            EXPECT_FALSE(Enabled(id)) << id << " " << folder;
+        screen_.reset();
+        context.mainScreenOpened = false;
+        std::filesystem::remove(car);
+    }
 }
 
 TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInto) {

@@ -62,5 +62,25 @@ TEST_F(StartupLogTest, aCommandLineFileThatFailsToLoadStaysTheStoredLogAndAsksFo
     EXPECT_EQ(entryOpened, 0);
 }
 
+TEST_F(StartupLogTest, aCommandLineFileThatIsNoLogIsToldAndTheLastLogShows) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string notes = WriteLog("notes.txt", test::WorkedExample());
+    settings.DataPath = car;
+    context.commandLinePath = QString::fromStdString(notes);
+    int newLogAsked = 0;
+    MainScreenHooks hooks;
+    hooks.newLogDialog = [&](MainScreen&) { return ++newLogAsked, kDialogCancel; };
+    MainScreen& s = Make(hooks);
+    s.Open();
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
+    EXPECT_EQ(newLogAsked, 0);
+    EXPECT_EQ(s.windowTitle(), "Car \u2014 Fillora");
+    EXPECT_EQ(List()->model()->rowCount(), 3);
+    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_TRUE(Enabled(kCommandEnter));
+}
+
 }  // namespace
 }  // namespace fillora

@@ -215,6 +215,14 @@ TEST(ListSort, theSortAlongTheLoadGivesTheOrderOfAStableSortForEveryShapeOfLog) 
              const double km = 1000.0 + 10.0 * i;
              return i % 23 != 0 ? km : i / 23 % 2 ? km + 700.0 : km + 2000.0;
          }},
+        // A high reading, then a lower one while the first still waits:
+        // 1000 1010 1260 1030 ... 1160 ...; the two must come back in their
+        // own order, the lower first.
+        {"a high reading, then a lower one while it waits",
+         [](int i, std::mt19937&) {
+             const double km = 1000.0 + 10.0 * i;
+             return i % 50 == 2 ? km + 240.0 : i % 50 == 7 ? km + 90.0 : km;
+         }},
         // Many rows waiting go in at once where the log skips a long way.
         {"high readings before a gap",
          [](int i, std::mt19937&) {

@@ -40,9 +40,28 @@ TEST(Plausibility, namesTheValueThatLooksMistyped) {
         {"an odometer ahead of a later fill-up",
          Fill(2024, 3, 20, 59700, 7.5, true),
          {K::OdometerAbove}},
-        {"an odometer in miles is not compared with kilometres",
-         Fill(2024, 7, 10, 6040.0, 30, true, 1),
-         {}},
+        // 30000 mi is 48280 km, below the 60000 km of the month before.
+        {"an odometer in miles is compared in kilometres",
+         Fill(2024, 7, 10, 30000, 30, true, 1),
+         {K::OdometerBelow}},
+        // 37500 mi (60350 km) is right, but the store puts it first by its
+        // number, before 58000 km, whose trip would then be negative.
+        {"a reading in another unit that the log's order would misplace",
+         Fill(2024, 7, 10, 37500, 30, true, 1),
+         {K::NextTripNegative}},
+        // The average is 2000 km on 150 L; 400 km on 10 L and on 90 L lie
+        // just on the lines of three times and a third of it.
+        {"economy just under three times the average", Fill(2024, 7, 10, 60400, 10.01, true), {}},
+        {"economy just over three times the average",
+         Fill(2024, 7, 10, 60400, 9.99, true),
+         {K::EconomyTooHigh}},
+        {"economy just over a third of the average", Fill(2024, 7, 10, 60400, 89.9, true), {}},
+        {"economy just under a third of the average",
+         Fill(2024, 7, 10, 60400, 90.1, true),
+         {K::EconomyTooLow}},
+        // The store puts it after the fill-up of the same odometer: no trip,
+        // so no economy. Before it, 400 km on 1 L would be far too high.
+        {"an odometer equal to a stored one", Fill(2024, 4, 10, 59200, 1, true), {}},
         {"economy over three times the average",
          Fill(2024, 7, 10, 64400, 30, true),
          {K::EconomyTooHigh}},
@@ -82,6 +101,20 @@ TEST(Plausibility, theEconomyIsJudgedOnlyAgainstFiveValuesAndNeverAgainstTheReco
     ASSERT_FALSE(added.empty());
     EXPECT_EQ(added[0].kind, DoubtKind::OdometerAbove);
     EXPECT_EQ(added[0].other, typo);
+}
+
+TEST(Plausibility, aTripThatWouldComeOutNegativeAsksWhateverTheDates) {
+    // A log kept in miles, and a fill-up ticked in km on the first one's date,
+    // so no date is out of line: the store puts 40000 after 36250, whose
+    // 58335 km are more.
+    const std::vector<FillUpRecord> log = {Fill(2024, 1, 10, 36000, 10, true, 1, 1),
+                                           Fill(2024, 2, 10, 36250, 10, true, 1, 1)};
+    const auto doubts = FindDoubts(log, -1, Fill(2024, 1, 10, 40000, 30, true));
+    ASSERT_EQ(Kinds(doubts), std::vector<DoubtKind>{DoubtKind::TripNegative});
+    EXPECT_EQ(doubts[0].other, log[1]);
+    // Where a date already names the fill-up, its trip is not named again.
+    const auto dated = FindDoubts(log, -1, Fill(2024, 3, 10, 40000, 30, true));
+    EXPECT_EQ(Kinds(dated), std::vector<DoubtKind>{DoubtKind::OdometerBelow});
 }
 
 TEST(Plausibility, anEmptyLogDoubtsOnlyAMissingFuelAmount) {

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The companion file "NAME.flra.extras" beside a log: what each fill-up cost,
+// its currency, fuel, station and note, which the 24-byte record has no room
+// for. UTF-8 CSV (RFC 4180, LF line ends):
+//
+//     fillora-extras 1
+//     record,occurrence,total,unit_price,entered,currency,fuel,station,note
+//     <48 hex digits>,1,45.00,1.499,total,EUR,Diesel,"Shell, Main St",
+//
+// `record` is the lower-case hex of the fill-up's 24 stored bytes and
+// `occurrence` counts the records with those bytes in log order (1 for the
+// first), so identical records each keep their own row. Columns this version
+// does not know (a later version's) are kept, cell for cell, through every
+// rewrite. The log's own format never changes; the log is fine without this file.
+//
+// This file holds the pure part: the format, the key, matching rows to a log's
+// records and moving rows along when the log is rewritten. Reading and
+// writing the file under the log's lock is extras_store.h's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logdata/fill_up_record.h"
+#include "logdata/money.h"
+
+namespace fillora {
+
+inline constexpr std::string_view kExtrasSuffix = ".extras";  // appended to the log's path
+inline constexpr std::string_view kExtrasFirstLine = "fillora-extras 1";
+inline constexpr std::string_view kExtrasHeader =
+    "record,occurrence,total,unit_price,entered,currency,fuel,station,note";
+inline constexpr std::size_t kExtrasKnownColumns = 9;
+
+// The companion file of the log at `logPath`.
+inline std::string ExtrasPathOf(const std::string& logPath) {
+    return logPath + std::string(kExtrasSuffix);
+}
+
+// Which of the two amounts the user typed; the other one is derived.
+enum class EnteredAmount : std::uint8_t { None, Total, UnitPrice };
+
+// What one fill-up carries beside its record. Every field is optional: empty
+// means none. Amounts are the decimal text as entered (C notation).
+struct FillUpExtras {
+    std::string total;
+    std::string unitPrice;  // per the record's own volume unit
+    std::string entered;    // "total", "unit_price" or empty
+    std::string currency;   // ISO 4217 code
+    std::string fuel;       // type or grade
+    std::string station;
+    std::string note;
+
+    bool operator==(const FillUpExtras&) const = default;
+    bool empty() const {
+        return total.empty() && unitPrice.empty() && entered.empty() && currency.empty() &&
+               fuel.empty() && station.empty() && note.empty();
+    }
+    EnteredAmount Entered() const;
+};
+
+// Why a set of extras cannot be stored as given.
+enum class ExtrasProblem {
+    None,
+    BadTotal,         // not a number in C notation (ParseDecimal)
+    BadUnitPrice,     // likewise
+    TooManyDecimals,  // a total with more decimals than its currency has
+    UnknownCurrency,  // not a current ISO 4217 code
+    LineBreak,        // a text field holds a line break or another control character
+    BadEntered,       // "entered" names an amount that is not there
+};
+// What a fill-up with `extras` cost, in minor units of AmountDecimals(currency):
+// the total as entered (rounded half away from zero should it have more
+// decimals than its currency), else the unit price times `fuel` (the record's
+// stored volume) rounded likewise; nullopt when it has neither or they are
+// not numbers.
+std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel);
+
+// Checks what a user gives (the CLI's options, the dialog's fields).
+ExtrasProblem CheckExtras(const FillUpExtras& extras);
+
+// The key of a row: the record's stored bytes and which of the records with
+// those bytes it is (1-based, in log order).
+struct ExtrasKey {
+    RecordBytes bytes{};
+    std::uint32_t occurrence = 0;
+    bool operator==(const ExtrasKey&) const = default;
+};
+
+// One row of the file.
+struct ExtrasRow {
+    ExtrasKey key;
+    // False when the row's record or occurrence cell is not a key (a hand
+    // edit): the row is kept as written and matches no record.
+    bool keyValid = true;
+    std::string recordCell;      // as written, only when !keyValid
+    std::string occurrenceCell;  // likewise
+    FillUpExtras extras;
+    std::vector<std::string> more;  // the cells of the unknown columns, in their order
+};
+
+struct ExtrasTable {
+    std::vector<std::string> moreColumns;  // unknown column names, after the known ones
+    std::vector<ExtrasRow> rows;
+    bool empty() const { return rows.empty(); }
+};
+
+enum class ExtrasFormatError {
+    None,
+    NotExtras,     // the first line is not "fillora-extras 1" (a later version or another file)
+    BadHeader,     // no header line, or one without record/occurrence or with a name twice
+    BadQuoting,    // a quote opened and never closed, or text after a closing quote
+    TooManyCells,  // a row with more cells than the header names
+    Control,       // a NUL byte
+};
+
+struct ExtrasParseResult {
+    ExtrasFormatError error = ExtrasFormatError::None;
+    std::uint64_t line = 0;  // 1-based line of the error
+    bool ok() const { return error == ExtrasFormatError::None; }
+};
+
+// Reads a whole extras file. A row with fewer cells than the header is read
+// as if the rest were empty; a row whose key is not one is kept with keyValid
+// false. The known columns may come in any order. Any other fault fails the whole file (nothing is
+// ever guessed into it, so it is never rewritten over).
+ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out);
+
+// The file's bytes: the first line, the header (the known columns, then the
+// unknown ones), then every row. Cells are quoted only when they hold a comma,
+// a quote or a line break, so a file this program wrote reads back and writes
+// out again byte for byte.
+std::string SerializeExtras(const ExtrasTable& table);
+
+// The 48 lower-case hex digits of a record's bytes.
+std::string RecordHex(const RecordBytes& bytes);
+
+// The occurrence of every record of `log` (1 for the first with its bytes, ...).
+std::vector<std::uint32_t> Occurrences(std::span<const RecordBytes> log);
+
+// Which row belongs to each record, and which rows belong to none.
+struct ExtrasMatch {
+    std::vector<std::int32_t> rowOf;     // per record of the log: its row, or -1
+    std::vector<std::uint32_t> orphans;  // rows whose key matches no record, in file order
+};
+
+// Matches the rows to the records by key in one pass over each (a hash table
+// of the rows: linear in both). The first row of a key wins; a later row with
+// the same key is an orphan.
+ExtrasMatch MatchExtras(const ExtrasTable& table, std::span<const FillUpRecord> log);
+ExtrasMatch MatchExtras(const ExtrasTable& table, std::span<const RecordBytes> log);
+
+// How a rewrite turned the log `before` into the log `after`.
+struct LogChange {
+    // Per record of `before`, its index in `after`, or -1 when it was taken out.
+    std::vector<std::int64_t> newIndex;
+    // Extras that the rewrite sets on records of `after` (new or edited ones);
+    // empty extras take a record's row out.
+    std::vector<std::pair<std::uint64_t, FillUpExtras>> set;
+};
+
+// The rows after the change: each row that matched a record of `before` moves
+// to that record's key in `after` (or goes with it when it was taken out);
+// `change.set` then replaces or removes rows; orphans stay as they were, after
+// the matched rows. Rows come out in the order of their records in `after`.
+ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                        std::span<const RecordBytes> after, const LogChange& change);
+
+}  // namespace fillora

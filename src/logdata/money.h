@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Exact money: amounts are kept as the decimal text the user entered and
+// computed in integers, in the minor units of their currency (cents for EUR,
+// whole won for KRW), never in floating point. Amounts of different currencies
+// are never added together; that is the caller's business, these routines
+// know one amount at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fillora {
+
+// A non-negative decimal number: digits / 10^scale.
+struct Decimal {
+    std::int64_t digits = 0;
+    std::int32_t scale = 0;  // 0..kMaxDecimalScale
+    bool operator==(const Decimal&) const = default;
+};
+
+// The most digits a decimal may have after the point.
+inline constexpr std::int32_t kMaxDecimalScale = 9;
+// The most significant digits of a decimal (all of them fit in 64 bits).
+inline constexpr std::int32_t kMaxDecimalDigits = 18;
+
+// Reads a number in C notation as stored: digits with at most one '.', at least
+// one digit ("12", "12.", ".5", "1.499"); no sign, no exponent, no spaces, no
+// group separators; at most kMaxDecimalDigits digits without leading zeros and
+// kMaxDecimalScale after the point. nullopt for anything else.
+std::optional<Decimal> ParseDecimal(std::string_view text);
+
+// The decimals an amount of `code` has (its minor unit: 2 for EUR and USD, 0
+// for KRW and JPY, 3 for KWD), or nullopt for a code that is not a current
+// ISO 4217 currency. Codes are three upper-case letters.
+std::optional<std::int32_t> CurrencyDecimals(std::string_view code);
+
+// The decimals used for an amount of `code`: CurrencyDecimals, or 2 for an
+// amount without a currency (or of a code this program does not know).
+std::int32_t AmountDecimals(std::string_view code);
+
+// Whether `code` is a current ISO 4217 currency code.
+inline bool IsCurrencyCode(std::string_view code) {
+    return CurrencyDecimals(code).has_value();
+}
+
+// `value` in units of 10^-decimals, rounded half away from zero; nullopt if it
+// does not fit in 64 bits.
+std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals);
+
+// What `fuel` (a stored volume, written as the shortest decimal that reads back
+// as the same double) costs at `unitPrice`: the exact product, rounded half away
+// from zero to `decimals`. nullopt for a negative, infinite or NaN fuel and for
+// a product past 64 bits.
+std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals);
+
+// The price per unit of `fuel` that `total` (in minor units of `decimals`)
+// comes to, in units of 10^-4 rounded half away from zero; nullopt for no fuel.
+std::optional<std::int64_t> DerivedUnitPrice(std::int64_t total, std::int32_t decimals,
+                                             double fuel);
+
+// The shortest decimal that reads back as `value` (a stored volume), or
+// nullopt for a negative, infinite or NaN value or one past kMaxDecimalDigits.
+std::optional<Decimal> DecimalOfDouble(double value);
+
+// `units` (of 10^-decimals) in C notation with exactly `decimals` decimals:
+// FormatMinorUnits(150, 2) == "1.50", FormatMinorUnits(-5, 2) == "-0.05",
+// FormatMinorUnits(45000, 0) == "45000".
+std::string FormatMinorUnits(__int128 units, std::int32_t decimals);
+
+// `units` of 10^-4 with trailing zeros dropped, but at least `atLeast`
+// decimals: FormatTenThousandths(14990, 2) == "1.499", (15000, 2) == "1.50".
+std::string FormatTenThousandths(__int128 units, std::int32_t atLeast);
+
+// A ratio given to up to four decimals as FormatTenThousandths does; "" for
+// a NaN or infinite one.
+std::string FormatRatio(long double value, std::int32_t atLeast);
+
+}  // namespace fillora

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "stats/cost_figures.h"
+
+#include <algorithm>
+
+#include "logdata/money.h"
+#include "logdata/units.h"
+
+namespace fillora {
+
+void CurrencyCosts::Add(const CostStep& step) {
+    if (!step.priced || step.currency != currency) return;
+    spent += step.total;
+    fuelBought += step.fuel;
+    ++pricedFillUps;
+    if (step.closesInterval) {
+        intervalCost += step.intervalCost;
+        intervalDistance += step.intervalDistance;
+        ++intervals;
+    }
+    if (step.unitPrice) {
+        lastUnitPrice = step.unitPrice;
+        lastYear = step.year;
+        lastMonth = step.month;
+        lastDay = step.day;
+    }
+}
+
+namespace {
+
+long double InCurrencyUnits(__int128 minor, std::int32_t decimals) {
+    long double scale = 1.0L;
+    for (std::int32_t i = 0; i < decimals; ++i) scale *= 10.0L;
+    return static_cast<long double>(minor) / scale;
+}
+
+}  // namespace
+
+std::optional<long double> CurrencyCosts::AverageUnitPrice() const {
+    if (!(fuelBought > 0.0)) return std::nullopt;
+    return InCurrencyUnits(spent, decimals) / fuelBought;
+}
+
+std::optional<long double> CurrencyCosts::CostPerDistance() const {
+    if (intervals == 0 || !(intervalDistance > 0.0)) return std::nullopt;
+    return InCurrencyUnits(intervalCost, decimals) / intervalDistance;
+}
+
+CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras) {
+    CostStep step;
+    step.year = record.year;
+    step.month = record.month;
+    step.day = record.day;
+    FillUpRecord shown = record;
+    ConvertToDisplayUnits(shown, unit_);
+    const double odometer = shown.odometer;
+    const double fuel = shown.fuelAmount;
+
+    if (extras != nullptr) {
+        if (const std::optional<std::int64_t> total = TotalOf(*extras, record.fuelAmount)) {
+            step.priced = true;
+            step.currency = extras->currency;
+            step.decimals = AmountDecimals(extras->currency);
+            step.total = *total;
+            step.fuel = fuel;
+            const std::optional<Decimal> entered = extras->Entered() != EnteredAmount::Total
+                                                       ? ParseDecimal(extras->unitPrice)
+                                                       : std::nullopt;
+            if (entered && fuel == record.fuelAmount)
+                step.unitPrice = ToMinorUnits(*entered, 4);
+            else
+                step.unitPrice = DerivedUnitPrice(*total, step.decimals, fuel);
+        }
+    }
+
+    // The intervals are the economy's own (stats/economy_accumulator.h): the
+    // same trip, the same partial fills carried, the same missed records.
+    const std::int64_t n = count_++;
+    const bool missed = n != 0 && IsMissedFillUp(record);
+    double trip = 0.0;
+    if (n != 0 && previousOdometer_ <= odometer) trip = odometer - previousOdometer_;
+    if (missed) {
+        partialStart_ = 0.0;
+        partialFuel_ = 0.0;
+        anyPartial_ = false;
+        partialsPriced_ = true;
+        partialCost_ = 0;
+    } else if (trip != 0.0 && fuel != 0.0) {
+        if (record.fullTank == 0) {
+            if (partialStart_ == 0.0) partialStart_ = previousOdometer_;
+            partialFuel_ += fuel;
+            if (!step.priced || (anyPartial_ && step.currency != partialCurrency_)) {
+                partialsPriced_ = false;
+            } else {
+                partialCurrency_ = step.currency;
+                partialCost_ += step.total;
+            }
+            anyPartial_ = true;
+        } else {
+            const bool carried = partialStart_ != 0.0;
+            const double distance = carried ? odometer - partialStart_ : trip;
+            const double volume = carried ? fuel + partialFuel_ : fuel;
+            const bool allPriced =
+                step.priced && (!carried || !anyPartial_ ||
+                                (partialsPriced_ && partialCurrency_ == step.currency));
+            if (distance > 0.0 && volume != 0.0 && allPriced) {
+                step.closesInterval = true;
+                step.intervalCost = step.total + (carried ? partialCost_ : 0);
+                step.intervalDistance = distance;
+            }
+            partialStart_ = 0.0;
+            partialFuel_ = 0.0;
+            anyPartial_ = false;
+            partialsPriced_ = true;
+            partialCost_ = 0;
+        }
+    }
+    previousOdometer_ = odometer;
+
+    if (step.priced) {
+        auto it = std::find_if(currencies_.begin(), currencies_.end(),
+                               [&](const CurrencyCosts& c) { return c.currency == step.currency; });
+        if (it == currencies_.end()) {
+            it = currencies_.insert(currencies_.end(), CurrencyCosts{});
+            it->currency = step.currency;
+            it->decimals = step.decimals;
+        }
+        it->Add(step);
+    }
+    return step;
+}
+
+std::vector<CurrencyCosts> CostFigures::PerCurrency() const {
+    std::vector<CurrencyCosts> out = currencies_;
+    std::sort(out.begin(), out.end(), [](const CurrencyCosts& a, const CurrencyCosts& b) {
+        return a.currency < b.currency;
+    });
+    return out;
+}
+
+}  // namespace fillora

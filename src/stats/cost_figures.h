@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the fill-ups of a log cost, per currency: spent, fuel bought, the
+// average and the last unit price, and the cost per distance over the closed
+// full-to-full intervals. Amounts are integers in minor units of their
+// currency; amounts of different currencies are never added together.
+//
+// Records are fed in log order with their extras (or none), as a load reads
+// them; each call returns what that record adds, so a caller that sums by
+// period (the report) adds the steps into a CurrencyCosts of its own:
+//
+//     CostFigures costs(unit);
+//     for (i...) costs.Add(record[i], extrasOf(i));
+//     for (const CurrencyCosts& c : costs.PerCurrency()) ...
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logdata/extras_file.h"
+#include "logdata/fill_up_record.h"
+
+namespace fillora {
+
+// What one record adds to the cost figures.
+struct CostStep {
+    bool priced = false;        // the record has a total (entered or derived)
+    std::string currency;       // its currency ("" for none)
+    std::int32_t decimals = 2;  // AmountDecimals(currency)
+    std::int64_t total = 0;     // minor units
+    double fuel = 0.0;          // display volume unit
+    // The price per display volume unit, in units of 10^-4: the entered unit
+    // price where the record is stored in the display unit, else total ÷ fuel.
+    std::optional<std::int64_t> unitPrice;
+    // A closed full-to-full interval ends at this record and every fill-up in
+    // it (the partial fills carried and this one) is priced in `currency`.
+    bool closesInterval = false;
+    __int128 intervalCost = 0;      // minor units of `currency`
+    double intervalDistance = 0.0;  // display distance unit
+    std::uint16_t year = 0;
+    std::uint8_t month = 0, day = 0;
+};
+
+// The figures of one currency.
+struct CurrencyCosts {
+    std::string currency;
+    std::int32_t decimals = 2;
+    __int128 spent = 0;       // minor units: every priced fill-up
+    double fuelBought = 0.0;  // display volume unit, of the priced fill-ups
+    std::uint64_t pricedFillUps = 0;
+    __int128 intervalCost = 0;      // of the counted intervals
+    double intervalDistance = 0.0;  // their distance
+    std::uint64_t intervals = 0;
+    std::optional<std::int64_t> lastUnitPrice;  // 10^-4 units, of the last priced fill-up
+    std::uint16_t lastYear = 0;
+    std::uint8_t lastMonth = 0, lastDay = 0;
+
+    // Adds a step of this currency (a priced one; others are ignored).
+    void Add(const CostStep& step);
+    // spent ÷ fuelBought, cost ÷ distance: nullopt when there is nothing to divide by.
+    std::optional<long double> AverageUnitPrice() const;  // currency units per volume unit
+    std::optional<long double> CostPerDistance() const;   // currency units per distance unit
+};
+
+class CostFigures {
+public:
+    explicit CostFigures(std::int32_t unit) : unit_(unit) {}
+
+    // Adds the next record of the log (as stored) with its extras, or none.
+    CostStep Add(const FillUpRecord& record, const FillUpExtras* extras);
+
+    // The figures of each currency that has a priced fill-up, by currency code.
+    std::vector<CurrencyCosts> PerCurrency() const;
+
+private:
+    std::int32_t unit_;
+    std::int64_t count_ = 0;
+    double previousOdometer_ = 0.0;
+    // The partial fills waiting for the full fill-up that closes their interval,
+    // kept as the economy keeps them: a start odometer of 0 means none.
+    double partialStart_ = 0.0;
+    bool partialsPriced_ = true;  // every pending partial fill is priced in partialCurrency_
+    bool anyPartial_ = false;
+    std::string partialCurrency_;
+    __int128 partialCost_ = 0;
+    double partialFuel_ = 0.0;
+    std::vector<CurrencyCosts> currencies_;
+};
+
+}  // namespace fillora

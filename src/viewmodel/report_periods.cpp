@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "viewmodel/report_periods.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "logdata/log_reader.h"
+#include "logdata/units.h"
+
+namespace fillora {
+
+namespace {
+
+constexpr std::int32_t MonthKey(std::int32_t year, std::int32_t month) {
+    return year * 12 + month - 1;
+}
+
+PeriodCost& CostIn(PeriodFigures& period, std::string_view currency, int minorDigits) {
+    auto at = std::lower_bound(
+        period.costs.begin(), period.costs.end(), currency,
+        [](const PeriodCost& c, std::string_view code) { return c.currency < code; });
+    if (at == period.costs.end() || at->currency != currency) {
+        PeriodCost fresh;
+        fresh.currency = std::string(currency);
+        fresh.minorDigits = minorDigits;
+        at = period.costs.insert(at, std::move(fresh));
+    }
+    return *at;
+}
+
+// Adds the figures of `from` to `into`, costs currency by currency.
+void AddFigures(PeriodFigures& into, const PeriodFigures& from) {
+    into.fillUps += from.fillUps;
+    into.fuel += from.fuel;
+    into.distance += from.distance;
+    into.doubtful += from.doubtful;
+    into.intervals += from.intervals;
+    into.intervalDistance += from.intervalDistance;
+    into.intervalFuel += from.intervalFuel;
+    for (const PeriodCost& cost : from.costs) {
+        PeriodCost& to = CostIn(into, cost.currency, cost.minorDigits);
+        to.pricedFillUps += cost.pricedFillUps;
+        to.spentMinor += cost.spentMinor;
+        to.fuelBought += cost.fuelBought;
+        to.intervalMinor += cost.intervalMinor;
+        to.intervalDistance += cost.intervalDistance;
+    }
+}
+
+double MinorToDecimal(std::int64_t minor, int digits) {
+    double scale = 1.0;
+    for (int i = 0; i < digits; ++i) scale *= 10.0;
+    return static_cast<double>(minor) / scale;
+}
+
+}  // namespace
+
+std::optional<double> PeriodEconomy(const PeriodFigures& period) {
+    if (period.intervals == 0 || period.intervalFuel == 0.0 || period.intervalDistance == 0.0)
+        return std::nullopt;
+    return period.intervalDistance / period.intervalFuel;
+}
+
+std::optional<double> PeriodConsumption(const PeriodFigures& period) {
+    if (period.intervals == 0 || period.intervalFuel == 0.0 || period.intervalDistance == 0.0)
+        return std::nullopt;
+    return period.intervalFuel * 100.0 / period.intervalDistance;
+}
+
+double CostSpent(const PeriodCost& cost) {
+    return MinorToDecimal(cost.spentMinor, cost.minorDigits);
+}
+
+std::optional<double> CostAverageUnitPrice(const PeriodCost& cost) {
+    if (cost.fuelBought == 0.0) return std::nullopt;
+    return CostSpent(cost) / cost.fuelBought;
+}
+
+std::optional<double> CostPerDistance(const PeriodCost& cost) {
+    if (cost.intervalDistance == 0.0) return std::nullopt;
+    return MinorToDecimal(cost.intervalMinor, cost.minorDigits) / cost.intervalDistance;
+}
+
+std::string PeriodName(const PeriodFigures& period) {
+    char text[16];
+    if (period.month >= 1 && period.month <= 12)
+        std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(period.year),
+                      static_cast<int>(period.month));
+    else if (period.year != 0)
+        std::snprintf(text, sizeof text, "%04d", static_cast<int>(period.year));
+    else
+        text[0] = '\0';
+    return text;
+}
+
+std::string MainCurrency(const LogReport& report) {
+    const PeriodCost* main = nullptr;
+    for (const PeriodCost& cost : report.total.costs)
+        if (!main || cost.pricedFillUps > main->pricedFillUps) main = &cost;
+    return main ? main->currency : std::string();
+}
+
+const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency) {
+    for (const PeriodCost& cost : period.costs)
+        if (cost.currency == currency) return &cost;
+    return nullptr;
+}
+
+std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by) {
+    if (by == ReportBy::Month) return report.months;
+    std::vector<PeriodFigures> years;
+    for (const PeriodFigures& month : report.months) {
+        if (years.empty() || years.back().year != month.year) {
+            PeriodFigures year;
+            year.year = month.year;
+            years.push_back(std::move(year));
+        }
+        AddFigures(years.back(), month);
+    }
+    return years;
+}
+
+ReportBuilder::ReportBuilder(std::int32_t unit) {
+    report_.unit = unit;
+}
+
+PeriodFigures* ReportBuilder::PeriodOf(const FillUpRecord& record) {
+    if (record.month < 1 || record.month > 12) return nullptr;
+    const std::int32_t key = MonthKey(record.year, record.month);
+    std::vector<PeriodFigures>& months = report_.months;
+    if (months.empty()) {
+        firstKey_ = key;
+    } else if (key < firstKey_) {
+        // A record older than every one before: the months in between come first.
+        months.insert(months.begin(), static_cast<std::size_t>(firstKey_ - key), PeriodFigures{});
+        firstKey_ = key;
+    }
+    const auto index = static_cast<std::size_t>(key - firstKey_);
+    if (index >= months.size()) months.resize(index + 1);
+    return &months[index];
+}
+
+void ReportBuilder::Add(std::span<const FillUpRecord> records) {
+    for (const FillUpRecord& record : records) AddOne(record, nullptr);
+}
+
+void ReportBuilder::Add(const FillUpRecord& record, const FillUpPrice* price) {
+    AddOne(record, price);
+}
+
+void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
+    ConvertToDisplayUnits(record, report_.unit);
+    const std::int64_t n = recordCount_++;
+    const double odometer = record.odometer;
+    // A fuel that is no number adds nothing to a sum (the list shows it as it is).
+    const double fuel = std::isfinite(record.fuelAmount) ? record.fuelAmount : 0.0;
+    const bool full = record.fullTank != 0;
+    const bool missed = n != 0 && IsMissedFillUp(record);
+
+    PeriodFigures* period = PeriodOf(record);
+    if (period) {
+        const std::int32_t date = record.year * 10000 + record.month * 100 + record.day;
+        if (report_.firstDate == 0 || date < report_.firstDate) report_.firstDate = date;
+        if (date > report_.lastDate) report_.lastDate = date;
+    } else {
+        ++report_.undated;
+    }
+    PeriodFigures& total = report_.total;
+    const auto both = [&](auto change) {
+        change(total);
+        if (period) change(*period);
+    };
+    both([&](PeriodFigures& p) {
+        ++p.fillUps;
+        p.fuel += fuel;
+    });
+
+    // The list's trip: none for the first record; an odometer that went down
+    // (or is no number) gives none and is counted as doubtful.
+    double trip = 0.0;
+    if (n != 0) {
+        if (previousOdometer_ <= odometer && std::isfinite(odometer - previousOdometer_)) {
+            trip = odometer - previousOdometer_;
+            both([&](PeriodFigures& p) { p.distance += trip; });
+        } else {
+            both([&](PeriodFigures& p) { ++p.doubtful; });
+        }
+    }
+
+    // The money: spent counts every priced fill-up; an interval's cost is its
+    // carried partial fills' and its closing fill-up's, the first record's
+    // cost opening no interval.
+    if (price) {
+        both([&](PeriodFigures& p) {
+            PeriodCost& cost = CostIn(p, price->currency, price->minorDigits);
+            ++cost.pricedFillUps;
+            cost.spentMinor += price->totalMinor;
+            cost.fuelBought += fuel;
+        });
+    }
+    const auto joinOpenCost = [&] {
+        if (!price) {
+            openCost_.priced = false;
+        } else if (openCost_.empty) {
+            openCost_.currency = std::string(price->currency);
+            openCost_.minor = price->totalMinor;
+            openCost_.minorDigits = price->minorDigits;
+        } else if (openCost_.currency != price->currency) {
+            openCost_.priced = false;
+        } else {
+            openCost_.minor += price->totalMinor;
+        }
+        openCost_.empty = false;
+    };
+    const auto resetOpenCost = [&] { openCost_ = OpenCost{}; };
+
+    // The list's economy, step by step (stats/economy_accumulator.h).
+    if (missed) {
+        partialStartOdometer_ = 0.0;
+        partialFuel_ = 0.0;
+        resetOpenCost();
+    } else if (trip != 0.0 && record.fuelAmount != 0.0) {
+        if (!full) {
+            if (partialStartOdometer_ == 0.0) {
+                partialStartOdometer_ = previousOdometer_;
+                resetOpenCost();
+            }
+            partialFuel_ += record.fuelAmount;
+            joinOpenCost();
+        } else {
+            double distance = trip;
+            double volume = record.fuelAmount;
+            if (partialStartOdometer_ != 0.0) {
+                distance = odometer - partialStartOdometer_;
+                volume = record.fuelAmount + partialFuel_;
+            } else {
+                resetOpenCost();
+            }
+            joinOpenCost();
+            const double economy = distance / volume;
+            // Only an economy the list shows as a number enters a sum.
+            if (distance > 0.0 && volume != 0.0 && std::isfinite(economy) &&
+                std::isfinite(volume)) {
+                both([&](PeriodFigures& p) {
+                    ++p.intervals;
+                    p.intervalDistance += distance;
+                    p.intervalFuel += volume;
+                    if (openCost_.priced && !openCost_.empty) {
+                        PeriodCost& cost = CostIn(p, openCost_.currency, openCost_.minorDigits);
+                        cost.intervalMinor += openCost_.minor;
+                        cost.intervalDistance += distance;
+                    }
+                });
+            }
+            partialStartOdometer_ = 0.0;
+            partialFuel_ = 0.0;
+            resetOpenCost();
+        }
+    }
+    previousOdometer_ = odometer;
+}
+
+LogReport ReportBuilder::Finish() {
+    // Every month its name, the empty ones included.
+    std::int32_t key = firstKey_;
+    for (PeriodFigures& month : report_.months) {
+        month.year = key / 12;
+        month.month = key % 12 + 1;
+        ++key;
+    }
+    return std::move(report_);
+}
+
+bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit, LogStatus* status) {
+    ReportBuilder builder(unit);
+    LogReader reader;
+    LogStatus local;
+    LogStatus& result = status ? *status : local;
+    if (!reader.Open(path, &result)) return false;
+    std::array<FillUpRecord, 4096> block;
+    while (const std::size_t got = reader.ReadBlock(block))
+        builder.Add(std::span<const FillUpRecord>(block.data(), got));
+    result = reader.status();
+    reader.Close();
+    if (!result.ok()) return false;
+    report = builder.Finish();
+    return true;
+}
+
+}  // namespace fillora

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The report: a log's figures by calendar month or year, and for the whole
+// log, in the display units of the `Unit` setting. Built in one pass over the
+// records in file order (the list's order of reading), keeping no row:
+//
+//   fillUps   the records dated in the period; fuel their fuel (fuel bought)
+//   distance  the sum of the list's trips of those records (the first record
+//             of the log has none); a trip whose odometer went down is left
+//             out and counted in `doubtful`
+//   economy   over the closed full-to-full intervals whose closing fill-up is
+//             dated in the period and is not a missed one: their distance over
+//             their fuel, partial fills carried exactly as the list's economy
+//             column carries them; none when no interval closes in the period
+//
+// Every month from the earliest record's to the latest's is there, empty ones
+// with 0 fill-ups. A record whose month is not 1-12 has no period: it counts
+// in the whole log's line only (`undated`).
+//
+//     ReportBuilder builder(settings.Unit);
+//     builder.Add(records);            // as often as there are blocks
+//     LogReport report = builder.Finish();
+//     for (const PeriodFigures& p : ReportPeriods(report, ReportBy::Year)) ...
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
+
+namespace fillora {
+
+enum class ReportBy : std::uint8_t { Month, Year };
+
+// The money of a period in one currency. Amounts are in the currency's minor
+// units (cents), never in floating point; figures of two currencies are never
+// added together.
+struct PeriodCost {
+    std::string currency;            // ISO 4217 code
+    int minorDigits = 2;             // decimals of the currency
+    std::int64_t pricedFillUps = 0;  // the fill-ups dated in the period with a price in it
+    std::int64_t spentMinor = 0;     // their totals
+    double fuelBought = 0.0;         // their fuel, display volume unit
+    std::int64_t intervalMinor = 0;  // the cost of the priced intervals closing in the period
+    double intervalDistance = 0.0;   // their distance
+};
+
+struct PeriodFigures {
+    std::int32_t year = 0;   // 0 for the whole log
+    std::int32_t month = 0;  // 1-12 for a month; 0 for a year or the whole log
+    std::int64_t fillUps = 0;
+    double fuel = 0.0;
+    double distance = 0.0;
+    std::int64_t doubtful = 0;  // trips left out: the odometer went down
+    // The closed full-to-full intervals closing in the period.
+    std::int64_t intervals = 0;
+    double intervalDistance = 0.0;
+    double intervalFuel = 0.0;
+    std::vector<PeriodCost> costs;  // by currency code, in code order; empty without extras
+};
+
+// Distance per volume over the period's intervals (km/L or mpg); none when no
+// interval closes in it.
+std::optional<double> PeriodEconomy(const PeriodFigures& period);
+// Volume per 100 distance units over the same intervals, as the panel shows it.
+std::optional<double> PeriodConsumption(const PeriodFigures& period);
+
+// Money figures of one currency, as decimal numbers of that currency.
+double CostSpent(const PeriodCost& cost);
+// spent ÷ fuelBought; none without fuel.
+std::optional<double> CostAverageUnitPrice(const PeriodCost& cost);
+// The priced intervals' cost ÷ their distance; none without such an interval.
+std::optional<double> CostPerDistance(const PeriodCost& cost);
+
+// "2024-03" for a month, "2024" for a year, "" for the whole log.
+std::string PeriodName(const PeriodFigures& period);
+
+struct LogReport {
+    std::int32_t unit = 0;
+    std::vector<PeriodFigures> months;  // oldest first, no month left out
+    PeriodFigures total;                // the whole log
+    std::int64_t undated = 0;           // records without a period (month not 1-12)
+    // The earliest and the latest date of the records with a period, as
+    // year * 10000 + month * 100 + day; 0 when there is none.
+    std::int32_t firstDate = 0;
+    std::int32_t lastDate = 0;
+};
+
+// The currency of most priced fill-ups in the whole log (of two as many, the
+// first in code order); "" when no fill-up has a price.
+std::string MainCurrency(const LogReport& report);
+
+// The period's money in `currency`; nullptr when it has none.
+const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency);
+
+// The report's periods oldest first: its months, or its years summed from them.
+std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by);
+
+// The price of one fill-up as the report needs it: the total in minor units of
+// its currency. A fill-up without a price passes none.
+struct FillUpPrice {
+    std::string_view currency;
+    int minorDigits = 2;
+    std::int64_t totalMinor = 0;
+};
+
+class ReportBuilder {
+public:
+    explicit ReportBuilder(std::int32_t unit);
+
+    // The next records of the log in file order, as stored (converted here).
+    void Add(std::span<const FillUpRecord> records);
+    // One record with its price (none: no price).
+    void Add(const FillUpRecord& record, const FillUpPrice* price);
+
+    LogReport Finish();
+
+private:
+    PeriodFigures* PeriodOf(const FillUpRecord& record);
+    void AddOne(FillUpRecord record, const FillUpPrice* price);
+
+    LogReport report_;
+    std::int32_t firstKey_ = 0;  // year * 12 + month - 1 of report_.months[0]
+    // The state of the full-to-full chain, as the list's economy keeps it.
+    std::int64_t recordCount_ = 0;
+    double previousOdometer_ = 0.0;
+    double partialStartOdometer_ = 0.0;  // 0 = no partial fill pending
+    double partialFuel_ = 0.0;
+    // The money of the open interval, per the currency of its first priced
+    // fill-up; an unpriced fill-up or a second currency leaves it unpriced.
+    struct OpenCost {
+        std::string currency;
+        std::int64_t minor = 0;
+        int minorDigits = 2;
+        bool priced = true;  // every fill-up in it so far has a price in `currency`
+        bool empty = true;   // no fill-up in it so far
+    } openCost_;
+};
+
+// Reads the log at `path` (the load's rules: a ".flra" regular file, nothing
+// created, under a shared lock) into `report`. False with the reason in
+// `status` when it cannot be opened or a read fails part-way.
+bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit,
+                LogStatus* status = nullptr);
+
+}  // namespace fillora
