@@ -12,6 +12,7 @@
 
 #include "appsettings/settings_store.h"
 #include "cli_support.h"
+#include "logdata/money.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
 
@@ -76,6 +77,17 @@ const std::vector<Field>& Fields() {
         Number("GrphUpper", &AppSettings::GrphUpper, 0, UINT16_MAX),
         Number("GrphLower", &AppSettings::GrphLower, 0, UINT16_MAX),
         Number("GrphViewPt", &AppSettings::GrphViewPt, 0, UINT16_MAX),
+        {"Currency", [](const AppSettings& s) { return s.Currency; },
+         [](AppSettings& s, const std::string& text, std::string* why) {
+             if (!text.empty() && !IsCurrencyCode(text)) {
+                 *why =
+                     "takes an ISO 4217 currency code in capitals (EUR, USD, KRW) or \"\" "
+                     "for the desktop locale's";
+                 return false;
+             }
+             s.Currency = text;
+             return true;
+         }},
     };
     return fields;
 }
