@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "locale_dates.h"
 #include "logdata/extras_store.h"
 #include "logdata/log_status.h"
 #include "logdata/money.h"
-#include "platform/locale_date.h"
 #include "stats/cost_figures.h"
 #include "stats/day_number.h"
 #include "viewmodel/fixed_text.h"
@@ -272,7 +272,11 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
     const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
 
     LogView view;
-    if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
+    if (options.dates == "locale") {  // else empty: ISO dates
+        std::string why;
+        view.formatDate = LocaleDateFormatter(why);
+        if (!view.formatDate) return Fail(ctx, "cannot write the system's dates: " + why);
+    }
     // Reading must leave no trace: a missing log is an error, not a new empty
     // one. A summary needs no rows: its memory does not grow with the log.
     LoadOptions load;
