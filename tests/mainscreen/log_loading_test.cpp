@@ -595,7 +595,7 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     s.Open();
     // Cancelled in the preview: the current log stays.
     s.DispatchCommand(kCommandImport);
-    EXPECT_EQ(pattern, "*.csv;*.txt");
+    EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
     EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
     previewResult = kDialogOk;
