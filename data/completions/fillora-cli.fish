@@ -3,8 +3,8 @@
 # fish completion for fillora-cli. A command is one word in `commands`, one
 # line under "Commands" and its options below.
 
-set -l commands count records add edit delete settings registry show report export associate import
-set -l log_commands count records add edit delete show report export
+set -l commands count records add edit delete repair settings registry show report export associate import
+set -l log_commands count records add edit delete repair show report export
 
 complete -c fillora-cli -f
 complete -c fillora-cli -s h -l help -d 'Print the help and exit'
@@ -16,6 +16,7 @@ complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a record
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a add -d 'Add a fill-up, placed by its odometer'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Replace record INDEX with the fill-up given'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a delete -d 'Delete record INDEX'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a repair -d 'Cut an incomplete record off the end of a log, keeping its bytes'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a settings -d 'Show the settings, or set one'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a registry -d 'Print the whole registry in its file format'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the main screen shows for a log'
@@ -72,8 +73,8 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from associate" -l program -r
 
 # import
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -F
-complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l format -x -a "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -d 'The app that wrote the file'
-complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l columns -x -d 'Map a CSV: date=NAME,odometer=NAME,fuel=NAME'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l format -x -a "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup spritmonitor gasbuddy kraftstoff fuellog mycars motostat roadtrip fillora columns" -d 'The app that wrote the file'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l columns -x -d 'Map a CSV: date=NAME,odometer=NAME,fuel=NAME[,vehicle=,distance_unit=,volume_unit=]'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l date-format -x -d 'How the dates are written'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l decimal-comma -d 'Numbers have a decimal comma'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l into -r -a "(__fillora_cli_logs)" -d 'Merge into this log'
@@ -84,6 +85,7 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l miles -d 'The
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l litres -d 'The fuel is in litres'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l us-gallons -d 'The fuel is in US gallons'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l uk-gallons -d 'The fuel is in UK gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l start-odometer -x -d 'The odometer at the first fill-up (a file of trips)'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l tank -x -a "1 2" -d 'The tank of a two-tank vehicle'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l dry-run -d 'Check everything, write nothing'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l json -d 'Print the summary as JSON'

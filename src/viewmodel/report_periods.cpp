@@ -211,7 +211,7 @@ inline std::int64_t ReportBuilder::AddOne(FillUpRecord record) {
         }
     }
 
-    // The list's economy, step by step (stats/economy_accumulator.cpp).
+    // The list's economy, step by step (stats/economy_accumulator.h).
     if (missed) {
         partialStartOdometer_ = 0.0;
         partialFuel_ = 0.0;
