@@ -78,7 +78,7 @@ void BM_SummaryLoadFleet(benchmark::State& state) {
     for (auto _ : state) {
         LogView view;
         if (!LoadLogIntoView(view, FleetLog(), options).ok()) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(view.accumulator.averageEconomy);
+        benchmark::DoNotOptimize(AverageEconomy(view.accumulator));
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
@@ -105,7 +105,7 @@ void BM_SummaryLoadBeside(benchmark::State& state) {
     for (auto _ : state) {
         LogView view;
         if (!LoadLogIntoView(view, path, options).ok()) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(view.accumulator.averageEconomy);
+        benchmark::DoNotOptimize(AverageEconomy(view.accumulator));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

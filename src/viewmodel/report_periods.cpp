@@ -159,11 +159,15 @@ ReportBuilder::MonthSums& ReportBuilder::SumsOf(const FillUpRecord& record, std:
 
 // The record loop stays in one function.
 [[gnu::flatten]] void ReportBuilder::Add(std::span<const FillUpRecord> records) {
-    for (const FillUpRecord& record : records) AddOne(record);
+    // The running figures copied out for the run, so that they stay in
+    // registers rather than being stored and read again for every record.
+    EconomyFigures figures = figures_;
+    for (const FillUpRecord& record : records) AddOne(record, figures);
+    figures_ = figures;
 }
 
 void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) {
-    const std::int64_t index = AddOne(record);
+    const std::int64_t index = AddOne(record, figures_);
     // The money of the record as stored: the cost figures convert for themselves.
     const CostStep cost = costs_.Add(record, extras);
     if (!cost.priced) return;
@@ -176,14 +180,10 @@ void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) 
     CostIn(*costs, cost.currency, cost.decimals).Add(cost);
 }
 
-inline std::int64_t ReportBuilder::AddOne(FillUpRecord record) {
+inline std::int64_t ReportBuilder::AddOne(FillUpRecord record, EconomyFigures& figures) {
     ConvertToDisplayUnits(record, report_.unit);
-    const std::int64_t n = recordCount_++;
-    const double odometer = record.odometer;
     // A fuel that is no number adds nothing to a sum (the list shows it as it is).
     const double fuel = std::isfinite(record.fuelAmount) ? record.fuelAmount : 0.0;
-    const bool full = record.fullTank != 0;
-    const bool missed = n != 0 && IsMissedFillUp(record);
 
     // The whole log's line is summed from the months (and the records without
     // one) at the end: each record changes one month's sums only.
@@ -199,46 +199,21 @@ inline std::int64_t ReportBuilder::AddOne(FillUpRecord record) {
     ++p.fillUps;
     p.fuel += fuel;
 
-    // The list's trip: none for the first record; an odometer that went down
-    // (or is no number) gives none and is counted as doubtful.
-    double trip = 0.0;
-    if (n != 0) {
-        if (previousOdometer_ <= odometer && std::isfinite(odometer - previousOdometer_)) {
-            trip = odometer - previousOdometer_;
-            p.distance += trip;
-        } else {
-            ++p.doubtful;
-        }
+    // The list's own figures step: its trip (none for the first record; an
+    // odometer that went down, or is no number, gives none and is counted as
+    // doubtful) and the interval a full fill-up closes, partials carried.
+    const FillUpStep step = Accumulate(figures, history_, record);
+    if (step.tripComputed && std::isfinite(step.trip))
+        p.distance += step.trip;
+    else if (step.index != 0)
+        ++p.doubtful;
+    // Only an economy the list shows as a number enters a sum.
+    if (step.economyComputed && step.closesInterval && step.intervalDistance > 0.0 &&
+        std::isfinite(step.economy) && std::isfinite(step.intervalFuel)) {
+        ++p.intervals;
+        p.intervalDistance += step.intervalDistance;
+        p.intervalFuel += step.intervalFuel;
     }
-
-    // The list's economy, step by step (stats/economy_accumulator.h).
-    if (missed) {
-        partialStartOdometer_ = 0.0;
-        partialFuel_ = 0.0;
-    } else if (trip != 0.0 && record.fuelAmount != 0.0) {
-        if (!full) {
-            if (partialStartOdometer_ == 0.0) partialStartOdometer_ = previousOdometer_;
-            partialFuel_ += record.fuelAmount;
-        } else {
-            double distance = trip;
-            double volume = record.fuelAmount;
-            if (partialStartOdometer_ != 0.0) {
-                distance = odometer - partialStartOdometer_;
-                volume = record.fuelAmount + partialFuel_;
-            }
-            const double economy = distance / volume;
-            // Only an economy the list shows as a number enters a sum.
-            if (distance > 0.0 && volume != 0.0 && std::isfinite(economy) &&
-                std::isfinite(volume)) {
-                ++p.intervals;
-                p.intervalDistance += distance;
-                p.intervalFuel += volume;
-            }
-            partialStartOdometer_ = 0.0;
-            partialFuel_ = 0.0;
-        }
-    }
-    previousOdometer_ = odometer;
     return index;
 }
 

@@ -33,6 +33,7 @@
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 #include "stats/cost_figures.h"
+#include "stats/economy_accumulator.h"
 
 namespace fillora {
 
@@ -119,7 +120,7 @@ private:
     // receives the month's index, or -1.
     MonthSums& SumsOf(const FillUpRecord& record, std::int64_t& index);
     // Adds all but the money; returns the record's month index, or -1.
-    std::int64_t AddOne(FillUpRecord record);
+    std::int64_t AddOne(FillUpRecord record, EconomyFigures& figures);
 
     LogReport report_;
     std::vector<MonthSums> months_;                       // from the month of firstKey_ on
@@ -127,11 +128,9 @@ private:
     MonthSums undated_;                                   // the records without a month
     std::vector<CurrencyCosts> undatedCosts_;
     std::int32_t firstKey_ = 0;  // year * 12 + month - 1 of report_.months[0]
-    // The state of the full-to-full chain, as the list's economy keeps it.
-    std::int64_t recordCount_ = 0;
-    double previousOdometer_ = 0.0;
-    double partialStartOdometer_ = 0.0;  // 0 = no partial fill pending
-    double partialFuel_ = 0.0;
+    // The list's running figures, which its figures step carries from record to record.
+    EconomyFigures figures_;
+    EconomyHistory history_;
     CostFigures costs_;  // the money, over the same intervals as the economy
 };
 
