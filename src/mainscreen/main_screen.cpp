@@ -267,7 +267,7 @@ void MainScreen::Open() {
         // and the screen goes on with the log of the last run.
         LogStatus missing;
         missing.error = LogError::NotFound;
-        ShowMessage(this, LogFailureText(missing), context_.title);
+        TellCannotOpen(missing, QFile::encodeName(context_.commandLinePath).toStdString());
     }
     bool loaded =
         named && namedExists ? OpenLog(settings_.DataPath) : LoadLogIntoScreen(settings_.DataPath);
@@ -288,7 +288,7 @@ bool MainScreen::OpenLog(const std::string& path) {
     // screen lets go of what it shows.
     LogStatus refused;
     if (another && !CanOpenLog(path, &refused)) {
-        ShowMessage(this, LogFailureText(refused), context_.title);
+        TellCannotOpen(refused, path);
         return false;
     }
     const ListPlace place = TakePlace();
@@ -297,9 +297,16 @@ bool MainScreen::OpenLog(const std::string& path) {
     // One that fails part-way gives the screen back to the log shown before.
     if (another) ShowCurrentLogAgain(place);
     // Running out of memory has been told by the load itself.
-    if (failure.error != LogError::OutOfMemory)
-        ShowMessage(this, LogFailureText(failure), context_.title);
+    if (failure.error != LogError::OutOfMemory) TellCannotOpen(failure, path);
     return false;
+}
+
+void MainScreen::TellCannotOpen(const LogStatus& status, const std::string& path) {
+    // The path it tried, on a line of its own: a typed name may not be the file the user meant.
+    ShowMessage(this,
+                LogFailureText(status) + QLatin1Char('\n') +
+                    QFile::decodeName(QByteArray::fromStdString(path)),
+                context_.title);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -475,9 +482,16 @@ std::string MainScreen::ChooserStartFolder() const {
 bool MainScreen::ImportFromChooser() {
     if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt"), chosen) !=
-        kDialogOk)
+    const std::string start =
+        state_.lastImportFolder.empty() ? ChooserStartFolder() : state_.lastImportFolder;
+    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt"), chosen) != kDialogOk)
         return false;
+    // The next import starts where this one's file was: exports pile up in one folder.
+    std::string folder;
+    if (SplitPath(chosen, &folder, nullptr, nullptr) && !folder.empty()) {
+        if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+        state_.lastImportFolder = folder;
+    }
     std::string shown;
     if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;
     LoadLogIntoScreen(shown);

@@ -69,7 +69,8 @@ public:
     // The open command: the file chooser over the current log's folder (or
     // the user's documents); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
-    // "가져오기": the file chooser on CSV files over the same folder, then the
+    // "가져오기": the file chooser on CSV files over the folder of the last
+    // import's file in this run (at first the same folder), then the
     // import preview; true when fill-ups were imported and their log is shown.
     bool ImportFromChooser();
 
@@ -171,6 +172,8 @@ private:
     // be read leaves the log shown as it was (main_screen_loading.cpp).
     void ShowCurrentLogAgain(const ListPlace& place);
     static bool CanOpenLog(const std::string& path, LogStatus* status);
+    // Why the log at `path` could not be opened, naming that path.
+    void TellCannotOpen(const LogStatus& status, const std::string& path);
     void ClearList();
 
     AppContext& context_;
