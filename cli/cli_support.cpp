@@ -18,6 +18,23 @@ void Fail(CliContext& ctx, const std::string& message) {
     ctx.exitCode = 1;
 }
 
+std::string TerminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 AppSettings LoadExistingSettings() {
     // Read as it stands: a command that only reads leaves no key behind.
     RegistryHive hive;

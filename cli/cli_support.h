@@ -32,6 +32,11 @@ CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit)
 // Why a registry call failed, for a message: the file's name and the reason.
 std::string RegistryErrorText(long result);
 
+// `text` fit for a terminal: control characters (ESC, BEL, line breaks, tabs,
+// DEL) written as \x1b and the like, so an outside name cannot move the
+// cursor or retitle the window. Everything else, UTF-8 included, stays.
+std::string TerminalText(std::string_view text);
+
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string FormatShortest(double value);
 
@@ -48,6 +53,11 @@ public:
     void Flush() {
         std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
         buffer_.clear();
+    }
+    // For writing in place: append to Text(), then call Written().
+    std::string& Text() { return buffer_; }
+    void Written() {
+        if (buffer_.size() > (1u << 16)) Flush();
     }
 
 private:

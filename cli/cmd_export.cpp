@@ -11,7 +11,7 @@
 
 #include "cli_support.h"
 #include "export/csv_export.h"
-#include "platform/locale_date.h"
+#include "locale_dates.h"
 #include "viewmodel/load_log.h"
 
 namespace fillora::cli {
@@ -30,7 +30,11 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     const std::string path = std::filesystem::absolute(options.log, ec).string();
     if (ec) return Fail(ctx, "cannot resolve " + options.log);
     LogView view;
-    if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;  // empty = ISO
+    if (options.dates == "locale") {  // else empty: ISO dates
+        std::string why;
+        view.formatDate = LocaleDateFormatter(why);
+        if (!view.formatDate) return Fail(ctx, "cannot write the system's dates: " + why);
+    }
     const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
     const LoadResult loaded = LoadLogIntoView(view, path, {unit});
     if (!loaded.ok())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import: fill-ups from another fuel-log app's export, into new
 // logs or merged into one, all or nothing.
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cli_support.h"
 #include "import/import_plan.h"
+#include "import/import_values.h"
 #include "logdata/units.h"
 
 namespace fillora::cli {
@@ -30,14 +32,237 @@ std::string FormatNames() {
     return names;
 }
 
+std::string Quoted(const std::string& value) {
+    return "'" + TerminalText(value) + "'";
+}
+
+std::string QuotedList(const std::vector<std::string>& values, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < values.size(); ++i)
+        out += (i > from ? ", " : "") + Quoted(values[i]);
+    return out;
+}
+
+std::string Value(const std::vector<std::string>& values, std::size_t i) {
+    return i < values.size() ? values[i] : std::string();
+}
+
+// The field as a message names it.
+std::string FieldWords(ImportField field) {
+    switch (field) {
+        case ImportField::Date:
+            return "date";
+        case ImportField::Odometer:
+            return "odometer";
+        case ImportField::Fuel:
+            return "fuel amount";
+        case ImportField::Full:
+            return "full";
+        case ImportField::Partial:
+            return "partial";
+        case ImportField::Missed:
+            return "missed";
+        case ImportField::FillToFull:
+            return "fill-to-full";
+        case ImportField::FilledCompletely:
+            return "filled completely";
+        case ImportField::FilledUp:
+            return "'Filled Up'";
+        case ImportField::FullTank:
+            return "full tank";
+        case ImportField::Unit:
+            return "unit";
+        case ImportField::FullAndMissed:
+            return "full and missed flags";
+    }
+    return "field";
+}
+
+bool IsFlag(ImportField field) {
+    return field == ImportField::Full || field == ImportField::Partial ||
+           field == ImportField::Missed || field == ImportField::FillToFull ||
+           field == ImportField::FilledCompletely || field == ImportField::FullTank;
+}
+
+std::string UnitName(const std::string& unit) {
+    if (unit == "kg") return "kilograms (kg)";
+    if (unit == "m3") return "cubic metres (m3)";
+    return TerminalText(unit);
+}
+
+std::string Patterns(const std::vector<std::string>& patterns) {
+    std::string out;
+    for (const auto& p : patterns) out += (out.empty() ? "" : " or ") + p;
+    return out;
+}
+
+// Why a row cannot be read, in the words of this tool.
+std::string ProblemText(const RowProblem& p, const std::vector<std::string>& datePatterns) {
+    const std::string what = FieldWords(p.field);
+    const std::string value = Value(p.values, 0);
+    switch (p.fault) {
+        case RowFault::NoValue:
+            return "no " + what;
+        case RowFault::Unreadable:
+            if (p.field == ImportField::Date)
+                return "cannot read the date " + Quoted(value) + " (expected " +
+                       Patterns(datePatterns) + ")";
+            if (p.field == ImportField::FilledUp)
+                return "cannot read 'Filled Up' " + Quoted(value) + " (expected Full or Partial)";
+            if (p.field == ImportField::FullAndMissed)
+                return "cannot read the full and missed flags " + Quoted(value) + ", " +
+                       Quoted(Value(p.values, 1));
+            if (IsFlag(p.field)) return "cannot read the " + what + " flag " + Quoted(value);
+            return "cannot read the " + what + " " + Quoted(value);
+        case RowFault::DecimalComma:
+            return "cannot read the " + what + " " + Quoted(value) +
+                   " (written with a decimal comma? give --decimal-comma)";
+        case RowFault::NotFinite:
+            return "cannot read the " + what + " " + Quoted(value) + " (not a finite number)";
+        case RowFault::Negative:
+            return "a negative " + what + " " + Quoted(value);
+        case RowFault::YearOutOfRange:
+            return "the year " + value + " is outside " + std::to_string(kFirstYear) + "-" +
+                   std::to_string(kLastYear);
+        case RowFault::NoSuchDate:
+            return "no such date: day " + Quoted(value) + ", month " + Quoted(Value(p.values, 1)) +
+                   ", year " + Quoted(Value(p.values, 2));
+        case RowFault::UnstorableUnit:
+            return "the fuel is in " + UnitName(value) + ", which a log cannot store";
+        case RowFault::UnknownFuelCode:
+            return "the fuel is in fuel unit " + Quoted(value) + ", which a log cannot store";
+    }
+    return "cannot read the row";
+}
+
+std::string FormatList() {
+    std::string names;
+    for (const auto f : ImportFormats()) {
+        if (f == ImportFormat::Columns) continue;
+        names += names.empty() ? "" : ", ";
+        names += ImportFormatName(f);
+    }
+    return names;
+}
+
+// What stops the import, with the options that would help.
+std::string ErrorText(const ImportError& e) {
+    const std::string a = Value(e.values, 0), b = Value(e.values, 1);
+    switch (e.fault) {
+        case ImportFault::UnknownFormat:
+            return "cannot tell which app wrote this file: give --format (" + FormatList() +
+                   ") or name its columns with --columns date=NAME,odometer=NAME,fuel=NAME";
+        case ImportFault::MissingColumn:
+            return e.values.size() > 1
+                       ? "the header has no column " + Quoted(a) + " or " + Quoted(b)
+                       : "the header has no column " + Quoted(a);
+        case ImportFault::MissingSection:
+            return "the export has no " + Quoted(a) + " section";
+        case ImportFault::NotFilloraTable:
+            return "not a table of `fillora-cli records --csv`: its header must be " + a;
+        case ImportFault::MappingNotKeyName:
+            return "--columns: " + Quoted(a) + " is not KEY=NAME";
+        case ImportFault::MappingUnknownKey:
+            return "--columns: unknown key " + Quoted(a) +
+                   " (date, odometer, fuel, partial or full, missed)";
+        case ImportFault::MappingNoColumn:
+            return "--columns: the header has no column " + Quoted(a);
+        case ImportFault::MappingIncomplete:
+            return "--columns needs date=NAME, odometer=NAME and fuel=NAME";
+        case ImportFault::MappingPartialAndFull:
+            return "--columns takes partial=NAME or full=NAME, not both";
+        case ImportFault::UnusableDateFormat:
+            return "the date format " + Quoted(a) +
+                   " is not one of the kind yyyy-MM-dd, M/d/yyyy or dd.MM.yyyy";
+        case ImportFault::AmbiguousDates:
+            return "the dates can be read as " + a + " or as " + b + ": give --date-format";
+        case ImportFault::DatesUnreadable:
+            return a.empty() ? "no date of the file can be read: give --date-format with the "
+                               "pattern they are written in (yyyy-MM-dd, M/d/yyyy, dd.MM.yyyy...)"
+                             : "no date of the file can be read: give --date-format " + a;
+        case ImportFault::NoSuchVehicle:
+            return "the file holds no vehicle named " + Quoted(a) +
+                   (e.values.size() > 1 ? " (it holds " + QuotedList(e.values, 1) + ")" : "");
+        case ImportFault::IntoNeedsVehicle:
+            return "the file holds several vehicles (" + QuotedList(e.values, 0) +
+                   "): --into needs --vehicle to say which one";
+        case ImportFault::TanksDiffer:
+            return Quoted(a) +
+                   " has two tanks with their own fuel and economy: give --tank 1 or --tank 2 to "
+                   "import one of them";
+        case ImportFault::TankInUnstorableUnit:
+            return Quoted(a) + ": tank " + b + " is in " + UnitName(Value(e.values, 2)) +
+                   ", which a log cannot store";
+        case ImportFault::NoFillUpsOfTank:
+            return Quoted(a) + " has no fill-ups of tank " + b;
+        case ImportFault::DistanceUnitOpen:
+            return "the file does not say whether its distances are kilometres or miles: "
+                   "give --km or --miles";
+        case ImportFault::VolumeUnitOpen:
+            return "the file does not say in which unit its fuel is: give --litres, "
+                   "--us-gallons or --uk-gallons";
+        case ImportFault::GallonsOpen:
+            return "the file gives gallons without saying US or UK gallons: give "
+                   "--us-gallons or --uk-gallons";
+        case ImportFault::TargetMissing:
+            return TerminalText(a) + ": no such file";
+        case ImportFault::TargetUnreadable:
+            return TerminalText(a) + ": " + DescribeLogStatus(e.status);
+        case ImportFault::TargetNotRegular:
+            return TerminalText(a) + ": not a regular file";
+        case ImportFault::TargetNotLog:
+            return TerminalText(a) + ": not a .flra log";
+        case ImportFault::NameUnusable:
+            return "the vehicle name " + Quoted(a) +
+                   " cannot name a log (it holds a '/' or a NUL): import it with --vehicle and "
+                   "--into LOG";
+        case ImportFault::PathTooLong:
+            return "the log for " + Quoted(a) +
+                   " would have a path longer than 259 characters: give a shorter --folder";
+        case ImportFault::LogExists:
+            return TerminalText(a) + " already exists: give --into " + TerminalText(a) +
+                   " to add the fill-ups to it";
+        case ImportFault::RowsUnreadable:
+            return a + (a == "1" ? " row" : " rows") +
+                   " cannot be read: nothing is imported (give --skip-bad to import the rest)";
+        case ImportFault::NoFillUps:
+            return "the file holds no fill-ups";
+    }
+    return "cannot import the file";
+}
+
+std::string DropText(const OdometerDrop& drop) {
+    return "line " + std::to_string(drop.line) + ": the odometer goes down from " +
+           FormatShortest(drop.from) + " to " + FormatShortest(drop.to);
+}
+
+std::string SourceText(const SourceStatus& status) {
+    switch (status.fault) {
+        case SourceFault::None:
+            return "";
+        case SourceFault::NotFound:
+            return "no such file";
+        case SourceFault::Folder:
+            return "a folder, not a file";
+        case SourceFault::NotRegular:
+            return "not a regular file (a pipe, device or socket cannot be imported)";
+        case SourceFault::TooLarge:
+            return "too large for an export of fill-ups";
+        case SourceFault::System:
+            return std::strerror(status.sysError);
+    }
+    return "";
+}
+
 // The summary of one log, in one line.
 std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dryRun) {
     const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
     const std::size_t added = done ? done->added : log.records.size() - log.alreadyPresent;
-    std::string line =
-        log.path + ": " + (log.isNew ? "new log, " : "") + std::to_string(log.records.size()) +
-        (log.records.size() == 1 ? " fill-up read, " : " fill-ups read, ") + std::to_string(added) +
-        (dryRun ? " would be added, " : " added, ") + std::to_string(present) + " already present";
+    std::string line = TerminalText(log.path) + ": " + (log.isNew ? "new log, " : "") +
+                       std::to_string(log.records.size()) +
+                       (log.records.size() == 1 ? " fill-up read, " : " fill-ups read, ") +
+                       std::to_string(added) + (dryRun ? " would be added, " : " added, ") +
+                       std::to_string(present) + " already present";
     if (!log.leftOut.empty()) {
         line += "; left out (a log cannot keep them): ";
         for (std::size_t i = 0; i < log.leftOut.size(); ++i)
@@ -47,9 +272,10 @@ std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dry
 }
 
 void RunImport(CliContext& ctx, const ImportOptions& o) {
-    std::string bytes, why;
-    if (!ReadImportSource(o.file, bytes, why)) {
-        Fail(ctx, o.file + ": cannot read the file: " + why);
+    const std::string file = TerminalText(o.file);
+    std::string bytes;
+    if (const SourceStatus read = ReadImportSource(o.file, bytes); !read.ok()) {
+        Fail(ctx, file + ": cannot read the file: " + SourceText(read));
         return;
     }
 
@@ -71,19 +297,22 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.skipBad = o.skipBad;
 
     const ImportPlan plan = PlanImport(bytes, request);
+    // The plan keeps nothing of the file: its memory goes before the writing.
+    bytes = std::string();
     for (const auto& problem : plan.problems)
-        std::cerr << "fillora-cli: " << o.file << ": line " << problem.line << ": "
-                  << problem.reason << (o.skipBad ? " (skipped)" : "") << '\n';
+        std::cerr << "fillora-cli: " << file << ": line " << problem.line << ": "
+                  << ProblemText(problem, plan.datePatterns) << (o.skipBad ? " (skipped)" : "")
+                  << '\n';
     for (const auto& log : plan.logs)
-        for (const auto& warning : log.warnings)
-            std::cerr << "fillora-cli: warning: " << o.file << ": " << warning << '\n';
+        for (const auto& drop : log.drops)
+            std::cerr << "fillora-cli: warning: " << file << ": " << DropText(drop) << '\n';
 
     ImportOutcome outcome;
     if (plan.ok() && !o.dryRun) outcome = CarryOutImport(plan);
     const bool ok = plan.ok() && (o.dryRun || outcome.ok);
-    for (const auto& error : plan.errors) Fail(ctx, o.file + ": " + error);
+    for (const auto& error : plan.errors) Fail(ctx, file + ": " + ErrorText(error));
     if (plan.ok() && !o.dryRun && !outcome.ok)
-        Fail(ctx, outcome.failedPath + ": " + DescribeLogStatus(outcome.status) +
+        Fail(ctx, TerminalText(outcome.failedPath) + ": " + DescribeLogStatus(outcome.status) +
                       "; nothing was imported");
 
     const auto doneFor = [&](std::size_t i) -> const ImportedLog* {
@@ -99,6 +328,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
             const PlannedLog& log = plan.logs[i];
             const ImportedLog* done = doneFor(i);
             const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
+            nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+            for (const auto& drop : log.drops) warnings.push_back(DropText(drop));
             logs.push_back({{"path", log.path},
                             {"vehicle", log.vehicle},
                             {"new", log.isNew},
@@ -106,11 +337,11 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
                             {"added", done ? done->added : log.records.size() - present},
                             {"alreadyPresent", present},
                             {"leftOut", log.leftOut},
-                            {"warnings", log.warnings}});
+                            {"warnings", warnings}});
         }
         nlohmann::ordered_json problems = nlohmann::ordered_json::array();
         for (const auto& p : plan.problems)
-            problems.push_back({{"line", p.line}, {"reason", p.reason}});
+            problems.push_back({{"line", p.line}, {"reason", ProblemText(p, plan.datePatterns)}});
         nlohmann::ordered_json summary = {{"ok", ok},
                                           {"dryRun", o.dryRun},
                                           {"format", ImportFormatName(plan.format)},

@@ -2,6 +2,7 @@
 //
 // fillora-cli show: what the main screen shows for a log after reading it,
 // through the very load the screen runs.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -12,9 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "locale_dates.h"
 #include "logdata/log_status.h"
-#include "platform/locale_date.h"
 #include "stats/day_number.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/load_log.h"
 #include "viewmodel/log_view.h"
 
@@ -99,11 +101,9 @@ std::string JsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// A cell text as a JSON string. Cells are numbers, dashes and dates the
-// formatter wrote as UTF-8, so only quotes, backslashes and control
-// characters need escaping.
-void AppendJsonString(std::string& to, const std::string& text) {
-    to += '"';
+// Appends `text` as the body of a JSON string: quotes, backslashes and
+// control characters escaped, every other byte as it is.
+void AppendJsonEscaped(std::string& to, std::string_view text) {
     for (const char ch : text) {
         if (ch == '"' || ch == '\\') {
             to += '\\';
@@ -115,6 +115,27 @@ void AppendJsonString(std::string& to, const std::string& text) {
         } else {
             to += ch;
         }
+    }
+}
+
+bool NeedsJsonEscape(std::string_view text) {
+    for (const char ch : text)
+        if (ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) return true;
+    return false;
+}
+
+// A list cell as a JSON string. Cells are numbers, dashes and dates the
+// formatter wrote as UTF-8: written in place, and only a text that holds a
+// quote, a backslash or a control character (a locale's date could) is
+// written again escaped.
+void AppendJsonCell(std::string& to, const LogView& view, const ListRow& row, int column) {
+    to += '"';
+    const std::size_t start = to.size();
+    AppendCellText(to, view, row, column);
+    if (NeedsJsonEscape(std::string_view(to).substr(start))) {
+        const std::string text = to.substr(start);
+        to.resize(start);
+        AppendJsonEscaped(to, text);
     }
     to += '"';
 }
@@ -134,18 +155,38 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
     Json columns = Json::array();
     for (int c = 0; c < kListColumns; ++c) columns.push_back(ColumnTitle(view, c));
     out << ",\"columns\":" << JsonText(columns) << ",\"rows\":[";
-    std::string line;
+    // The numbers' cells hold only digits, signs, points, dashes and the
+    // letters of "nan" and "inf": never anything to escape. An ISO date
+    // neither; a locale's date is checked.
+    std::string& text = out.Text();
+    // A row at most: the tag, four numbers of kFixedTextRoom, an ISO date and the marks.
+    char row[24 + 4 * kFixedTextRoom + 64];
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
-        const ListRow& row = view.rows[i];
-        line.assign(i ? ",{\"tag\":" : "{\"tag\":");
-        line += std::to_string(row.recordIndex);
-        line += ",\"cells\":[";
-        for (int c = 0; c < kListColumns; ++c) {
-            if (c) line += ',';
-            AppendJsonString(line, CellText(view, row, c));
+        const ListRow& r = view.rows[i];
+        char* at = row;
+        const auto put = [&at](std::string_view marks) {
+            for (const char ch : marks) *at++ = ch;
+        };
+        put(i ? ",{\"tag\":" : "{\"tag\":");
+        at = std::to_chars(at, row + sizeof row, r.recordIndex).ptr;
+        put(",\"cells\":[\"");
+        if (view.formatDate) {
+            // The quotes come from AppendJsonCell here: the opening one is
+            // not written twice, the closing one comes with the next cell's marks.
+            text.append(row, at - 1);
+            at = row;
+            AppendJsonCell(text, view, r, 0);
+            text.pop_back();
+        } else if (IsValidCalendarDate(r.year, r.month, r.day)) {
+            at = WriteIsoCalendarDate(at, r.year, r.month, r.day);
         }
-        line += "]}";
-        out << line;
+        for (int c = 1; c < kListColumns; ++c) {
+            put("\",\"");
+            at = WriteNumberCell(at, r, c);
+        }
+        put("\"]}");
+        text.append(row, at);
+        out.Written();
     }
     out << "],\"panel\":" << JsonText(PanelJson(view))
         << ",\"summary\":" << JsonText(SummaryJson(view));
@@ -161,7 +202,11 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
     const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
 
     LogView view;
-    if (options.dates == "locale") view.formatDate = FormatLocaleShortDate;
+    if (options.dates == "locale") {  // else empty: ISO dates
+        std::string why;
+        view.formatDate = LocaleDateFormatter(why);
+        if (!view.formatDate) return Fail(ctx, "cannot write the system's dates: " + why);
+    }
     // Reading must leave no trace: a missing log is an error, not a new empty
     // one. A summary needs no rows: its memory does not grow with the log.
     LoadOptions load;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -44,6 +46,43 @@ std::string CommandPath(const CLI::App& app) {
     }
 }
 
+using Register = void (*)(CLI::App&, fillora::cli::CliContext&);
+
+// Every group of commands, with the names of its commands. Registering a
+// command's options costs more than the rest of a short command's start, so
+// a run registers only the group of the command it was given.
+struct CommandGroup {
+    Register add;
+    std::initializer_list<std::string_view> names;
+};
+const CommandGroup kCommandGroups[] = {
+    {fillora::cli::RegisterLogCommands, {"count", "records", "add", "edit", "delete"}},
+    {fillora::cli::RegisterSettingsCommands, {"settings", "registry"}},
+    {fillora::cli::RegisterShowCommand, {"show"}},
+    {fillora::cli::RegisterReportCommand, {"report"}},
+    {fillora::cli::RegisterExportCommand, {"export"}},
+    {fillora::cli::RegisterAssociateCommand, {"associate"}},
+    {fillora::cli::RegisterImportCommand, {"import"}},
+};
+
+// Registers the group of `command` (the first argument), or none for a lone
+// --version, or every group: for --help, an unknown command (so that CLI11
+// names it) and a command the table above does not know yet.
+void RegisterCommands(CLI::App& app, fillora::cli::CliContext& ctx, std::string_view command) {
+    if (command == "--version") return;
+    const CommandGroup* registered = nullptr;
+    for (const CommandGroup& group : kCommandGroups)
+        for (std::string_view name : group.names)
+            if (name == command && !registered) {
+                group.add(app, ctx);
+                const auto named = [command](CLI::App* sub) { return sub->get_name() == command; };
+                if (!app.get_subcommands(named).empty()) return;
+                registered = &group;  // the table is out of step: every other group too
+            }
+    for (const CommandGroup& group : kCommandGroups)
+        if (&group != registered) group.add(app, ctx);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,13 +95,7 @@ int main(int argc, char** argv) {
     // unknown one is named in CLI11's message rather than taken for none.
     app.require_subcommand(0, 1);
     CliContext ctx;
-    RegisterLogCommands(app, ctx);
-    RegisterSettingsCommands(app, ctx);
-    RegisterShowCommand(app, ctx);
-    RegisterReportCommand(app, ctx);
-    RegisterExportCommand(app, ctx);
-    RegisterAssociateCommand(app, ctx);
-    RegisterImportCommand(app, ctx);
+    RegisterCommands(app, ctx, argc > 1 ? std::string_view(argv[1]) : std::string_view());
     ApplyConventions(app);
     try {
         app.parse(argc, argv);

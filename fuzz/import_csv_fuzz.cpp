@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, as a file someone picked to import, through the CSV
 // reader and every format's reader, checking what must hold for any input:
-// every field lies within the reader's text, rows start on lines in order, and
+// no field is longer than the file, rows start on lines in order, and
 // every fill-up a reader keeps has a real date in the log's years and finite,
 // non-negative numbers. Nothing is written anywhere.
 #include <cmath>
@@ -25,21 +25,17 @@ void Check(bool holds, const char* what) {
     }
 }
 
-void CheckTable(const CsvTable& table) {
-    std::size_t line = 1, fields = 0;
+void CheckTable(std::string_view bytes, const CsvTable& table) {
+    std::size_t line = 1;
     for (std::size_t r = 0; r < table.size(); ++r) {
-        const CsvRow& row = table.rows[r];
-        Check(row.line >= line, "rows out of line order");
-        line = row.line;
-        Check(row.firstField == fields, "fields of rows not one after another");
-        fields += row.fieldCount;
-        for (std::size_t c = 0; c < row.fieldCount; ++c) {
-            const auto span = table.fields[row.firstField + c];
-            Check(std::size_t{span.offset} + span.length <= table.text.size(),
-                  "field past the text");
-        }
+        Check(table.Line(r) > line || (r == 0 && table.Line(r) >= line), "rows out of line order");
+        line = table.Line(r);
+        std::size_t length = 0;
+        for (std::size_t c = 0; c < table.FieldCount(r); ++c) length += table.Field(r, c).size();
+        // A field is the row's bytes less quotes and delimiters: never longer.
+        Check(length <= bytes.size(), "fields longer than the file");
+        Check(table.Field(r, table.FieldCount(r)).empty(), "a field past the row's end");
     }
-    Check(fields == table.fields.size(), "fields not owned by any row");
 }
 
 }  // namespace
@@ -47,7 +43,8 @@ void CheckTable(const CsvTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const char delimiter : {',', ';'})
-        for (const bool quoting : {true, false}) CheckTable(ReadCsv(bytes, delimiter, quoting));
+        for (const bool quoting : {true, false})
+            CheckTable(bytes, ReadCsv(bytes, delimiter, quoting));
     Check(DetectDelimiter(bytes) == ',' || DetectDelimiter(bytes) == ';', "odd delimiter");
 
     ImportReadOptions options;
@@ -69,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(f.line >= 1, "no line");
             }
         }
-        for (const auto& p : file.problems) Check(!p.reason.empty(), "a problem without a reason");
+        for (const auto& p : file.problems) {
+            Check(p.line >= 1, "a problem without a line");
+            // A value is kept short: 80 characters and the ellipsis, 4 bytes at most each.
+            for (const auto& value : p.values) Check(value.size() <= 80 * 4 + 3, "a long value");
+        }
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the log store's writers with a sequence of operations decoded from
 // the input — insert, replace, delete, remove bytes, read, count, read all —
-// on a real log in a private folder, with a pending deletion copy and a
-// read-only log switched on and off in between. Every result and, after every
+// on a real log in a private folder, with a pending deletion copy, a planted
+// one (a link someone else put under the copy's name), a planted lock file
+// and a read-only log switched on and off in between. Every result and, after every
 // step, the log's bytes and the folder's other files are checked against a
 // plain in-memory model of what the store promises.
 #include <stdlib.h>
@@ -102,10 +103,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+// What holds the deletion copy's name.
+enum class Copy { None, Pending, Planted };
+
 // What the store promises, on the log's bytes.
 struct Model {
     Bytes bytes;
-    bool pendingCopy = false;
+    Copy copy = Copy::None;
+    bool lockPlanted = false;  // a link in the place of the folder's lock file
     bool readOnly = false;
 
     std::uint64_t Count() const {
@@ -173,9 +178,11 @@ void Expect(bool done, const LogStatus& status, LogError want, const char* what)
 // Why a rewrite of the model's log is refused, in the order the store checks:
 // the log's permission, the record at the index, a pending deletion copy.
 LogError Refusal(const Model& model, bool keepsCopy, LogError indexError = LogError::None) {
+    if (model.lockPlanted) return LogError::UnsafeLockFile;
     if (model.readOnly) return LogError::ReadOnly;
     if (indexError != LogError::None) return indexError;
-    if (keepsCopy && model.pendingCopy) return LogError::PendingDeletionCopy;
+    // A copy that is not ours blocks nothing.
+    if (keepsCopy && model.copy == Copy::Pending) return LogError::PendingDeletionCopy;
     return LogError::None;
 }
 
@@ -196,9 +203,15 @@ LogError IndexError(const Model& model, std::int64_t index, const FillUpRecord* 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path log = Folder() / "Fuzz.flra";
     const fs::path copy = Folder() / kDeletionCopyName;
+    const fs::path lock = Folder() / kLockFileName;
+    // What a planted link points at: it must never change.
+    const fs::path victim = Folder() / "victim";
+    const Bytes victimBytes{'v', 'i', 'c', 't', 'i', 'm'};
     std::error_code ec;
     fs::permissions(log, fs::perms::owner_write, fs::perm_options::add, ec);
     fs::remove(copy, ec);
+    fs::remove(lock, ec);
+    WriteFileBytes(victim, victimBytes);
     Input in(data, size);
 
     // The starting log: nothing, a header alone or filled, a short file, with
@@ -231,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         LogStatus status;
         const std::uint8_t op = in.Byte();
-        switch (op % 13) {
+        switch (op % 14) {
             case 0: {  // insert
                 const FillUpRecord r = in.Record();
                 LogError want = Refusal(model, false);
@@ -247,10 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const FillUpRecord r = in.Record();
                 const std::uint8_t seenByte = in.Byte();
                 const MissingRecord missing =
-                    op % 13 == 2 ? MissingRecord::Fail : MissingRecord::Ignore;
+                    op % 14 == 2 ? MissingRecord::Fail : MissingRecord::Ignore;
                 FillUpRecord seen = model.Whole(index) ? model.At(index) : r;
                 if (seenByte & 1) seen.fuelAmount += 1;
-                const FillUpRecord* expected = op % 13 == 3 && index != -1 ? &seen : nullptr;
+                const FillUpRecord* expected = op % 14 == 3 && index != -1 ? &seen : nullptr;
                 LogError want = LogError::InvalidArgument;
                 if (index >= -1) {
                     want = Refusal(
@@ -270,10 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int64_t index = Index(in, model);
                 const std::uint8_t seenByte = in.Byte();
                 const MissingRecord missing =
-                    op % 13 == 5 ? MissingRecord::Fail : MissingRecord::Ignore;
+                    op % 14 == 5 ? MissingRecord::Fail : MissingRecord::Ignore;
                 FillUpRecord seen = model.Whole(index) ? model.At(index) : FillUpRecord{};
                 if (seenByte & 1) seen.odometer += 1;
-                const FillUpRecord* expected = op % 13 == 6 ? &seen : nullptr;
+                const FillUpRecord* expected = op % 14 == 6 ? &seen : nullptr;
                 const LogError want =
                     index < 0 ? LogError::InvalidArgument
                               : Refusal(model, true, IndexError(model, index, expected, missing));
@@ -296,7 +309,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FillUpRecord r;
                 r.fuelAmount = -7;
                 const bool done = ReadRecord(path, index, r, &status);
-                Expect(done, status, model.Whole(index) ? LogError::None : LogError::NoSuchRecord,
+                Expect(done, status,
+                       model.lockPlanted    ? LogError::UnsafeLockFile
+                       : model.Whole(index) ? LogError::None
+                                            : LogError::NoSuchRecord,
                        "read");
                 if (done)
                     Check(EncodeRecord(r) == EncodeRecord(model.At(index)), "read back");
@@ -305,25 +321,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 9: {  // count
-                Check(CountRecords(path, &status) == model.Count() && status.ok(), "count");
+                const std::uint64_t count = CountRecords(path, &status);
+                Check(model.lockPlanted ? count == 0 && status.error == LogError::UnsafeLockFile
+                                        : count == model.Count() && status.ok(),
+                      "count");
                 break;
             }
             case 10: {  // read everything
                 std::vector<FillUpRecord> all;
-                Check(ReadAllRecords(path, all, &status) && all.size() == model.Count(),
-                      "read all");
+                const bool done = ReadAllRecords(path, all, &status);
+                if (model.lockPlanted) {
+                    Check(!done && status.error == LogError::UnsafeLockFile, "read all refused");
+                    break;
+                }
+                Check(done && all.size() == model.Count(), "read all");
                 for (std::size_t i = 0; i < all.size(); ++i)
                     Check(EncodeRecord(all[i]) ==
                               EncodeRecord(model.At(static_cast<std::int64_t>(i))),
                           "read all in file order");
                 break;
             }
-            case 11: {  // an unfinished deletion's copy appears or is cleared away
-                model.pendingCopy = !model.pendingCopy;
-                if (model.pendingCopy)
-                    WriteFileBytes(copy, {1, 2, 3});
-                else
-                    fs::remove(copy, ec);
+            case 11: {  // an unfinished deletion's copy appears, is replaced by a planted
+                        // link, or is cleared away
+                fs::remove(copy, ec);
+                model.copy = model.copy == Copy::None      ? Copy::Pending
+                             : model.copy == Copy::Pending ? Copy::Planted
+                                                           : Copy::None;
+                if (model.copy == Copy::Pending) WriteFileBytes(copy, {1, 2, 3});
+                if (model.copy == Copy::Planted) fs::create_symlink(victim, copy, ec);
+                break;
+            }
+            case 12: {  // someone plants a link as the folder's lock file, or it goes again
+                fs::remove(lock, ec);
+                model.lockPlanted = !model.lockPlanted;
+                if (model.lockPlanted) fs::create_symlink(victim, lock, ec);
                 break;
             }
             default: {  // the user makes the log read-only or writable again
@@ -335,13 +366,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         Check(ReadFileBytes(log) == model.bytes, "the log holds what the model holds");
-        // Nothing is left behind: no temporary file, and the copy only when it was put there.
+        // Nothing is left behind: no temporary file, the copy only when it was put
+        // there, and the lock file private to the user.
         for (const auto& entry : fs::directory_iterator(Folder())) {
             const std::string name = entry.path().filename().string();
-            Check(name == "Fuzz.flra" || (model.pendingCopy && name == kDeletionCopyName),
+            Check(name == "Fuzz.flra" || name == "victim" || name == kLockFileName ||
+                      (model.copy != Copy::None && name == kDeletionCopyName),
                   "no file left behind");
         }
-        if (model.pendingCopy) Check(ReadFileBytes(copy) == Bytes{1, 2, 3}, "the copy stays");
+        if (model.copy == Copy::Pending)
+            Check(ReadFileBytes(copy) == Bytes{1, 2, 3}, "the copy stays");
+        if (model.copy == Copy::Planted) Check(fs::is_symlink(copy), "the planted copy stays");
+        struct stat lockSt {};
+        if (model.lockPlanted) {
+            Check(fs::is_symlink(lock), "the planted lock stays");
+        } else if (::lstat(lock.c_str(), &lockSt) == 0) {
+            Check(S_ISREG(lockSt.st_mode) && (lockSt.st_mode & 0777) == 0600 &&
+                      lockSt.st_uid == ::geteuid() && lockSt.st_size == 0,
+                  "the lock file is private and empty");
+        }
+        Check(ReadFileBytes(victim) == victimBytes, "nothing is written through a planted link");
     }
     return 0;
 }

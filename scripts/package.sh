@@ -57,6 +57,7 @@ expected_files() {
   cat <<LIST
 ./usr/bin/fillora
 ./usr/bin/fillora-cli
+./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/fillora/fillora-locale-dates.so
 ./usr/share/applications/org.example.fillora.desktop
 ./usr/share/bash-completion/completions/fillora-cli
 ./usr/share/doc/fillora/changelog.gz
@@ -116,6 +117,9 @@ check() {
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened"\n' "$home" >"$home/bin/fillora"
   chmod +x "$home/bin/fillora"
   printf '\0%.0s' $(seq 48) >"$home/Car.flra"
+  # The installed fillora-cli finds its locale dates' library.
+  FILLORA_REGISTRY="$home/registry.reg" "$root/usr/bin/fillora-cli" show --dates locale "$home/Car.flra" \
+    >/dev/null || fail "fillora-cli show --dates locale"
   local env=(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$home"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_DATA_DIRS="$share"
     XDG_CONFIG_DIRS="$home/config" DBUS_SESSION_BUS_ADDRESS=disabled: PATH="$home/bin:$PATH")

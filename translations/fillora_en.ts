@@ -394,6 +394,28 @@ Check that file, remove it, then try again.</translation>
         <translation>Not enough memory to read the log.</translation>
     </message>
     <message>
+        <source>기록 파일의 폴더에 끝난 삭제가 남긴 %1 파일이 있습니다.
+기록 파일에 이미 그 결과가 들어 있으므로 그 파일은 지워도 됩니다.</source>
+        <translation>The log&apos;s folder holds a %1 left over from a finished deletion.
+The log already holds its result, so that file may be removed.</translation>
+    </message>
+    <message>
+        <source>그 파일을 지우고 계속하시겠습니까?</source>
+        <translation>Remove that file and go on?</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 있는 %1 파일이 다른 사용자의 것이거나 일반 파일이 아니라서 기록 파일을 안전하게 쓸 수 없습니다.
+그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.</source>
+        <translation>The file %1 in the log&apos;s folder belongs to another user or is not a regular file, so the log cannot be used safely.
+Check that file, or move the log to a folder of your own.</translation>
+        <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
+        <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.</source>
+        <translation>The log's .extras file is not a regular file you can write.</translation>
+    </message>
+    <message>
         <source>알 수 없는 오류가 생겼습니다.</source>
         <translation>An unknown error occurred.</translation>
     </message>
@@ -604,6 +626,134 @@ Check that file, remove it, then try again.</translation>
 </source>
         <translation>The file cannot be read.
 </translation>
+    </message>
+    <message>
+        <source>주행거리계</source>
+        <translation>odometer</translation>
+    </message>
+    <message>
+        <source>가득 주유 표시</source>
+        <translation>full-tank mark</translation>
+    </message>
+    <message>
+        <source>부분 주유 표시</source>
+        <translation>partial-fill mark</translation>
+    </message>
+    <message>
+        <source>누락 표시</source>
+        <translation>missed mark</translation>
+    </message>
+    <message>
+        <source>단위</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>가득 주유와 누락 표시</source>
+        <translation>full-tank and missed marks</translation>
+    </message>
+    <message>
+        <source>%1 없음</source>
+        <translation>no %1</translation>
+    </message>
+    <message>
+        <source>%1 '%2'을(를) 읽을 수 없습니다</source>
+        <translation>cannot read the %1 '%2'</translation>
+    </message>
+    <message>
+        <source>%1 '%2'을(를) 읽을 수 없습니다 (소수점이 쉼표입니까?)</source>
+        <translation>cannot read the %1 '%2' (is the decimal separator a comma?)</translation>
+    </message>
+    <message>
+        <source>%1 '%2'이(가) 너무 큽니다</source>
+        <translation>the %1 '%2' is too large</translation>
+    </message>
+    <message>
+        <source>%1 '%2'이(가) 음수입니다</source>
+        <translation>the %1 '%2' is negative</translation>
+    </message>
+    <message>
+        <source>%1년은 기록할 수 없는 해입니다</source>
+        <translation>the year %1 cannot be kept in a log</translation>
+    </message>
+    <message>
+        <source>연료 단위 '%1'은(는) 기록 파일에 저장할 수 없습니다</source>
+        <translation>the fuel unit '%1' cannot be kept in a log</translation>
+    </message>
+    <message>
+        <source>어느 앱이 만든 파일인지 알 수 없습니다.</source>
+        <translation>It cannot be told which app wrote this file.</translation>
+    </message>
+    <message>
+        <source>파일의 머리글에 '%1' 열이 없습니다.</source>
+        <translation>The file's header has no column '%1'.</translation>
+    </message>
+    <message>
+        <source>파일에 '%1' 구역이 없습니다.</source>
+        <translation>The file has no '%1' section.</translation>
+    </message>
+    <message>
+        <source>Fillora CSV의 머리글이 아닙니다.</source>
+        <translation>The header is not that of a Fillora CSV.</translation>
+    </message>
+    <message>
+        <source>열 지정을 읽을 수 없습니다.</source>
+        <translation>The column mapping cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일의 날짜를 읽을 수 없습니다.</source>
+        <translation>The file's dates cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일에 차량 '%1'이(가) 없습니다.</source>
+        <translation>The file holds no vehicle '%1'.</translation>
+    </message>
+    <message>
+        <source>차량을 선택하세요.</source>
+        <translation>Choose a vehicle.</translation>
+    </message>
+    <message>
+        <source>이 탱크의 연료 단위는 기록 파일에 저장할 수 없습니다.</source>
+        <translation>This tank's fuel unit cannot be kept in a log.</translation>
+    </message>
+    <message>
+        <source>이 탱크의 주유 기록이 없습니다.</source>
+        <translation>This tank has no fill-ups.</translation>
+    </message>
+    <message>
+        <source>기록 파일 '%1'을(를) 읽을 수 없습니다.</source>
+        <translation>The log '%1' cannot be read.</translation>
+    </message>
+    <message>
+        <source>차량 이름 '%1'(으)로 기록 파일을 만들 수 없습니다.</source>
+        <translation>No log can be named after the vehicle '%1'.</translation>
+    </message>
+    <message>
+        <source>같은 이름의 기록 파일이 이미 있습니다.</source>
+        <translation>A log of that name exists already.</translation>
+    </message>
+    <message>
+        <source>읽을 수 없는 행이 있습니다.</source>
+        <translation>Some rows cannot be read.</translation>
+    </message>
+    <message>
+        <source>파일에 주유 기록이 없습니다.</source>
+        <translation>The file holds no fill-ups.</translation>
+    </message>
+    <message>
+        <source>파일이 없습니다.</source>
+        <translation>There is no such file.</translation>
+    </message>
+    <message>
+        <source>폴더는 가져올 수 없습니다.</source>
+        <translation>A folder cannot be imported.</translation>
+    </message>
+    <message>
+        <source>일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).</source>
+        <translation>Not a regular file (a pipe or device cannot be imported).</translation>
+    </message>
+    <message>
+        <source>주유 기록의 내보내기 파일로는 너무 큽니다.</source>
+        <translation>Too large for an export of fill-ups.</translation>
     </message>
 </context>
 </TS>

@@ -6,7 +6,10 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
+
+#include "logdata/log_store.h"
 
 namespace fillora {
 
@@ -50,7 +53,9 @@ bool ForEachChild(std::string_view folder, Visit visit) {
     DirHandle dir = OpenFolder(folder);
     if (!dir) return false;
     while (const dirent* child = readdir(dir.get())) {
-        if (IsSelfOrParent(child->d_name)) continue;
+        // The store's lock file is no file of the user's to choose.
+        if (IsSelfOrParent(child->d_name) || std::strcmp(child->d_name, kLockFileName) == 0)
+            continue;
         struct stat info {};
         if (!StatChild(folder, child->d_name, info)) continue;
         visit(child->d_name, info);

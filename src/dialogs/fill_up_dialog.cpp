@@ -367,8 +367,21 @@ private:
         // program can slip a change in between; if the log changed on disk
         // since, nothing is written and the screen shows the log as it is.
         LogStatus status;
-        if (InsertRecord(request_.logPath, editIndex_, record, &status,
-                         editIndex_ >= 0 ? &seen_ : nullptr)) {
+        const auto save = [&] {
+            return InsertRecord(request_.logPath, editIndex_, record, &status,
+                                editIndex_ >= 0 ? &seen_ : nullptr);
+        };
+        bool saved = save();
+        if (!saved && status.error == LogError::LeftoverDeletionCopy) {
+            if (!OfferToRemoveLeftoverCopy(this, request_.title, request_.logPath, status)) {
+                // Declined: the dialog stays open, nothing written.
+                if (status.error != LogError::LeftoverDeletionCopy)
+                    TellSaveFailed(this, request_.title, status);
+                return;
+            }
+            saved = save();
+        }
+        if (saved) {
             if (request_.saved) *request_.saved = record;
             result_ = RecordDialogResult::Accepted;
             accept();

@@ -184,6 +184,33 @@ UniqueFd OpenOrCreateRegularAt(int folder, const std::string& name, int flags, m
     return {};
 }
 
+UniqueFd CreateNewAt(int folder, const std::string& name, int flags, mode_t mode,
+                     FileError* error) {
+    UniqueFd fd(
+        ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+    if (!fd.valid()) {
+        const int err = errno;
+        Fail(error,
+             err == EEXIST ? FileErrorKind::AlreadyExists
+                           : KindFromErrno(err, FileErrorKind::OpenFailed),
+             err, name);
+        return {};
+    }
+    Succeed(error);
+    return fd;
+}
+
+UniqueFd OpenFolderAt(int folder, const std::string& path, FileError* error) {
+    UniqueFd fd(::openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        const int err = errno;
+        Fail(error, KindFromErrno(err, FileErrorKind::OpenFailed), err, path);
+        return {};
+    }
+    Succeed(error);
+    return fd;
+}
+
 bool CreateFileWith(const std::string& path, std::string_view content, mode_t mode,
                     FileError* error) {
     const std::string folder = FolderOf(path);

@@ -92,6 +92,16 @@ UniqueFd OpenOrCreateRegularAt(int folder, const std::string& name, int flags, m
                                bool* created, FileError* error = nullptr,
                                struct stat* st = nullptr);
 
+// Makes a new, empty file `name` in `folder` (or AT_FDCWD) and opens it with
+// `flags`: never over an existing name or through a link (O_EXCL), `mode`
+// less the umask. Invalid on failure (AlreadyExists when the name is taken).
+UniqueFd CreateNewAt(int folder, const std::string& name, int flags, mode_t mode,
+                     FileError* error = nullptr);
+
+// Opens the folder at `path` (relative to `folder`, or AT_FDCWD) for listing,
+// locking and syncing it.
+UniqueFd OpenFolderAt(int folder, const std::string& path, FileError* error = nullptr);
+
 // Makes a new file at `path` holding `content` with `mode`, never over an
 // existing name (AlreadyExists): written whole and synced under a temporary
 // name first, so the name never holds a part.

@@ -4,39 +4,56 @@
 // quoted fields holding delimiters, doubled quotes and line breaks. Text after a
 // closing quote stays part of the field ("Filled tank completely" 2), and a quote
 // that is never closed runs to the end of the file; nothing makes it fail.
+//
+// The table keeps the file's bytes where they are: a row is where it starts and
+// ends, and a field is a view of the bytes, split when it is asked for. Only a
+// field that differs from its bytes (a doubled quote, a CR inside quotes, text
+// around a quoted run) is written out once, into the table's own text. Every
+// view stays valid as long as the table and the bytes it was read from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fillora {
 
-struct CsvRow {
-    std::size_t line = 0;          // 1-based line of the file where the row starts
-    std::uint32_t firstField = 0;  // index into CsvTable::fields
-    std::uint32_t fieldCount = 0;
-};
-
-// All rows of a file in one block of memory: the unquoted field texts stand one
-// after another in `text`, and each field is a span of it.
-struct CsvTable {
-    struct Span {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
-    std::string text;
-    std::vector<Span> fields;
-    std::vector<CsvRow> rows;  // empty lines are left out
-
-    std::size_t size() const { return rows.size(); }
-    std::size_t FieldCount(std::size_t row) const { return rows[row].fieldCount; }
+class CsvTable {
+public:
+    std::size_t size() const { return rows_.size(); }
+    // 1-based line of the file where the row starts (empty lines are left out
+    // of the rows but counted).
+    std::size_t Line(std::size_t row) const { return rows_[row].line; }
+    std::size_t FieldCount(std::size_t row) const;
     // Field `column` of row `row`, "" past the row's end.
     std::string_view Field(std::size_t row, std::size_t column) const;
     // The field with its surrounding spaces and tabs removed.
     std::string_view Trimmed(std::size_t row, std::size_t column) const;
+
+private:
+    friend CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting);
+    // The top bit of a row's end: its fields are written out.
+    static constexpr std::uint32_t kWritten = 0x80000000u;
+    struct Row {
+        std::uint32_t start = 0, end = 0;  // the row's bytes, without its line end
+        std::uint32_t line = 0;
+    };
+    void Split(std::size_t row) const;
+
+    std::string_view bytes_;
+    char delimiter_ = ',';
+    bool quoting_ = true;
+    std::vector<Row> rows_;
+    // The fields of rows that cannot be views of the bytes, each as a 32-bit
+    // length and its text; the row's field count first.
+    std::string written_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writtenAt_;  // row, offset; by row
+    // The fields of the row asked for last.
+    mutable std::size_t splitRow_ = static_cast<std::size_t>(-1);
+    mutable std::vector<std::string_view> split_;
 };
 
 // ',' or ';': the one that occurs more often outside quotes in the first line
@@ -44,7 +61,8 @@ struct CsvTable {
 char DetectDelimiter(std::string_view bytes);
 
 // Splits `bytes` into rows and fields. With `quoting` false quotes are ordinary
-// characters (for files written without any quoting rules).
+// characters (for files written without any quoting rules). The table refers
+// to `bytes`, which must outlive it.
 CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting = true);
 
 // Spaces and tabs off both ends.

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include <QComboBox>
@@ -38,6 +39,127 @@ QString LeftOutText(const std::string& kind) {
     for (const auto& [english, korean] : kNames)
         if (kind == english) return QCoreApplication::translate("fillora", korean);
     return QString::fromStdString(kind);
+}
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("fillora", text);
+}
+
+QString Outside(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Value(const std::vector<std::string>& values, std::size_t i) {
+    return i < values.size() ? Outside(values[i]) : QString();
+}
+
+// The row's field in the preview's words.
+QString FieldText(ImportField field) {
+    switch (field) {
+        case ImportField::Date:
+            return Tr("날짜");
+        case ImportField::Odometer:
+            return Tr("주행거리계");
+        case ImportField::Fuel:
+            return Tr("주유량");
+        case ImportField::Full:
+        case ImportField::FillToFull:
+        case ImportField::FilledCompletely:
+        case ImportField::FilledUp:
+        case ImportField::FullTank:
+            return Tr("가득 주유 표시");
+        case ImportField::Partial:
+            return Tr("부분 주유 표시");
+        case ImportField::Missed:
+            return Tr("누락 표시");
+        case ImportField::Unit:
+            return Tr("단위");
+        case ImportField::FullAndMissed:
+            return Tr("가득 주유와 누락 표시");
+    }
+    return QString();
+}
+
+// Why a row cannot be read, in the program's words.
+QString ProblemText(const RowProblem& p) {
+    const QString value = Value(p.values, 0);
+    switch (p.fault) {
+        case RowFault::NoValue:
+            return Tr("%1 없음").arg(FieldText(p.field));
+        case RowFault::Unreadable:
+        case RowFault::NoSuchDate:
+            return Tr("%1 '%2'을(를) 읽을 수 없습니다").arg(FieldText(p.field), value);
+        case RowFault::DecimalComma:
+            return Tr("%1 '%2'을(를) 읽을 수 없습니다 (소수점이 쉼표입니까?)")
+                .arg(FieldText(p.field), value);
+        case RowFault::NotFinite:
+            return Tr("%1 '%2'이(가) 너무 큽니다").arg(FieldText(p.field), value);
+        case RowFault::Negative:
+            return Tr("%1 '%2'이(가) 음수입니다").arg(FieldText(p.field), value);
+        case RowFault::YearOutOfRange:
+            return Tr("%1년은 기록할 수 없는 해입니다").arg(value);
+        case RowFault::UnstorableUnit:
+        case RowFault::UnknownFuelCode:
+            return Tr("연료 단위 '%1'은(는) 기록 파일에 저장할 수 없습니다").arg(value);
+    }
+    return QString();
+}
+
+// What stops the import, naming the preview's own controls.
+QString ErrorText(const ImportError& e) {
+    const QString a = Value(e.values, 0), b = Value(e.values, 1);
+    switch (e.fault) {
+        case ImportFault::UnknownFormat:
+            return Tr("어느 앱이 만든 파일인지 알 수 없습니다.");
+        case ImportFault::MissingColumn:
+            return Tr("파일의 머리글에 '%1' 열이 없습니다.").arg(a);
+        case ImportFault::MissingSection:
+            return Tr("파일에 '%1' 구역이 없습니다.").arg(a);
+        case ImportFault::NotFilloraTable:
+            return Tr("Fillora CSV의 머리글이 아닙니다.");
+        case ImportFault::MappingNotKeyName:
+        case ImportFault::MappingUnknownKey:
+        case ImportFault::MappingNoColumn:
+        case ImportFault::MappingIncomplete:
+        case ImportFault::MappingPartialAndFull:
+            return Tr("열 지정을 읽을 수 없습니다.");
+        case ImportFault::UnusableDateFormat:
+        case ImportFault::DatesUnreadable:
+            return Tr("파일의 날짜를 읽을 수 없습니다.");
+        case ImportFault::AmbiguousDates:
+            return Tr("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
+        case ImportFault::NoSuchVehicle:
+            return Tr("파일에 차량 '%1'이(가) 없습니다.").arg(a);
+        case ImportFault::IntoNeedsVehicle:
+            return Tr("차량을 선택하세요.");
+        case ImportFault::TanksDiffer:
+            return Tr("가져올 탱크를 선택하세요.");
+        case ImportFault::TankInUnstorableUnit:
+            return Tr("이 탱크의 연료 단위는 기록 파일에 저장할 수 없습니다.");
+        case ImportFault::NoFillUpsOfTank:
+            return Tr("이 탱크의 주유 기록이 없습니다.");
+        case ImportFault::DistanceUnitOpen:
+        case ImportFault::VolumeUnitOpen:
+        case ImportFault::GallonsOpen:
+            return Tr("파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+        case ImportFault::TargetMissing:
+        case ImportFault::TargetUnreadable:
+        case ImportFault::TargetNotRegular:
+        case ImportFault::TargetNotLog:
+            return Tr("기록 파일 '%1'을(를) 읽을 수 없습니다.")
+                .arg(QFile::decodeName(
+                    QByteArray::fromStdString(e.values.empty() ? std::string() : e.values[0])));
+        case ImportFault::NameUnusable:
+        case ImportFault::PathTooLong:
+            return Tr("차량 이름 '%1'(으)로 기록 파일을 만들 수 없습니다.").arg(a);
+        case ImportFault::LogExists:
+            return Tr("같은 이름의 기록 파일이 이미 있습니다.");
+        case ImportFault::RowsUnreadable:
+            return Tr("읽을 수 없는 행이 있습니다.");
+        case ImportFault::NoFillUps:
+            return Tr("파일에 주유 기록이 없습니다.");
+    }
+    return QString();
 }
 
 QString DateText(const FillUpRecord& r) {
@@ -204,7 +326,7 @@ private:
         for (const auto& p : plan_.problems)
             bad << QCoreApplication::translate("fillora", "%1행: %2")
                        .arg(p.line)
-                       .arg(QString::fromStdString(p.reason));
+                       .arg(ProblemText(p));
         badRows_->setPlainText(
             bad.isEmpty() ? QCoreApplication::translate("fillora", "없음")
                           : QCoreApplication::translate("fillora", "%1행은 가져오지 않습니다.\n")
@@ -238,7 +360,7 @@ private:
                 "fillora", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         else if (!plan_.ok())
             problem = QCoreApplication::translate("fillora", "가져올 수 없습니다.\n") +
-                      QString::fromStdString(plan_.errors.front());
+                      ErrorText(plan_.errors.front());
         problem_->setText(problem);
         problem_->setVisible(!problem.isEmpty());
         ok_->setEnabled(plan_.ok() && log != nullptr);
@@ -286,11 +408,29 @@ private:
 }  // namespace
 
 bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) {
-    std::string bytes, why;
-    if (!ReadImportSource(request.filePath, bytes, why)) {
+    std::string bytes;
+    if (const SourceStatus read = ReadImportSource(request.filePath, bytes); !read.ok()) {
+        QString why;
+        switch (read.fault) {
+            case SourceFault::NotFound:
+                why = Tr("파일이 없습니다.");
+                break;
+            case SourceFault::Folder:
+                why = Tr("폴더는 가져올 수 없습니다.");
+                break;
+            case SourceFault::NotRegular:
+                why = Tr("일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).");
+                break;
+            case SourceFault::TooLarge:
+                why = Tr("주유 기록의 내보내기 파일로는 너무 큽니다.");
+                break;
+            case SourceFault::System:
+            case SourceFault::None:
+                why = QString::fromLocal8Bit(std::strerror(read.sysError));
+                break;
+        }
         ShowMessage(request.parent,
-                    QCoreApplication::translate("fillora", "파일을 읽을 수 없습니다.\n") +
-                        QString::fromStdString(why),
+                    QCoreApplication::translate("fillora", "파일을 읽을 수 없습니다.\n") + why,
                     request.title);
         return false;
     }

@@ -148,15 +148,7 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
     }
     file.format = format;
     if (format == ImportFormat::Auto) {
-        std::string names;
-        for (const auto f : ImportFormats()) {
-            if (f == ImportFormat::Columns) continue;
-            names += names.empty() ? "" : ", ";
-            names += ImportFormatName(f);
-        }
-        file.errors.push_back(
-            "cannot tell which app wrote this file: give --format (" + names +
-            ") or name its columns with --columns date=NAME,odometer=NAME,fuel=NAME");
+        file.errors.push_back({ImportFault::UnknownFormat, {}, {}, {}});
         return file;
     }
     import_detail::FileBuilder builder(file, options);
@@ -206,6 +198,19 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
     return file;
 }
 
+std::string ShortValue(std::string_view text) {
+    constexpr std::size_t kLongest = 80;
+    std::size_t characters = 0, pos = 0;
+    while (pos < text.size()) {
+        if (characters == kLongest) return std::string(text.substr(0, pos)) + "\xE2\x80\xA6";
+        ++characters;
+        ++pos;
+        // The continuation bytes of the same character.
+        while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    return std::string(text);
+}
+
 namespace import_detail {
 
 std::string Lowercase(std::string_view text) {
@@ -224,6 +229,7 @@ std::size_t FileBuilder::Vehicle(std::string_view name) {
     if (found != vehicles_.end()) return found->second;
     const std::size_t index = file_.vehicles.size();
     file_.vehicles.push_back(ImportedVehicle{key, {}, {}, false});
+    perVehicle_.push_back(0);
     vehicles_.emplace(key, index);
     return index;
 }
@@ -233,99 +239,201 @@ void FileBuilder::LeftOut(std::size_t vehicle, std::string_view what) {
     if (std::find(list.begin(), list.end(), what) == list.end()) list.emplace_back(what);
 }
 
-void FileBuilder::Problem(std::size_t line, std::string reason) {
-    file_.problems.push_back({line, std::move(reason)});
+namespace {
+
+RowProblem MakeProblem(std::size_t line, RowFault fault, ImportField field,
+                       std::initializer_list<std::string_view> values) {
+    RowProblem problem{line, fault, field, {}};
+    problem.values.reserve(values.size());
+    for (const auto value : values) problem.values.push_back(ShortValue(TrimSpaces(value)));
+    return problem;
 }
 
-void FileBuilder::Error(std::string message) {
-    file_.errors.push_back(std::move(message));
+constexpr std::uint8_t kKeptMissed = 1, kKeptKnownDate = 2, kKeptDistance = 4, kKeptVolume = 8,
+                       kKeptGallonsUnsaid = 16, kKeptNumberProblem = 32;
+
+}  // namespace
+
+void FileBuilder::Problem(std::size_t line, RowFault fault, ImportField field,
+                          std::initializer_list<std::string_view> values) {
+    file_.problems.push_back(MakeProblem(line, fault, field, values));
+}
+
+void FileBuilder::Error(ImportFault fault, std::initializer_list<std::string_view> values) {
+    ImportError error;
+    error.fault = fault;
+    for (const auto value : values) error.values.push_back(ShortValue(value));
+    file_.errors.push_back(std::move(error));
+}
+
+std::size_t FileBuilder::KeptCount() const {
+    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size();
+}
+
+void FileBuilder::Add(const PendingRow& row) {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlock);
+    }
+    Kept k;
+    k.date = row.date.data();
+    k.dateLength = static_cast<std::uint32_t>(row.date.size());
+    k.line = static_cast<std::uint32_t>(row.line);
+    k.vehicle = static_cast<std::uint32_t>(row.vehicle);
+    if (row.knownDate) {
+        k.flags |= kKeptKnownDate;
+        k.year = static_cast<std::uint16_t>(std::clamp(row.knownDate->year, 0, 65535));
+        k.month = static_cast<std::uint8_t>(row.knownDate->month);
+        k.day = static_cast<std::uint8_t>(row.knownDate->day);
+    }
+    k.fullTank = row.fullTank;
+    if (row.missed) k.flags |= kKeptMissed;
+    if (row.distanceUnit) {
+        k.flags |= kKeptDistance;
+        k.distanceUnit = *row.distanceUnit;
+    }
+    if (row.volumeUnit) {
+        k.flags |= kKeptVolume;
+        k.volumeUnit = *row.volumeUnit;
+    }
+    if (!row.volumeUnit && row.gallonsUnsaid) k.flags |= kKeptGallonsUnsaid;
+    k.tank = static_cast<std::uint8_t>(row.tank);
+
+    // The numbers now; a problem with them waits for the date, which comes first.
+    const bool comma = options_.decimalComma;
+    const ExportNumber odometer = ReadExportNumber(row.odometer, comma);
+    const ExportNumber fuel =
+        odometer.fault == NumberFault::None ? ReadExportNumber(row.fuel, comma) : ExportNumber{};
+    const auto numberProblem = [&](ImportField field, std::string_view text, NumberFault fault) {
+        const RowFault kind = fault == NumberFault::Empty       ? RowFault::NoValue
+                              : fault == NumberFault::Comma     ? RowFault::DecimalComma
+                              : fault == NumberFault::NotFinite ? RowFault::NotFinite
+                                                                : RowFault::Unreadable;
+        numberProblems_.emplace_back(
+            KeptCount(), MakeProblem(row.line, kind, field,
+                                     {kind == RowFault::NoValue ? std::string_view() : text}));
+        if (kind == RowFault::NoValue) numberProblems_.back().second.values.clear();
+        k.flags |= kKeptNumberProblem;
+    };
+    if (odometer.fault != NumberFault::None)
+        numberProblem(ImportField::Odometer, row.odometer, odometer.fault);
+    else if (fuel.fault != NumberFault::None)
+        numberProblem(ImportField::Fuel, row.fuel, fuel.fault);
+    else if (odometer.value < 0 || fuel.value < 0) {
+        const bool odo = odometer.value < 0;
+        numberProblems_.emplace_back(KeptCount(),
+                                     MakeProblem(row.line, RowFault::Negative,
+                                                 odo ? ImportField::Odometer : ImportField::Fuel,
+                                                 {odo ? row.odometer : row.fuel}));
+        k.flags |= kKeptNumberProblem;
+    }
+    k.odometer = odometer.value;
+    k.fuel = fuel.value;
+    ++perVehicle_[row.vehicle];
+    blocks_.back().push_back(k);
 }
 
 void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
     std::vector<std::string> candidates = dateCandidates;
     if (!options_.dateFormat.empty()) {
         if (!IsUsableDatePattern(options_.dateFormat)) {
-            Error("the date format '" + options_.dateFormat +
-                  "' is not one of the kind yyyy-MM-dd, M/d/yyyy or dd.MM.yyyy");
+            Error(ImportFault::UnusableDateFormat, {options_.dateFormat});
+            blocks_.clear();
             return;
         }
         candidates = {options_.dateFormat};
     }
-    std::vector<std::string_view> texts;
-    texts.reserve(rows_.size());
-    for (const PendingRow& row : rows_)
-        texts.push_back(row.knownDate ? std::string_view() : row.date);
-    const DateChoice choice = ChooseDatePatterns(texts, candidates);
-    if (!choice.ambiguous.empty()) {
-        file_.ambiguousDates = choice.ambiguous;
-        Error("the dates can be read as " + choice.ambiguous[0] + " or as " + choice.ambiguous[1] +
-              ": give --date-format");
+    file_.datePatterns = candidates;
+    struct Texts : DateTexts {
+        const FileBuilder& builder;
+        std::size_t count;
+        Texts(const FileBuilder& b) : builder(b), count(b.KeptCount()) {}
+        std::size_t size() const override { return count; }
+        std::string_view at(std::size_t i) const override {
+            const Kept& k = builder.KeptAt(i);
+            if (k.flags & kKeptKnownDate) return {};
+            return {k.date, k.dateLength};
+        }
+    } texts(*this);
+    const DatePatternChoice choice(texts, candidates);
+    if (!choice.ambiguous().empty()) {
+        Error(ImportFault::AmbiguousDates, {choice.ambiguous()[0], choice.ambiguous()[1]});
+        blocks_.clear();
         return;
     }
-    std::string expected;
-    for (const auto& c : candidates) expected += (expected.empty() ? "" : " or ") + c;
+    std::string_view firstDate;  // the first date text, for a pattern that would read it
+    for (std::size_t i = 0; i < texts.size() && firstDate.empty(); ++i)
+        firstDate = TrimSpaces(texts.at(i));
 
-    const bool comma = options_.decimalComma;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const PendingRow& row = rows_[i];
-        std::optional<CalendarDate> date = row.knownDate;
-        if (!date && !choice.patterns[i].empty())
-            date = ParseDateWithPattern(row.date, choice.patterns[i]);
-        if (!date) {
-            if (row.knownDate || TrimSpaces(row.date).empty())
-                Problem(row.line, "no date");
+    for (std::size_t v = 0; v < perVehicle_.size(); ++v)
+        file_.vehicles[v].fillUps.reserve(file_.vehicles[v].fillUps.size() + perVehicle_[v]);
+    std::size_t index = 0, nextNumberProblem = 0, datesRead = 0;
+    for (auto& block : blocks_) {
+        for (const Kept& k : block) {
+            const std::size_t i = index++;
+            std::optional<CalendarDate> date;
+            const std::string_view text(k.date, k.dateLength);
+            if (k.flags & kKeptKnownDate)
+                date = CalendarDate{k.year, k.month, k.day};
             else
-                Problem(row.line, "cannot read the date '" + std::string(TrimSpaces(row.date)) +
-                                      "' (expected " + expected + ")");
-            continue;
+                date = choice.Read(text);
+            const bool numberFault = (k.flags & kKeptNumberProblem) != 0;
+            RowProblem* numberProblem = nullptr;
+            if (numberFault) {
+                while (numberProblems_[nextNumberProblem].first < i) ++nextNumberProblem;
+                numberProblem = &numberProblems_[nextNumberProblem].second;
+            }
+            if (!date) {
+                if ((k.flags & kKeptKnownDate) || TrimSpaces(text).empty())
+                    Problem(k.line, RowFault::NoValue, ImportField::Date);
+                else
+                    Problem(k.line, RowFault::Unreadable, ImportField::Date, {text});
+                continue;
+            }
+            ++datesRead;
+            if (date->year < kFirstYear || date->year > kLastYear) {
+                Problem(k.line, RowFault::YearOutOfRange, ImportField::Date,
+                        {std::to_string(date->year)});
+                continue;
+            }
+            if (numberProblem) {
+                file_.problems.push_back(std::move(*numberProblem));
+                continue;
+            }
+            ImportedFillUp fillUp;
+            fillUp.line = k.line;
+            FillUpRecord& r = fillUp.record;
+            r.year = static_cast<std::uint16_t>(date->year);
+            r.month = static_cast<std::uint8_t>(date->month);
+            r.day = static_cast<std::uint8_t>(date->day);
+            r.odometer = k.odometer;
+            r.fuelAmount = k.fuel;
+            r.fullTank = k.fullTank;
+            SetMissedFillUp(r, (k.flags & kKeptMissed) != 0);
+            fillUp.distanceKnown = (k.flags & kKeptDistance) != 0;
+            r.distanceUnit = k.distanceUnit;
+            fillUp.volumeKnown = (k.flags & kKeptVolume) != 0;
+            r.volumeUnit = k.volumeUnit;
+            fillUp.gallonsUnsaid = (k.flags & kKeptGallonsUnsaid) != 0;
+            fillUp.tank = k.tank;
+            file_.vehicles[k.vehicle].fillUps.push_back(fillUp);
         }
-        if (date->year < kFirstYear || date->year > kLastYear) {
-            Problem(row.line, "the year " + std::to_string(date->year) + " is outside " +
-                                  std::to_string(kFirstYear) + "-" + std::to_string(kLastYear));
-            continue;
-        }
-        const auto odometer = ParseExportNumber(row.odometer, comma);
-        if (!odometer) {
-            Problem(row.line, NumberProblem("odometer", TrimSpaces(row.odometer), comma));
-            continue;
-        }
-        const auto fuel = ParseExportNumber(row.fuel, comma);
-        if (!fuel) {
-            Problem(row.line, NumberProblem("fuel amount", TrimSpaces(row.fuel), comma));
-            continue;
-        }
-        if (*odometer < 0 || *fuel < 0) {
-            Problem(row.line, std::string("a negative ") +
-                                  (*odometer < 0 ? "odometer" : "fuel amount") + " '" +
-                                  std::string(TrimSpaces(*odometer < 0 ? row.odometer : row.fuel)) +
-                                  "'");
-            continue;
-        }
-        ImportedFillUp fillUp;
-        fillUp.line = row.line;
-        FillUpRecord& r = fillUp.record;
-        r.year = static_cast<std::uint16_t>(date->year);
-        r.month = static_cast<std::uint8_t>(date->month);
-        r.day = static_cast<std::uint8_t>(date->day);
-        r.odometer = *odometer;
-        r.fuelAmount = *fuel;
-        r.fullTank = row.fullTank;
-        SetMissedFillUp(r, row.missed);
-        fillUp.distanceKnown = row.distanceUnit.has_value();
-        r.distanceUnit = row.distanceUnit.value_or(0);
-        fillUp.volumeKnown = row.volumeUnit.has_value();
-        r.volumeUnit = row.volumeUnit.value_or(0);
-        fillUp.gallonsUnsaid = !fillUp.volumeKnown && row.gallonsUnsaid;
-        fillUp.tank = row.tank;
-        file_.vehicles[row.vehicle].fillUps.push_back(fillUp);
+        block = std::vector<Kept>();
     }
-    rows_.clear();
+    // Not one date reads: the way they are written is the one problem.
+    if (datesRead == 0 && !firstDate.empty())
+        Error(ImportFault::DatesUnreadable, {GuessDatePattern(firstDate)});
+    blocks_.clear();
+    numberProblems_.clear();
+    std::fill(perVehicle_.begin(), perVehicle_.end(), 0);
 }
 
 HeaderColumns::HeaderColumns(const CsvTable& table, std::size_t row) {
     if (row >= table.size()) return;
-    for (std::size_t c = 0; c < table.FieldCount(row); ++c)
+    for (std::size_t c = 0; c < table.FieldCount(row); ++c) {
         names_.push_back(Lowercase(table.Trimmed(row, c)));
+        kinds_.push_back(LeftOutKind(names_.back()));
+    }
 }
 
 std::optional<std::size_t> HeaderColumns::Find(std::string_view name) const {
@@ -351,10 +459,10 @@ std::string_view LeftOutKind(std::string_view headerName) {
 void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& table, std::size_t row,
                  const HeaderColumns& header, const std::vector<std::optional<std::size_t>>& used) {
     for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string_view kind = header.Kind(c);
+        if (kind.empty()) continue;
         if (std::find(used.begin(), used.end(), std::optional<std::size_t>(c)) != used.end())
             continue;
-        const std::string_view kind = LeftOutKind(header.Name(c));
-        if (kind.empty()) continue;
         // A price or a station number of 0 is how apps write "none".
         const std::string_view value = table.Trimmed(row, c);
         if (!value.empty() && value.find_first_not_of("0.,") != std::string_view::npos)
@@ -362,14 +470,37 @@ void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& tabl
     }
 }
 
-std::optional<bool> ReadFlag(FileBuilder& builder, std::size_t line, std::string_view what,
-                             std::string_view text) {
-    if (TrimSpaces(text).empty()) return false;
+FlagRead ReadFlag(FileBuilder& builder, std::size_t line, ImportField field,
+                  std::string_view text) {
+    if (TrimSpaces(text).empty()) return FlagRead::No;
     const auto flag = ParseYesNo(text);
-    if (!flag)
-        builder.Problem(line, "cannot read the " + std::string(what) + " flag '" +
-                                  std::string(TrimSpaces(text)) + "'");
-    return flag;
+    if (!flag) {
+        builder.Problem(line, RowFault::Unreadable, field, {text});
+        return FlagRead::Unreadable;
+    }
+    return *flag ? FlagRead::Yes : FlagRead::No;
+}
+
+void AddWithFlags(FileBuilder& builder, PendingRow r, const CsvTable& table, std::size_t row,
+                  const FlagColumns& columns) {
+    const std::size_t line = r.line;
+    FlagRead filled = FlagRead::Yes;
+    if (columns.partial) {
+        const FlagRead partial =
+            ReadFlag(builder, line, columns.partialField, table.Field(row, *columns.partial));
+        filled = partial == FlagRead::Unreadable ? partial
+                 : partial == FlagRead::Yes      ? FlagRead::No
+                                                 : FlagRead::Yes;
+    } else if (columns.full) {
+        filled = ReadFlag(builder, line, columns.fullField, table.Field(row, *columns.full));
+    }
+    const FlagRead missed = columns.missed ? ReadFlag(builder, line, ImportField::Missed,
+                                                      table.Field(row, *columns.missed))
+                                           : FlagRead::No;
+    if (filled == FlagRead::Unreadable || missed == FlagRead::Unreadable) return;
+    r.fullTank = filled == FlagRead::Yes ? 1 : 0;
+    r.missed = missed == FlagRead::Yes;
+    builder.Add(r);
 }
 
 }  // namespace import_detail

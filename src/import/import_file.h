@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
 
 namespace fillora {
 
@@ -40,14 +41,14 @@ std::optional<ImportFormat> ParseImportFormatName(std::string_view name);
 const std::vector<ImportFormat>& ImportFormats();
 
 struct ImportedFillUp {
-    std::size_t line = 0;  // where the row starts in the file
-    // Date, odometer, fuel, full byte and the missed flag; the unit bytes only
-    // where the flags below say the file gave them.
-    FillUpRecord record;
+    std::uint32_t line = 0;  // where the row starts in the file
     bool distanceKnown = false;
     bool volumeKnown = false;
     bool gallonsUnsaid = false;  // gallons, but the file does not say US or UK
-    int tank = 0;                // 1 or 2 on a two-tank vehicle, 0 where the file has none
+    std::uint8_t tank = 0;       // 1 or 2 on a two-tank vehicle, 0 where the file has none
+    // Date, odometer, fuel, full byte and the missed flag; the unit bytes only
+    // where the flags above say the file gave them.
+    FillUpRecord record;
 };
 
 struct ImportedVehicle {
@@ -57,18 +58,105 @@ struct ImportedVehicle {
     bool tanksDiffer = false;             // two tanks of different fuel or unit
 };
 
+// The field of a row a problem is about.
+enum class ImportField : std::uint8_t {
+    Date,
+    Odometer,
+    Fuel,
+    Full,              // a full-tank flag
+    Partial,           // a partial-fill flag
+    Missed,            // a missed-fill-up flag
+    FillToFull,        // LubeLogger's IsFillToFull
+    FilledCompletely,  // Drivvo's "filled tank completely"
+    FilledUp,          // the Fuelly app's "Filled Up": Full or Partial
+    FullTank,          // FillUp's full-tank column
+    Unit,
+    FullAndMissed,  // the lossless table's two flag columns
+};
+
+// Why a row cannot be read. The words are made by whoever shows them; the
+// values are the file's texts, each cut to 80 characters (ShortValue).
+enum class RowFault : std::uint8_t {
+    NoValue,          // the field is empty
+    Unreadable,       // values: the text
+    DecimalComma,     // a number that reads with a decimal comma; values: the text
+    NotFinite,        // a number too large for a double; values: the text
+    Negative,         // values: the text
+    YearOutOfRange,   // values: the year
+    NoSuchDate,       // a date in three columns; values: day, month, year
+    UnstorableUnit,   // the fuel is in a unit a log has not; values: its symbol or name
+    UnknownFuelCode,  // a unit number the app's documentation does not list; values: it
+};
+
 struct RowProblem {
     std::size_t line = 0;
-    std::string reason;
+    RowFault fault = RowFault::Unreadable;
+    ImportField field = ImportField::Date;
+    std::vector<std::string> values;
 };
+
+// What stops a whole import. Made by the readers (the file) and by the plan.
+enum class ImportFault : std::uint8_t {
+    UnknownFormat,      // the app that wrote the file cannot be told
+    MissingColumn,      // values: the column names, any of which would do
+    MissingSection,     // values: the section's title as the app writes it
+    NotFilloraTable,    // the lossless table's header is not there; values: that header
+    MappingNotKeyName,  // values: the item of the column mapping
+    MappingUnknownKey,  // values: the key
+    MappingNoColumn,    // values: the column's name
+    MappingIncomplete,  // date, odometer and fuel are not all named
+    MappingPartialAndFull,
+    UnusableDateFormat,  // values: the pattern given
+    AmbiguousDates,      // values: the two patterns the dates read in
+    DatesUnreadable,     // every date fails; values: a pattern that reads the first, or none
+    // The plan's.
+    NoSuchVehicle,         // values: the name asked for, then the file's vehicles
+    IntoNeedsVehicle,      // values: the file's vehicles
+    TanksDiffer,           // values: the vehicle; tanks: what each tank holds
+    TankInUnstorableUnit,  // values: the vehicle, the tank, the unit
+    NoFillUpsOfTank,       // values: the vehicle, the tank
+    DistanceUnitOpen,
+    VolumeUnitOpen,
+    GallonsOpen,
+    TargetMissing,     // values: the log's path
+    TargetUnreadable,  // values: the path; status: why
+    TargetNotRegular,  // values: the path
+    TargetNotLog,      // values: the path
+    NameUnusable,      // values: the vehicle's name
+    PathTooLong,       // values: the vehicle's name
+    LogExists,         // values: the path (only when merging is not wanted)
+    RowsUnreadable,    // values: the count
+    NoFillUps,
+};
+
+// One tank of a two-tank vehicle, for the message that asks which to import.
+struct TankSummary {
+    int tank = 0;
+    std::size_t fillUps = 0;
+    std::string unit;  // its unit's symbol ("L", "kg")
+    bool storable = true;
+};
+
+struct ImportError {
+    ImportFault fault = ImportFault::UnknownFormat;
+    std::vector<std::string> values;
+    std::vector<TankSummary> tanks;  // TanksDiffer
+    LogStatus status;                // TargetUnreadable: why
+    bool operator==(const ImportError& other) const {
+        return fault == other.fault && values == other.values;
+    }
+};
+
+// `text` as a problem keeps it: at most 80 characters, cut on a character with "…".
+std::string ShortValue(std::string_view text);
 
 struct ImportedFile {
     ImportFormat format = ImportFormat::Auto;
     std::vector<ImportedVehicle> vehicles;
-    std::vector<RowProblem> problems;         // rows that cannot be understood
-    std::vector<std::string> errors;          // what stops the whole file
-    bool inLogOrder = false;                  // the rows are a log's own order (the lossless CSV)
-    std::vector<std::string> ambiguousDates;  // two date patterns the file could be read in
+    std::vector<RowProblem> problems;       // rows that cannot be understood
+    std::vector<ImportError> errors;        // what stops the whole file
+    bool inLogOrder = false;                // the rows are a log's own order (the lossless CSV)
+    std::vector<std::string> datePatterns;  // the patterns the dates were read with, or tried
 };
 
 struct ImportReadOptions {

@@ -14,70 +14,64 @@
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
-#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
 
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-    return out;
+ImportError Fault(ImportFault fault, std::vector<std::string> values = {}) {
+    ImportError error;
+    error.fault = fault;
+    error.values = std::move(values);
+    return error;
 }
 
-// The number with a point whatever the C library's numeric locale.
-std::string NumberText(double value) {
-    std::string text = FormatFixed(value, 6);
-    // "45210.000000" reads better as "45210".
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
+std::vector<std::string> VehicleNames(const ImportedFile& file) {
+    std::vector<std::string> names;
+    names.reserve(file.vehicles.size());
+    for (const auto& v : file.vehicles) names.push_back(ShortValue(v.name));
+    return names;
 }
 
 // The vehicles chosen by --vehicle, or all; an error when the name is unknown.
-std::vector<const ImportedVehicle*> ChooseVehicles(const ImportedFile& file,
-                                                   const ImportRequest& request,
-                                                   std::vector<std::string>& errors) {
-    std::vector<const ImportedVehicle*> chosen;
+std::vector<ImportedVehicle*> ChooseVehicles(ImportedFile& file, const ImportRequest& request,
+                                             std::vector<ImportError>& errors) {
+    std::vector<ImportedVehicle*> chosen;
     if (request.vehicle.empty()) {
-        for (const auto& v : file.vehicles) chosen.push_back(&v);
+        for (auto& v : file.vehicles) chosen.push_back(&v);
         return chosen;
     }
     const std::string_view wanted = TrimSpaces(request.vehicle);
-    for (const auto& v : file.vehicles)
+    for (auto& v : file.vehicles)
         if (v.name == wanted) chosen.push_back(&v);
     if (chosen.empty()) {
-        std::vector<std::string> names;
-        for (const auto& v : file.vehicles) names.push_back("'" + v.name + "'");
-        errors.push_back("the file holds no vehicle named '" + request.vehicle + "'" +
-                         (names.empty() ? std::string() : " (it holds " + Join(names) + ")"));
+        std::vector<std::string> values = VehicleNames(file);
+        values.insert(values.begin(), ShortValue(request.vehicle));
+        errors.push_back(Fault(ImportFault::NoSuchVehicle, std::move(values)));
     }
     return chosen;
 }
 
 // The fill-ups of the chosen tank, and the units settled: the options over the
-// file, the file over nothing. Reports what stays open.
-std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
-                                          const ImportRequest& request, ImportPlan& plan) {
-    std::vector<std::string>& errors = plan.errors;
+// file, the file over nothing. Reports what stays open. Takes the vehicle's
+// fill-ups.
+std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const ImportRequest& request,
+                                          ImportPlan& plan) {
+    std::vector<ImportError>& errors = plan.errors;
     bool tank1 = false, tank2 = false;
     for (const auto& f : vehicle.fillUps) {
         tank1 = tank1 || f.tank != 2;
         tank2 = tank2 || f.tank == 2;
     }
     if (request.tank == 0 && vehicle.tanksDiffer && tank1 && tank2) {
-        errors.push_back("'" + vehicle.name +
-                         "' has two tanks with their own fuel and economy: give --tank 1 or "
-                         "--tank 2 to import one of them");
+        errors.push_back(Fault(ImportFault::TanksDiffer, {ShortValue(vehicle.name)}));
         plan.tankOpen = true;
         return {};
     }
-    std::vector<ImportedFillUp> out;
-    out.reserve(vehicle.fillUps.size());
+    std::vector<ImportedFillUp> out = std::move(vehicle.fillUps);
+    vehicle.fillUps.clear();
     bool distanceUnknown = false, volumeUnknown = false, gallonsUnsaid = false;
-    for (ImportedFillUp f : vehicle.fillUps) {
+    std::size_t kept = 0;
+    for (ImportedFillUp f : out) {
         if (request.tank != 0 && (f.tank == 2 ? 2 : 1) != request.tank) continue;
         if (request.distanceUnit) {
             f.record.distanceUnit = *request.distanceUnit;
@@ -89,26 +83,19 @@ std::vector<ImportedFillUp> SettleFillUps(const ImportedVehicle& vehicle,
         }
         if (!f.distanceKnown) distanceUnknown = true;
         if (!f.volumeKnown) (f.gallonsUnsaid ? gallonsUnsaid : volumeUnknown) = true;
-        out.push_back(f);
+        out[kept++] = f;
     }
-    if (request.tank != 0 && out.empty() && !vehicle.fillUps.empty())
-        errors.push_back("'" + vehicle.name + "' has no fill-ups of tank " +
-                         std::to_string(request.tank));
+    const bool hadFillUps = !out.empty();
+    out.resize(kept);
+    if (request.tank != 0 && out.empty() && hadFillUps)
+        errors.push_back(Fault(ImportFault::NoFillUpsOfTank,
+                               {ShortValue(vehicle.name), std::to_string(request.tank)}));
     plan.distanceUnitOpen = plan.distanceUnitOpen || distanceUnknown;
     plan.volumeUnitOpen = plan.volumeUnitOpen || volumeUnknown;
     plan.gallonsOpen = plan.gallonsOpen || gallonsUnsaid;
-    if (distanceUnknown)
-        errors.push_back(
-            "the file does not say whether its distances are kilometres or miles: "
-            "give --km or --miles");
-    if (volumeUnknown)
-        errors.push_back(
-            "the file does not say in which unit its fuel is: give --litres, "
-            "--us-gallons or --uk-gallons");
-    if (gallonsUnsaid)
-        errors.push_back(
-            "the file gives gallons without saying US or UK gallons: give "
-            "--us-gallons or --uk-gallons");
+    if (distanceUnknown) errors.push_back(Fault(ImportFault::DistanceUnitOpen));
+    if (volumeUnknown) errors.push_back(Fault(ImportFault::VolumeUnitOpen));
+    if (gallonsUnsaid) errors.push_back(Fault(ImportFault::GallonsOpen));
     return out;
 }
 
@@ -118,13 +105,18 @@ bool DateBefore(const FillUpRecord& a, const FillUpRecord& b) {
 
 // Date order, file order within a day. A file written newest first is turned
 // round first, so the fill-ups of one day keep the order they were made in.
+// Sorted in place: the rows' lines tell their file order.
 void PutInDateOrder(std::vector<ImportedFillUp>& fillUps) {
-    if (fillUps.size() > 1 && DateBefore(fillUps.back().record, fillUps.front().record))
-        std::reverse(fillUps.begin(), fillUps.end());
-    std::stable_sort(fillUps.begin(), fillUps.end(),
-                     [](const ImportedFillUp& a, const ImportedFillUp& b) {
-                         return DateBefore(a.record, b.record);
-                     });
+    if (fillUps.size() < 2) return;
+    const bool newestFirst = DateBefore(fillUps.back().record, fillUps.front().record);
+    const auto before = [newestFirst](const ImportedFillUp& a, const ImportedFillUp& b) {
+        if (DateBefore(a.record, b.record)) return true;
+        if (DateBefore(b.record, a.record)) return false;
+        return newestFirst ? a.line > b.line : a.line < b.line;
+    };
+    if (newestFirst) std::reverse(fillUps.begin(), fillUps.end());
+    if (!std::is_sorted(fillUps.begin(), fillUps.end(), before))
+        std::sort(fillUps.begin(), fillUps.end(), before);
 }
 
 bool Exists(const std::string& path) {
@@ -134,47 +126,60 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why) {
+SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
     constexpr std::size_t kLargest = std::size_t{1} << 30;
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = errno == ENOENT ? "no such file" : std::strerror(errno);
-        return false;
-    }
+    // Not blocking: a FIFO with no writer would hold the open for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {errno == ENOENT ? SourceFault::NotFound : SourceFault::System, errno};
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        why = "a folder, not a file";
-        return false;
-    }
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kLargest) {
-        why = "too large for an export of fill-ups";
-        return false;
-    }
-    // A pipe (process substitution) is read as it comes.
-    char buffer[1 << 16];
+    if (::fstat(fd, &st) != 0) return {SourceFault::System, errno};
+    if (S_ISDIR(st.st_mode)) return {SourceFault::Folder, 0};
+    if (!S_ISREG(st.st_mode)) return {SourceFault::NotRegular, 0};
+    if (static_cast<std::uint64_t>(st.st_size) > kLargest) return {SourceFault::TooLarge, 0};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {SourceFault::System, errno};
+    // Read straight into the string: the size is known, and a file that grows
+    // meanwhile is read on up to the cap.
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (have == bytes.size()) {
+            // The size fstat gave is read: a small read says whether more came meanwhile.
+            char more[1 << 12];
+            const ssize_t got = ::read(fd, more, sizeof more);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                const int error = errno;
+                bytes.clear();
+                return {SourceFault::System, error};
+            }
+            if (got == 0) break;
+            if (have + static_cast<std::size_t>(got) > kLargest) {
+                bytes.clear();
+                return {SourceFault::TooLarge, 0};
+            }
+            bytes.append(more, static_cast<std::size_t>(got));
+            have = bytes.size();
+            continue;
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            why = std::strerror(errno);
-            return false;
+            const int error = errno;
+            bytes.clear();
+            return {SourceFault::System, error};
         }
-        if (got == 0) return true;
-        if (bytes.size() + static_cast<std::size_t>(got) > kLargest) {
-            why = "too large for an export of fill-ups";
-            return false;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
     }
+    bytes.resize(have);
+    return {};
 }
 
 std::string ImportBaseName(std::string_view path) {
@@ -189,27 +194,26 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
-    const ImportedFile file = ReadImportFile(bytes, request.format, read);
+    ImportedFile file = ReadImportFile(bytes, request.format, read);
     plan.format = file.format;
-    plan.problems = file.problems;
-    plan.errors = file.errors;
-    plan.dateFormatChoices = file.ambiguousDates;
+    plan.problems = std::move(file.problems);
+    plan.errors = std::move(file.errors);
+    plan.datePatterns = std::move(file.datePatterns);
+    for (const auto& error : plan.errors)
+        if (error.fault == ImportFault::AmbiguousDates) plan.dateFormatChoices = error.values;
     for (const auto& v : file.vehicles) plan.vehicles.push_back(v.name);
     if (!plan.errors.empty()) return plan;
 
     if (!request.into.empty() && request.vehicle.empty() && file.vehicles.size() > 1) {
-        std::vector<std::string> names;
-        for (const auto& v : file.vehicles) names.push_back("'" + v.name + "'");
-        plan.errors.push_back("the file holds several vehicles (" + Join(names) +
-                              "): --into needs --vehicle to say which one");
+        plan.errors.push_back(Fault(ImportFault::IntoNeedsVehicle, VehicleNames(file)));
         return plan;
     }
-    const std::vector<const ImportedVehicle*> vehicles = ChooseVehicles(file, request, plan.errors);
+    const std::vector<ImportedVehicle*> vehicles = ChooseVehicles(file, request, plan.errors);
     std::string folder = request.folder.empty() ? "." : request.folder;
     if (folder.back() != kPathSeparator) folder += kPathSeparator;
 
     std::size_t total = 0;
-    for (const ImportedVehicle* vehicle : vehicles) {
+    for (ImportedVehicle* vehicle : vehicles) {
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
         if (!file.inLogOrder) PutInDateOrder(fillUps);
         PlannedLog log;
@@ -220,12 +224,11 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
-                log.warnings.push_back(
-                    "line " + std::to_string(fillUps[i].line) + ": the odometer goes down from " +
-                    NumberText(fillUps[i - 1].record.odometer) + " to " + NumberText(r.odometer));
+                log.drops.push_back({fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
         }
+        fillUps = std::vector<ImportedFillUp>();
         total += log.records.size();
 
         if (!request.into.empty()) {
@@ -233,47 +236,47 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
             log.isNew = false;
             struct stat st {};
             if (::stat(log.path.c_str(), &st) != 0) {
-                plan.errors.push_back(log.path + ": " +
-                                      (errno == ENOENT
-                                           ? std::string("no such file")
-                                           : DescribeLogStatus({LogError::ReadFailed, errno})));
+                if (errno == ENOENT) {
+                    plan.errors.push_back(Fault(ImportFault::TargetMissing, {log.path}));
+                } else {
+                    ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
+                    error.status = {LogError::ReadFailed, errno};
+                    plan.errors.push_back(std::move(error));
+                }
             } else if (!S_ISREG(st.st_mode)) {
-                plan.errors.push_back(log.path + ": not a regular file");
+                plan.errors.push_back(Fault(ImportFault::TargetNotRegular, {log.path}));
             } else if (!HasLogExtension(log.path)) {
-                plan.errors.push_back(log.path + ": not a .flra log");
+                plan.errors.push_back(Fault(ImportFault::TargetNotLog, {log.path}));
             } else {
                 std::vector<bool> present;
                 LogStatus status;
-                if (!FindPresentRecords(log.path, log.records, present, &status))
-                    plan.errors.push_back(log.path + ": " + DescribeLogStatus(status));
+                if (!FindPresentRecords(log.path, log.records, present, &status)) {
+                    ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
+                    error.status = status;
+                    plan.errors.push_back(std::move(error));
+                }
                 log.alreadyPresent =
                     static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
             }
         } else {
             const NewLogPath made = MakeNewLogPath(folder, vehicle->name);
-            if (made.error == EINVAL) {
-                plan.errors.push_back("the vehicle name '" + vehicle->name +
-                                      "' cannot name a log (it holds a '/' or a NUL): import it "
-                                      "with --vehicle and --into LOG");
-            } else if (made.error != 0) {
-                plan.errors.push_back("the log for '" + vehicle->name + "' would have a path " +
-                                      "longer than 259 characters: give a shorter --folder");
-            } else if (Exists(made.path)) {
-                plan.errors.push_back(made.path + " already exists: give --into " + made.path +
-                                      " to add the fill-ups to it");
-            }
+            if (made.error == EINVAL)
+                plan.errors.push_back(
+                    Fault(ImportFault::NameUnusable, {ShortValue(vehicle->name)}));
+            else if (made.error != 0)
+                plan.errors.push_back(Fault(ImportFault::PathTooLong, {ShortValue(vehicle->name)}));
+            else if (Exists(made.path))
+                plan.errors.push_back(Fault(ImportFault::LogExists, {made.path}));
             log.path = made.path;
         }
         plan.logs.push_back(std::move(log));
     }
     if (!plan.problems.empty() && !request.skipBad)
-        plan.errors.push_back(std::to_string(plan.problems.size()) +
-                              (plan.problems.size() == 1 ? " row" : " rows") +
-                              " cannot be read: nothing is imported (give --skip-bad to import "
-                              "the rest)");
-    if (plan.errors.empty() && total == 0) plan.errors.push_back("the file holds no fill-ups");
+        plan.errors.push_back(
+            Fault(ImportFault::RowsUnreadable, {std::to_string(plan.problems.size())}));
+    if (plan.errors.empty() && total == 0) plan.errors.push_back(Fault(ImportFault::NoFillUps));
     // Several vehicles may share a reason (units the file does not say): once is enough.
-    std::vector<std::string> unique;
+    std::vector<ImportError> unique;
     for (auto& e : plan.errors)
         if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(e);
     plan.errors = std::move(unique);

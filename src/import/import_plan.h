@@ -30,6 +30,12 @@ struct ImportRequest {
     bool skipBad = false;                      // --skip-bad
 };
 
+// A fill-up whose odometer is below the one before it in date order.
+struct OdometerDrop {
+    std::size_t line = 0;
+    double from = 0, to = 0;
+};
+
 struct PlannedLog {
     std::string vehicle;
     std::string path;
@@ -40,15 +46,16 @@ struct PlannedLog {
     std::vector<std::size_t> lines;  // the file line of each record
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
     std::vector<std::string> leftOut;
-    std::vector<std::string> warnings;  // "line N: ..." for odometers that go down
+    std::vector<OdometerDrop> drops;  // where the odometer goes down in date order
 };
 
 struct ImportPlan {
     ImportFormat format = ImportFormat::Auto;
     std::vector<std::string> vehicles;  // every vehicle the file holds
     std::vector<PlannedLog> logs;
-    std::vector<RowProblem> problems;  // rows that cannot be read (skipped with skipBad)
-    std::vector<std::string> errors;   // what stops the import; nothing is written then
+    std::vector<RowProblem> problems;       // rows that cannot be read (skipped with skipBad)
+    std::vector<ImportError> errors;        // what stops the import; nothing is written then
+    std::vector<std::string> datePatterns;  // how the file's dates were read, or tried
     // What the user must choose before the import can go on (also in `errors`).
     bool distanceUnitOpen = false;  // --km or --miles
     bool volumeUnitOpen = false;    // --litres, --us-gallons or --uk-gallons
@@ -60,13 +67,27 @@ struct ImportPlan {
 };
 
 // Reads the file's bytes and plans where they go; reads the target logs but
-// writes nothing.
+// writes nothing. The plan keeps nothing of the bytes.
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
 
-// Reads the export at `path` whole into `bytes`. False with the reason in
-// `why` ("no such file", "a folder, not a file", ...); a file larger than any
-// export (1 GiB) is refused rather than read.
-bool ReadImportSource(const std::string& path, std::string& bytes, std::string& why);
+// Why an export cannot be read.
+enum class SourceFault : std::uint8_t {
+    None,
+    NotFound,
+    Folder,      // a folder, not a file
+    NotRegular,  // a pipe, a device or a socket: nothing an app exports
+    TooLarge,    // larger than any export (1 GiB)
+    System,      // errno says
+};
+struct SourceStatus {
+    SourceFault fault = SourceFault::None;
+    int sysError = 0;
+    bool ok() const { return fault == SourceFault::None; }
+};
+
+// Reads the export at `path` whole into `bytes`. A file larger than any
+// export is refused rather than read.
+SourceStatus ReadImportSource(const std::string& path, std::string& bytes);
 
 // The file's base name: "exports/Fuel_Log.csv" gives "Fuel_Log".
 std::string ImportBaseName(std::string_view path);

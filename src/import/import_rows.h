@@ -48,21 +48,45 @@ public:
     // The index of the vehicle of that name, made on first use.
     std::size_t Vehicle(std::string_view name);
     void LeftOut(std::size_t vehicle, std::string_view what);
-    void Problem(std::size_t line, std::string reason);
-    void Error(std::string message);
-    void Add(const PendingRow& row) { rows_.push_back(row); }
-    // Reads every row's date (with the user's --date-format, else the first of
-    // `dateCandidates` that reads them all) and numbers into the vehicles.
+    // A row that cannot be read, with the file's texts it is about.
+    void Problem(std::size_t line, RowFault fault, ImportField field,
+                 std::initializer_list<std::string_view> values = {});
+    // What stops the whole file.
+    void Error(ImportFault fault, std::initializer_list<std::string_view> values = {});
+    // Keeps the row: its numbers are read now, its date when the file is known.
+    // The texts must stay valid until Finish.
+    void Add(const PendingRow& row);
+    // Reads every row's date (with the user's --date-format, else the one of
+    // `dateCandidates` that reads them best: DatePatternChoice) into the vehicles.
     void Finish(const std::vector<std::string>& dateCandidates);
 
     const ImportReadOptions& options() const { return options_; }
     ImportedFile& file() { return file_; }
 
 private:
+    // A row as it waits for its date: 48 bytes, in blocks freed as they are read.
+    struct Kept {
+        const char* date = nullptr;  // the date's text, unless knownDate
+        double odometer = 0, fuel = 0;
+        std::uint32_t line = 0, vehicle = 0;
+        std::uint32_t dateLength = 0;
+        std::uint16_t year = 0;  // a date the file gave as numbers
+        std::uint8_t month = 0, day = 0;
+        std::uint8_t fullTank = 1, distanceUnit = 0, volumeUnit = 0, tank = 0;
+        std::uint8_t flags = 0;
+    };
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::size_t KeptCount() const;
+    const Kept& KeptAt(std::size_t index) const { return blocks_[index / kBlock][index % kBlock]; }
+
     ImportedFile& file_;
     const ImportReadOptions& options_;
     std::unordered_map<std::string, std::size_t> vehicles_;
-    std::vector<PendingRow> rows_;
+    std::vector<std::vector<Kept>> blocks_;
+    std::vector<std::size_t> perVehicle_;  // kept rows of each vehicle
+    // A number's problem, said only when the row's date reads (a row has one
+    // problem, its first): the index of the row and the problem.
+    std::vector<std::pair<std::size_t, RowProblem>> numberProblems_;
 };
 
 // A header row's columns by name, matched trimmed and without regard to case.
@@ -72,9 +96,12 @@ public:
     std::optional<std::size_t> Find(std::string_view name) const;
     std::size_t size() const { return names_.size(); }
     const std::string& Name(std::size_t column) const { return names_[column]; }
+    // LeftOutKind of the column's name.
+    std::string_view Kind(std::size_t column) const { return kinds_[column]; }
 
 private:
     std::vector<std::string> names_;  // lower case
+    std::vector<std::string_view> kinds_;
 };
 
 // What a column of that header name holds that a log cannot keep ("prices",
@@ -85,9 +112,40 @@ void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& tabl
                  const HeaderColumns& header, const std::vector<std::optional<std::size_t>>& used);
 
 std::string Lowercase(std::string_view text);
-// A full-tank flag in `text` (ParseYesNo), or a problem for the row.
-std::optional<bool> ReadFlag(FileBuilder& builder, std::size_t line, std::string_view what,
-                             std::string_view text);
+
+// A yes/no flag as a file writes it: empty is no.
+enum class FlagRead : std::uint8_t { No, Yes, Unreadable };
+// The flag in `text` (ParseYesNo); a problem of the row where it cannot be read.
+FlagRead ReadFlag(FileBuilder& builder, std::size_t line, ImportField field, std::string_view text);
+
+// The flag columns of a table: whether the tank was filled, said by a column
+// of full tanks or one of partial fills (neither: every row is full), and
+// whether fill-ups were missed before the row.
+struct FlagColumns {
+    std::optional<std::size_t> full, partial, missed;
+    ImportField fullField = ImportField::Full;
+    ImportField partialField = ImportField::Partial;
+
+    static FlagColumns Partial(std::optional<std::size_t> partial,
+                               std::optional<std::size_t> missed = std::nullopt) {
+        FlagColumns c;
+        c.partial = partial;
+        c.missed = missed;
+        return c;
+    }
+    static FlagColumns Full(std::optional<std::size_t> full, ImportField field,
+                            std::optional<std::size_t> missed = std::nullopt) {
+        FlagColumns c;
+        c.full = full;
+        c.fullField = field;
+        c.missed = missed;
+        return c;
+    }
+};
+// Reads the row's flags into `r` and keeps it; a row whose flag cannot be read
+// is a problem and is not kept.
+void AddWithFlags(FileBuilder& builder, PendingRow r, const CsvTable& table, std::size_t row,
+                  const FlagColumns& columns);
 
 // The readers, one per format.
 void ReadFuelio(FileBuilder& builder, const CsvTable& table);

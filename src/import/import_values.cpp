@@ -48,18 +48,23 @@ std::string_view Bare(std::string_view text) {
     return text;
 }
 
-enum class NumberFault { None, Unreadable, Comma };
+// A byte that may begin or end a currency sign or a wide space.
+bool MayBeSign(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '$' || c == ' ' || c == '\t' || u >= 0x80;
+}
 
-// The number in plain "-123.45e6" form, or why not.
-NumberFault Normalise(std::string_view text, bool decimalComma, std::string& out) {
+// The number in plain "-123.45e6" form, written to `out` (as long as the text
+// at most), or why not.
+NumberFault Normalise(std::string_view text, bool decimalComma, char* out, std::size_t& length) {
     text = Bare(text);
-    out.clear();
-    std::string_view sign;
+    length = 0;
+    bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        sign = text.substr(0, 1);
+        negative = text.front() == '-';
         text = Bare(text.substr(1));
     }
-    if (sign == "-") out += '-';
+    if (negative) out[length++] = '-';
     const char decimal = decimalComma ? ',' : '.';
     // Integer digits with their group separators, checked as groups of three.
     std::size_t i = 0;
@@ -68,7 +73,7 @@ NumberFault Normalise(std::string_view text, bool decimalComma, std::string& out
     while (i < text.size()) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
-            out += c;
+            out[length++] = c;
             ++groupDigits;
             ++i;
             continue;
@@ -86,24 +91,24 @@ NumberFault Normalise(std::string_view text, bool decimalComma, std::string& out
     }
     if (groups > 0 && groupDigits != 3) badGroup = true;
     if (badGroup) return sawComma && !decimalComma ? NumberFault::Comma : NumberFault::Unreadable;
-    const std::size_t integerDigits = out.size() - (sign == "-" ? 1 : 0);
+    const std::size_t integerDigits = length - (negative ? 1 : 0);
     std::size_t fractionDigits = 0;
     if (i < text.size() && text[i] == decimal) {
-        out += '.';
+        out[length++] = '.';
         ++i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            out += text[i++];
+            out[length++] = text[i++];
             ++fractionDigits;
         }
     }
     if (integerDigits == 0 && fractionDigits == 0) return NumberFault::Unreadable;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        out += 'e';
+        out[length++] = 'e';
         ++i;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) out += text[i++];
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) out[length++] = text[i++];
         std::size_t exponentDigits = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            out += text[i++];
+            out[length++] = text[i++];
             ++exponentDigits;
         }
         if (exponentDigits == 0) return NumberFault::Unreadable;
@@ -113,6 +118,32 @@ NumberFault Normalise(std::string_view text, bool decimalComma, std::string& out
         return !decimalComma && text[i] == ',' ? NumberFault::Comma : NumberFault::Unreadable;
     }
     return NumberFault::None;
+}
+
+// A plain number the way from_chars reads it and the export rules allow:
+// an optional '-', digits, one point, an exponent.
+bool IsPlainNumber(std::string_view text) {
+    if (text.empty()) return false;
+    std::size_t i = text.front() == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+')
+            return false;
+    }
+    return true;
+}
+
+ExportNumber FromPlain(const char* first, const char* last) {
+    ExportNumber number;
+    const auto [ptr, ec] = std::from_chars(first, last, number.value);
+    if (ec == std::errc::result_out_of_range)
+        number.fault = NumberFault::NotFinite;
+    else if (ec != std::errc() || ptr != last)
+        number.fault = NumberFault::Unreadable;
+    else if (!std::isfinite(number.value))
+        number.fault = NumberFault::NotFinite;
+    return number;
 }
 
 int DigitsOf(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
@@ -126,13 +157,6 @@ int DigitsOf(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
     return count == 0 ? -1 : value;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The separators of a pattern, in order: patterns with the same ones read the
 // same texts and may disagree on what they mean.
 std::string Separators(std::string_view pattern) {
@@ -144,31 +168,54 @@ std::string Separators(std::string_view pattern) {
 
 }  // namespace
 
-std::optional<double> ParseExportNumber(std::string_view text, bool decimalComma) {
-    std::string plain;
-    if (Normalise(text, decimalComma, plain) != NumberFault::None) return std::nullopt;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec != std::errc() || ptr != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+ExportNumber ReadExportNumber(std::string_view text, bool decimalComma) {
+    // Most numbers are plain: read them where they stand.
+    if (!text.empty() && !MayBeSign(text.front()) && !MayBeSign(text.back()) && !decimalComma &&
+        IsPlainNumber(text)) {
+        ExportNumber number = FromPlain(text.data(), text.data() + text.size());
+        // "1.2.3" and the like: the full rules say why.
+        if (number.fault != NumberFault::Unreadable) return number;
+    }
+    if (TrimSpaces(text).empty()) return {0, NumberFault::Empty};
+    char small[64];
+    std::string large;
+    char* out = small;
+    if (text.size() > sizeof small) {
+        large.resize(text.size());
+        out = large.data();
+    }
+    std::size_t length = 0;
+    const NumberFault fault = Normalise(text, decimalComma, out, length);
+    if (fault != NumberFault::None) return {0, fault};
+    return FromPlain(out, out + length);
 }
 
-std::string NumberProblem(std::string_view what, std::string_view text, bool decimalComma) {
-    std::string plain;
-    std::string message = "cannot read the " + std::string(what) + " '" + std::string(text) + "'";
-    if (TrimSpaces(text).empty()) return "no " + std::string(what);
-    if (Normalise(text, decimalComma, plain) == NumberFault::Comma)
-        message += " (written with a decimal comma? give --decimal-comma)";
-    else if (ParseExportNumber(text, decimalComma) == std::nullopt && plain.size() > 0 &&
-             Normalise(text, decimalComma, plain) == NumberFault::None)
-        message += " (not a finite number)";
-    return message;
+std::optional<double> ParseExportNumber(std::string_view text, bool decimalComma) {
+    const ExportNumber number = ReadExportNumber(text, decimalComma);
+    if (number.fault != NumberFault::None) return std::nullopt;
+    return number.value;
 }
+
+namespace {
+
+bool IsTimeLetter(char c) {
+    return c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 'S' || c == 'a' || c == 'k' ||
+           c == 'K';
+}
+
+// The date part of a pattern: up to its first time letter.
+std::string_view DatePart(std::string_view pattern) {
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (IsTimeLetter(pattern[i])) return pattern.substr(0, i);
+    return pattern;
+}
+
+}  // namespace
 
 bool IsUsableDatePattern(std::string_view pattern) {
+    const std::string_view date = DatePart(pattern);
     bool year = false, month = false, day = false;
-    for (const char c : pattern) {
+    for (const char c : date) {
         if (c == 'y')
             year = true;
         else if (c == 'M')
@@ -178,90 +225,276 @@ bool IsUsableDatePattern(std::string_view pattern) {
         else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
             return false;
     }
+    for (const char c : pattern.substr(date.size()))
+        if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && !IsTimeLetter(c)) return false;
     return year && month && day;
 }
 
-std::optional<CalendarDate> ParseDateWithPattern(std::string_view text, std::string_view pattern) {
-    text = TrimSpaces(text);
-    if (!IsUsableDatePattern(pattern)) return std::nullopt;
-    CalendarDate date;
-    std::size_t pos = 0, p = 0;
-    while (p < pattern.size()) {
-        const char c = pattern[p];
+// A pattern cut into its runs once, for reading a column of dates with it.
+struct CompiledDate {
+    struct Run {
+        char letter = 0;  // 'y', 'M', 'd', or 0 for a separator
+        char separator = 0;
+        std::uint8_t length = 0;
+    };
+    std::array<Run, 24> runs{};
+    std::size_t count = 0;
+    bool timed = false;
+    bool usable = false;
+};
+
+namespace {
+
+CompiledDate Compile(std::string_view pattern) {
+    CompiledDate out;
+    if (!IsUsableDatePattern(pattern)) return out;
+    const std::string_view date = DatePart(pattern);
+    out.timed = date.size() < pattern.size();
+    std::size_t p = 0;
+    while (p < date.size()) {
+        const char c = date[p];
         std::size_t run = 1;
-        while (p + run < pattern.size() && pattern[p + run] == c) ++run;
-        if (c == 'y' || c == 'M' || c == 'd') {
+        while (p + run < date.size() && date[p + run] == c) ++run;
+        const bool field = c == 'y' || c == 'M' || c == 'd';
+        // Separators one character at a time; a field's run as one.
+        const std::size_t pieces = field ? 1 : run;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (out.count == out.runs.size()) return out;  // longer than any date pattern
+            CompiledDate::Run& r = out.runs[out.count++];
+            r.letter = field ? c : 0;
+            r.separator = field ? 0 : c;
+            r.length = static_cast<std::uint8_t>(std::min<std::size_t>(run, 255));
+        }
+        p += run;
+    }
+    out.usable = true;
+    return out;
+}
+
+std::optional<CalendarDate> ReadCompiled(std::string_view text, const CompiledDate& pattern) {
+    if (!pattern.usable) return std::nullopt;
+    text = TrimSpaces(text);
+    CalendarDate date;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < pattern.count; ++i) {
+        const CompiledDate::Run& r = pattern.runs[i];
+        if (r.letter) {
             // "M" and "d" take one or two digits, "yy" exactly two, "yyyy" up to four.
             const std::size_t start = pos;
-            const std::size_t maxDigits = c == 'y' ? (run == 2 ? 2 : 4) : 2;
+            const std::size_t maxDigits = r.letter == 'y' ? (r.length == 2 ? 2 : 4) : 2;
             const int value = DigitsOf(text, pos, maxDigits);
             if (value < 0) return std::nullopt;
             const std::size_t digits = pos - start;
-            if (c == 'y') {
-                if (run == 2) {
+            if (r.letter == 'y') {
+                if (r.length == 2) {
                     if (digits != 2) return std::nullopt;
                     date.year = value < 70 ? 2000 + value : 1900 + value;
                 } else {
                     if (digits != 4) return std::nullopt;
                     date.year = value;
                 }
-            } else if (c == 'M') {
+            } else if (r.letter == 'M') {
                 date.month = value;
             } else {
                 date.day = value;
             }
-            p += run;
             continue;
         }
-        for (std::size_t k = 0; k < run; ++k) {
-            if (pos >= text.size() || text[pos] != c) return std::nullopt;
+        if (pos < text.size() && text[pos] == r.separator) {
             ++pos;
+            continue;
         }
-        p += run;
+        // The separator before a time part may be missing when the text has no time.
+        bool fieldsLeft = false;
+        for (std::size_t k = i + 1; k < pattern.count; ++k)
+            fieldsLeft = fieldsLeft || pattern.runs[k].letter;
+        if (pattern.timed && pos == text.size() && !fieldsLeft) break;
+        return std::nullopt;
     }
-    if (pos != text.size() && text[pos] != ' ' && text[pos] != 'T') return std::nullopt;
+    if (!pattern.timed && pos != text.size() && text[pos] != ' ' && text[pos] != 'T')
+        return std::nullopt;
     if (!IsValidCalendarDate(date.year, date.month, date.day)) return std::nullopt;
     return date;
 }
 
+}  // namespace
+
+std::optional<CalendarDate> ParseDateWithPattern(std::string_view text, std::string_view pattern) {
+    return ReadCompiled(text, Compile(pattern));
+}
+
+std::string GuessDatePattern(std::string_view text) {
+    text = TrimSpaces(text);
+    text = text.substr(0, text.find_first_of(" T"));
+    // Three runs of digits and the separators between them.
+    std::string_view runs[3];
+    char separators[2] = {};
+    std::size_t count = 0, pos = 0;
+    while (pos < text.size() && count < 3) {
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+        if (pos == start || pos - start > 4) return "";
+        runs[count++] = text.substr(start, pos - start);
+        if (count < 3) {
+            if (pos >= text.size()) return "";
+            separators[count - 1] = text[pos++];
+        }
+    }
+    if (count != 3 || pos != text.size()) return "";
+    const auto number = [](std::string_view run) {
+        int value = 0;
+        for (const char c : run) value = value * 10 + (c - '0');
+        return value;
+    };
+    const auto letters = [](char letter, std::string_view run) {
+        return std::string(run.size() == 1 ? 1 : 2, letter);
+    };
+    std::string pattern;
+    if (runs[0].size() == 4) {
+        pattern = "yyyy" + std::string(1, separators[0]) + letters('M', runs[1]) + separators[1] +
+                  letters('d', runs[2]);
+    } else if (runs[2].size() == 4 || runs[2].size() == 2) {
+        const std::string year(runs[2].size(), 'y');
+        const bool dayFirst = number(runs[0]) > 12 && number(runs[1]) <= 12;
+        pattern = dayFirst ? letters('d', runs[0]) + separators[0] + letters('M', runs[1])
+                           : letters('M', runs[0]) + separators[0] + letters('d', runs[1]);
+        pattern += separators[1] + year;
+    }
+    if (pattern.empty() || !ParseDateWithPattern(text, pattern)) return "";
+    return pattern;
+}
+
+DatePatternChoice::DatePatternChoice(const DateTexts& texts,
+                                     const std::vector<std::string>& candidates) {
+    const std::size_t n = texts.size();
+    const std::size_t k = candidates.size();
+    std::vector<std::size_t> count(k, 0);
+    std::vector<CompiledDate> compiled;
+    for (const auto& c : candidates) compiled.push_back(Compile(c));
+    const auto read = [&](std::size_t t, std::size_t c) {
+        return ReadCompiled(texts.at(t), compiled[c]);
+    };
+    // The texts worth reading: the others no candidate reads.
+    const auto present = [&](std::size_t t) { return !TrimSpaces(texts.at(t)).empty(); };
+    std::size_t presentCount = 0;
+    for (std::size_t t = 0; t < n; ++t) presentCount += present(t) ? 1 : 0;
+
+    // A sample names the likely winner; when it reads every text, the others
+    // need only be read until their first failure.
+    constexpr std::size_t kSample = 1000;
+    std::size_t leader = k;
+    {
+        std::vector<std::size_t> sampled(k, 0);
+        for (std::size_t t = 0, seen = 0; t < n && seen < kSample; ++t) {
+            if (!present(t)) continue;
+            ++seen;
+            for (std::size_t c = 0; c < k; ++c)
+                if (read(t, c)) ++sampled[c];
+        }
+        for (std::size_t c = 0; c < k; ++c)
+            if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
+    }
+    bool everyText = leader < k;
+    for (std::size_t t = 0; everyText && t < n; ++t)
+        if (present(t) && !read(t, leader)) everyText = false;
+    if (everyText) {
+        for (std::size_t c = 0; c < k; ++c) {
+            bool all = true;
+            for (std::size_t t = 0; all && c != leader && t < n; ++t)
+                all = !present(t) || read(t, c).has_value();
+            // Fewer than all: below the leader, whatever the exact count.
+            count[c] = all ? presentCount : 0;
+        }
+    } else {
+        for (std::size_t t = 0; t < n; ++t) {
+            if (!present(t)) continue;
+            for (std::size_t c = 0; c < k; ++c)
+                if (read(t, c)) ++count[c];
+        }
+    }
+    // The preferred first: more texts read, then the earlier candidate.
+    std::vector<std::size_t> order;
+    for (std::size_t c = 0; c < k; ++c)
+        if (count[c] > 0) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return count[a] > count[b]; });
+    anyRead_ = !order.empty();
+    for (const std::size_t c : order) {
+        order_.push_back(candidates[c]);
+        compiled_.push_back(compiled[c]);
+    }
+
+    // Candidates that tie with another of the same separators must agree on
+    // every text both read.
+    bool peers = false;
+    for (std::size_t a = 0; a < order.size(); ++a)
+        for (std::size_t b = a + 1; b < order.size(); ++b)
+            peers = peers || (count[order[a]] == count[order[b]] &&
+                              Separators(candidates[order[a]]) == Separators(candidates[order[b]]));
+    if (!peers) return;
+    for (std::size_t t = 0; t < n; ++t) {
+        if (!present(t)) continue;
+        std::size_t best = k;
+        std::optional<CalendarDate> bestDate;
+        for (const std::size_t c : order)
+            if ((bestDate = read(t, c))) {
+                best = c;
+                break;
+            }
+        if (best == k) continue;
+        for (std::size_t c = 0; c < k; ++c) {
+            if (c == best || count[c] != count[best] ||
+                Separators(candidates[c]) != Separators(candidates[best]))
+                continue;
+            const auto other = read(t, c);
+            if (!other || *other == *bestDate) continue;
+            ambiguous_ = {candidates[std::min(c, best)], candidates[std::max(c, best)]};
+            return;
+        }
+    }
+}
+
+DatePatternChoice::~DatePatternChoice() = default;
+
+std::optional<CalendarDate> DatePatternChoice::Read(std::string_view text,
+                                                    std::string* pattern) const {
+    for (std::size_t c = 0; c < compiled_.size(); ++c) {
+        if (const auto date = ReadCompiled(text, compiled_[c])) {
+            if (pattern) *pattern = order_[c];
+            return date;
+        }
+    }
+    if (pattern) pattern->clear();
+    return std::nullopt;
+}
+
 DateChoice ChooseDatePatterns(const std::vector<std::string_view>& texts,
                               const std::vector<std::string>& candidates) {
-    DateChoice choice;
-    choice.patterns.assign(texts.size(), std::string());
-    // What each candidate makes of each text, and how many texts it reads.
-    std::vector<std::vector<std::optional<CalendarDate>>> read(candidates.size());
-    std::vector<std::size_t> count(candidates.size(), 0);
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        read[c].reserve(texts.size());
-        for (const auto text : texts) {
-            read[c].push_back(ParseDateWithPattern(text, candidates[c]));
-            if (read[c].back()) ++count[c];
-        }
-    }
-    // Each text by the candidate that reads the most of the column (a mistyped
-    // date then is one bad row, not a reason to read the others another way).
-    // Two patterns of the same separators that read as many and disagree on a
-    // date leave the choice to the user.
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-        std::size_t best = candidates.size();
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-            if (read[c][t] && (best == candidates.size() || count[c] > count[best])) best = c;
-        if (best == candidates.size()) continue;
-        for (std::size_t c = 0; c < candidates.size(); ++c) {
-            if (c == best || !read[c][t] || count[c] != count[best] ||
-                Separators(candidates[c]) != Separators(candidates[best]) ||
-                *read[c][t] == *read[best][t])
-                continue;
-            choice.ambiguous = {candidates[std::min(c, best)], candidates[std::max(c, best)]};
-            return choice;
-        }
-        choice.patterns[t] = candidates[best];
-    }
-    return choice;
+    struct List : DateTexts {
+        const std::vector<std::string_view>& texts;
+        explicit List(const std::vector<std::string_view>& t) : texts(t) {}
+        std::size_t size() const override { return texts.size(); }
+        std::string_view at(std::size_t i) const override { return texts[i]; }
+    } list(texts);
+    const DatePatternChoice choice(list, candidates);
+    DateChoice out;
+    out.ambiguous = choice.ambiguous();
+    if (!out.ambiguous.empty()) return out;
+    out.patterns.resize(texts.size());
+    for (std::size_t t = 0; t < texts.size(); ++t) choice.Read(texts[t], &out.patterns[t]);
+    return out;
 }
 
 std::optional<bool> ParseYesNo(std::string_view text) {
-    const std::string word = Lower(TrimSpaces(text));
+    text = TrimSpaces(text);
+    // No word is longer than "false": lower-case into a small buffer.
+    char lower[8];
+    if (text.empty() || text.size() > sizeof lower) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view word(lower, text.size());
     static constexpr std::array<std::string_view, 10> kYes = {
         "1", "true", "yes", "y", "si", "s\xc3\xad", "sim", "ja", "tak", "oui"};
     static constexpr std::array<std::string_view, 8> kNo = {"0",    "false",      "no",  "n",

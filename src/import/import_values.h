@@ -4,6 +4,8 @@
 // many spellings.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,31 +15,83 @@
 
 namespace fillora {
 
+// Why a text is not a number.
+enum class NumberFault : std::uint8_t {
+    None,
+    Empty,
+    Unreadable,
+    Comma,      // "38,2" with a point as the decimal separator: a decimal comma?
+    NotFinite,  // "1e999"
+};
+
+struct ExportNumber {
+    double value = 0;
+    NumberFault fault = NumberFault::None;
+};
+
 // A number as an export writes it: spaces, currency signs ($ € £ ¥ ₩) and
 // grouping ("10,150", "1.234,5" with a decimal comma) are read; a comma that
-// cannot be grouping ("38,2") is refused unless `decimalComma`. Nothing for
+// cannot be grouping ("38,2") is refused unless `decimalComma`. A fault for
 // anything else (empty, letters, "inf", "nan"). A sign is kept: the caller
-// refuses negative values with its own reason.
+// refuses negative values with its own reason. One pass over the text.
+ExportNumber ReadExportNumber(std::string_view text, bool decimalComma);
+// The value alone, nothing where it has a fault.
 std::optional<double> ParseExportNumber(std::string_view text, bool decimalComma);
-
-// Why ParseExportNumber refused `text`, for a row's problem line.
-std::string NumberProblem(std::string_view what, std::string_view text, bool decimalComma);
 
 // A date written in `pattern`: y, M and d stand for digits of the year, month
 // and day (yy = a two-digit year, 00-69 meaning 2000-2069), any other character
 // must stand as it is ("yyyy-MM-dd", "M/d/yyyy", "dd.MM.yyyy", "MM/dd/yyyy").
-// Text after the date (a time of day) is ignored when it starts with a space or
-// a 'T'. Nothing unless the date is a real one.
+// A time part of the pattern (H, h, m, s, S, a: "yyyy-M-d H:mm") and anything
+// the text holds from there on are ignored; so is text after the date (a time
+// of day) when it starts with a space or a 'T'. Nothing unless the date is a
+// real one.
 std::optional<CalendarDate> ParseDateWithPattern(std::string_view text, std::string_view pattern);
 
-// True if `pattern` holds a year, a month and a day and nothing but y, M, d and
-// separators; Java-style patterns with other letters are refused.
+// True if `pattern` holds a year, a month and a day, nothing but y, M, d and
+// separators before its time part, if any, and nothing but time letters and
+// separators in it; Java-style patterns with other letters are refused.
 bool IsUsableDatePattern(std::string_view pattern);
 
-// Picks the date pattern for a column: of `candidates`, the ones that read every
-// non-empty text in `texts`; among those with the same separators the dates
-// must agree, or the choice is ambiguous. The pattern for each text, or the
-// patterns that could not be told apart.
+// A pattern that reads `text` (its digits' order told by a four-digit year and
+// a day above 12, month first where nothing tells), or "" when none does.
+std::string GuessDatePattern(std::string_view text);
+
+// The date texts of a column, however the caller keeps them.
+class DateTexts {
+public:
+    virtual ~DateTexts() = default;
+    virtual std::size_t size() const = 0;
+    virtual std::string_view at(std::size_t index) const = 0;
+};
+
+// How the dates of a column are read, of `candidates`: each text by the
+// candidate that reads the most texts of the column and reads it (a mistyped
+// date then is one bad row, not a reason to read the others another way), the
+// earlier candidate on a tie. Two candidates of the same separators that read
+// as many and disagree on a date make it ambiguous: the user must choose.
+struct CompiledDate;  // a pattern cut into its runs
+
+class DatePatternChoice {
+public:
+    DatePatternChoice(const DateTexts& texts, const std::vector<std::string>& candidates);
+    ~DatePatternChoice();
+    DatePatternChoice(const DatePatternChoice&) = delete;
+    DatePatternChoice& operator=(const DatePatternChoice&) = delete;
+    // The two patterns the column could be read in; empty when it is not ambiguous.
+    const std::vector<std::string>& ambiguous() const { return ambiguous_; }
+    // Whether any text reads at all.
+    bool anyRead() const { return anyRead_; }
+    // The text's date, and the pattern that read it ("" when none does).
+    std::optional<CalendarDate> Read(std::string_view text, std::string* pattern = nullptr) const;
+
+private:
+    std::vector<std::string> order_;  // candidates, the preferred first
+    std::vector<CompiledDate> compiled_;
+    std::vector<std::string> ambiguous_;
+    bool anyRead_ = false;
+};
+
+// The same for a list of texts: the pattern of each text, or the ambiguity.
 struct DateChoice {
     std::vector<std::string> patterns;   // one per text ("" where no candidate reads it)
     std::vector<std::string> ambiguous;  // non-empty: the file could be read either way

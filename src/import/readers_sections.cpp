@@ -71,7 +71,17 @@ struct VolumeWord {
     std::optional<std::uint8_t> unit;
     bool gallonsUnsaid = false;
     std::string unstorable;
+    std::string unknownCode;  // a unit number no documentation lists
+    bool storable() const { return unstorable.empty() && unknownCode.empty(); }
 };
+
+// A row in a unit a log cannot store: its problem.
+void CannotStore(FileBuilder& builder, std::size_t line, const VolumeWord& v) {
+    if (!v.unknownCode.empty())
+        builder.Problem(line, RowFault::UnknownFuelCode, ImportField::Unit, {v.unknownCode});
+    else
+        builder.Problem(line, RowFault::UnstorableUnit, ImportField::Unit, {v.unstorable});
+}
 
 VolumeWord VolumeFromWord(std::string_view word) {
     const std::string w = Lowercase(TrimSpaces(word));
@@ -90,10 +100,6 @@ VolumeWord VolumeFromWord(std::string_view word) {
     return out;
 }
 
-std::string CannotStore(std::string_view unit) {
-    return "the fuel is in " + std::string(unit) + ", which a log cannot store";
-}
-
 // Fuelio's FuelUnit numbers: 0 L, 1 US gal, 2 UK gal; 4 is kilograms of gas.
 VolumeWord FuelioVolume(std::string_view code) {
     VolumeWord out;
@@ -105,11 +111,11 @@ VolumeWord FuelioVolume(std::string_view code) {
     else if (code == "2")
         out.unit = kUkGallons;
     else if (code == "4")
-        out.unstorable = "kilograms (kg)";
+        out.unstorable = "kg";
     else if (code == "3")
-        out.unstorable = "cubic metres (m3)";
+        out.unstorable = "m3";
     else if (!code.empty())
-        out.unstorable = "fuel unit " + std::string(code);
+        out.unknownCode = std::string(code);
     return out;
 }
 
@@ -132,7 +138,7 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
     Section alone{"log", 0, 0, table.size()};
     if (sections.empty()) logSection = &alone;
     if (!logSection || !logSection->hasHeader()) {
-        builder.Error("the backup has no '## Log' section");
+        builder.Error(ImportFault::MissingSection, {"## Log"});
         return;
     }
     std::string name = builder.options().baseName;
@@ -158,14 +164,15 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
         if (IsUsableDatePattern(pattern)) dates = {pattern};
         const bool twoTanks = field("TankCount") == "2";
         tanksDiffer =
-            twoTanks && (field("Tank1Type") != field("Tank2Type") || volume.unit != volume2.unit ||
-                         volume.unstorable != volume2.unstorable);
+            twoTanks &&
+            (field("Tank1Type") != field("Tank2Type") || volume.unit != volume2.unit ||
+             volume.unstorable != volume2.unstorable || volume.unknownCode != volume2.unknownCode);
     } else {
         // Without the vehicle's settings the units are in the log's header texts.
         const std::string odo = UnitInParentheses(table.Field(logSection->header, 1));
         distance = DistanceFromWord(odo);
         const std::string fuel = UnitInParentheses(table.Field(logSection->header, 2));
-        volume = fuel.substr(0, 3) == "gal" ? VolumeWord{std::nullopt, true, ""}
+        volume = fuel.substr(0, 3) == "gal" ? VolumeWord{std::nullopt, true, "", ""}
                                             : VolumeFromWord(fuel == "litres" ? "l" : fuel);
         volume2 = volume;
     }
@@ -181,7 +188,7 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
         0, 1, 2, 3, missed, tank, header.Find("l/100km (optional)")};
     for (std::size_t row = logSection->header + 1; row < logSection->end; ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r =
             Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
@@ -192,15 +199,15 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
             r.tank = t == "2" ? 2 : t == "1" ? 1 : 0;
         }
         const VolumeWord& v = r.tank == 2 ? volume2 : volume;
-        if (!v.unstorable.empty()) {
-            builder.Problem(line, CannotStore(v.unstorable));
+        if (!v.storable()) {
+            CannotStore(builder, line, v);
             continue;
         }
         SetVolume(r, v);
         // Full: 1; 0 and 2 are partial fills.
         const std::string_view full = table.Trimmed(row, 3);
         if (full != "0" && full != "1" && full != "2") {
-            builder.Problem(line, "cannot read the full flag '" + std::string(full) + "'");
+            builder.Problem(line, RowFault::Unreadable, ImportField::Full, {full});
             continue;
         }
         r.fullTank = full == "1" ? 1 : 0;
@@ -254,14 +261,20 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
     };
     const Section* fills = FindSection(sections, "fill-up records");
     if (!fills || !fills->hasHeader()) {
-        builder.Error("the export has no 'Fill-Up Records' section");
+        builder.Error(ImportFault::MissingSection, {"Fill-Up Records"});
         return;
     }
     const HeaderColumns header(table, fills->header);
     const auto vehicleColumn = header.Find("Vehicle"), date = header.Find("Date"),
                odometer = header.Find("Odometer Reading"), volume = header.Find("Volume");
     if (!vehicleColumn || !date || !odometer || !volume) {
-        builder.Error("the fill-up records lack one of Vehicle, Date, Odometer Reading, Volume");
+        for (const auto& [column, name] :
+             {std::pair{vehicleColumn, "Vehicle"}, std::pair{date, "Date"},
+              std::pair{odometer, "Odometer Reading"}, std::pair{volume, "Volume"}})
+            if (!column) {
+                builder.Error(ImportFault::MissingColumn, {name});
+                break;
+            }
         return;
     }
     const auto distUnit = header.Find("Distance Unit"), volUnit = header.Find("Volume Unit"),
@@ -272,7 +285,7 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
         partial,       missed, header.Find("Time")};
     for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::string_view name = table.Trimmed(row, *vehicleColumn);
         const std::size_t vehicle = builder.Vehicle(name);
         const VehicleUnits own = unitsOf(name);
@@ -286,19 +299,12 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
                            : own.volume;
         // A row's "gal" is the vehicle's kind of gallon.
         if (v.gallonsUnsaid && own.volume.unit && *own.volume.unit != kLitres) v = own.volume;
-        if (!v.unstorable.empty()) {
-            builder.Problem(line, CannotStore(v.unstorable));
+        if (!v.storable()) {
+            CannotStore(builder, line, v);
             continue;
         }
         SetVolume(r, v);
-        const auto isPartial =
-            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial)) : false;
-        const auto isMissed =
-            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
-        if (!isPartial || !isMissed) continue;
-        r.fullTank = *isPartial ? 0 : 1;
-        r.missed = *isMissed;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Partial(partial, missed));
     }
     for (const Section& s : sections)
         if ((s.name == "event records" || s.name == "trip records") && s.end > s.header + 1)
@@ -327,7 +333,7 @@ void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
             fills = &s;
     if (!fills && !sections.empty()) fills = &sections.front();
     if (!fills || !fills->hasHeader()) {
-        builder.Error("the export has no refuelling section");
+        builder.Error(ImportFault::MissingSection, {"##Refuelling"});
         return;
     }
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
@@ -339,16 +345,13 @@ void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
         DistanceFromWord(UnitInParentheses(table.Field(fills->header, 0)));
     for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         if (!table.Trimmed(row, 3).empty() || !table.Trimmed(row, 4).empty())
             builder.LeftOut(vehicle, "prices");
         PendingRow r =
             Row(line, vehicle, table.Field(row, 1), table.Field(row, 0), table.Field(row, 5));
         r.distanceUnit = distance;
-        const auto full = ReadFlag(builder, line, "filled completely", table.Field(row, 6));
-        if (!full) continue;
-        r.fullTank = *full ? 1 : 0;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Full(6, ImportField::FilledCompletely));
     }
     builder.Finish({"yyyy-MM-dd", "dd/MM/yyyy", "MM/dd/yyyy"});
 }

@@ -34,7 +34,7 @@ bool RequireColumns(FileBuilder& builder, const HeaderColumns& header,
     for (const auto name : wanted) {
         found.push_back(header.Find(name));
         if (!found.back()) {
-            builder.Error("the header has no column '" + std::string(name) + "'");
+            builder.Error(ImportFault::MissingColumn, {name});
             return false;
         }
     }
@@ -65,7 +65,7 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
     else if ((amount = header.Find("litres")) || (amount = header.Find("liters")))
         volume = kLitres;
     if (!amount) {
-        builder.Error("the header has no column 'gallons' or 'litres'");
+        builder.Error(ImportFault::MissingColumn, {"gallons", "litres"});
         return;
     }
     const auto missed = header.Find("missed_fuelup"), partial = header.Find("partial_fuelup");
@@ -73,7 +73,7 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
                              header.Find("date_added"), header.Find("city_percentage")});
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::string_view vehicleName = table.Trimmed(row, *name);
         const std::size_t vehicle = builder.Vehicle(vehicleName);
         NoteLeftOut(builder, vehicle, table, row, header, used);
@@ -81,14 +81,7 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
                            table.Field(row, *amount));
         r.distanceUnit = distance;
         r.volumeUnit = volume;
-        const auto isPartial =
-            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial)) : false;
-        const auto isMissed =
-            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
-        if (!isPartial || !isMissed) continue;
-        r.fullTank = *isPartial ? 0 : 1;
-        r.missed = *isMissed;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Partial(partial, missed));
     }
     builder.Finish({"yyyy-MM-dd", "M/d/yy", "M/d/yyyy"});
 }
@@ -106,7 +99,7 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
                                  {16, "notes"}};
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::size_t vehicle = builder.Vehicle(table.Trimmed(row, 4));
         if (Lowercase(table.Trimmed(row, 0)) != "gas") {
             builder.LeftOut(vehicle, "services");
@@ -120,8 +113,8 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
         r.volumeUnit = kUsGallons;
         const std::string filled = Lowercase(table.Trimmed(row, 6));
         if (filled != "full" && filled != "partial") {
-            builder.Problem(line, "cannot read 'Filled Up' '" + std::string(table.Trimmed(row, 6)) +
-                                      "' (expected Full or Partial)");
+            builder.Problem(line, RowFault::Unreadable, ImportField::FilledUp,
+                            {table.Trimmed(row, 6)});
             continue;
         }
         r.fullTank = filled == "full" ? 1 : 0;
@@ -141,17 +134,12 @@ void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *used[0]), table.Field(row, *used[1]),
                            table.Field(row, *used[2]));
-        const auto full = ReadFlag(builder, line, "fill-to-full", table.Field(row, *used[3]));
-        const auto isMissed =
-            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
-        if (!full || !isMissed) continue;
-        r.fullTank = *full ? 1 : 0;
-        r.missed = *isMissed;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row,
+                     FlagColumns::Full(used[3], ImportField::FillToFull, missed));
     }
     builder.Finish(kLocaleDates);
 }
@@ -168,7 +156,7 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
                              header.Find("Distance Travelled"), header.Find("Eff")});
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::size_t vehicle = builder.Vehicle(table.Trimmed(row, *used[0]));
         // Only record type 0 is a fill-up; the others are services and expenses.
         if (type && !table.Trimmed(row, *type).empty() && table.Trimmed(row, *type) != "0") {
@@ -182,20 +170,13 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
         const auto month = SmallInteger(table.Field(row, *used[5]));
         const auto year = SmallInteger(table.Field(row, *used[6]));
         if (!day || !month || !year || !IsValidCalendarDate(*year, *month, *day)) {
-            builder.Problem(line, "no such date: day '" +
-                                      std::string(table.Trimmed(row, *used[4])) + "', month '" +
-                                      std::string(table.Trimmed(row, *used[5])) + "', year '" +
-                                      std::string(table.Trimmed(row, *used[6])) + "'");
+            builder.Problem(line, RowFault::NoSuchDate, ImportField::Date,
+                            {table.Trimmed(row, *used[4]), table.Trimmed(row, *used[5]),
+                             table.Trimmed(row, *used[6])});
             continue;
         }
         r.knownDate = CalendarDate{*year, *month, *day};
-        const auto isPartial = ReadFlag(builder, line, "partial", table.Field(row, *used[3]));
-        const auto isMissed =
-            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
-        if (!isPartial || !isMissed) continue;
-        r.fullTank = *isPartial ? 0 : 1;
-        r.missed = *isMissed;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Partial(used[3], missed));
     }
     builder.Finish({});
 }
@@ -208,17 +189,14 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
     used.insert(used.end(), {car, header.Find("_id"), header.Find("fuel_type_id")});
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         const std::size_t vehicle = builder.Vehicle(car ? table.Trimmed(row, *car) : "");
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *used[0]), table.Field(row, *used[1]),
                            table.Field(row, *used[2]));
         if (header.Find("station_id") && !table.Trimmed(row, *header.Find("station_id")).empty())
             builder.LeftOut(vehicle, "stations");
-        const auto isPartial = ReadFlag(builder, line, "partial", table.Field(row, *used[3]));
-        if (!isPartial) continue;
-        r.fullTank = *isPartial ? 0 : 1;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Partial(used[3]));
     }
     builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy", "d/M/yyyy"});
     // The file names its cars by number only: a log per car, named after the file.
@@ -233,15 +211,12 @@ void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 0; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
         if (!table.Trimmed(row, 6).empty()) builder.LeftOut(vehicle, "notes");
         PendingRow r =
             Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
-        const auto full = ReadFlag(builder, line, "full tank", table.Field(row, 3));
-        if (!full) continue;
-        r.fullTank = *full ? 1 : 0;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row, FlagColumns::Full(3, ImportField::FullTank));
     }
     builder.Finish({"MM/dd/yyyy"});
 }
@@ -252,14 +227,13 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
     for (std::size_t c = 0; table.size() > 0 && c < table.FieldCount(0); ++c)
         header += (c ? "," : "") + Lowercase(table.Trimmed(0, c));
     if (header != kFilloraCsvHeader) {
-        builder.Error("not a table of `fillora-cli records --csv`: its header must be " +
-                      std::string(kFilloraCsvHeader));
+        builder.Error(ImportFault::NotFilloraTable, {kFilloraCsvHeader});
         return;
     }
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         PendingRow r =
             Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 3));
         r.distanceUnit = ParseStoredDistanceUnit(table.Trimmed(row, 2));
@@ -267,15 +241,13 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
         const auto full = SmallInteger(table.Field(row, 5));
         const auto missed = SmallInteger(table.Field(row, 6));
         if (!r.distanceUnit || !r.volumeUnit) {
-            builder.Problem(line, "cannot read the unit '" +
-                                      std::string(table.Trimmed(row, r.distanceUnit ? 4 : 2)) +
-                                      "'");
+            builder.Problem(line, RowFault::Unreadable, ImportField::Unit,
+                            {table.Trimmed(row, r.distanceUnit ? 4 : 2)});
             continue;
         }
         if (!full || *full < 0 || *full > 255 || !missed || (*missed != 0 && *missed != 1)) {
-            builder.Problem(line, "cannot read the full and missed flags '" +
-                                      std::string(table.Trimmed(row, 5)) + "', '" +
-                                      std::string(table.Trimmed(row, 6)) + "'");
+            builder.Problem(line, RowFault::Unreadable, ImportField::FullAndMissed,
+                            {table.Trimmed(row, 5), table.Trimmed(row, 6)});
             continue;
         }
         r.fullTank = static_cast<std::uint8_t>(*full);
@@ -298,7 +270,7 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
         const std::size_t equals = item.find('=');
         const std::string key = Lowercase(TrimSpaces(item.substr(0, equals)));
         if (equals == std::string_view::npos || key.empty()) {
-            builder.Error("--columns: '" + std::string(item) + "' is not KEY=NAME");
+            builder.Error(ImportFault::MappingNotKeyName, {item});
             ok = false;
             continue;
         }
@@ -312,11 +284,10 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
                                            : key == "missed"   ? &missed
                                                                : nullptr;
         if (!slot) {
-            builder.Error("--columns: unknown key '" + key +
-                          "' (date, odometer, fuel, partial or full, missed)");
+            builder.Error(ImportFault::MappingUnknownKey, {key});
             ok = false;
         } else if (!column) {
-            builder.Error("--columns: the header has no column '" + std::string(name) + "'");
+            builder.Error(ImportFault::MappingNoColumn, {name});
             ok = false;
         } else {
             *slot = column;
@@ -324,11 +295,11 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
     }
     if (!ok) return;
     if (!date || !odometer || !fuel) {
-        builder.Error("--columns needs date=NAME, odometer=NAME and fuel=NAME");
+        builder.Error(ImportFault::MappingIncomplete);
         return;
     }
     if (partial && full) {
-        builder.Error("--columns takes partial=NAME or full=NAME, not both");
+        builder.Error(ImportFault::MappingPartialAndFull);
         return;
     }
     const std::vector<std::optional<std::size_t>> used = {date,    odometer, fuel,
@@ -336,21 +307,13 @@ void ReadColumns(FileBuilder& builder, const CsvTable& table) {
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.rows[row].line;
+        const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
                            table.Field(row, *fuel));
         // A partial= or full= column, else every fill-up counts as full.
-        const std::optional<bool> flag =
-            partial ? ReadFlag(builder, line, "partial", table.Field(row, *partial))
-            : full  ? ReadFlag(builder, line, "full", table.Field(row, *full))
-                    : std::optional<bool>(true);
-        const auto isMissed =
-            missed ? ReadFlag(builder, line, "missed", table.Field(row, *missed)) : false;
-        if (!flag || !isMissed) continue;
-        r.fullTank = (partial ? !*flag : *flag) ? 1 : 0;
-        r.missed = *isMissed;
-        builder.Add(r);
+        AddWithFlags(builder, r, table, row,
+                     FlagColumns{full, partial, missed, ImportField::Full, ImportField::Partial});
     }
     builder.Finish(kLocaleDates);
 }

@@ -30,6 +30,9 @@ const char* Reason(LogError error) {
         case LogError::PendingDeletionCopy:
             return "a pending _VantroStcLibTemp.libt in the log's folder (left by an unfinished "
                    "deletion; check it and remove it)";
+        case LogError::LeftoverDeletionCopy:
+            return "a _VantroStcLibTemp.libt in the log's folder left over from a finished "
+                   "deletion (the log already holds its result; it may be removed)";
         case LogError::PartialRecord:
             return "the log ends in a partial record and takes no insertion";
         case LogError::NoSuchRecord:
@@ -58,6 +61,12 @@ const char* Reason(LogError error) {
             return "a symbolic link to a file that is not a .flra log of yours (not followed)";
         case LogError::OutOfMemory:
             return "not enough memory for the log";
+        case LogError::UnsafeLockFile:
+            return "the folder's .fillora.lock belongs to another user or is no regular file";
+        case LogError::ExtrasUnreadable:
+            return "the log's .extras file cannot be read (damaged, or of a later version)";
+        case LogError::ExtrasUnsafe:
+            return "the log's .extras file is not a writable regular file of yours";
     }
     return "unknown error";
 }
@@ -66,7 +75,8 @@ const char* Reason(LogError error) {
 
 std::string DescribeLogStatus(const LogStatus& status) {
     std::string text = Reason(status.error);
-    if (status.sysError != 0 && status.error != LogError::PendingDeletionCopy) {
+    if (status.sysError != 0 && status.error != LogError::PendingDeletionCopy &&
+        status.error != LogError::LeftoverDeletionCopy) {
         text += " (";
         text += std::strerror(status.sysError);
         text += ")";

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/extras_store.h"
 #include "logdata/log_reader.h"
 #include "logdata/open_log.h"
 #include "logdata/posix_file.h"
@@ -39,11 +40,17 @@ RewriteHook SetRewriteHook(RewriteHook hook) {
     return g_rewriteHook.exchange(hook);
 }
 
+void ReportRewriteStep(RewriteStep step) {
+    if (auto hook = g_rewriteHook.load(std::memory_order_relaxed)) hook(step);
+}
+
 }  // namespace detail
 
 namespace {
 
 std::atomic<long> g_lockWaitMs{10'000};
+
+using Bytes = std::vector<std::uint8_t>;
 
 // The last index whose record still lies wholly within a file offset.
 constexpr auto kMaxIndex = (std::numeric_limits<off_t>::max() - kHeaderSize) / kRecordSize - 1;
@@ -177,18 +184,129 @@ bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat&
 // log has been replaced. Whatever fails, the log keeps its old content and the
 // files this call made are gone again. Leftovers of killed rewrites in the
 // folder are swept first.
+// What holds the deletion copy's fixed name in a log's folder.
+enum class CopyState {
+    None,      // nothing
+    Pending,   // our copy of a deletion that may not have finished
+    Leftover,  // our copy, but the log is already what a finished rewrite made of it
+    Foreign,   // a link, folder, FIFO, another user's file or one with more names: not ours
+};
+
+// The largest deletion copy that is compared with its log; a larger one is
+// taken as pending.
+constexpr std::uint64_t kMaxComparedCopyBytes = 256u << 20;
+
+// Whether `log` is what one finished rewrite of ours, and at most one plain
+// insertion after it, make of `copy` (the log before that rewrite): one
+// record cut out (a deletion), or one record taken out and one put in
+// anywhere, behind a header that may have been zeroed (a replacement, or a
+// deletion and an insertion). The very same bytes are the copy of a deletion
+// that did not get as far as its rename; anything else (a log cut short, an
+// emptied one) leaves the copy to the user's judgement.
+bool FollowsFromCopy(const Bytes& copy, const Bytes& log) {
+    if (copy == log) return false;
+    const auto common = [](auto a, auto aEnd, auto b, auto bEnd) {
+        std::size_t n = 0;
+        while (a != aEnd && b != bEnd && *a == *b) ++a, ++b, ++n;
+        return n;
+    };
+    // One record cut out, the rest byte for byte.
+    if (copy.size() == log.size() + kRecordSize && copy.size() >= kHeaderSize + kRecordSize) {
+        const std::size_t prefix = common(copy.begin(), copy.end(), log.begin(), log.end());
+        const std::size_t suffix = common(copy.rbegin(), copy.rend(), log.rbegin(), log.rend());
+        if (prefix >= kHeaderSize && prefix + suffix >= log.size()) return true;
+    }
+    // One record out, one in, by whole records after the header.
+    if (copy.size() != log.size() || copy.size() < kHeaderSize ||
+        (copy.size() - kHeaderSize) % kRecordSize != 0)
+        return false;
+    const std::size_t n = (copy.size() - kHeaderSize) / kRecordSize;
+    const auto record = [](const Bytes& bytes, std::size_t i) {
+        return bytes.begin() + static_cast<std::ptrdiff_t>(RecordOffset(i));
+    };
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return std::equal(record(copy, i), record(copy, i) + kRecordSize, record(log, j));
+    };
+    std::size_t p = 0;
+    while (p < n && same(p, p)) ++p;
+    if (p == n) return true;  // the records are the same; only the header was zeroed
+    std::size_t q = 0;        // records equal at the end
+    while (q < n - p && same(n - 1 - q, n - 1 - q)) ++q;
+    const std::size_t end = n - q;  // [p, end) differs, at least one record
+    bool leftShift = true, rightShift = true;
+    for (std::size_t i = p; i + 1 < end; ++i) {
+        leftShift = leftShift && same(i + 1, i);    // taken out at p, put in at end - 1
+        rightShift = rightShift && same(i, i + 1);  // taken out at end - 1, put in at p
+    }
+    return leftShift || rightShift;
+}
+
+Bytes ReadWhole(int fd, std::uint64_t size, bool& ok) {
+    Bytes bytes(static_cast<std::size_t>(size));
+    ok = detail::PreadFull(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(size);
+    return bytes;
+}
+
+// Looks at what holds kDeletionCopyName in `folder`, next to the log open at
+// `logFd` (`log` describes it). The name is never followed or written through.
+CopyState InspectDeletionCopy(int folder, int logFd, const struct stat& log) {
+    struct stat named {};
+    if (::fstatat(folder, kDeletionCopyName, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? CopyState::None : CopyState::Pending;
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1)
+        return CopyState::Foreign;
+    struct stat st {};
+    const detail::UniqueFd copy =
+        fileio::OpenRegularAt(folder, kDeletionCopyName, O_RDONLY | O_NOFOLLOW, nullptr, &st);
+    if (!copy.valid() || st.st_ino != named.st_ino || st.st_dev != named.st_dev)
+        return CopyState::Pending;
+    const auto copySize = static_cast<std::uint64_t>(st.st_size);
+    const auto logSize = static_cast<std::uint64_t>(log.st_size);
+    if (copySize > kMaxComparedCopyBytes || logSize > kMaxComparedCopyBytes + kRecordSize)
+        return CopyState::Pending;
+    bool readCopy = false, readLog = false;
+    const Bytes old = ReadWhole(copy.get(), copySize, readCopy);
+    const Bytes now = ReadWhole(logFd, logSize, readLog);
+    if (!readCopy || !readLog) return CopyState::Pending;
+    return FollowsFromCopy(old, now) ? CopyState::Leftover : CopyState::Pending;
+}
+
 template <typename Produce>
 bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check, Produce&& produce,
-                LogStatus* status) {
+                LogStatus* status, const detail::ExtrasRewrite::Change& extrasChange = {}) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
     const int folder = log.lock.fd();
     const struct stat& old = log.st;
     // Before any file is made, so a refused rewrite leaves no trace at all.
     if (!HoldsCheckedRecord(log.fd.get(), check, status)) return false;
-    struct stat pending {};
-    if (keepCopy && ::fstatat(folder, kDeletionCopyName, &pending, AT_SYMLINK_NOFOLLOW) == 0)
-        return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+    if (keepCopy) {
+        switch (InspectDeletionCopy(folder, log.fd.get(), old)) {
+            case CopyState::None:
+                break;
+            case CopyState::Pending:
+                return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+            case CopyState::Leftover:
+                return Fail(status, LogError::LeftoverDeletionCopy, EEXIST);
+            case CopyState::Foreign:
+                // Not ours (planted by someone who may write the folder): it
+                // blocks nothing, and no copy is made under its name. The
+                // rewrite still replaces the log whole or not at all.
+                keepCopy = false;
+                break;
+        }
+    }
+    // The extras follow the records in the same rewrite (extras_store.h).
+    detail::ExtrasRewrite extras;
+    if (!extras.Begin(folder, log.where.name, log.fd.get(), old, extrasChange, status))
+        return false;
+    struct AbandonExtras {
+        detail::ExtrasRewrite& extras;
+        bool placed = false;
+        ~AbandonExtras() {
+            if (!placed) extras.Abandon();
+        }
+    } abandonExtras{extras};
     detail::SweepStaleTempFiles(folder);
 
     // Names this call made, removed again unless the rewrite gets through.
@@ -253,11 +371,16 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     struct stat written {};
     if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
+    if (!extras.Prepare(log.fd.get(), static_cast<std::uint64_t>(old.st_size), tempName, written,
+                        status))
+        return false;
 
     if (!ReplaceLog(folder, tempName, written, log.where.name, log.fd.get(), old, status))
         return false;
     tempName.clear();
+    abandonExtras.placed = true;
     Step(RewriteStep::Renamed);
+    extras.Finish();
     if (!placedCopy.empty()) {
         ::unlinkat(folder, placedCopy.c_str(), 0);
         placedCopy.clear();
@@ -395,13 +518,23 @@ bool MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& ba
 
 // The order new records take among themselves: by odometer, a NaN (which no
 // stored odometer is greater than) last, equal ones in batch order.
+bool OdometerBefore(const FillUpRecord& a, const FillUpRecord& b) {
+    if (std::isnan(a.odometer)) return false;
+    return std::isnan(b.odometer) || a.odometer < b.odometer;
+}
+
 std::vector<FillUpRecord> InOdometerOrder(std::vector<FillUpRecord> records) {
-    std::stable_sort(records.begin(), records.end(),
-                     [](const FillUpRecord& a, const FillUpRecord& b) {
-                         if (std::isnan(a.odometer)) return false;
-                         return std::isnan(b.odometer) || a.odometer < b.odometer;
-                     });
+    std::stable_sort(records.begin(), records.end(), OdometerBefore);
     return records;
+}
+
+// The indices `which` of `records` in that order.
+std::vector<std::size_t> InOdometerOrder(const std::vector<FillUpRecord>& records,
+                                         std::vector<std::size_t> which) {
+    std::stable_sort(which.begin(), which.end(), [&](std::size_t a, std::size_t b) {
+        return OdometerBefore(records[a], records[b]);
+    });
+    return which;
 }
 
 // Output gathered into large writes: a batch interleaved with the old records
@@ -491,13 +624,23 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
 // A removal under the deletion's fixed-name copy rule.
 bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                  bool wholeOnly, const IndexCheck& check, LogStatus* status) {
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Remove;
+    change.aligned = offset >= kHeaderSize && (offset - kHeaderSize) % kRecordSize == 0 &&
+                     length % kRecordSize == 0;
+    if (change.aligned) {
+        const std::uint64_t first = (offset - kHeaderSize) / kRecordSize;
+        change.index = first > kMaxIndex ? static_cast<std::int64_t>(kMaxIndex)
+                                         : static_cast<std::int64_t>(first);
+        change.removedCount = length / kRecordSize;
+    }
     return RewriteLog(
         path, true, check,
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
             LogStatus* st) {
             return ProduceRemoval(in, size, out, expectedSize, offset, length, wholeOnly, st);
         },
-        status);
+        status, change);
 }
 
 }  // namespace
@@ -534,7 +677,8 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 }
 
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
-                  LogStatus* status, const FillUpRecord* expected, MissingRecord missing) {
+                  LogStatus* status, const FillUpRecord* expected, MissingRecord missing,
+                  const FillUpExtras* extras) {
     // A replacement takes the old record out in the same rewrite, so a failure can
     // never leave the log with the old record gone and the new one missing.
     const bool replaces = replaceIndex != -1;
@@ -549,7 +693,9 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
             return ProduceInsertion(in, size, out, expectedSize, record,
                                     replaces ? replaceIndex : -1, st);
         },
-        status);
+        status,
+        {replaces ? detail::ExtrasRewrite::Kind::Replace : detail::ExtrasRewrite::Kind::Insert,
+         replaceIndex, 0, true, extras, nullptr, false});
 }
 
 bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
@@ -568,8 +714,17 @@ bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>
 }
 
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
-                   bool skipPresent, BulkInsertResult* result, LogStatus* status) {
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status,
+                   const std::vector<FillUpExtras>* extras) {
+    if (extras != nullptr && extras->size() != batch.size())
+        return Fail(status, LogError::InvalidArgument);
     BulkInsertResult done;
+    std::vector<FillUpExtras> sortedExtras;
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Merge;
+    change.mergeExtras = &sortedExtras;
+    if (extras != nullptr)
+        for (const FillUpExtras& e : *extras) change.mergeAddsExtras |= !e.empty();
     const bool ok = RewriteLog(
         path, false, IndexCheck{},
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
@@ -578,15 +733,22 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
             // before the rename.
             std::vector<bool> present;
             if (skipPresent && !MarkPresent(in, size, batch, present, st)) return false;
-            std::vector<FillUpRecord> fresh;
+            std::vector<std::size_t> fresh;
             fresh.reserve(batch.size());
             for (std::size_t i = 0; i < batch.size(); ++i)
-                if (!skipPresent || !present[i]) fresh.push_back(batch[i]);
+                if (!skipPresent || !present[i]) fresh.push_back(i);
             done.added = fresh.size();
             done.alreadyPresent = batch.size() - fresh.size();
-            return ProduceMerge(in, size, out, expectedSize, InOdometerOrder(std::move(fresh)), st);
+            const std::vector<std::size_t> order = InOdometerOrder(batch, std::move(fresh));
+            std::vector<FillUpRecord> sorted;
+            sorted.reserve(order.size());
+            for (const std::size_t i : order) {
+                sorted.push_back(batch[i]);
+                if (change.mergeAddsExtras) sortedExtras.push_back((*extras)[i]);
+            }
+            return ProduceMerge(in, size, out, expectedSize, sorted, st);
         },
-        status);
+        status, change);
     if (ok && result) *result = done;
     return ok;
 }
@@ -685,6 +847,25 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status) {
     return RemoveBytes(path, offset, length, false, IndexCheck{}, status);
+}
+
+bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status) {
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
+    const int folder = log.lock.fd();
+    switch (InspectDeletionCopy(folder, log.fd.get(), log.st)) {
+        case CopyState::Leftover:
+            break;
+        case CopyState::Pending:
+            return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+        default:
+            return Fail(status, LogError::NotFound, ENOENT);
+    }
+    if (::unlinkat(folder, kDeletionCopyName, 0) != 0)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
+    Succeed(status);
+    return true;
 }
 
 void SetLogLockWait(std::chrono::milliseconds wait) {

@@ -12,9 +12,11 @@
 // its target when that is a .flra log of the user's own; a read-only log is
 // refused. Temporary files that killed rewrites left are swept by the next
 // rewrite in the folder (temp_files.h). While an operation runs it holds an
-// advisory lock on the log's folder (which, unlike the log file, outlives the
-// rename): shared for reading, exclusive for rewriting; a writer that finds the
-// log busy waits a bounded time and then fails with LogError::InUse.
+// advisory lock on the folder's private lock file kLockFileName (which, unlike
+// the log file, outlives the rename): shared for reading, exclusive for
+// rewriting; a writer that finds the log busy waits a bounded time and then
+// fails with LogError::InUse. A folder the user may not write is read without
+// a lock and never written.
 //
 // Each operation takes an optional LogStatus that receives the reason of a failure.
 #pragma once
@@ -25,14 +27,23 @@
 #include <string_view>
 #include <vector>
 
+#include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
 namespace fillora {
 
-// The fixed name of the copy a deletion makes in the log's folder first; while it
-// exists, every deletion (and with it every replacement) in that folder fails.
+// The fixed name of the copy a deletion makes in the log's folder first; while
+// a copy of ours has it, every deletion (and with it every replacement) in that
+// folder fails: PendingDeletionCopy, or LeftoverDeletionCopy when the log is
+// already what a finished rewrite made of the copy. Anything else under that
+// name (a link, another user's file) is not ours: it blocks nothing, is never
+// written through, and the deletion then makes no copy.
 inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
+// The private file in a log's folder whose lock every operation on the
+// folder's logs takes (shared to read, exclusive to rewrite). Made 0600 by the
+// first operation that needs it and left there; never a log.
+inline constexpr const char* kLockFileName = ".fillora.lock";
 // Rewrites write their new content (and a deletion its copy, before the copy
 // takes its fixed name) to "<folder>/FLR" + six unique letters or digits.
 inline constexpr const char* kInsertionTempPrefix = "FLR";
@@ -70,9 +81,14 @@ bool ReadRecord(const std::string& path, std::int64_t index, FillUpRecord& recor
 // LogError::RecordChanged (also when the index no longer names a whole record).
 // With MissingRecord::Fail an index past the end at the time of the rewrite
 // fails instead of turning the replacement into an insertion.
+//
+// The log's extras (extras_store.h) follow its records in the same rewrite:
+// a replaced record's row moves to the new record unless `extras` is given,
+// which then becomes the new record's (empty extras: none).
 bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const FillUpRecord& record,
                   LogStatus* status = nullptr, const FillUpRecord* expected = nullptr,
-                  MissingRecord missing = MissingRecord::Ignore);
+                  MissingRecord missing = MissingRecord::Ignore,
+                  const FillUpExtras* extras = nullptr);
 
 // Whether two fill-ups are the same one: date, odometer, fuel, both units and
 // the full flag (full or partial, whatever non-zero byte says full) are equal.
@@ -98,10 +114,12 @@ struct BulkInsertResult {
 // InsertRecord would place it, and new records of equal odometer keep their
 // batch order. With `skipPresent` the records FindPresentRecords would mark,
 // judged under the rewrite's exclusive lock, are left out. All or nothing: on
-// failure the log is unchanged and no temporary file is left.
+// failure the log is unchanged and no temporary file is left. `extras`, when
+// given, holds one entry per record of `batch`: the extras each new record
+// brings (a record left out as present brings none).
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
                    bool skipPresent, BulkInsertResult* result = nullptr,
-                   LogStatus* status = nullptr);
+                   LogStatus* status = nullptr, const std::vector<FillUpExtras>* extras = nullptr);
 
 // Makes a new log at `path` holding `records`, placed as InsertRecords would
 // place them into an empty log. The log appears whole or not at all, and never
@@ -123,6 +141,13 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
 // copy first and refuses if it already exists; removes it again when done.
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status = nullptr);
+
+// Removes the deletion copy beside the log at `path`, but only while it is a
+// copy left over from a finished rewrite (LogError::LeftoverDeletionCopy):
+// the log is already what that rewrite made of it, so the copy holds nothing
+// the log lacks. Judged again under the exclusive lock; any other copy stays
+// (PendingDeletionCopy, or NotFound when there is none of ours).
+bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status = nullptr);
 
 // How long an operation waits for a log that another program is using before it
 // gives up with LogError::InUse (10 seconds unless changed).

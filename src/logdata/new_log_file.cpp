@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "fileio/file_io.h"
+
 namespace fillora {
 
 NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
@@ -29,9 +31,10 @@ NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
 }
 
 int CreateEmptyLog(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    if (::close(fd) != 0) return errno;
+    fileio::FileError error;
+    fileio::UniqueFd fd = fileio::CreateNewAt(AT_FDCWD, path, O_RDWR, 0666, &error);
+    if (!fd.valid()) return error.sysError;
+    if (!fd.Close()) return errno;
     return 0;
 }
 

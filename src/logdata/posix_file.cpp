@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/log_store.h"
+
 namespace fillora::detail {
 
 LogError ErrorFromErrno(int err, LogError otherwise) {
@@ -60,25 +62,63 @@ bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status) 
     return true;
 }
 
+namespace {
+
+// Whether this user may make and remove names in the open folder.
+bool FolderWritable(int folder) {
+    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 bool FolderLock::Acquire(const std::string& folder, bool exclusive, long waitMs,
                          LogStatus* status) {
-    fd_ = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd_.valid()) {
+    lock_.Reset();
+    folder_ = fileio::OpenFolderAt(AT_FDCWD, folder);
+    if (!folder_.valid()) {
         const int err = errno;
         if (!exclusive && (err == EACCES || err == EPERM)) return true;
         return Fail(status, ErrorFromErrno(err, LogError::AccessDenied), err);
+    }
+    // A writer makes the lock file if it is missing; a reader never creates
+    // anything, and where there is no lock file no writer of ours has been.
+    fileio::FileError error;
+    struct stat st {};
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW;  // flock needs no write access
+    lock_ = exclusive ? fileio::OpenOrCreateRegularAt(folder_.get(), kLockFileName, kFlags, 0600,
+                                                      nullptr, &error, &st)
+                      : fileio::OpenRegularAt(folder_.get(), kLockFileName, kFlags, &error, &st);
+    if (!exclusive && !lock_.valid() && error.kind == fileio::FileErrorKind::NotFound) return true;
+    // Someone else's lock file may stand in a folder we cannot write (their
+    // folder, read by us); we then read without it, as where none can be made.
+    const bool foreign = lock_.valid() && st.st_uid != ::geteuid();
+    if (!lock_.valid() || foreign) {
+        lock_.Reset();
+        const bool unsafe = error.kind == fileio::FileErrorKind::LinkRefused ||
+                            error.kind == fileio::FileErrorKind::NotAFile || foreign;
+        if (!FolderWritable(folder_.get())) {
+            if (!exclusive) return true;
+            return Fail(status, LogError::FolderNotWritable,
+                        error.sysError ? error.sysError : EACCES);
+        }
+        // In a folder the user may write, a lock file that is not the user's
+        // own is no lock of ours: a planted one must not hold every log up.
+        if (unsafe || error.kind == fileio::FileErrorKind::AccessDenied)
+            return Fail(status, LogError::UnsafeLockFile, error.sysError);
+        return Fail(status, ErrorFromErrno(error.sysError, LogError::AccessDenied), error.sysError);
     }
     const int op = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     auto pause = std::chrono::microseconds(500);
     for (;;) {
-        if (::flock(fd_.get(), op) == 0) return true;
+        if (::flock(lock_.get(), op) == 0) return true;
         const int err = errno;
         if (err == EINTR) continue;
         if (err != EWOULDBLOCK) return Fail(status, LogError::AccessDenied, err);
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            fd_.Reset();
+            lock_.Reset();
+            folder_.Reset();
             return Fail(status, LogError::InUse, 0);
         }
         // flock has no timed wait; poll, backing off so a long wait costs little.

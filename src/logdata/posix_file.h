@@ -43,18 +43,26 @@ struct ResolvedPath {
 // Resolves `path`, which must exist; a dangling symlink is NotFound.
 bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status);
 
-// An advisory lock on a folder, held until destruction: flock on the folder opened
-// as a directory, so it survives the renames that replace files inside it.
+// The lock of a folder's logs, held until destruction: flock on the folder's
+// own private lock file (kLockFileName, made 0600 by the first writer), which
+// unlike a log outlives the renames that replace files in the folder, and
+// which no other user can open to hold the lock. A reader never makes it:
+// where it is missing, no writer of ours is at work.
 class FolderLock {
 public:
-    // Waits up to `waitMs` for the lock. A reader that may not open the folder goes
-    // on unlocked (writers could not change anything there either).
+    // Waits up to `waitMs` for the lock. A lock file that is another user's, a
+    // link or no regular file refuses every use (LogError::UnsafeLockFile). In
+    // a folder the user may not write, where no lock file can be made, a
+    // reader goes on unlocked and a writer fails with FolderNotWritable; so
+    // does a reader that may not open the folder at all.
     bool Acquire(const std::string& folder, bool exclusive, long waitMs, LogStatus* status);
-    // The folder's descriptor, for syncing it after a rename (-1 when unlocked).
-    int fd() const { return fd_.get(); }
+    // The folder's descriptor, for syncing it after a rename (-1 when the
+    // folder could not be opened for an unlocked read).
+    int fd() const { return folder_.get(); }
 
 private:
-    UniqueFd fd_;
+    UniqueFd folder_;
+    UniqueFd lock_;
 };
 
 }  // namespace fillora::detail

@@ -18,11 +18,18 @@ enum class RewriteStep {
     Renamed,       // the new content has taken the log's place
     CopyRemoved,   // the deletion copy has been removed again
     FolderSynced,  // the folder entry change is on the disk
+    // The extras file's steps (extras_store.h), between TempSynced and FolderSynced.
+    ExtrasNextPlaced,   // the ".next" extras are on the disk under their name
+    ExtrasPlaced,       // the extras file holds the new rows (or is gone, having none)
+    ExtrasNextRemoved,  // the ".next" file has been removed again
 };
 
 using RewriteHook = void (*)(RewriteStep step);
 
 // Sets (or with nullptr clears) the hook; returns the previous one.
 RewriteHook SetRewriteHook(RewriteHook hook);
+
+// Reports `step` to the hook, if one is set.
+void ReportRewriteStep(RewriteStep step);
 
 }  // namespace fillora::detail

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logdata/temp_files.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/fill_up_record.h"
 #include "logdata/log_store.h"
 
 namespace fillora::detail {
@@ -38,15 +41,29 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether the file open at `fd` (described by `st`) holds what a rewrite of
+// ours writes: a whole number of 24-byte records, at least the header, and the
+// log's zero header first.
+bool HoldsOurLogContent(int fd, const struct stat& st) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size < kHeaderSize || (size - kHeaderSize) % kRecordSize != 0) return false;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    if (fileio::PreadFull(fd, header.data(), header.size(), 0) !=
+        static_cast<ssize_t>(header.size()))
+        return false;
+    return header == LogFileHeader{}.reserved;
+}
+
 }  // namespace
 
 bool CreateTempFile(int folder, TempFile& out) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = NewTempName();
-        UniqueFd fd(::openat(folder, name.c_str(),
-                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fileio::FileError error;
+        UniqueFd fd = fileio::CreateNewAt(folder, name, O_RDWR | O_NOFOLLOW, 0600, &error);
         if (!fd.valid()) {
-            if (errno == EEXIST) continue;
+            if (error.kind == fileio::FileErrorKind::AlreadyExists) continue;
+            errno = error.sysError;
             return false;
         }
         // Nobody else can hold a lock on a file this new.
@@ -107,6 +124,9 @@ int SweepStaleTempFiles(int folder) {
         if (::fstat(fd.get(), &opened) != 0 || !SameFile(opened, named) ||
             ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
+        // Only what our rewrites write is ours to take: whole records after
+        // the log's zero header. A user's "FLRreport" is never that.
+        if (!HoldsOurLogContent(fd.get(), opened)) continue;
         // Still the file that was checked and locked, under the same name.
         struct stat again {};
         if (::fstatat(folder, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||

@@ -33,7 +33,10 @@ inline constexpr std::chrono::minutes kStaleTempAge{10};
 
 // Removes from `folder` the temporary files that are provably leftovers of
 // this program: the exact name pattern, a regular file with one link, owned by
-// this user, unchanged for kStaleTempAge, and not locked by any process. Run
+// this user, unchanged for kStaleTempAge, not locked by any process, and
+// holding what a rewrite writes (the log's zero header and whole records
+// after it). A file the user named "FLRreport" fails the last test and stays:
+// a temporary left behind costs less than a user's file lost. Run
 // only under the folder's exclusive lock, which no other writer of this program
 // holds at the same time. Returns how many were removed.
 int SweepStaleTempFiles(int folder);

@@ -426,7 +426,16 @@ void MainScreen::DeleteSelected() {
     // leaves the log as it was; the user is told why, and the reload shows the
     // log as it is on disk.
     LogStatus status;
-    if (DeleteRecord(settings_.DataPath, tag, &status, &shown))
+    bool deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+    if (!deleted && status.error == LogError::LeftoverDeletionCopy) {
+        if (!OfferToRemoveLeftoverCopy(this, context_.title, settings_.DataPath, status)) {
+            if (status.error != LogError::LeftoverDeletionCopy)  // the removal itself failed
+                TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
+            return ReloadLog();
+        }
+        deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+    }
+    if (deleted)
         KeepPlaceOfDeleted(tag);
     else
         TellRecordNotDone(this, context_.title, RecordAction::Delete, status);

@@ -2,12 +2,14 @@
 
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -140,12 +142,65 @@ void CloseSession(Session* s) {
     s->lockFd.Reset();  // closing releases the lock
 }
 
+// How old a temporary beside the registry must be before a commit may take it.
+constexpr std::time_t kStaleTempSeconds = 10 * 60;
+
+// Whether `name` is one of the temporaries a commit makes beside `file`:
+// "<file>." and six letters or digits.
+bool IsRegistryTempName(std::string_view name, std::string_view file) {
+    if (name.size() != file.size() + 7 || name.substr(0, file.size()) != file ||
+        name[file.size()] != '.')
+        return false;
+    for (const char c : name.substr(file.size() + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Removes the temporaries that killed commits left beside the registry at
+// `path`: only a regular file of this user with one link, unchanged for ten
+// minutes, whose text reads as a registry without a damaged line. Anything
+// else of that name stays. Runs under the exclusive lock, so no commit of
+// ours is writing one.
+void SweepStaleTemps(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string file =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    std::vector<std::string> candidates;
+    {
+        const fileio::UniqueFd dirFd = fileio::OpenFolderAt(AT_FDCWD, folder);
+        if (!dirFd.valid()) return;
+        DIR* dir = ::fdopendir(::dup(dirFd.get()));
+        if (!dir) return;
+        while (const dirent* entry = ::readdir(dir))
+            if (IsRegistryTempName(entry->d_name, file)) candidates.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    const std::time_t staleBefore = std::time(nullptr) - kStaleTempSeconds;
+    for (const std::string& name : candidates) {
+        const std::string temp = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+            st.st_uid != ::geteuid() || st.st_mtime > staleBefore)
+            continue;
+        std::string text;
+        struct stat opened {};
+        if (!fileio::ReadRegularFile(temp, static_cast<std::size_t>(kMaxFileBytes), text, nullptr,
+                                     &opened) ||
+            opened.st_ino != st.st_ino || opened.st_dev != st.st_dev || text.empty())
+            continue;
+        RegistryHive hive;
+        std::size_t badLine = 0;
+        if (ParseRegistryFile(text, &hive, &badLine)) ::unlink(temp.c_str());
+    }
+}
+
 // Writes the hive through a temporary file renamed over the old one.
 long CommitSession(Session* s) {
     if (!s->dirty) return kRegOk;
     const std::string text = FormatRegistryFile(s->hive);
     // A file too large to be read back would lose every value at the next reading.
     if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) return kRegErrorWriteFault;
+    SweepStaleTemps(s->path);
     fileio::ReplaceOptions options;
     options.mode = s->existed ? s->mode : 0600;
     options.tempPrefix = "";  // "registry.reg.XXXXXX", beside the file

@@ -44,6 +44,12 @@ QString Reason(LogError error) {
                        "기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.\n"
                        "그 파일을 확인하고 지운 뒤 다시 하십시오.")
                 .arg(QLatin1String(kDeletionCopyName));
+        case LogError::LeftoverDeletionCopy:
+            return QCoreApplication::translate(
+                       "fillora",
+                       "기록 파일의 폴더에 끝난 삭제가 남긴 %1 파일이 있습니다.\n"
+                       "기록 파일에 이미 그 결과가 들어 있으므로 그 파일은 지워도 됩니다.")
+                .arg(QLatin1String(kDeletionCopyName));
         case LogError::PartialRecord:
             return QCoreApplication::translate(
                 "fillora", "기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.");
@@ -82,6 +88,21 @@ QString Reason(LogError error) {
         case LogError::OutOfMemory:
             return QCoreApplication::translate("fillora",
                                                "메모리가 부족하여 기록 파일을 읽을 수 없습니다.");
+        case LogError::UnsafeLockFile:
+            // In a folder others may write, the user may not be able to remove it.
+            return QCoreApplication::translate(
+                       "fillora",
+                       "기록 파일의 폴더에 있는 %1 파일이 다른 사용자의 것이거나 일반 파일이 "
+                       "아니라서 기록 파일을 안전하게 쓸 수 없습니다.\n"
+                       "그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.")
+                .arg(QLatin1String(kLockFileName));
+        case LogError::ExtrasUnreadable:
+            return QCoreApplication::translate("fillora",
+                                               "기록 파일의 .extras 파일이 손상되었거나 새 버전의 "
+                                               "것이라 읽을 수 없어 그대로 두었습니다.");
+        case LogError::ExtrasUnsafe:
+            return QCoreApplication::translate(
+                "fillora", "기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.");
     }
     return QCoreApplication::translate("fillora", "알 수 없는 오류가 생겼습니다.");
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "logdata/log_store.h"
 #include "shell/log_failure_text.h"
 #include "shell/message_box.h"
 
@@ -41,6 +42,18 @@ void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction actio
                        const LogStatus& status) {
     ShowMessage(parent, NotDone(action) + QLatin1Char('\n') + LogFailureText(status), title,
                 QMessageBox::Warning);
+}
+
+bool OfferToRemoveLeftoverCopy(QWidget* parent, const QString& title, const std::string& logPath,
+                               LogStatus& status) {
+    if (status.error != LogError::LeftoverDeletionCopy) return false;
+    const QString question =
+        LogFailureText(status) + QStringLiteral("\n\n") +
+        QCoreApplication::translate("fillora", "그 파일을 지우고 계속하시겠습니까?");
+    if (ShowMessage(parent, question, title, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return RemoveLeftoverDeletionCopy(logPath, &status);
 }
 
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {

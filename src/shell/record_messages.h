@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "logdata/log_status.h"
 
@@ -23,6 +24,13 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
 // The store refused the change with `status`; the log is as it was.
 void TellRecordNotDone(QWidget* parent, const QString& title, RecordAction action,
                        const LogStatus& status);
+
+// The store refused the change because a deletion copy left over from a
+// finished deletion is in the log's folder (LogError::LeftoverDeletionCopy):
+// asks whether to remove it and go on. True when the user said yes and the
+// copy is gone; `status` then holds the removal's outcome otherwise.
+bool OfferToRemoveLeftoverCopy(QWidget* parent, const QString& title, const std::string& logPath,
+                               LogStatus& status);
 
 // Writing the fill-up failed; the log is as it was.
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status);

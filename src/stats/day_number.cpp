@@ -65,9 +65,8 @@ std::optional<CalendarDate> DateOfDayNumber(double dayNumber) {
 
 std::string FormatIsoCalendarDate(int year, int month, int day) {
     if (!IsValidCalendarDate(year, month, day)) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    return text;
+    char text[10];
+    return std::string(text, WriteIsoCalendarDate(text, year, month, day));
 }
 
 }  // namespace fillora

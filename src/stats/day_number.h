@@ -69,4 +69,21 @@ std::optional<CalendarDate> DateOfDayNumber(double dayNumber);
 // core, its tests and fillora-cli share one ISO form.
 std::string FormatIsoCalendarDate(int year, int month, int day);
 
+// Writes the ten bytes "YYYY-MM-DD" of a date of years 0 to 9999 (month and day
+// below 100), digit by digit, and returns the end; the caller knows the date
+// exists.
+inline char* WriteIsoCalendarDate(char* out, int year, int month, int day) {
+    out[0] = static_cast<char>('0' + year / 1000 % 10);
+    out[1] = static_cast<char>('0' + year / 100 % 10);
+    out[2] = static_cast<char>('0' + year / 10 % 10);
+    out[3] = static_cast<char>('0' + year % 10);
+    out[4] = '-';
+    out[5] = static_cast<char>('0' + month / 10 % 10);
+    out[6] = static_cast<char>('0' + month % 10);
+    out[7] = '-';
+    out[8] = static_cast<char>('0' + day / 10 % 10);
+    out[9] = static_cast<char>('0' + day % 10);
+    return out + 10;
+}
+
 }  // namespace fillora

@@ -7,15 +7,14 @@
 #include <cstdio>
 
 #include "logdata/units.h"
+#include "stats/day_number.h"
+#include "viewmodel/fixed_text.h"
 
 namespace fillora {
 
 std::string FormatFixed(double value, int decimals) {
-    // Enough for the longest double in fixed notation (309 digits, sign, point, decimals).
-    char text[400];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
+    char text[kFixedTextRoom];
+    return std::string(text, WriteFixed(text, value, decimals));
 }
 
 std::string FormatViewDate(const LogView& view, int year, int month, int day) {
@@ -23,29 +22,52 @@ std::string FormatViewDate(const LogView& view, int year, int month, int day) {
                            : FormatIsoCalendarDate(year, month, day);
 }
 
-std::string CellText(const LogView& view, const ListRow& row, int column) {
+char* WriteNumberCell(char* out, const ListRow& row, int column) {
+    static constexpr char kDashes[] = {'-', '-', '-', '-'};
+    const auto dashes = [&] {
+        for (const char ch : kDashes) *out++ = ch;
+        return out;
+    };
     switch (column) {
-        case 0:
-            return FormatViewDate(view, row.year, row.month, row.day);
         case 1:
-            return FormatFixed(row.odometer, 1);
+            return WriteFixed(out, row.odometer, 1);
         case 2:
-            return row.tripText == TripText::Value ? FormatFixed(row.trip, 1) : "----";
+            return row.tripText == TripText::Value ? WriteFixed(out, row.trip, 1) : dashes();
         case 3:
-            return FormatFixed(row.fuel, 2);
+            return WriteFixed(out, row.fuel, 2);
         case 4:
             switch (row.economyText) {
                 case EconomyText::Value:
-                    return FormatFixed(row.economy, 2);
+                    return WriteFixed(out, row.economy, 2);
                 case EconomyText::Dashes:
-                    return "----";
+                    return dashes();
                 case EconomyText::Empty:
-                    return {};
+                    return out;
             }
-            return {};
+            return out;
         default:
-            return {};
+            return out;
     }
+}
+
+void AppendCellText(std::string& to, const LogView& view, const ListRow& row, int column) {
+    if (column == 0) {
+        if (view.formatDate) {
+            to += view.formatDate(row.year, row.month, row.day);
+        } else if (IsValidCalendarDate(row.year, row.month, row.day)) {
+            char text[10];
+            to.append(text, WriteIsoCalendarDate(text, row.year, row.month, row.day));
+        }
+        return;
+    }
+    char text[kFixedTextRoom];
+    to.append(text, WriteNumberCell(text, row, column));
+}
+
+std::string CellText(const LogView& view, const ListRow& row, int column) {
+    std::string text;
+    AppendCellText(text, view, row, column);
+    return text;
 }
 
 std::string CellText(const LogView& view, std::size_t row, int column) {

@@ -107,6 +107,11 @@ std::string FormatViewDate(const LogView& view, int year, int month, int day);
 
 // The text of a list cell, column 0 to 4; "" for any other column.
 std::string CellText(const LogView& view, const ListRow& row, int column);
+// The same text appended to `to`, with no string of its own on the way.
+void AppendCellText(std::string& to, const LogView& view, const ListRow& row, int column);
+// Writes the text of a number cell, column 1 to 4 (at most kFixedTextRoom
+// bytes; nothing for any other column), and returns the end.
+char* WriteNumberCell(char* out, const ListRow& row, int column);
 std::string CellText(const LogView& view, std::size_t row, int column);
 
 // The text of a summary panel control (kPanelControls); "" for any other number.

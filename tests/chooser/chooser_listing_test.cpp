@@ -22,6 +22,8 @@ protected:
             fs::create_directory(dir.path() / folder);
         for (const char* file : {"van.flra", "notes.txt", "Car.FLRA", "car.flra.bak", "photo.jpg"})
             test::WriteBytes(dir.file(file), {1, 2, 3});
+        // The folder's lock file, which the store keeps beside the logs: never listed.
+        test::WriteBytes(dir.file(".fillora.lock"), {});
     }
     std::string folder() const { return dir.path().string(); }
     test::TempDir dir;

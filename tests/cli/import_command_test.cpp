@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import as a user runs it: the summary, exit codes, duplicates,
 // --dry-run, bad rows, and the lossless round trip through records --csv.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "import/import_fixture.h"
+#include "support/comma_locale.h"
 #include "support/run_cli.h"
 
 namespace fillora {
@@ -29,7 +33,8 @@ protected:
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".fillora.lock")  // the folder's lock, kept
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -127,6 +132,40 @@ TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {
     EXPECT_NE(run.out.find("bad.flra: new log, 1 fill-up read, 1 added"), std::string::npos);
 }
 
+TEST_F(ImportCommandTest, warningsWriteNumbersWithAPointWhateverTheLocale) {
+    const test::CommaNumericLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (the locales package)";
+    const std::string file = dir.file("drop.csv");
+    const std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/9/2024,44850,5,,,True,False,,\n"
+        "5/30/2024,44950.5,40.1,,,True,False,,\n";
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const CliRun run = Import({file, "--km", "--litres", "--dry-run"});
+    if (old)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("line 2: the odometer goes down from 44950.5 to 44850"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(ImportCommandTest, aFifoIsRefusedAtOnceInsteadOfWaitedOn) {
+    // No writer ever opens it: a plain open would wait for one for good.
+    const std::string fifo = dir.file("export.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CliRun run = Import({fifo});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("export.csv: cannot read the file: not a regular file"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(ImportCommandTest, aLogThatIsThereAlreadyIsNeverOverwritten) {
     const std::string existing = dir.file("Blue hatch.flra");
     test::WriteBytes(existing, {1, 2, 3});
@@ -143,6 +182,7 @@ TEST_F(ImportCommandTest, recordsCsvOfAnImportedLogImportsBackToTheSameBytes) {
             RunCli({"import", FixturePath(fixture), "--folder", first.path().string()}).exitCode, 0)
             << fixture;
         for (const auto& entry : fs::directory_iterator(first.path())) {
+            if (entry.path().extension() != ".flra") continue;  // not the folder's lock file
             const std::string log = entry.path().string();
             const CliRun csv = RunCli({"records", log, "--csv"});
             ASSERT_EQ(csv.exitCode, 0);

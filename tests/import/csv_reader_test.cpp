@@ -20,7 +20,7 @@ Rows Fields(const CsvTable& table) {
 
 std::vector<std::size_t> Lines(const CsvTable& table) {
     std::vector<std::size_t> lines;
-    for (const auto& row : table.rows) lines.push_back(row.line);
+    for (std::size_t r = 0; r < table.size(); ++r) lines.push_back(table.Line(r));
     return lines;
 }
 

@@ -3,8 +3,10 @@
 // app's real exports.
 #pragma once
 
+#include <ostream>
 #include <string>
 
+#include "import/import_file.h"
 #include "support/temp_dir.h"
 
 namespace fillora::test {
@@ -19,3 +21,21 @@ inline std::string Fixture(const std::string& name) {
 }
 
 }  // namespace fillora::test
+
+namespace fillora {
+
+// For the failure messages of the tests: the kind's number and the values.
+inline std::ostream& operator<<(std::ostream& out, const ImportError& e) {
+    out << "fault " << static_cast<int>(e.fault);
+    for (const auto& v : e.values) out << " '" << v << "'";
+    return out;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const RowProblem& p) {
+    out << "line " << p.line << ": fault " << static_cast<int>(p.fault) << " field "
+        << static_cast<int>(p.field);
+    for (const auto& v : p.values) out << " '" << v << "'";
+    return out;
+}
+
+}  // namespace fillora

@@ -69,8 +69,7 @@ TEST(ImportFormats, detectionFollowsTheTableOfFirstLines) {
         EXPECT_EQ(DetectImportFormat(c.bytes), c.format) << c.bytes.substr(0, 40);
     const ImportedFile unknown = Read("Date,Km,Litres\n2024-01-01,1,1\n");
     ASSERT_EQ(unknown.errors.size(), 1u);
-    EXPECT_NE(unknown.errors[0].find("--format"), std::string::npos);
-    EXPECT_NE(unknown.errors[0].find("--columns"), std::string::npos);
+    EXPECT_EQ(unknown.errors[0].fault, ImportFault::UnknownFormat);
 }
 
 TEST(ImportFormats, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
@@ -128,8 +127,7 @@ TEST(ImportFormats, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
     for (const Case& c : cases) {
         const ImportedFile file = Read(Fixture(c.file));
         EXPECT_TRUE(file.errors.empty()) << c.file << ": " << file.errors.front();
-        EXPECT_TRUE(file.problems.empty()) << c.file << ": line " << file.problems.front().line
-                                           << ": " << file.problems.front().reason;
+        EXPECT_TRUE(file.problems.empty()) << c.file << ": " << file.problems.front();
         ASSERT_EQ(file.vehicles.size(), c.vehicles.size()) << c.file;
         for (std::size_t v = 0; v < c.vehicles.size(); ++v) {
             EXPECT_EQ(file.vehicles[v].name, c.vehicles[v]) << c.file;
@@ -163,7 +161,8 @@ TEST(ImportFormats, fileLineEndsDelimitersAndNumbersOfOtherSaves) {
         "1;21.06.2024;45210;38,2;66,1;false;;1;1\n");
     ASSERT_EQ(file.problems.size(), 1u);
     EXPECT_EQ(file.problems[0].line, 2u);
-    EXPECT_NE(file.problems[0].reason.find("--decimal-comma"), std::string::npos);
+    EXPECT_EQ(file.problems[0].fault, RowFault::DecimalComma);
+    EXPECT_EQ(file.problems[0].values, std::vector<std::string>{"38,2"});
 }
 
 TEST(ImportFormats, rowsThatCannotBeUnderstoodAreReportedWithLineAndReason) {
@@ -171,29 +170,52 @@ TEST(ImportFormats, rowsThatCannotBeUnderstoodAreReportedWithLineAndReason) {
         "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
     struct Case {
         std::string row;
-        std::string reason;  // a part of it
+        RowFault fault;
+        ImportField field;
+        std::vector<std::string> values;
     };
     const Case cases[] = {
-        {"6/31/2024,45210,38.2,,,True,False,,", "cannot read the date '6/31/2024'"},
-        {"6/21/1500,45210,38.2,,,True,False,,", "the year 1500 is outside 1601-9999"},
-        {"6/21/2024,-45210,38.2,,,True,False,,", "a negative odometer '-45210'"},
-        {"6/21/2024,45210,lots,,,True,False,,", "cannot read the fuel amount 'lots'"},
-        {"6/21/2024,45210,1e999,,,True,False,,", "cannot read the fuel amount '1e999'"},
-        {"6/21/2024,,38.2,,,True,False,,", "no odometer"},
-        {"6/21/2024,45210,38.2,,,Maybe,False,,", "cannot read the fill-to-full flag 'Maybe'"},
+        {"6/31/2024,45210,38.2,,,True,False,,",
+         RowFault::Unreadable,
+         ImportField::Date,
+         {"6/31/2024"}},
+        {"6/21/1500,45210,38.2,,,True,False,,",
+         RowFault::YearOutOfRange,
+         ImportField::Date,
+         {"1500"}},
+        {"6/21/2024,-45210,38.2,,,True,False,,",
+         RowFault::Negative,
+         ImportField::Odometer,
+         {"-45210"}},
+        {"6/21/2024,45210,lots,,,True,False,,", RowFault::Unreadable, ImportField::Fuel, {"lots"}},
+        {"6/21/2024,45210,1e999,,,True,False,,", RowFault::NotFinite, ImportField::Fuel, {"1e999"}},
+        {"6/21/2024,,38.2,,,True,False,,", RowFault::NoValue, ImportField::Odometer, {}},
+        {"6/21/2024,45210,38.2,,,Maybe,False,,",
+         RowFault::Unreadable,
+         ImportField::FillToFull,
+         {"Maybe"}},
+        // A bad date is the row's problem even when its numbers are bad too.
+        {"6/31/2024,x,y,,,True,False,,", RowFault::Unreadable, ImportField::Date, {"6/31/2024"}},
+        // A value is kept to 80 characters.
+        {"6/21/2024,45210," + std::string(100, 'x') + ",,,True,False,,",
+         RowFault::Unreadable,
+         ImportField::Fuel,
+         {std::string(80, 'x') + "\xE2\x80\xA6"}},
     };
     for (const Case& c : cases) {
         const ImportedFile file = Read(header + "6/20/2024,45000,30,,,True,False,,\n" + c.row);
         ASSERT_EQ(file.problems.size(), 1u) << c.row;
         EXPECT_EQ(file.problems[0].line, 3u) << c.row;
-        EXPECT_NE(file.problems[0].reason.find(c.reason), std::string::npos)
-            << file.problems[0].reason;
+        EXPECT_EQ(file.problems[0].fault, c.fault) << file.problems[0];
+        EXPECT_EQ(file.problems[0].field, c.field) << file.problems[0];
+        EXPECT_EQ(file.problems[0].values, c.values) << file.problems[0];
         EXPECT_EQ(file.vehicles[0].fillUps.size(), 1u) << c.row;
     }
     // Day-first and month-first both read every date: the user must say which.
     const ImportedFile ambiguous = Read(header + "3/4/2024,1,1,,,True,False,,\n");
     ASSERT_EQ(ambiguous.errors.size(), 1u);
-    EXPECT_NE(ambiguous.errors[0].find("--date-format"), std::string::npos);
+    EXPECT_EQ(ambiguous.errors[0].fault, ImportFault::AmbiguousDates);
+    EXPECT_EQ(ambiguous.errors[0].values, (std::vector<std::string>{"M/d/yyyy", "d/M/yyyy"}));
     ImportReadOptions dayFirst;
     dayFirst.dateFormat = "d/M/yyyy";
     const ImportedFile told =
@@ -207,13 +229,15 @@ TEST(ImportFormats, unitsALogCannotStoreAreRefusedByName) {
     fuelio.replace(fuelio.find(kmLitres), kmLitres.size(), "\"Blue hatch\",\"\",\"0\",\"4\"");
     ImportedFile file = Read(fuelio);
     ASSERT_EQ(file.problems.size(), 3u);
-    EXPECT_EQ(file.problems[0].reason, "the fuel is in kilograms (kg), which a log cannot store");
+    EXPECT_EQ(file.problems[0].fault, RowFault::UnstorableUnit);
+    EXPECT_EQ(file.problems[0].values, std::vector<std::string>{"kg"});
 
     std::string acar = Fixture("acar.csv");
     acar.replace(acar.find("\"38.20\",\"L\""), 11, "\"38.20\",\"kWh\"");
     file = Read(acar);
     ASSERT_EQ(file.problems.size(), 1u);
-    EXPECT_EQ(file.problems[0].reason, "the fuel is in kWh, which a log cannot store");
+    EXPECT_EQ(file.problems[0].fault, RowFault::UnstorableUnit);
+    EXPECT_EQ(file.problems[0].values, std::vector<std::string>{"kWh"});
 }
 
 TEST(ImportFormats, aTwoTankFuelioVehicleKeepsEachTanksUnits) {

@@ -14,7 +14,6 @@
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
-#include "support/comma_locale.h"
 #include "support/in_child.h"
 
 namespace fillora {
@@ -34,10 +33,15 @@ protected:
         request.read.baseName = baseName;
         return request;
     }
-    static bool Mentions(const ImportPlan& plan, std::string_view text) {
+    static bool Has(const ImportPlan& plan, ImportFault fault) {
         for (const auto& e : plan.errors)
-            if (e.find(text) != std::string::npos) return true;
+            if (e.fault == fault) return true;
         return false;
+    }
+    static std::vector<std::string> ValuesOf(const ImportPlan& plan, ImportFault fault) {
+        for (const auto& e : plan.errors)
+            if (e.fault == fault) return e.values;
+        return {"(no such error)"};
     }
 
     TempDir dir;
@@ -53,8 +57,8 @@ TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
     ImportRequest request = Request();
     ImportPlan plan = PlanImport(Fixture("lubelogger.csv"), request);
     EXPECT_FALSE(plan.ok());
-    EXPECT_TRUE(Mentions(plan, "--km or --miles"));
-    EXPECT_TRUE(Mentions(plan, "--litres, --us-gallons or --uk-gallons"));
+    EXPECT_TRUE(Has(plan, ImportFault::DistanceUnitOpen));
+    EXPECT_TRUE(Has(plan, ImportFault::VolumeUnitOpen));
 
     request.distanceUnit = 1;
     request.volumeUnit = 0;
@@ -79,7 +83,7 @@ TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
     std::string acar = Fixture("acar.csv");
     acar.replace(acar.find("\"IMPERIAL_GALLON\""), 17, "\"\"");
     plan = PlanImport(acar, Request());
-    EXPECT_TRUE(Mentions(plan, "without saying US or UK"));
+    EXPECT_TRUE(Has(plan, ImportFault::GallonsOpen));
 }
 
 TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) {
@@ -97,24 +101,10 @@ TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) 
     ASSERT_TRUE(plan.ok());
     EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{44950, 44850, 44900, 45210}));
     EXPECT_EQ(plan.logs[0].lines, (std::vector<std::size_t>{5, 4, 3, 2}));
-    EXPECT_EQ(plan.logs[0].warnings,
-              (std::vector<std::string>{"line 4: the odometer goes down from 44950 to 44850"}));
-}
-
-TEST_F(ImportPlanTest, warningsWriteNumbersWithAPointWhateverTheCLibrarysLocale) {
-    const test::CommaNumericLocale comma;
-    if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale (the locales package)";
-    const std::string bytes =
-        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
-        "6/9/2024,44850,5,,,True,False,,\n"
-        "5/30/2024,44950.5,40.1,,,True,False,,\n";
-    ImportRequest request = Request();
-    request.distanceUnit = 0;
-    request.volumeUnit = 0;
-    const ImportPlan plan = PlanImport(bytes, request);
-    ASSERT_TRUE(plan.ok());
-    EXPECT_EQ(plan.logs[0].warnings,
-              (std::vector<std::string>{"line 2: the odometer goes down from 44950.5 to 44850"}));
+    ASSERT_EQ(plan.logs[0].drops.size(), 1u);
+    EXPECT_EQ(plan.logs[0].drops[0].line, 4u);
+    EXPECT_EQ(plan.logs[0].drops[0].from, 44950);
+    EXPECT_EQ(plan.logs[0].drops[0].to, 44850);
 }
 
 TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
@@ -131,18 +121,20 @@ TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
     EXPECT_EQ(plan.logs[0].vehicle, "Red van");
 
     request.vehicle = "Green bus";
-    EXPECT_TRUE(Mentions(PlanImport(Fixture("fuelly.csv"), request), "'Blue hatch', 'Red van'"));
+    EXPECT_EQ(ValuesOf(PlanImport(Fixture("fuelly.csv"), request), ImportFault::NoSuchVehicle),
+              (std::vector<std::string>{"Green bus", "Blue hatch", "Red van"}));
     request = Request();
     request.into = dir.file("Car.flra");
-    EXPECT_TRUE(Mentions(PlanImport(Fixture("fuelly.csv"), request), "--into needs --vehicle"));
+    EXPECT_TRUE(Has(PlanImport(Fixture("fuelly.csv"), request), ImportFault::IntoNeedsVehicle));
 
     // A name that cannot name a file, and a log that is there already.
     std::string slash = Fixture("fuelly.csv");
     slash.replace(slash.find("\"Red van\""), 9, "\"AC/DC van\"");
-    EXPECT_TRUE(Mentions(PlanImport(slash, Request()), "--into"));
+    EXPECT_TRUE(Has(PlanImport(slash, Request()), ImportFault::NameUnusable));
     test::WriteBytes(dir.file("Blue hatch.flra"), {});
     plan = PlanImport(Fixture("fuelly.csv"), Request());
-    EXPECT_TRUE(Mentions(plan, "Blue hatch.flra already exists"));
+    EXPECT_EQ(ValuesOf(plan, ImportFault::LogExists),
+              std::vector<std::string>{dir.file("Blue hatch.flra")});
 }
 
 TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
@@ -153,7 +145,7 @@ TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
         "\"2024-06-21\",\"45210\",\"38.2\",\"1\",\"0\",\"1\"\n"
         "\"2024-06-20\",\"45100\",\"20\",\"1\",\"0\",\"2\"\n";
     ImportRequest request = Request();
-    EXPECT_TRUE(Mentions(PlanImport(bytes, request), "--tank 1 or --tank 2"));
+    EXPECT_TRUE(Has(PlanImport(bytes, request), ImportFault::TanksDiffer));
     request.tank = 2;
     const ImportPlan plan = PlanImport(bytes, request);
     ASSERT_TRUE(plan.ok());
@@ -169,7 +161,7 @@ TEST_F(ImportPlanTest, aBadRowStopsEverythingUnlessTheRestIsWanted) {
     request.distanceUnit = 0;
     request.volumeUnit = 0;
     ImportPlan plan = PlanImport(bytes, request);
-    EXPECT_TRUE(Mentions(plan, "1 row cannot be read"));
+    EXPECT_EQ(ValuesOf(plan, ImportFault::RowsUnreadable), std::vector<std::string>{"1"});
     EXPECT_FALSE(CarryOutImport(plan).ok);
     EXPECT_TRUE(fs::is_empty(dir.path()));
     request.skipBad = true;
@@ -214,7 +206,8 @@ TEST_F(ImportPlanTest, aFullDiskLeavesNoNewLogAndTheExistingOneAsItWas) {
     int status = limited(fresh, 72);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(test::OtherFiles(dir.path(), kLockFileName), std::vector<std::string>{})
+        << "nothing but the folder's lock file";
 
     const std::string log = dir.file("Car.flra");
     const auto before = test::LogBytes({test::Fill(100), test::Fill(200)});

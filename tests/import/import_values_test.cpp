@@ -37,9 +37,11 @@ TEST(ImportValues, numbersAsExportsWriteThem) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseExportNumber(c.text, c.decimalComma), c.value) << c.text;
-    EXPECT_NE(NumberProblem("fuel amount", "38,2", false).find("--decimal-comma"),
-              std::string::npos);
-    EXPECT_EQ(NumberProblem("odometer", "", false), "no odometer");
+    // Why, for the row's problem.
+    EXPECT_EQ(ReadExportNumber("38,2", false).fault, NumberFault::Comma);
+    EXPECT_EQ(ReadExportNumber(" ", false).fault, NumberFault::Empty);
+    EXPECT_EQ(ReadExportNumber("1e999", false).fault, NumberFault::NotFinite);
+    EXPECT_EQ(ReadExportNumber("1.2.3", false).fault, NumberFault::Unreadable);
 }
 
 TEST(ImportValues, datesInTheirPatterns) {

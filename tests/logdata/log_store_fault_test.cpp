@@ -189,21 +189,34 @@ TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
             const bool copyLeft =
                 copies && step >= RewriteStep::CopyPlaced && step < RewriteStep::CopyRemoved;
             EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), copyLeft) << what;
+            // Once the log has been replaced, the copy is known to be left over
+            // from a finished deletion and may go; before, it is the user's to judge.
             if (copyLeft) {
                 EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), oldBytes) << what;
+                const LogError pending =
+                    replaced ? LogError::LeftoverDeletionCopy : LogError::PendingDeletionCopy;
                 LogStatus s;
                 EXPECT_FALSE(DeleteRecord(log, 0, &s)) << what;
-                EXPECT_EQ(s.error, LogError::PendingDeletionCopy) << what;
+                EXPECT_EQ(s.error, pending) << what;
+                EXPECT_EQ(RemoveLeftoverDeletionCopy(log, &s), replaced) << what;
+                EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), !replaced) << what;
+                EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
                 fs::remove(dir.file(kDeletionCopyName));
             }
             // What the kill left under temporary names goes with the next
-            // rewrite in the folder once it is old enough to be surely dead.
+            // rewrite in the folder once it is old enough to be surely dead,
+            // but only where its content proves it ours: a temporary killed
+            // before its first byte stays, empty.
             for (const auto& name : Leftovers()) {
                 const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
                 ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), longAgo, 0), 0);
             }
             EXPECT_TRUE(InsertRecord(log, -1, Fill(-1))) << what;
-            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
+            for (const auto& name : Leftovers())
+                EXPECT_EQ(fs::file_size(dir.file(name)), 0u) << what << " left " << name;
+            const bool killedEmpty =
+                step == RewriteStep::TempCreated || step == RewriteStep::CopyCreated;
+            EXPECT_EQ(Leftovers().empty(), !killedEmpty) << what;
         }
     }
 }

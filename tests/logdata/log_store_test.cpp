@@ -402,10 +402,11 @@ TEST_F(LogStoreTest, readerFollowsCountRecordsRules) {
 }
 
 // Holds the folder lock the way another Fillora process would.
+// Another of our programs at work in the folder: it holds the folder's lock file.
 class ForeignLock {
 public:
     ForeignLock(const fs::path& folder, int op)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        : fd_(::open((folder / kLockFileName).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600)) {
         EXPECT_EQ(::flock(fd_, op), 0);
     }
     ~ForeignLock() { ::close(fd_); }

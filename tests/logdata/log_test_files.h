@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logdata/fill_up_record.h"
+#include "logdata/log_store.h"
 #include "support/log_bytes.h"
 #include "support/temp_dir.h"
 
@@ -54,7 +55,9 @@ inline std::vector<std::string> OtherFiles(const std::filesystem::path& folder,
                                            const std::string& keep) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
+        // The folder's lock file stays once a writer has made it.
+        if (entry.path().filename() != keep && entry.path().filename() != kLockFileName)
+            names.push_back(entry.path().filename().string());
     }
     return names;
 }

@@ -2,12 +2,14 @@
 
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 
 #include <algorithm>
 #include <filesystem>
@@ -330,6 +332,34 @@ TEST(Registry, aWriteThatDoesNotFitLeavesTheOldFileWhole) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}))
         << "no temporary left";
+}
+
+TEST(Registry, aChangeSweepsOnlyTheTemporariesThatReadAsARegistry) {
+    PrivateRegistry reg;
+    RegistryKey key;
+    ASSERT_EQ(CreateRegistryKey(kCU, "Software\\Vantro\\Fillora", &key, nullptr), kRegOk);
+    const std::string registry = reg.Text();
+    const auto plant = [&](const std::string& name, const std::string& text, bool old) {
+        const std::string path = reg.dir().file(name);
+        test::WriteBytes(path, {text.begin(), text.end()});
+        if (old) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    };
+    plant("registry.reg.Ab12Cd", registry, true);  // what a killed commit leaves: goes
+    plant("registry.reg.notes1", "my notes\n", true);
+    plant("registry.reg.fresh1", registry, false);
+    plant("registry.reg.toolong", registry, true);
+    plant("registry.reg.empty1", "", true);
+    ASSERT_EQ(SetRegistryString(key, "DataPath", "/a.flra"), kRegOk);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(reg.dir().path()))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"registry.reg", "registry.reg.empty1",
+                                               "registry.reg.fresh1", "registry.reg.lock",
+                                               "registry.reg.notes1", "registry.reg.toolong"}));
 }
 
 TEST(Registry, aChangeThatWouldMakeTheFileTooLargeToReadIsRefused) {

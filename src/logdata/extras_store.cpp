@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "logdata/extras_store.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileio/file_io.h"
+#include "logdata/open_log.h"
+#include "logdata/posix_file.h"
+#include "logdata/rewrite_hook.h"
+#include "logdata/temp_files.h"
+
+namespace fillora {
+
+using detail::Fail;
+using detail::RewriteStep;
+using detail::Succeed;
+
+namespace {
+
+// Far beyond any real log's extras, and small enough to read into memory.
+constexpr std::size_t kExtrasCap = std::size_t{1} << 30;
+
+enum class Found { Missing, Read, Failed };
+
+// Reads the regular file `name` in `folder` whole, never through a link and
+// never blocking on a FIFO.
+Found ReadAt(int folder, const std::string& name, std::string& out, struct stat& st,
+             LogStatus* status) {
+    fileio::FileError error;
+    const fileio::UniqueFd fd =
+        fileio::OpenRegularAt(folder, name, O_RDONLY | O_NOFOLLOW, &error, &st);
+    if (!fd.valid()) {
+        if (error.kind == fileio::FileErrorKind::NotFound) return Found::Missing;
+        if (error.kind == fileio::FileErrorKind::NotAFile ||
+            error.kind == fileio::FileErrorKind::LinkRefused || error.sysError == ELOOP) {
+            Fail(status, LogError::ExtrasUnsafe, error.sysError);
+            return Found::Failed;
+        }
+        Fail(status, LogError::ExtrasUnreadable, error.sysError);
+        return Found::Failed;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kExtrasCap) {
+        Fail(status, LogError::ExtrasUnreadable, EFBIG);
+        return Found::Failed;
+    }
+    out.resize(static_cast<std::size_t>(st.st_size));
+    const ssize_t got = fileio::ReadFull(fd.get(), out.data(), out.size());
+    if (got < 0) {
+        Fail(status, LogError::ExtrasUnreadable, errno);
+        return Found::Failed;
+    }
+    out.resize(static_cast<std::size_t>(got));
+    return Found::Read;
+}
+
+std::string IdentityLine(const struct stat& st) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s %llu %llu %llu %lld %ld\n", kExtrasNextFirstWord.data(),
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino),
+                  static_cast<unsigned long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+    return buf;
+}
+
+// The extras as they stand for the log `logSt`: the ".next" file's when it
+// names this very log, else the extras file's.
+struct ExtrasState {
+    bool present = false;      // an extras file is there
+    bool nextPresent = false;  // a ".next" file is there
+    bool fromNext = false;     // and it names the log as it is: its rows are the ones
+    ExtrasTable table;
+};
+
+bool ResolveExtras(int folder, const std::string& name, const std::string& nextName,
+                   const struct stat& logSt, ExtrasState& state, LogStatus* status) {
+    std::string text;
+    struct stat st {};
+    const Found next = ReadAt(folder, nextName, text, st, status);
+    if (next == Found::Failed) return false;
+    std::string_view use;
+    std::string mainText;
+    if (next == Found::Read) {
+        state.nextPresent = true;
+        const std::string identity = IdentityLine(logSt);
+        if (std::string_view(text).starts_with(identity)) {
+            use = std::string_view(text).substr(identity.size());
+            state.fromNext = true;
+        }
+    }
+    const Found main = ReadAt(folder, name, mainText, st, status);
+    if (main == Found::Failed) return false;
+    state.present = main == Found::Read;
+    if (use.data() == nullptr) {
+        if (!state.present) return true;
+        use = mainText;
+    }
+    if (!ParseExtras(use, state.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
+    return true;
+}
+
+// What a writer requires of an existing extras (or ".next") file: a regular
+// file of this user's that is not read-only.
+bool Replaceable(int folder, const std::string& name, LogStatus* status) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;  // none
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0200) == 0)
+        return Fail(status, LogError::ExtrasUnsafe);
+    return true;
+}
+
+// Writes `content` to a new temporary file in `folder`, syncs it and renames
+// it over `name`. The folder is not synced here.
+bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
+             LogStatus* status) {
+    detail::TempFile temp;
+    if (!detail::CreateTempFile(folder, temp))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    struct Cleanup {
+        int folder;
+        std::string name;
+        ~Cleanup() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } cleanup{folder, temp.name};
+    if (!fileio::WriteAll(temp.fd.get(), content))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
+    if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
+    if (!temp.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
+    if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    cleanup.name.clear();
+    return true;
+}
+
+// The whole records of the log open at `fd`, `size` bytes long.
+bool ReadRecordBytes(int fd, std::uint64_t size, std::vector<RecordBytes>& out, LogStatus* status) {
+    const std::uint64_t count = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
+    out.resize(static_cast<std::size_t>(count));
+    if (count == 0) return true;
+    const ssize_t got = fileio::PreadFull(fd, out.data(), count * kRecordSize, kHeaderSize);
+    if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+    if (static_cast<std::uint64_t>(got) != count * kRecordSize)
+        return Fail(status, LogError::ChangedMeanwhile);
+    return true;
+}
+
+mode_t ExtrasMode(const struct stat& logSt) {
+    return logSt.st_mode & 0666;
+}
+
+// Opens the folder that holds the real log, for reading its extras.
+fileio::UniqueFd OpenFolder(const std::string& folder) {
+    return fileio::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The change from `before` to `after` for the rows, judged from what the
+// rewrite did.
+LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<RecordBytes>& before,
+                   const std::vector<RecordBytes>& after) {
+    using Kind = detail::ExtrasRewrite::Kind;
+    LogChange change;
+    change.newIndex.assign(before.size(), -1);
+    const auto index = static_cast<std::size_t>(c.index < 0 ? 0 : c.index);
+    switch (c.kind) {
+        case Kind::Remove: {
+            if (!c.aligned) {
+                // A cut that is no whole records leaves no record where it was:
+                // the rows stay as they are and match what still matches.
+                for (std::size_t i = 0; i < before.size(); ++i)
+                    change.newIndex[i] = i < after.size() && after[i] == before[i]
+                                             ? static_cast<std::int64_t>(i)
+                                             : -1;
+                break;
+            }
+            for (std::size_t i = 0, j = 0; i < before.size(); ++i) {
+                if (i >= index && i < index + c.removedCount) continue;
+                change.newIndex[i] = static_cast<std::int64_t>(j++);
+            }
+            break;
+        }
+        case Kind::Insert:
+        case Kind::Replace: {
+            // `after` is `before` without the replaced record and with the new
+            // one at the first place where the two differ.
+            const bool replaces = c.kind == Kind::Replace && index < before.size();
+            std::vector<std::size_t> kept;
+            kept.reserve(before.size());
+            for (std::size_t i = 0; i < before.size(); ++i)
+                if (!(replaces && i == index)) kept.push_back(i);
+            std::size_t at = 0;
+            while (at < kept.size() && at < after.size() && after[at] == before[kept[at]]) ++at;
+            for (std::size_t k = 0; k < kept.size(); ++k)
+                change.newIndex[kept[k]] = static_cast<std::int64_t>(k < at ? k : k + 1);
+            // An edit moves the row to the new bytes.
+            if (replaces) change.newIndex[index] = static_cast<std::int64_t>(at);
+            if (c.extras != nullptr) change.set.emplace_back(at, *c.extras);
+            break;
+        }
+        case Kind::Merge: {
+            // The old records keep their order; the others are the new ones, in turn.
+            std::size_t i = 0, added = 0;
+            for (std::size_t j = 0; j < after.size(); ++j) {
+                if (i < before.size() && after[j] == before[i]) {
+                    change.newIndex[i++] = static_cast<std::int64_t>(j);
+                } else {
+                    if (c.mergeExtras != nullptr && added < c.mergeExtras->size() &&
+                        !(*c.mergeExtras)[added].empty())
+                        change.set.emplace_back(j, (*c.mergeExtras)[added]);
+                    ++added;
+                }
+            }
+            break;
+        }
+    }
+    return change;
+}
+
+}  // namespace
+
+bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
+    out = LogWithExtras{};
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Read, log, status)) return false;
+    std::vector<RecordBytes> bytes;
+    if (!ReadRecordBytes(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), bytes, status))
+        return false;
+    out.records.reserve(bytes.size());
+    for (const RecordBytes& b : bytes) out.records.push_back(DecodeRecord(b.data()));
+    out.match.rowOf.assign(out.records.size(), -1);
+
+    fileio::UniqueFd own;
+    int folder = log.lock.fd();
+    if (folder < 0) {
+        own = OpenFolder(log.where.folder);
+        folder = own.get();
+    }
+    if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
+    const std::string name = log.where.name + std::string(kExtrasSuffix);
+    ExtrasState state;
+    if (!ResolveExtras(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, status))
+        return false;
+    out.hasExtrasFile = state.present || state.nextPresent;
+    out.table = std::move(state.table);
+    out.match = MatchExtras(out.table, bytes);
+    Succeed(status);
+    return true;
+}
+
+namespace {
+
+// Rewrites the extras of the exclusively locked log `log` alone with `edit`
+// applied to the current rows and the log's records.
+template <typename Edit>
+bool RewriteExtrasAlone(detail::OpenedLog& log, Edit&& edit, LogStatus* status) {
+    const int folder = log.lock.fd();
+    const std::string name = log.where.name + std::string(kExtrasSuffix);
+    const std::string nextName = name + std::string(kExtrasNextSuffix);
+    ExtrasState state;
+    if (!ResolveExtras(folder, name, nextName, log.st, state, status)) return false;
+    if (!Replaceable(folder, name, status) || !Replaceable(folder, nextName, status)) return false;
+    std::vector<RecordBytes> records;
+    if (!ReadRecordBytes(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), records, status))
+        return false;
+    const ExtrasTable table = edit(state.table, records);
+    if (table.empty()) {
+        if (state.present && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+            return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    } else if (!WriteAt(folder, name, SerializeExtras(table), ExtrasMode(log.st), status)) {
+        return false;
+    }
+    if (state.nextPresent) ::unlinkat(folder, nextName.c_str(), 0);
+    if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
+    Succeed(status);
+    return true;
+}
+
+}  // namespace
+
+bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRecord& expected,
+                     const FillUpExtras& extras, LogStatus* status) {
+    if (index < 0) return Fail(status, LogError::InvalidArgument);
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
+    RecordBytes stored{};
+    const ssize_t got =
+        fileio::PreadFull(log.fd.get(), stored.data(), kRecordSize,
+                          static_cast<off_t>(RecordOffset(static_cast<std::uint64_t>(index))));
+    if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+    if (static_cast<std::size_t>(got) != kRecordSize || stored != EncodeRecord(expected))
+        return Fail(status, LogError::RecordChanged);
+    return RewriteExtrasAlone(
+        log,
+        [&](const ExtrasTable& table, const std::vector<RecordBytes>& records) {
+            LogChange change;
+            change.newIndex.resize(records.size());
+            for (std::size_t i = 0; i < records.size(); ++i)
+                change.newIndex[i] = static_cast<std::int64_t>(i);
+            change.set.emplace_back(static_cast<std::uint64_t>(index), extras);
+            return RekeyExtras(table, records, records, change);
+        },
+        status);
+}
+
+bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped, LogStatus* status) {
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
+    std::uint64_t count = 0;
+    const bool ok = RewriteExtrasAlone(
+        log,
+        [&](const ExtrasTable& table, const std::vector<RecordBytes>& records) {
+            const ExtrasMatch match = MatchExtras(table, records);
+            count = match.orphans.size();
+            ExtrasTable kept;
+            kept.moreColumns = table.moreColumns;
+            for (const std::int32_t r : match.rowOf)
+                if (r >= 0) kept.rows.push_back(table.rows[static_cast<std::size_t>(r)]);
+            return kept;
+        },
+        status);
+    if (ok && dropped) *dropped = count;
+    return ok;
+}
+
+namespace detail {
+
+bool ExtrasRewrite::Begin(int folder, const std::string& logName, int /*logFd*/,
+                          const struct stat& logSt, const Change& change, LogStatus* status) {
+    folder_ = folder;
+    name_ = logName + std::string(kExtrasSuffix);
+    nextName_ = name_ + std::string(kExtrasNextSuffix);
+    change_ = change;
+    mode_ = ExtrasMode(logSt);
+    ExtrasState state;
+    if (!ResolveExtras(folder, name_, nextName_, logSt, state, status)) return false;
+    if (state.nextPresent) {
+        // What a killed rewrite left: finished first when the log is its new
+        // one, else taken away, so this rewrite starts from one extras file.
+        if (!Replaceable(folder, name_, status) || !Replaceable(folder, nextName_, status))
+            return false;
+        if (state.fromNext) {
+            if (state.table.empty()) {
+                if (::unlinkat(folder, name_.c_str(), 0) != 0 && errno != ENOENT)
+                    return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed),
+                                errno);
+            } else if (!WriteAt(folder, name_, SerializeExtras(state.table), mode_, status)) {
+                return false;
+            }
+            state.present = !state.table.empty();
+        }
+        ::unlinkat(folder, nextName_.c_str(), 0);
+        if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
+        state.nextPresent = false;
+    }
+    present_ = state.present;
+    table_ = std::move(state.table);
+    const bool adds =
+        (change.extras != nullptr && !change.extras->empty()) || change.mergeAddsExtras;
+    involved_ = state.present || state.nextPresent || adds;
+    if (!involved_) return true;
+    return Replaceable(folder, name_, status) && Replaceable(folder, nextName_, status);
+}
+
+bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::string& newLogName,
+                            const struct stat& newSt, LogStatus* status) {
+    if (!involved_) return true;
+    std::vector<RecordBytes> before, after;
+    if (!ReadRecordBytes(oldLogFd, oldSize, before, status)) return false;
+    {
+        fileio::FileError error;
+        const fileio::UniqueFd fd =
+            fileio::OpenRegularAt(folder_, newLogName, O_RDONLY | O_NOFOLLOW, &error);
+        if (!fd.valid()) return Fail(status, LogError::ReadFailed, error.sysError);
+        if (!ReadRecordBytes(fd.get(), static_cast<std::uint64_t>(newSt.st_size), after, status))
+            return false;
+    }
+    const ExtrasTable table = RekeyExtras(table_, before, after, ChangeOf(change_, before, after));
+    newContent_ = table.empty() ? std::string() : SerializeExtras(table);
+    if (newContent_.empty() && !present_) {
+        involved_ = false;  // nothing there, nothing to put there
+        return true;
+    }
+    const std::string next = IdentityLine(newSt) + SerializeExtras(table);
+    if (!WriteAt(folder_, nextName_, next, mode_, status)) return false;
+    nextPlaced_ = true;
+    // On the disk before the log is replaced, so no crash can leave the new log
+    // without the rows that belong to it.
+    if (!fileio::SyncFile(folder_)) return Fail(status, LogError::SyncFailed, errno);
+    ReportRewriteStep(RewriteStep::ExtrasNextPlaced);
+    return true;
+}
+
+void ExtrasRewrite::Finish() {
+    if (!involved_) return;
+    if (newContent_.empty()) {
+        if (::unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) return;
+    } else {
+        if (!WriteAt(folder_, name_, newContent_, mode_, nullptr)) return;  // ".next" serves
+    }
+    ReportRewriteStep(RewriteStep::ExtrasPlaced);
+    ::unlinkat(folder_, nextName_.c_str(), 0);
+    nextPlaced_ = false;
+    ReportRewriteStep(RewriteStep::ExtrasNextRemoved);
+}
+
+void ExtrasRewrite::Abandon() {
+    if (nextPlaced_) ::unlinkat(folder_, nextName_.c_str(), 0);
+    nextPlaced_ = false;
+}
+
+}  // namespace detail
+
+}  // namespace fillora

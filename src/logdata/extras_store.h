@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Reading and changing a log's extras file (extras_file.h) with the log's own
+// safety: under the log's folder lock, the file beside the real log (a
+// symlinked log's extras live beside its target), a regular file only (a
+// symlink, FIFO or device there is refused, never opened blocking), a
+// read-only one (0444) never replaced, every write to a temporary file synced
+// and renamed into place. Reading never creates it; a change that leaves no
+// row removes it.
+//
+// A rewrite of the log (log_store.h) re-keys the extras in the same locked
+// operation. So that a kill at any step leaves every fill-up with its extras,
+// the new rows first go to "NAME.flra.extras.next", which names the very log
+// file (device, inode, size, time) they belong to; then the log is replaced;
+// then the extras file; then the ".next" file goes. Whoever reads the extras
+// while a ".next" file is there takes it if it names the log as it is, and the
+// extras file otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "logdata/extras_file.h"
+#include "logdata/fill_up_record.h"
+#include "logdata/log_status.h"
+
+namespace fillora {
+
+inline constexpr std::string_view kExtrasNextSuffix = ".next";  // after the extras file's name
+inline constexpr std::string_view kExtrasNextFirstWord = "fillora-extras-next";
+
+// A log read whole with its extras, under one shared lock.
+struct LogWithExtras {
+    std::vector<FillUpRecord> records;
+    bool hasExtrasFile = false;
+    ExtrasTable table;
+    ExtrasMatch match;  // rowOf has one entry per record
+
+    // The extras of record `index`, or nullptr.
+    const FillUpExtras* ExtrasOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        return row < 0 ? nullptr : &table.rows[static_cast<std::size_t>(row)].extras;
+    }
+};
+
+// Reads the log at `path` (LogReader's rules) and its extras. A log without
+// an extras file reads as one without extras. False if the log cannot be read,
+// or with ExtrasUnreadable / ExtrasUnsafe when its extras file cannot (the
+// records are read all the same).
+bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
+
+// Sets the extras of record `index`, which must still hold exactly *expected
+// (else RecordChanged), leaving the log itself untouched; empty extras take
+// the record's row out. Under the exclusive lock.
+bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRecord& expected,
+                     const FillUpExtras& extras, LogStatus* status = nullptr);
+
+// Removes the rows that match no record of the log; `dropped` receives how many.
+bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped = nullptr,
+                      LogStatus* status = nullptr);
+
+namespace detail {
+
+// The extras side of one rewrite of an open, exclusively locked log
+// (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
+// new log is whole on the disk and before it replaces the old one, writes the
+// ".next" file; Finish, after the replacement, puts the extras file in place.
+class ExtrasRewrite {
+public:
+    // What the rewrite does to the records, so the rows can follow them.
+    enum class Kind { Insert, Replace, Remove, Merge };
+    struct Change {
+        Kind kind = Kind::Insert;
+        std::int64_t index = -1;         // Replace: the record taken out; Remove: the first one
+        std::uint64_t removedCount = 0;  // Remove: how many whole records go
+        bool aligned = true;             // Remove: the cut is of whole records
+        const FillUpExtras* extras = nullptr;  // Insert, Replace: the new record's (or keep/none)
+        // Merge: per new record, in the order they go in (filled in by the
+        // time the new log is written), and whether any of them has extras.
+        const std::vector<FillUpExtras>* mergeExtras = nullptr;
+        bool mergeAddsExtras = false;
+    };
+
+    // False (with the reason) when the extras file exists but cannot be
+    // rewritten: the rewrite must not go on. `involved()` then says whether
+    // the rewrite has extras to care for at all.
+    bool Begin(int folder, const std::string& logName, int logFd, const struct stat& logSt,
+               const Change& change, LogStatus* status);
+    bool involved() const { return involved_; }
+    // `newLogName` is the finished temporary log in the folder, `newSt` its stat.
+    bool Prepare(int oldLogFd, std::uint64_t oldSize, const std::string& newLogName,
+                 const struct stat& newSt, LogStatus* status);
+    // After the new log took its place (a failure here leaves the ".next" file,
+    // which then holds the right rows).
+    void Finish();
+    // The rewrite failed before the replacement: the ".next" file goes again.
+    void Abandon();
+
+private:
+    int folder_ = -1;
+    std::string name_;      // the extras file's name in the folder
+    std::string nextName_;  // the ".next" file's
+    bool involved_ = false;
+    bool present_ = false;  // an extras file is there now
+    bool nextPlaced_ = false;
+    mode_t mode_ = 0600;
+    Change change_;
+    ExtrasTable table_;
+    std::string newContent_;  // empty: the extras file goes
+};
+
+}  // namespace detail
+
+}  // namespace fillora

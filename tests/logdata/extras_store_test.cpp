@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The extras file beside a log, changed with the log: rows follow their
+// records through every rewrite, a kill at any step leaves every fill-up with
+// its old or its new extras, another program's rewrite makes orphans of the
+// changed records only, and the file has the log's safety.
+#include "logdata/extras_store.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "logdata/log_store.h"
+#include "logdata/log_test_files.h"
+#include "logdata/rewrite_hook.h"
+#include "support/fifo.h"
+#include "support/in_child.h"
+
+namespace fillora {
+namespace {
+
+using detail::RewriteStep;
+using test::Fill;
+using test::InChild;
+using test::ReadBytes;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+FillUpExtras Priced(const char* total) {
+    return {total, "", "total", "EUR", "", "", ""};
+}
+
+class ExtrasStoreTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string log = dir.file("Car.flra");
+    std::string extras = ExtrasPathOf(log);
+
+    // A log of a, its identical twin, b and c, with totals 1, 2 and 3 on the
+    // first three.
+    const FillUpRecord a = Fill(1000), b = Fill(2000), c = Fill(3000);
+    void MakePricedLog() {
+        ASSERT_TRUE(CreateLogWithRecords(log, {a, a, b, c}));
+        ASSERT_TRUE(SetRecordExtras(log, 0, a, Priced("1.00")));
+        ASSERT_TRUE(SetRecordExtras(log, 1, a, Priced("2.00")));
+        ASSERT_TRUE(SetRecordExtras(log, 2, b, Priced("3.00")));
+    }
+
+    // Each record's total as the log reads now ("" for none), and its orphans.
+    std::vector<std::string> Totals(std::size_t* orphans = nullptr) {
+        LogWithExtras read;
+        LogStatus s;
+        EXPECT_TRUE(ReadLogWithExtras(log, read, &s)) << DescribeLogStatus(s);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < read.records.size(); ++i) {
+            const FillUpExtras* e = read.ExtrasOf(i);
+            out.push_back(e ? e->total : "");
+        }
+        if (orphans) *orphans = read.match.orphans.size();
+        return out;
+    }
+    using Totals_t = std::vector<std::string>;
+};
+
+TEST_F(ExtrasStoreTest, rowsFollowTheirRecordsThroughEveryChange) {
+    MakePricedLog();
+    EXPECT_EQ(Totals(), (Totals_t{"1.00", "2.00", "3.00", ""}));
+
+    // An edit moves the row with the record, here past c.
+    FillUpRecord edited = b;
+    edited.odometer = 3500;
+    ASSERT_TRUE(InsertRecord(log, 2, edited, nullptr, &b));
+    EXPECT_EQ(Totals(), (Totals_t{"1.00", "2.00", "", "3.00"}));
+
+    // Deleting the first twin: the second keeps its own price.
+    ASSERT_TRUE(DeleteRecord(log, 0));
+    EXPECT_EQ(Totals(), (Totals_t{"2.00", "", "3.00"}));
+
+    // A new record with extras, an edit that gives new ones, one that clears them.
+    const FillUpExtras five = Priced("5.00");
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(2500), nullptr, nullptr, MissingRecord::Ignore, &five));
+    EXPECT_EQ(Totals(), (Totals_t{"2.00", "5.00", "", "3.00"}));
+    const FillUpExtras none;
+    ASSERT_TRUE(InsertRecord(log, 0, a, nullptr, &a, MissingRecord::Fail, &none));
+    EXPECT_EQ(Totals(), (Totals_t{"", "5.00", "", "3.00"}));
+
+    // An import brings extras for its new records only.
+    const std::vector<FillUpRecord> batch = {Fill(2500), Fill(4000)};
+    const std::vector<FillUpExtras> batchExtras = {Priced("9.00"), Priced("7.00")};
+    ASSERT_TRUE(InsertRecords(log, batch, true, nullptr, nullptr, &batchExtras));
+    EXPECT_EQ(Totals(), (Totals_t{"", "5.00", "", "3.00", "7.00"}));
+
+    // Taking the last rows out removes the file: a log without extras has none.
+    for (std::int64_t i : {1, 3, 4}) {
+        FillUpRecord r;
+        ASSERT_TRUE(ReadRecord(log, i, r));
+        ASSERT_TRUE(SetRecordExtras(log, i, r, FillUpExtras{}));
+    }
+    EXPECT_FALSE(fs::exists(extras));
+}
+
+TEST_F(ExtrasStoreTest, aLogWithoutExtrasGetsNoFile) {
+    ASSERT_TRUE(CreateLogWithRecords(log, {a, b}));
+    ASSERT_TRUE(InsertRecord(log, -1, c));
+    ASSERT_TRUE(DeleteRecord(log, 0));
+    LogWithExtras read;
+    ASSERT_TRUE(ReadLogWithExtras(log, read));
+    EXPECT_FALSE(read.hasExtrasFile);
+    EXPECT_EQ(read.records.size(), 2u);
+    EXPECT_FALSE(fs::exists(extras));
+}
+
+TEST_F(ExtrasStoreTest, anotherProgramsRewriteMakesOrphansOfTheChangedRecordsOnly) {
+    MakePricedLog();
+    // An older version rewrites the log and changes b's fuel: bytes 16-23 of its record.
+    std::vector<std::uint8_t> bytes = ReadBytes(log);
+    FillUpRecord changed = b;
+    changed.fuelAmount = 41;
+    const RecordBytes encoded = EncodeRecord(changed);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + RecordOffset(2));
+    test::WriteBytes(log, bytes);
+
+    std::size_t orphans = 0;
+    EXPECT_EQ(Totals(&orphans), (Totals_t{"1.00", "2.00", "", ""}));
+    EXPECT_EQ(orphans, 1u);
+    // The orphan stays through our own rewrites until it is dropped.
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(5000)));
+    EXPECT_EQ(Totals(&orphans), (Totals_t{"1.00", "2.00", "", "", ""}));
+    EXPECT_EQ(orphans, 1u);
+    std::uint64_t dropped = 0;
+    ASSERT_TRUE(DropOrphanExtras(log, &dropped));
+    EXPECT_EQ(dropped, 1u);
+    Totals(&orphans);
+    EXPECT_EQ(orphans, 0u);
+}
+
+RewriteStep g_killAt;
+void KillAtStep(RewriteStep step) {
+    if (step == g_killAt) raise(SIGKILL);
+}
+
+TEST_F(ExtrasStoreTest, aKillAtAnyStepLeavesEveryFillUpWithItsOldOrItsNewExtras) {
+    const RewriteStep steps[] = {
+        RewriteStep::TempCreated,      RewriteStep::TempWritten,       RewriteStep::TempSynced,
+        RewriteStep::ExtrasNextPlaced, RewriteStep::Checked,           RewriteStep::Renamed,
+        RewriteStep::ExtrasPlaced,     RewriteStep::ExtrasNextRemoved, RewriteStep::FolderSynced};
+    FillUpRecord edited = b;
+    edited.odometer = 3500;
+    const FillUpExtras five = Priced("5.00");
+    struct Op {
+        const char* name;
+        std::function<bool()> run;
+        Totals_t after;
+    };
+    const Op ops[] = {
+        {"edit",
+         [&] { return InsertRecord(log, 2, edited, nullptr, &b); },
+         {"1.00", "2.00", "", "3.00"}},
+        {"delete a twin", [&] { return DeleteRecord(log, 0, nullptr, &a); }, {"2.00", "3.00", ""}},
+        {"add priced",
+         [&] {
+             return InsertRecord(log, -1, Fill(500), nullptr, nullptr, MissingRecord::Ignore,
+                                 &five);
+         },
+         {"5.00", "1.00", "2.00", "3.00", ""}},
+    };
+    const Totals_t before = {"1.00", "2.00", "3.00", ""};
+    for (const Op& op : ops) {
+        for (const RewriteStep step : steps) {
+            fs::remove(log);
+            fs::remove(extras);
+            fs::remove(dir.file(kDeletionCopyName));
+            MakePricedLog();
+            g_killAt = step;
+            const int status = InChild([&] {
+                detail::SetRewriteHook(KillAtStep);
+                op.run();
+                return 0;
+            });
+            const std::string what =
+                std::string(op.name) + " step " + std::to_string(static_cast<int>(step));
+            ASSERT_TRUE(WIFSIGNALED(status)) << what;
+            std::size_t orphans = 0;
+            const Totals_t now = Totals(&orphans);
+            const bool replaced = step >= RewriteStep::Renamed && step != RewriteStep::Checked &&
+                                  step != RewriteStep::ExtrasNextPlaced;
+            EXPECT_EQ(now, replaced ? op.after : before) << what;
+            EXPECT_EQ(orphans, 0u) << what;
+            // The next change finishes or drops what the kill left.
+            fs::remove(dir.file(kDeletionCopyName));
+            ASSERT_TRUE(InsertRecord(log, -1, Fill(9000))) << what;
+            Totals_t later = now;
+            later.push_back("");
+            EXPECT_EQ(Totals(&orphans), later) << what;
+            EXPECT_EQ(orphans, 0u) << what;
+            EXPECT_FALSE(fs::exists(extras + ".next")) << what;
+        }
+    }
+}
+
+TEST_F(ExtrasStoreTest, anExtrasFileThatIsNoPlainFileOfTheUsersStopsTheChange) {
+    ASSERT_TRUE(CreateLogWithRecords(log, {a, b}));
+    const std::vector<std::uint8_t> logBytes = ReadBytes(log);
+    const std::string elsewhere = dir.file("elsewhere");
+    std::ofstream(elsewhere) << "fillora-extras 1\n" << kExtrasHeader << "\n";
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        LogError want;
+    };
+    const Case cases[] = {
+        {"symlink", [&] { fs::create_symlink(elsewhere, extras); }, LogError::ExtrasUnsafe},
+        {"read-only",
+         [&] {
+             fs::copy_file(elsewhere, extras);
+             ::chmod(extras.c_str(), 0444);
+         },
+         LogError::ExtrasUnsafe},
+        {"folder", [&] { fs::create_directory(extras); }, LogError::ExtrasUnsafe},
+        {"damaged", [&] { std::ofstream(extras) << "fillora-extras 1\nrecord,x\n"; },
+         LogError::ExtrasUnreadable},
+    };
+    for (const Case& k : cases) {
+        k.make();
+        LogStatus s;
+        const FillUpExtras five = Priced("5.00");
+        EXPECT_FALSE(InsertRecord(log, -1, c, &s, nullptr, MissingRecord::Ignore, &five)) << k.what;
+        EXPECT_EQ(s.error, k.want) << k.what;
+        EXPECT_FALSE(DeleteRecord(log, 0, &s)) << k.what;
+        EXPECT_EQ(ReadBytes(log), logBytes) << k.what;
+        EXPECT_FALSE(fs::is_symlink(elsewhere)) << k.what;
+        ::chmod(extras.c_str(), 0644);
+        fs::remove_all(extras);
+    }
+    {
+        test::ScopedFifo fifo(extras);
+        LogWithExtras read;
+        LogStatus s;
+        EXPECT_FALSE(ReadLogWithExtras(log, read, &s));
+        EXPECT_EQ(s.error, LogError::ExtrasUnsafe);
+        EXPECT_EQ(read.records.size(), 2u);  // the records are read all the same
+        EXPECT_EQ(fifo.ReadersFreed(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace fillora

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The fast fixed-point texts against std::to_chars, which the list, the panel,
+// the export and fillora-cli wrote before: the same bytes for every value.
+
+#include "viewmodel/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "stats/day_number.h"
+#include "viewmodel/log_view.h"
+
+namespace fillora {
+namespace {
+
+std::string Reference(double value, int decimals) {
+    char text[kFixedTextRoom];
+    return std::string(
+        text,
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
+}
+
+// Counts the values whose text differs and keeps the first few for the message.
+class Differences {
+public:
+    void Check(double value, int decimals) {
+        char text[kFixedTextRoom];
+        const std::string_view fast(text, WriteFixed(text, value, decimals) - text);
+        const std::string expected = Reference(value, decimals);
+        ++checked_;
+        if (fast == expected) return;
+        if (++count_ <= 5) {
+            char bits[32];
+            std::snprintf(bits, sizeof bits, "%a", value);
+            examples_ += std::string(bits) + " with " + std::to_string(decimals) + ": '" +
+                         std::string(fast) + "' for '" + expected + "'\n";
+        }
+    }
+    std::uint64_t count() const { return count_; }
+    std::uint64_t checked() const { return checked_; }
+    const std::string& examples() const { return examples_; }
+
+private:
+    std::uint64_t count_ = 0;
+    std::uint64_t checked_ = 0;
+    std::string examples_;
+};
+
+TEST(FixedTextTest, SpecialValuesAsToChars) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 2, "0.00"},      {-0.0, 2, "-0.00"},
+        {-0.001, 2, "-0.00"},  {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},    {2.5, 0, "2"},
+        {3.5, 0, "4"},         {0.05, 1, "0.1"},
+        {12.345, 2, "12.35"},  {1e300, 1, nullptr},
+        {-1e300, 2, nullptr},  {inf, 2, "inf"},
+        {-inf, 1, "-inf"},     {nan, 2, "nan"},
+        {-nan, 2, "-nan"},     {9007199254740993.0, 1, nullptr},
+        {4.9e-324, 2, "0.00"}, {1234567.891, 1, "1234567.9"},
+        {99.995, 2, nullptr},  {0.5, 0, "0"},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = c.text ? std::string(c.text) : Reference(c.value, c.decimals);
+        EXPECT_EQ(Reference(c.value, c.decimals), expected) << c.value;
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), expected) << c.value;
+        std::string appended = "x";
+        AppendFixed(appended, c.value, c.decimals);
+        EXPECT_EQ(appended, "x" + expected);
+    }
+}
+
+// Ten million values: every kind of double, the values a log holds, and the
+// neighbours of every kind of rounding tie, at the decimals the texts use.
+TEST(FixedTextTest, TenMillionValuesWriteTheBytesOfToChars) {
+    std::mt19937_64 random(20270101);
+    Differences differences;
+    const auto decimalsOf = [&](std::uint64_t r) {
+        return static_cast<int>(r % 10 < 8 ? 1 + r % 2 : r % 5);
+    };
+    // Any bit pattern: NaNs, infinities, subnormals, huge and tiny values.
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::uint64_t bits = random();
+        differences.Check(std::bit_cast<double>(bits), decimalsOf(bits >> 7));
+    }
+    // Odometers, trips, fuel and economies as a log holds them, both signs.
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::uint64_t r = random();
+        const double scale = std::pow(10.0, static_cast<double>(r % 9) - 1.0);
+        double value = uniform(random) * scale;
+        if (r & 0x100) value = std::round(value * 100.0) / 100.0;  // typed with two decimals
+        if (r & 0x200) value = -value;
+        differences.Check(value, decimalsOf(r >> 11));
+    }
+    // Around decimal ties: (k + 1/2) / 10^d and up to 4 ulps either side.
+    for (int i = 0; i < 600'000; ++i) {
+        const std::uint64_t r = random();
+        const int decimals = decimalsOf(r);
+        const double k = static_cast<double>(r >> 20 & ((std::uint64_t{1} << (r % 40 + 1)) - 1));
+        double value = (k + 0.5) / std::pow(10.0, decimals);
+        for (int step = 0; step < 4; ++step) value = std::nextafter(value, -1.0);
+        for (int step = 0; step < 9; ++step, value = std::nextafter(value, 1e308))
+            differences.Check(value, decimals);
+    }
+    // Exact binary ties (k/8, k/16, ... k/2^12) and their neighbours.
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t r = random();
+        const double value =
+            std::ldexp(static_cast<double>(r >> 24), -static_cast<int>(3 + r % 10));
+        const int decimals = static_cast<int>(r >> 4 & 3);
+        differences.Check(value, decimals);
+        differences.Check(std::nextafter(value, 0.0), decimals);
+        differences.Check(-value, decimals);
+    }
+    // Near 2^53 ÷ 10^d, where the scaled value stops being exact, and random
+    // magnitudes from 1e-25 to 1e25.
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t r = random();
+        const int decimals = decimalsOf(r);
+        const double edge = 9007199254740992.0 / std::pow(10.0, decimals);
+        differences.Check(edge * (1.0 + (uniform(random) - 0.5) * 1e-3), decimals);
+        differences.Check(std::pow(10.0, uniform(random) * 50.0 - 25.0), decimals);
+    }
+    EXPECT_GE(differences.checked(), 10'000'000u);
+    EXPECT_EQ(differences.count(), 0u) << differences.examples();
+}
+
+// Every date of years 1 to 9999 as snprintf("%04d-%02d-%02d") wrote it, and
+// none for a date that does not exist.
+TEST(FixedTextTest, IsoDatesOfEveryDayAsSnprintf) {
+    int written = 0;
+    for (int year = 1; year <= 9999; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day) {
+                if (!IsValidCalendarDate(year, month, day)) continue;
+                char expected[32];
+                std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", year, month, day);
+                ASSERT_EQ(FormatIsoCalendarDate(year, month, day), expected);
+                ++written;
+            }
+    EXPECT_EQ(written, 3652059);  // the days from 0001-01-01 to 9999-12-31
+    for (const auto& [year, month, day] :
+         {std::array{2023, 2, 29}, {0, 1, 1}, {10000, 1, 1}, {2024, 13, 1}, {2024, 4, 31}})
+        EXPECT_EQ(FormatIsoCalendarDate(year, month, day), "")
+            << year << "-" << month << "-" << day;
+}
+
+}  // namespace
+}  // namespace fillora
