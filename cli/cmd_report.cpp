@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "logdata/money.h"
 #include "logdata/units.h"
 #include "viewmodel/log_view.h"
 #include "viewmodel/report_periods.h"
@@ -48,7 +49,7 @@ std::vector<std::string> CurrenciesOf(const LogReport& report) {
     std::vector<std::string> codes;
     const std::string main = MainCurrency(report);
     if (!main.empty()) codes.push_back(main);
-    for (const PeriodCost& cost : report.total.costs)
+    for (const CurrencyCosts& cost : report.total.costs)
         if (cost.currency != main) codes.push_back(cost.currency);
     return codes;
 }
@@ -60,9 +61,9 @@ nlohmann::ordered_json Number(const std::optional<double>& value, int decimals) 
 
 nlohmann::ordered_json PeriodJson(const PeriodFigures& period, const std::string& name) {
     nlohmann::ordered_json costs = nlohmann::ordered_json::array();
-    for (const PeriodCost& cost : period.costs)
+    for (const CurrencyCosts& cost : period.costs)
         costs.push_back({{"currency", cost.currency},
-                         {"spent", Rounded(CostSpent(cost), cost.minorDigits)},
+                         {"spent", Rounded(CostSpent(cost), cost.decimals)},
                          {"averageUnitPrice", Number(CostAverageUnitPrice(cost), kPriceDecimals)},
                          {"costPerDistance", Number(CostPerDistance(cost), kPriceDecimals)}});
     return {{"period", name},
@@ -102,9 +103,9 @@ std::string CsvField(const std::string& text) {
 }
 
 std::vector<std::string> CostCells(const PeriodFigures& period, const std::string& currency) {
-    const PeriodCost* cost = CostOf(period, currency);
+    const CurrencyCosts* cost = CostOf(period, currency);
     if (!cost) return {"", "", ""};
-    return {FormatFixed(CostSpent(*cost), cost->minorDigits),
+    return {FormatMinorUnits(cost->spent, cost->decimals),
             Fixed(CostAverageUnitPrice(*cost), kPriceDecimals, ""),
             Fixed(CostPerDistance(*cost), kPriceDecimals, "")};
 }
@@ -168,13 +169,13 @@ void PrintTable(Out& out, const LogReport& report, bool byYear) {
                                           Fixed(PeriodConsumption(period), kEconomyDecimals, "-"),
                                           std::to_string(period.doubtful)};
         for (const std::string& code : currencies) {
-            const PeriodCost* cost = CostOf(period, code);
+            const CurrencyCosts* cost = CostOf(period, code);
             if (!cost) {
                 cells.insert(cells.end(), {"-", "-", "-"});
                 continue;
             }
             const std::optional<double> perDistance = CostPerDistance(*cost);
-            cells.push_back(FormatFixed(CostSpent(*cost), cost->minorDigits));
+            cells.push_back(FormatMinorUnits(cost->spent, cost->decimals));
             cells.push_back(Fixed(CostAverageUnitPrice(*cost), 3, "-"));
             cells.push_back(perDistance ? FormatFixed(*perDistance * 100.0, 2) : "-");
         }

@@ -3,7 +3,7 @@
 // The layers of src/ as its includes show them: nothing includes the
 // composition in app/, the shell uses no feature's windows, and a feature
 // folder reaches into another only for its pure part (the main screen may
-// also hold the graph widget).
+// also hold the graph widget and the report view).
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(FILLORA_SOURCE_DIR) / "src";
-const std::set<std::string> kFeatures = {"mainscreen", "dialogs", "graph", "settings",
-                                         "chooser",    "export",  "about", "import"};
+const std::set<std::string> kFeatures = {"mainscreen", "dialogs", "graph",  "settings", "chooser",
+                                         "export",     "about",   "import", "report"};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,7 +75,9 @@ TEST(Layers, nothingBelowAppIncludesItAndFeaturesUseOnlyEachOthersPureParts) {
         EXPECT_NE(to, "app") << in.file << " includes " << in.header;
         const bool feature = kFeatures.count(to) != 0;
         if (from == "app" || !feature || !IsQtSide(in.header)) continue;
-        if (from == "mainscreen" && in.header == "graph/economy_graph.h") continue;
+        if (from == "mainscreen" &&
+            (in.header == "graph/economy_graph.h" || in.header == "report/report_view.h"))
+            continue;
         ADD_FAILURE() << in.file << " reaches into another feature's windows: " << in.header;
     }
 }

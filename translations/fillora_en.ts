@@ -628,6 +628,116 @@ Check that file, or move the log to a folder of your own.</translation>
 </translation>
     </message>
     <message>
+        <source>리포트</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>전체</source>
+        <translation>Whole log</translation>
+    </message>
+    <message>
+        <source>기간</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>주유 횟수</source>
+        <translation>Fill-ups</translation>
+    </message>
+    <message>
+        <source>주행 (%1)</source>
+        <translation>Distance (%1)</translation>
+    </message>
+    <message>
+        <source>주유량 (%1)</source>
+        <translation>Fuel (%1)</translation>
+    </message>
+    <message>
+        <source>연비 (%1)</source>
+        <translation>Economy (%1)</translation>
+    </message>
+    <message>
+        <source>소비 (%1)</source>
+        <translation>Consumption (%1)</translation>
+    </message>
+    <message>
+        <source>지출</source>
+        <translation>Spent</translation>
+    </message>
+    <message>
+        <source>단가</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>%1당 비용</source>
+        <translation>Cost per %1</translation>
+    </message>
+    <message>
+        <source>주행 거리 (%1)</source>
+        <translation>Distance (%1)</translation>
+    </message>
+    <message>
+        <source>지출 (%1)</source>
+        <translation>Spent (%1)</translation>
+    </message>
+    <message>
+        <source>월별</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>연도별</source>
+        <translation>By year</translation>
+    </message>
+    <message>
+        <source>PDF로 저장…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>인쇄…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>리포트 차트</source>
+        <translation>Report charts</translation>
+    </message>
+    <message>
+        <source>기간별 주행 거리, 연비와 전체 평균, 지출. 표에 같은 값이 있습니다</source>
+        <translation>Distance, economy with the log's average, and money spent per period. The table holds the same values</translation>
+    </message>
+    <message>
+        <source>기간별 리포트</source>
+        <translation>Report by period</translation>
+    </message>
+    <message>
+        <source>표 모서리</source>
+        <translation>Table corner</translation>
+    </message>
+    <message>
+        <source>PDF로 저장</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>이 위치에 저장할 권한이 없습니다.</source>
+        <translation>You may not save files in this place.</translation>
+    </message>
+    <message>
+        <source>폴더가 없습니다.</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>그 이름은 파일이 아닙니다.</source>
+        <translation>That name is not a file.</translation>
+    </message>
+    <message>
+        <source>파일을 쓸 수 없습니다.</source>
+        <translation>The file cannot be written.</translation>
+    </message>
+    <message>
+        <source>PDF를 저장하지 못했습니다.</source>
+        <translation>The PDF was not saved.</translation>
         <source>주행거리계</source>
         <translation>odometer</translation>
     </message>

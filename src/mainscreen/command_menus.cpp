@@ -27,6 +27,7 @@ std::span<const MenuItem> ItemsOf(int resource) {
         {QT_TRANSLATE_NOOP("fillora", "파일 열기"), kCommandOpen},
         {QT_TRANSLATE_NOOP("fillora", "CSV 내보내기"), kCommandExportCsv},
         {QT_TRANSLATE_NOOP("fillora", "가져오기"), kCommandImport},
+        {QT_TRANSLATE_NOOP("fillora", "리포트"), kCommandReport},
         kSeparator,
         {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
         kSeparator,
@@ -74,6 +75,8 @@ QKeySequence CommandShortcut(int command) {
             return QKeySequence(Qt::CTRL | Qt::Key_O);
         case kCommandImport:
             return QKeySequence(Qt::CTRL | Qt::Key_I);
+        case kCommandReport:
+            return QKeySequence(Qt::CTRL | Qt::Key_R);
         case kCommandExportCsv:
             return QKeySequence(Qt::CTRL | Qt::Key_E);
         case kCommandSettings:

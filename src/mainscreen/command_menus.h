@@ -16,7 +16,7 @@ namespace fillora {
 
 // The key that runs `command` anywhere on the main screen (Ctrl+N "입력",
 // Return "편집", Delete "삭제", Ctrl+G the graph, Ctrl+Shift+N a new log,
-// Ctrl+O, Ctrl+I import, Ctrl+E, Ctrl+,, F1, Ctrl+Q); empty for a command
+// Ctrl+O, Ctrl+I import, Ctrl+R the report, Ctrl+E, Ctrl+,, F1, Ctrl+Q); empty for a command
 // without one. The menus show the same keys.
 QKeySequence CommandShortcut(int command);
 

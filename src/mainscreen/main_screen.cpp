@@ -38,6 +38,7 @@
 #include "platform/locale_date.h"
 #include "platform/registry.h"
 #include "platform/user_folders.h"
+#include "report/report_view.h"
 #include "resources/icons/program_icon.h"
 #include "shell/app_context.h"
 #include "shell/control_id.h"
@@ -198,6 +199,8 @@ void MainScreen::BuildControls() {
     graph_->setObjectName(QStringLiteral("economyGraph"));
     graph_->SetSource([this] { return GraphSourceOf(view_); });
     listOrGraph_->addWidget(graph_);
+    report_ = new ReportView(listOrGraph_);
+    listOrGraph_->addWidget(report_);
     root->addWidget(listOrGraph_, 1);
 
     // The titles are the view model's, as the export and fillora-cli show them.
@@ -353,6 +356,8 @@ void MainScreen::DispatchCommand(int command) {
             DeleteSelected();
             break;
         case kCommandViewSwitch:
+            // From the report the switch goes back to the list or the graph.
+            state_.reportMode = false;
             state_.graphMode = GetCheck(this, kCommandViewSwitch) != 0;
             ApplyViewMode(state_.graphMode);
             break;
@@ -373,6 +378,9 @@ void MainScreen::DispatchCommand(int command) {
             break;
         case kCommandImport:
             ImportFromChooser();
+            break;
+        case kCommandReport:
+            ShowReport(!state_.reportMode);
             break;
         case kCommandSettings:
             if (!hooks_.settingsSheet) break;
@@ -520,11 +528,15 @@ bool MainScreen::OpenLogFromChooser() {
 }
 
 void MainScreen::ApplyViewMode(bool graph) {
-    listOrGraph_->setCurrentWidget(graph ? static_cast<QWidget*>(graph_) : state_.listView);
+    const bool report = state_.reportMode;
+    if (report) RefreshReport();
+    listOrGraph_->setCurrentWidget(report  ? static_cast<QWidget*>(report_)
+                                   : graph ? static_cast<QWidget*>(graph_)
+                                           : state_.listView);
     for (int id : {kCommandEnter, kCommandEdit, kCommandDelete})
-        if (QWidget* w = FindControl(this, id)) w->setVisible(!graph);
+        if (QWidget* w = FindControl(this, id)) w->setVisible(!graph && !report);
     for (int id : {kShowAverageLine, kShowBestLine})
-        if (QWidget* w = FindControl(this, id)) w->setVisible(graph);
+        if (QWidget* w = FindControl(this, id)) w->setVisible(graph && !report);
     if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
         viewSwitch->setText(graph ? QStringLiteral("LIST") : QStringLiteral("GRPH"));
     if (graph) graph_->update();

@@ -37,6 +37,7 @@ namespace fillora {
 
 struct AppContext;
 class EconomyGraph;
+class ReportView;
 class LogListModel;
 class PressAndHold;
 
@@ -92,8 +93,15 @@ public:
     // and gives the list the focus, so that Return edits it again.
     void SelectAfterReload(const FillUpRecord& saved);
 
-    // Shows the list (false) or the graph (true) and captions 1036 "GRPH" or "LIST".
+    // Shows the list (false) or the graph (true) and captions 1036 "GRPH" or
+    // "LIST"; in report mode the report, read afresh from the current log.
     void ApplyViewMode(bool graph);
+
+    // Shows the report in the list's or the graph's place (true), or the
+    // list or graph again (false) (main_screen_report.cpp).
+    void ShowReport(bool on);
+    // Reads the current log's report into the report view.
+    void RefreshReport();
 
     // Sets the five columns' widths from the settings (0 hides a column), or,
     // with `autoSize`, fits every visible column to its header and cells.
@@ -118,6 +126,8 @@ public:
     QTreeView* ListView() const { return state_.listView; }
     // The graph that takes the list's place in graph mode.
     EconomyGraph* Graph() const { return graph_; }
+    // The report that takes their place in report mode.
+    ReportView* Report() const { return report_; }
     // What the last load produced: rows in the list's order, panel, history.
     const LogView& View() const { return view_; }
     const LoadProgress& Progress() const { return progress_; }
@@ -186,6 +196,7 @@ private:
     LogListModel* model_ = nullptr;
     QStackedWidget* listOrGraph_ = nullptr;  // the list, or in graph mode the graph
     EconomyGraph* graph_ = nullptr;
+    ReportView* report_ = nullptr;
     PressAndHold* backgroundHold_ = nullptr;
     bool loading_ = false;                      // inside LoadLogIntoScreen
     LogStatus lastLoadStatus_;                  // why the last LoadLogIntoScreen failed

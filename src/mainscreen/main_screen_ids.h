@@ -40,6 +40,7 @@ inline constexpr int kCommandOpen = 40005;       // "파일 열기"
 inline constexpr int kCommandSettings = 40006;   // "설정"
 inline constexpr int kCommandExportCsv = 40007;  // "CSV 내보내기"
 inline constexpr int kCommandImport = 40008;     // "가져오기": another app's export into a log
+inline constexpr int kCommandReport = 40009;     // "리포트": the report view, or back from it
 
 // Menus.
 inline constexpr int kMenuMain = 105;        // drop-down of "메뉴"

@@ -26,7 +26,7 @@ bool ActsOnRows(int command) {
 
 void MainScreen::RunKeyCommand(int command) {
     if (QWidget* button = FindControl(this, command); button && !button->isEnabled()) return;
-    if (ActsOnRows(command) && state_.graphMode) return;
+    if (ActsOnRows(command) && (state_.graphMode || state_.reportMode)) return;
     if (command == kCommandViewSwitch) {
         // As a click: the switch changes its state, and its command follows.
         if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
@@ -37,9 +37,9 @@ void MainScreen::RunKeyCommand(int command) {
 }
 
 void MainScreen::BuildShortcuts() {
-    for (const int command :
-         {kCommandEnter, kCommandDelete, kCommandViewSwitch, kCommandNewLog, kCommandOpen,
-          kCommandImport, kCommandExportCsv, kCommandSettings, kCommandAbout, kCommandExit}) {
+    for (const int command : {kCommandEnter, kCommandDelete, kCommandViewSwitch, kCommandNewLog,
+                              kCommandOpen, kCommandImport, kCommandReport, kCommandExportCsv,
+                              kCommandSettings, kCommandAbout, kCommandExit}) {
         auto* shortcut = new QShortcut(CommandShortcut(command), this);
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunKeyCommand(command); });
     }

@@ -18,14 +18,14 @@ constexpr std::int32_t MonthKey(std::int32_t year, std::int32_t month) {
     return year * 12 + month - 1;
 }
 
-PeriodCost& CostIn(PeriodFigures& period, std::string_view currency, int minorDigits) {
+CurrencyCosts& CostIn(PeriodFigures& period, const std::string& currency, std::int32_t decimals) {
     auto at = std::lower_bound(
         period.costs.begin(), period.costs.end(), currency,
-        [](const PeriodCost& c, std::string_view code) { return c.currency < code; });
+        [](const CurrencyCosts& c, const std::string& code) { return c.currency < code; });
     if (at == period.costs.end() || at->currency != currency) {
-        PeriodCost fresh;
-        fresh.currency = std::string(currency);
-        fresh.minorDigits = minorDigits;
+        CurrencyCosts fresh;
+        fresh.currency = currency;
+        fresh.decimals = decimals;
         at = period.costs.insert(at, std::move(fresh));
     }
     return *at;
@@ -40,20 +40,21 @@ void AddFigures(PeriodFigures& into, const PeriodFigures& from) {
     into.intervals += from.intervals;
     into.intervalDistance += from.intervalDistance;
     into.intervalFuel += from.intervalFuel;
-    for (const PeriodCost& cost : from.costs) {
-        PeriodCost& to = CostIn(into, cost.currency, cost.minorDigits);
-        to.pricedFillUps += cost.pricedFillUps;
-        to.spentMinor += cost.spentMinor;
+    for (const CurrencyCosts& cost : from.costs) {
+        CurrencyCosts& to = CostIn(into, cost.currency, cost.decimals);
+        to.spent += cost.spent;
         to.fuelBought += cost.fuelBought;
-        to.intervalMinor += cost.intervalMinor;
+        to.pricedFillUps += cost.pricedFillUps;
+        to.intervalCost += cost.intervalCost;
         to.intervalDistance += cost.intervalDistance;
+        to.intervals += cost.intervals;
+        if (cost.lastUnitPrice) {
+            to.lastUnitPrice = cost.lastUnitPrice;
+            to.lastYear = cost.lastYear;
+            to.lastMonth = cost.lastMonth;
+            to.lastDay = cost.lastDay;
+        }
     }
-}
-
-double MinorToDecimal(std::int64_t minor, int digits) {
-    double scale = 1.0;
-    for (int i = 0; i < digits; ++i) scale *= 10.0;
-    return static_cast<double>(minor) / scale;
 }
 
 }  // namespace
@@ -70,18 +71,22 @@ std::optional<double> PeriodConsumption(const PeriodFigures& period) {
     return period.intervalFuel * 100.0 / period.intervalDistance;
 }
 
-double CostSpent(const PeriodCost& cost) {
-    return MinorToDecimal(cost.spentMinor, cost.minorDigits);
+double CostSpent(const CurrencyCosts& cost) {
+    long double scale = 1.0L;
+    for (std::int32_t i = 0; i < cost.decimals; ++i) scale *= 10.0L;
+    return static_cast<double>(static_cast<long double>(cost.spent) / scale);
 }
 
-std::optional<double> CostAverageUnitPrice(const PeriodCost& cost) {
-    if (cost.fuelBought == 0.0) return std::nullopt;
-    return CostSpent(cost) / cost.fuelBought;
+std::optional<double> CostAverageUnitPrice(const CurrencyCosts& cost) {
+    if (const std::optional<long double> price = cost.AverageUnitPrice())
+        return static_cast<double>(*price);
+    return std::nullopt;
 }
 
-std::optional<double> CostPerDistance(const PeriodCost& cost) {
-    if (cost.intervalDistance == 0.0) return std::nullopt;
-    return MinorToDecimal(cost.intervalMinor, cost.minorDigits) / cost.intervalDistance;
+std::optional<double> CostPerDistance(const CurrencyCosts& cost) {
+    if (const std::optional<long double> perDistance = cost.CostPerDistance())
+        return static_cast<double>(*perDistance);
+    return std::nullopt;
 }
 
 std::string PeriodName(const PeriodFigures& period) {
@@ -97,14 +102,14 @@ std::string PeriodName(const PeriodFigures& period) {
 }
 
 std::string MainCurrency(const LogReport& report) {
-    const PeriodCost* main = nullptr;
-    for (const PeriodCost& cost : report.total.costs)
+    const CurrencyCosts* main = nullptr;
+    for (const CurrencyCosts& cost : report.total.costs)
         if (!main || cost.pricedFillUps > main->pricedFillUps) main = &cost;
     return main ? main->currency : std::string();
 }
 
-const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency) {
-    for (const PeriodCost& cost : period.costs)
+const CurrencyCosts* CostOf(const PeriodFigures& period, std::string_view currency) {
+    for (const CurrencyCosts& cost : period.costs)
         if (cost.currency == currency) return &cost;
     return nullptr;
 }
@@ -123,7 +128,7 @@ std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by) {
     return years;
 }
 
-ReportBuilder::ReportBuilder(std::int32_t unit) {
+ReportBuilder::ReportBuilder(std::int32_t unit) : costs_(unit) {
     report_.unit = unit;
 }
 
@@ -147,11 +152,14 @@ void ReportBuilder::Add(std::span<const FillUpRecord> records) {
     for (const FillUpRecord& record : records) AddOne(record, nullptr);
 }
 
-void ReportBuilder::Add(const FillUpRecord& record, const FillUpPrice* price) {
-    AddOne(record, price);
+void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) {
+    AddOne(record, extras);
 }
 
-void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
+void ReportBuilder::AddOne(FillUpRecord record, const FillUpExtras* extras) {
+    // The money of the record, before it is converted: the cost figures
+    // convert for themselves.
+    const CostStep cost = costs_.Add(record, extras);
     ConvertToDisplayUnits(record, report_.unit);
     const std::int64_t n = recordCount_++;
     const double odometer = record.odometer;
@@ -190,56 +198,24 @@ void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
         }
     }
 
-    // The money: spent counts every priced fill-up; an interval's cost is its
-    // carried partial fills' and its closing fill-up's, the first record's
-    // cost opening no interval.
-    if (price) {
-        both([&](PeriodFigures& p) {
-            PeriodCost& cost = CostIn(p, price->currency, price->minorDigits);
-            ++cost.pricedFillUps;
-            cost.spentMinor += price->totalMinor;
-            cost.fuelBought += fuel;
-        });
-    }
-    const auto joinOpenCost = [&] {
-        if (!price) {
-            openCost_.priced = false;
-        } else if (openCost_.empty) {
-            openCost_.currency = std::string(price->currency);
-            openCost_.minor = price->totalMinor;
-            openCost_.minorDigits = price->minorDigits;
-        } else if (openCost_.currency != price->currency) {
-            openCost_.priced = false;
-        } else {
-            openCost_.minor += price->totalMinor;
-        }
-        openCost_.empty = false;
-    };
-    const auto resetOpenCost = [&] { openCost_ = OpenCost{}; };
+    if (cost.priced)
+        both([&](PeriodFigures& p) { CostIn(p, cost.currency, cost.decimals).Add(cost); });
 
     // The list's economy, step by step (stats/economy_accumulator.cpp).
     if (missed) {
         partialStartOdometer_ = 0.0;
         partialFuel_ = 0.0;
-        resetOpenCost();
     } else if (trip != 0.0 && record.fuelAmount != 0.0) {
         if (!full) {
-            if (partialStartOdometer_ == 0.0) {
-                partialStartOdometer_ = previousOdometer_;
-                resetOpenCost();
-            }
+            if (partialStartOdometer_ == 0.0) partialStartOdometer_ = previousOdometer_;
             partialFuel_ += record.fuelAmount;
-            joinOpenCost();
         } else {
             double distance = trip;
             double volume = record.fuelAmount;
             if (partialStartOdometer_ != 0.0) {
                 distance = odometer - partialStartOdometer_;
                 volume = record.fuelAmount + partialFuel_;
-            } else {
-                resetOpenCost();
             }
-            joinOpenCost();
             const double economy = distance / volume;
             // Only an economy the list shows as a number enters a sum.
             if (distance > 0.0 && volume != 0.0 && std::isfinite(economy) &&
@@ -248,16 +224,10 @@ void ReportBuilder::AddOne(FillUpRecord record, const FillUpPrice* price) {
                     ++p.intervals;
                     p.intervalDistance += distance;
                     p.intervalFuel += volume;
-                    if (openCost_.priced && !openCost_.empty) {
-                        PeriodCost& cost = CostIn(p, openCost_.currency, openCost_.minorDigits);
-                        cost.intervalMinor += openCost_.minor;
-                        cost.intervalDistance += distance;
-                    }
                 });
             }
             partialStartOdometer_ = 0.0;
             partialFuel_ = 0.0;
-            resetOpenCost();
         }
     }
     previousOdometer_ = odometer;

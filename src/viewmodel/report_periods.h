@@ -32,23 +32,11 @@
 
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
+#include "stats/cost_figures.h"
 
 namespace fillora {
 
 enum class ReportBy : std::uint8_t { Month, Year };
-
-// The money of a period in one currency. Amounts are in the currency's minor
-// units (cents), never in floating point; figures of two currencies are never
-// added together.
-struct PeriodCost {
-    std::string currency;            // ISO 4217 code
-    int minorDigits = 2;             // decimals of the currency
-    std::int64_t pricedFillUps = 0;  // the fill-ups dated in the period with a price in it
-    std::int64_t spentMinor = 0;     // their totals
-    double fuelBought = 0.0;         // their fuel, display volume unit
-    std::int64_t intervalMinor = 0;  // the cost of the priced intervals closing in the period
-    double intervalDistance = 0.0;   // their distance
-};
 
 struct PeriodFigures {
     std::int32_t year = 0;   // 0 for the whole log
@@ -61,7 +49,7 @@ struct PeriodFigures {
     std::int64_t intervals = 0;
     double intervalDistance = 0.0;
     double intervalFuel = 0.0;
-    std::vector<PeriodCost> costs;  // by currency code, in code order; empty without extras
+    std::vector<CurrencyCosts> costs;  // by currency code, in code order; empty without extras
 };
 
 // Distance per volume over the period's intervals (km/L or mpg); none when no
@@ -70,12 +58,12 @@ std::optional<double> PeriodEconomy(const PeriodFigures& period);
 // Volume per 100 distance units over the same intervals, as the panel shows it.
 std::optional<double> PeriodConsumption(const PeriodFigures& period);
 
-// Money figures of one currency, as decimal numbers of that currency.
-double CostSpent(const PeriodCost& cost);
-// spent ÷ fuelBought; none without fuel.
-std::optional<double> CostAverageUnitPrice(const PeriodCost& cost);
-// The priced intervals' cost ÷ their distance; none without such an interval.
-std::optional<double> CostPerDistance(const PeriodCost& cost);
+// The money of one currency in units of that currency: spent, spent ÷ fuel
+// bought, and the priced intervals' cost ÷ their distance (none without fuel
+// or such an interval).
+double CostSpent(const CurrencyCosts& cost);
+std::optional<double> CostAverageUnitPrice(const CurrencyCosts& cost);
+std::optional<double> CostPerDistance(const CurrencyCosts& cost);
 
 // "2024-03" for a month, "2024" for a year, "" for the whole log.
 std::string PeriodName(const PeriodFigures& period);
@@ -96,18 +84,10 @@ struct LogReport {
 std::string MainCurrency(const LogReport& report);
 
 // The period's money in `currency`; nullptr when it has none.
-const PeriodCost* CostOf(const PeriodFigures& period, std::string_view currency);
+const CurrencyCosts* CostOf(const PeriodFigures& period, std::string_view currency);
 
 // The report's periods oldest first: its months, or its years summed from them.
 std::vector<PeriodFigures> ReportPeriods(const LogReport& report, ReportBy by);
-
-// The price of one fill-up as the report needs it: the total in minor units of
-// its currency. A fill-up without a price passes none.
-struct FillUpPrice {
-    std::string_view currency;
-    int minorDigits = 2;
-    std::int64_t totalMinor = 0;
-};
 
 class ReportBuilder {
 public:
@@ -115,14 +95,14 @@ public:
 
     // The next records of the log in file order, as stored (converted here).
     void Add(std::span<const FillUpRecord> records);
-    // One record with its price (none: no price).
-    void Add(const FillUpRecord& record, const FillUpPrice* price);
+    // One record with its extras (none: no price).
+    void Add(const FillUpRecord& record, const FillUpExtras* extras);
 
     LogReport Finish();
 
 private:
     PeriodFigures* PeriodOf(const FillUpRecord& record);
-    void AddOne(FillUpRecord record, const FillUpPrice* price);
+    void AddOne(FillUpRecord record, const FillUpExtras* extras);
 
     LogReport report_;
     std::int32_t firstKey_ = 0;  // year * 12 + month - 1 of report_.months[0]
@@ -131,15 +111,7 @@ private:
     double previousOdometer_ = 0.0;
     double partialStartOdometer_ = 0.0;  // 0 = no partial fill pending
     double partialFuel_ = 0.0;
-    // The money of the open interval, per the currency of its first priced
-    // fill-up; an unpriced fill-up or a second currency leaves it unpriced.
-    struct OpenCost {
-        std::string currency;
-        std::int64_t minor = 0;
-        int minorDigits = 2;
-        bool priced = true;  // every fill-up in it so far has a price in `currency`
-        bool empty = true;   // no fill-up in it so far
-    } openCost_;
+    CostFigures costs_;  // the money, over the same intervals as the economy
 };
 
 // Reads the log at `path` (the load's rules: a ".flra" regular file, nothing

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logdata/money.h"
 #include "stats/stats_fixture.h"
 #include "support/read_failure.h"
 
@@ -33,9 +34,11 @@ LogReport ReportOf(const std::vector<Priced>& records, std::int32_t unit = 0) {
             builder.Add(p.record, nullptr);
             continue;
         }
-        const std::string_view code(p.currency);
-        const FillUpPrice price{code, code == "KRW" ? 0 : 2, p.totalMinor};
-        builder.Add(p.record, &price);
+        FillUpExtras extras;
+        extras.currency = p.currency;
+        extras.total = FormatMinorUnits(p.totalMinor, AmountDecimals(p.currency));
+        extras.entered = "total";
+        builder.Add(p.record, &extras);
     }
     return builder.Finish();
 }
@@ -123,7 +126,7 @@ TEST(ReportPeriods, yearsAreTheSumsOfTheirMonths) {
     EXPECT_DOUBLE_EQ(*PeriodEconomy(years[1]), 10.0);
     ASSERT_EQ(years[0].costs.size(), 2u);
     EXPECT_EQ(years[0].costs[0].currency, "EUR");
-    EXPECT_EQ(years[0].costs[0].spentMinor, 15750);
+    EXPECT_EQ(years[0].costs[0].spent, 15750);
     EXPECT_TRUE(years[1].costs.empty());
 }
 
@@ -132,16 +135,16 @@ TEST(ReportPeriods, moneyPerCurrencyNeverAddedAcross) {
     // Spent: every priced fill-up in its own month and currency.
     const auto costOf = CostOf;
     ASSERT_NE(costOf(report.months[0], "EUR"), nullptr);
-    EXPECT_EQ(costOf(report.months[0], "EUR")->spentMinor, 9000);
+    EXPECT_EQ(costOf(report.months[0], "EUR")->spent, 9000);
     EXPECT_EQ(costOf(report.months[0], "KRW"), nullptr);
     // February's interval costs the carried partial fill and the closing fill-up.
-    const PeriodCost& february = *costOf(report.months[1], "EUR");
+    const CurrencyCosts& february = *costOf(report.months[1], "EUR");
     EXPECT_DOUBLE_EQ(*CostPerDistance(february), 52.50 / 500);
     // April's interval starts at the fill-up whose odometer went down (no price),
     // but only the closing fill-up is in it.
     EXPECT_DOUBLE_EQ(*CostPerDistance(*costOf(report.months[3], "EUR")), 45.0 / 400);
     // May: a missed fill-up is spent but closes no interval.
-    EXPECT_EQ(costOf(report.months[4], "KRW")->spentMinor, 30000);
+    EXPECT_EQ(costOf(report.months[4], "KRW")->spent, 30000);
     EXPECT_FALSE(CostPerDistance(*costOf(report.months[4], "KRW")));
     EXPECT_DOUBLE_EQ(*CostPerDistance(*costOf(report.months[6], "KRW")), 87000.0 / 600);
     // January 2025's interval has an unpriced fill-up: no cost.
@@ -149,13 +152,13 @@ TEST(ReportPeriods, moneyPerCurrencyNeverAddedAcross) {
 
     const PeriodFigures& total = report.total;
     ASSERT_EQ(total.costs.size(), 2u);
-    const PeriodCost& eur = *costOf(total, "EUR");
-    EXPECT_EQ(eur.spentMinor, 15750);
+    const CurrencyCosts& eur = *costOf(total, "EUR");
+    EXPECT_EQ(eur.spent, 15750);
     EXPECT_DOUBLE_EQ(CostSpent(eur), 157.50);
     EXPECT_DOUBLE_EQ(*CostAverageUnitPrice(eur), 157.50 / 105);
     EXPECT_DOUBLE_EQ(*CostPerDistance(eur), 97.50 / 900);
-    const PeriodCost& krw = *costOf(total, "KRW");
-    EXPECT_EQ(krw.spentMinor, 117000);
+    const CurrencyCosts& krw = *costOf(total, "KRW");
+    EXPECT_EQ(krw.spent, 117000);
     EXPECT_DOUBLE_EQ(CostSpent(krw), 117000);
     EXPECT_DOUBLE_EQ(*CostPerDistance(krw), 145);
     // Four fill-ups priced in each: the first in code order.
@@ -173,7 +176,7 @@ TEST(ReportPeriods, anIntervalOfTwoCurrenciesOrWithAnUnpricedPartialHasNoCost) {
                               {Fill(2024, 1, 3, 1200, 10, true), "EUR", 100}}}) {
         const LogReport report = ReportOf(log);
         EXPECT_DOUBLE_EQ(*PeriodEconomy(report.total), 10.0);
-        for (const PeriodCost& cost : report.total.costs) EXPECT_FALSE(CostPerDistance(cost));
+        for (const CurrencyCosts& cost : report.total.costs) EXPECT_FALSE(CostPerDistance(cost));
     }
 }
 
