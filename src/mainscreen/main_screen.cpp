@@ -501,7 +501,7 @@ bool MainScreen::ImportFromChooser() {
     std::string chosen;
     const std::string start =
         state_.lastImportFolder.empty() ? ChooserStartFolder() : state_.lastImportFolder;
-    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt"), chosen) != kDialogOk)
+    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt;*.xml"), chosen) != kDialogOk)
         return false;
     // The next import starts where this one's file was: exports pile up in one folder.
     std::string folder;

@@ -597,7 +597,7 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     s.Open();
     // Cancelled in the preview: the current log stays.
     s.DispatchCommand(kCommandImport);
-    EXPECT_EQ(pattern, "*.csv;*.txt");
+    EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
     EXPECT_EQ(startFolder, registry.dir().path().string());  // the log's, at first
     EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
