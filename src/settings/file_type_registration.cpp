@@ -194,7 +194,7 @@ void NoteRegistryKeys(const std::string& programPath, AssociationReport* report)
 
 bool StoreDataLink(std::uint32_t dataLink) {
     AppSettings settings;
-    settings.DataLink = dataLink;
+    settings.fileAssociation = dataLink;
     return SaveSettings(settings, SettingsFieldNamed("DataLink"));  // that value alone
 }
 
