@@ -145,7 +145,7 @@ TEST_F(ReportScreenTest, theTableNewestFirstWithBoldSubtotalsAndTheYearSwitch) {
     extras.total = "45.50";
     extras.currency = "EUR";
     extras.entered = "total";
-    ASSERT_TRUE(SetRecordExtras(settings.DataPath, 1, Fill(2023, 7, 1, 900, 40, true), extras));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 1, Fill(2023, 7, 1, 900, 40, true), extras));
     screen.ReloadLog();
     EXPECT_EQ(model->index(0, 6).data().toString(), "45.50");
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "지출 (EUR)");
