@@ -14,6 +14,7 @@
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "report/report_view.h"
 #include "shell/control_routines.h"
 #include "support/address_space.h"
 #include "support/read_failure.h"
@@ -364,6 +365,21 @@ TEST_F(LogLoadingTest, theViewSwitchKeepsRowsAndSelection) {
 
     s.DispatchCommand(kCommandViewSwitch);  // not checked: stays in the list, caption set
     EXPECT_EQ(Text(kCommandViewSwitch), "GRPH");
+}
+
+TEST_F(LogLoadingTest, aLogShownOrOpenedInTheReportIsTheOneTheReportShows) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string other = WriteLog("Van.flra", {Fill(2007, 6, 1, 500, 30, true)});
+    settings.DataPath = car;
+    MainScreen& s = Make();
+    s.Open();
+    s.DispatchCommand(kCommandReport);
+    ASSERT_EQ(s.Report()->Report().firstDate, 20050301);
+    EXPECT_TRUE(s.OpenLog(other));
+    EXPECT_EQ(s.Report()->Report().firstDate, 20070601);
+    EXPECT_TRUE(s.ShowLog(car));
+    EXPECT_EQ(s.Report()->Report().firstDate, 20050301);
+    EXPECT_FALSE(List()->isVisible());
 }
 
 TEST_F(LogLoadingTest, theFirstReloadNamesTheViewSwitch) {
