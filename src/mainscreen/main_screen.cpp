@@ -278,7 +278,7 @@ void MainScreen::Open() {
         // and the screen goes on with the log of the last run.
         LogStatus missing;
         missing.error = LogError::NotFound;
-        ShowMessage(this, LogFailureText(missing), context_.title);
+        TellCannotOpen(missing, QFile::encodeName(context_.commandLinePath).toStdString());
     }
     // The start reads the log without applying the view mode: the screen
     // shows the list as it was built, its switch still reading "그래프".
@@ -314,7 +314,7 @@ bool MainScreen::ReadLogAsAsked(const std::string& path) {
     // screen lets go of what it shows.
     LogStatus refused;
     if (another && !CanOpenLog(path, &refused)) {
-        ShowMessage(this, LogFailureText(refused), context_.title);
+        TellCannotOpen(refused, path);
         return false;
     }
     const ListPlace place = TakePlace();
@@ -328,9 +328,16 @@ bool MainScreen::ReadLogAsAsked(const std::string& path) {
     // One that fails part-way gives the screen back to the log shown before.
     if (another) ShowCurrentLogAgain(place);
     // Running out of memory has been told by the load itself.
-    if (failure.error != LogError::OutOfMemory)
-        ShowMessage(this, LogFailureText(failure), context_.title);
+    if (failure.error != LogError::OutOfMemory) TellCannotOpen(failure, path);
     return false;
+}
+
+void MainScreen::TellCannotOpen(const LogStatus& status, const std::string& path) {
+    // The path it tried, on a line of its own: a typed name may not be the file the user meant.
+    ShowMessage(this,
+                LogFailureText(status) + QLatin1Char('\n') +
+                    QFile::decodeName(QByteArray::fromStdString(path)),
+                context_.title);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -525,9 +532,16 @@ std::string MainScreen::ChooserStartFolder() const {
 bool MainScreen::ImportFromChooser() {
     if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt;*.xml"),
-                          chosen) != kDialogOk)
+    const std::string start =
+        state_.lastImportFolder.empty() ? ChooserStartFolder() : state_.lastImportFolder;
+    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt;*.xml"), chosen) != kDialogOk)
         return false;
+    // The next import starts where this one's file was: exports pile up in one folder.
+    std::string folder;
+    if (SplitPath(chosen, &folder, nullptr, nullptr) && !folder.empty()) {
+        if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+        state_.lastImportFolder = folder;
+    }
     std::string shown;
     if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;
     ShowLog(shown);

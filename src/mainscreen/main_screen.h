@@ -75,7 +75,8 @@ public:
     // The open command: the file chooser over the current log's folder (or
     // the user's documents); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
-    // "가져오기": the file chooser on CSV files over the same folder, then the
+    // "가져오기": the file chooser on CSV files over the folder of the last
+    // import's file in this run (at first the same folder), then the
     // import preview; true when fill-ups were imported and their log is shown.
     bool ImportFromChooser();
 
@@ -188,6 +189,8 @@ private:
     // OpenLog but for the view mode, which it leaves as it is.
     bool ReadLogAsAsked(const std::string& path);
     static bool CanOpenLog(const std::string& path, LogStatus* status);
+    // Why the log at `path` could not be opened, naming that path.
+    void TellCannotOpen(const LogStatus& status, const std::string& path);
     // A log that ends in an incomplete record (main_screen_repair.cpp): each
     // load notes its stray bytes; once a log is opened the repair is offered,
     // and declined, the log stays read-only until it is opened again.

@@ -614,11 +614,13 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     const std::string van = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
     settings.DataPath = car;
     QString pattern;
-    std::string previewed;
+    std::string previewed, startFolder;
     int previewResult = kDialogCancel;
     MainScreenHooks hooks;
-    hooks.chooseFile = [&](MainScreen&, const std::string&, const QString& p, std::string& chosen) {
+    hooks.chooseFile = [&](MainScreen&, const std::string& folder, const QString& p,
+                           std::string& chosen) {
         pattern = p;
+        startFolder = folder;
         chosen = "/exports/Fuelly Export.csv";
         return kDialogOk;
     };
@@ -632,10 +634,12 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     // Cancelled in the preview: the current log stays.
     s.DispatchCommand(kCommandImport);
     EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
+    EXPECT_EQ(startFolder, registry.dir().path().string());  // the log's, at first
     EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
     previewResult = kDialogOk;
     s.DispatchCommand(kCommandImport);
+    EXPECT_EQ(startFolder, "/exports");  // where the last import's file was
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(Stored().DataPath, van);
 }
