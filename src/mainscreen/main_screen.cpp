@@ -616,8 +616,9 @@ void MainScreen::ApplyColumnWidths(bool autoSize) {
     // A width still at its default shows the whole title in any language
     // and any short date of the locale; one the user set is kept as it is.
     const AppSettings defaults;
-    const int defaultWidths[kListColumns] = {defaults.LvDate, defaults.LvOdo, defaults.LvTrip,
-                                             defaults.LvCharge, defaults.LvMileage};
+    const int defaultWidths[kListColumns] = {defaults.dateColumnWidth, defaults.odometerColumnWidth,
+                                             defaults.tripColumnWidth, defaults.fuelColumnWidth,
+                                             defaults.economyColumnWidth};
     const auto least = DefaultColumnWidths(*list, view_.formatDate);
     for (int column = 0; column < kListColumns; ++column) {
         int width = widths[column];

@@ -140,7 +140,7 @@ TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
 // "2023. 10. 28.", whatever the test's own locale).
 TEST_F(EnglishScreenTest, theDefaultColumnWidthsShowEveryTitleAndShortDateWhole) {
     ASSERT_TRUE(loaded_);
-    settings.AutoResize = 0;
+    settings.autoSizeColumns = 0;
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     const auto koreanDate = [&](int y, int m, int d) {
         return korean.toString(QDate(y, m, d), QLocale::ShortFormat).toStdString();
