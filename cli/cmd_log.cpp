@@ -18,6 +18,7 @@
 #include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "stats/day_number.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/log_view.h"
 #include "viewmodel/plausibility.h"
 
@@ -132,45 +133,75 @@ void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format
     std::cout << out << std::flush;
 }
 
+// JSON numbers as the JSON library writes them (its shortest form, "null"
+// for what is not finite), without a document per record.
+char* WriteJsonNumber(char* out, double value) {
+    if (!std::isfinite(value)) {
+        for (const char ch : std::string_view("null")) *out++ = ch;
+        return out;
+    }
+    return nlohmann::detail::to_chars(out, out + 64, value);
+}
+
+// Each record is written into a buffer of its own, then onto the text: the
+// texts of a million records without a string per field.
 void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out) {
     if (format == RecordsFormat::Csv) out.append(kFilloraCsvHeader).append("\n");
     if (format == RecordsFormat::Json) out += '[';
+    char line[kFilloraCsvRowRoom + 256];
     FillUpRecord r;
     for (std::uint64_t index = 0; reader.Next(r); ++index) {
+        char* at = line;
+        const auto put = [&at](std::string_view text) {
+            for (const char ch : text) *at++ = ch;
+        };
         switch (format) {
             case RecordsFormat::Json:
-                if (index) out += ',';
                 // Keys in the order the fields stand in the record.
-                out += nlohmann::ordered_json{{"index", index},
-                                              {"year", r.year},
-                                              {"month", r.month},
-                                              {"day", r.day},
-                                              {"distanceUnit", r.distanceUnit},
-                                              {"volumeUnit", r.volumeUnit},
-                                              {"fullTank", r.fullTank},
-                                              {"missed", IsMissedFillUp(r)},
-                                              {"odometer", r.odometer},
-                                              {"fuelAmount", r.fuelAmount}}
-                           .dump();
+                put(index ? ",{\"index\":" : "{\"index\":");
+                at = WritePadded(at, index, 1);
+                put(",\"year\":");
+                at = WritePadded(at, r.year, 1);
+                put(",\"month\":");
+                at = WritePadded(at, r.month, 1);
+                put(",\"day\":");
+                at = WritePadded(at, r.day, 1);
+                put(",\"distanceUnit\":");
+                at = WritePadded(at, r.distanceUnit, 1);
+                put(",\"volumeUnit\":");
+                at = WritePadded(at, r.volumeUnit, 1);
+                put(",\"fullTank\":");
+                at = WritePadded(at, r.fullTank, 1);
+                put(IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":"
+                                      : ",\"missed\":false,\"odometer\":");
+                at = WriteJsonNumber(at, r.odometer);
+                put(",\"fuelAmount\":");
+                at = WriteJsonNumber(at, r.fuelAmount);
+                *at++ = '}';
                 break;
             case RecordsFormat::Csv:
-                out.append(FilloraCsvRow(r)).append("\n");
+                at = WriteFilloraCsvRow(at, r);
+                *at++ = '\n';
                 break;
-            case RecordsFormat::Table: {
-                char date[16];
-                std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
-                out += std::to_string(index) + '\t' + date + '\t' +
-                       StoredDistanceUnitText(r.distanceUnit) + '\t' +
-                       StoredVolumeUnitText(r.volumeUnit) + '\t' +
-                       (r.fullTank ? "full" : "partial") + '\t' + FormatShortest(r.odometer) +
-                       '\t' + FormatShortest(r.fuelAmount);
+            case RecordsFormat::Table:
+                at = WritePadded(at, index, 1);
+                *at++ = '\t';
+                at = WriteStoredDate(at, r);
+                *at++ = '\t';
+                put(StoredDistanceUnitText(r.distanceUnit));
+                *at++ = '\t';
+                put(StoredVolumeUnitText(r.volumeUnit));
+                put(r.fullTank ? "\tfull\t" : "\tpartial\t");
+                at = WriteShortest(at, r.odometer);
+                *at++ = '\t';
+                at = WriteShortest(at, r.fuelAmount);
                 // A column of its own only where it applies, so the lines of a
                 // log without the flag read as they always did.
-                if (IsMissedFillUp(r)) out += "\tmissed";
-                out += '\n';
+                if (IsMissedFillUp(r)) put("\tmissed");
+                *at++ = '\n';
                 break;
-            }
         }
+        out.append(line, at);
     }
     if (format == RecordsFormat::Json) out += "]\n";
 }
