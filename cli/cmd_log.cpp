@@ -36,7 +36,32 @@ struct FillUpOptions {
 };
 
 void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
-    Fail(ctx, path + ": " + DescribeLogStatus(status));
+    std::string message = path + ": " + DescribeLogStatus(status);
+    if (status.error == LogError::PartialRecord)
+        message += " (`fillora-cli repair` keeps the stray bytes aside and cuts them off)";
+    Fail(ctx, message);
+}
+
+// Cuts an incomplete last record off the log, its bytes kept in a tail file.
+void RepairLog(CliContext& ctx, const std::string& path) {
+    TailRepair repair;
+    LogStatus status;
+    if (!RepairIncompleteRecord(path, &repair, &status)) {
+        FailStore(ctx, path, status);
+        if (!repair.tailPath.empty())
+            std::cerr << "fillora-cli: the stray bytes are also kept in " << repair.tailPath
+                      << '\n';
+        return;
+    }
+    if (repair.strayBytes == 0) {
+        std::cout << path << ": ends on a whole record, nothing to repair (" << repair.records
+                  << (repair.records == 1 ? " record" : " records") << ")\n";
+        return;
+    }
+    std::cout << path << ": cut the " << repair.strayBytes
+              << (repair.strayBytes == 1 ? " byte" : " bytes")
+              << " after the last whole record, kept in " << repair.tailPath << "; the log holds "
+              << repair.records << (repair.records == 1 ? " record" : " records") << '\n';
 }
 
 // A calendar date written YYYY-MM-DD, in the years the date picker offers.
@@ -386,6 +411,14 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     edit->add_option("INDEX", eo->index, "0-based index of the record to replace")->required();
     AddFillUpOptions(edit, *eo);
     edit->callback([&ctx, eo] { WriteFillUp(ctx, *eo); });
+
+    auto repairPath = std::make_shared<std::string>();
+    auto* repair = app.add_subcommand(
+        "repair",
+        "cut an incomplete record off the end of a log, keeping its bytes in LOG.tail "
+        "(never over an existing file: LOG.tail.2 ...)");
+    repair->add_option("LOG", *repairPath, "the .flra log")->required();
+    repair->callback([&ctx, repairPath] { RepairLog(ctx, *repairPath); });
 
     struct DeleteOptions {
         std::string log;

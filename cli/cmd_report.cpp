@@ -3,6 +3,7 @@
 // fillora-cli report: a log's figures by month or year, as a table, JSON or CSV.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,6 +224,9 @@ void RunReport(const ReportOptions& options, CliContext& ctx) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(status));
         return;
     }
+    if (!status.ok())
+        std::cerr << "fillora-cli: note: " << DescribeLogStatus(status)
+                  << "; the report shows no money\n";
     const ReportBy by = options.by == "year" ? ReportBy::Year : ReportBy::Month;
     Out out;
     if (options.json)

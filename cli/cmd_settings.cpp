@@ -63,8 +63,9 @@ const std::vector<Field>& Fields() {
              s.DataPath = text;
              return true;
          }},
-        // Unit takes any 32-bit value, written signed or as its unsigned bit pattern.
-        Number("Unit", &AppSettings::Unit, INT32_MIN, UINT32_MAX),
+        // The ranges are the settings sheet's: a value the program would not
+        // offer is refused, not stored to be misread later.
+        Number("Unit", &AppSettings::Unit, 0, 2),
         Number("LvDate", &AppSettings::LvDate, 0, UINT16_MAX),
         Number("LvOdo", &AppSettings::LvOdo, 0, UINT16_MAX),
         Number("LvTrip", &AppSettings::LvTrip, 0, UINT16_MAX),
@@ -73,9 +74,9 @@ const std::vector<Field>& Fields() {
         Number("DataLink", &AppSettings::DataLink, 0, 1),
         Number("AutoResize", &AppSettings::AutoResize, 0, 1),
         Number("Progress", &AppSettings::Progress, 0, 1),
-        Number("GrphUpper", &AppSettings::GrphUpper, 0, UINT16_MAX),
-        Number("GrphLower", &AppSettings::GrphLower, 0, UINT16_MAX),
-        Number("GrphViewPt", &AppSettings::GrphViewPt, 0, UINT16_MAX),
+        Number("GrphUpper", &AppSettings::GrphUpper, 1, 100),
+        Number("GrphLower", &AppSettings::GrphLower, 0, 99),
+        Number("GrphViewPt", &AppSettings::GrphViewPt, 5, 100),
     };
     return fields;
 }

@@ -4,7 +4,7 @@
 # _fillora_cli_commands and one line in _fillora_cli_options; an option that
 # takes a value gets a line in _fillora_cli_values.
 
-_fillora_cli_commands="count records add edit delete settings registry show report export associate import"
+_fillora_cli_commands="count records add edit delete repair settings registry show report export associate import"
 
 # The options of a command, beside --help and --version.
 _fillora_cli_options() {

@@ -3,8 +3,8 @@
 # fish completion for fillora-cli. A command is one word in `commands`, one
 # line under "Commands" and its options below.
 
-set -l commands count records add edit delete settings registry show report export associate import
-set -l log_commands count records add edit delete show report export
+set -l commands count records add edit delete repair settings registry show report export associate import
+set -l log_commands count records add edit delete repair show report export
 
 complete -c fillora-cli -f
 complete -c fillora-cli -s h -l help -d 'Print the help and exit'
@@ -16,6 +16,7 @@ complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a record
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a add -d 'Add a fill-up, placed by its odometer'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Replace record INDEX with the fill-up given'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a delete -d 'Delete record INDEX'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a repair -d 'Cut an incomplete record off the end of a log, keeping its bytes'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a settings -d 'Show the settings, or set one'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a registry -d 'Print the whole registry in its file format'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'What the main screen shows for a log'

@@ -153,6 +153,9 @@ AppSettings SettingsFromRegistry(const RegistryHive& hive) {
         std::copy(value->data.begin(), value->data.end(), buf.begin());
         Decode(buf, settings.*member);
     });
+    // A unit the program does not know would label the economy with a unit it
+    // never converted to: it reads as the default, as a missing one does.
+    if (settings.Unit < 0 || settings.Unit > 2) settings.Unit = AppSettings{}.Unit;
     return settings;
 }
 

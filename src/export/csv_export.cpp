@@ -100,6 +100,9 @@ std::string DescribeExportStatus(const ExportStatus& status) {
         case ExportError::NotOwned:
             text = "the CSV file belongs to another user";
             break;
+        case ExportError::HardLinked:
+            text = "the CSV file is a hard link to another file (refused)";
+            break;
         case ExportError::OpenFailed:
             text = "cannot open the CSV file";
             break;
@@ -144,6 +147,12 @@ fileio::UniqueFd OpenCsv(const std::string& path, bool* created, ExportStatus* s
     if (info.st_uid != ::geteuid()) {
         // Someone else's file in a shared folder is not ours to add to.
         *status = Failed(ExportError::NotOwned);
+        return {};
+    }
+    if (info.st_nlink != 1) {
+        // A second name planted for another file (ours or not): an append
+        // through it would change that file as well.
+        *status = Failed(ExportError::HardLinked);
         return {};
     }
     return fd;

@@ -47,6 +47,7 @@ enum class ExportError {
     SymbolicLink,  // the CSV's name is a symbolic link: refused, never followed
     NotAFile,      // a folder, FIFO, device or other non-regular file has the CSV's name
     NotOwned,      // the CSV belongs to another user: never appended to
+    HardLinked,    // the CSV has more than one name: appending would change another file too
     OpenFailed,    // the CSV could not be opened or created (see sysError)
     WriteFailed,   // writing or flushing the section failed (see sysError)
     OutOfMemory,   // not enough memory to put the section together

@@ -29,6 +29,7 @@ std::atomic<std::uint64_t> g_readFailureAfter{detail::kNoReadFailure};
 struct LogReader::State {
     detail::OpenedLog log;
     std::uint64_t count = 0;
+    std::uint64_t stray = 0;
     std::uint64_t delivered = 0;
     std::vector<std::uint8_t> buffer;
     std::size_t bufferPos = 0;  // next unread byte of buffer
@@ -74,6 +75,7 @@ bool LogReader::Open(const std::string& path, LogStatus* status) {
     }
     const auto size = static_cast<std::uint64_t>(s.log.st.st_size);
     s.count = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
+    s.stray = size > kHeaderSize ? (size - kHeaderSize) % kRecordSize : 0;
     if (s.count > 0 && ::lseek(s.log.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0) {
         return Fail(status, LogError::ReadFailed, errno);
     }
@@ -83,6 +85,10 @@ bool LogReader::Open(const std::string& path, LogStatus* status) {
 
 std::uint64_t LogReader::RecordCount() const {
     return state_->count;
+}
+
+std::uint64_t LogReader::StrayBytes() const {
+    return state_->stray;
 }
 
 bool LogReader::Next(FillUpRecord& record) {

@@ -38,6 +38,9 @@ public:
     bool Open(const std::string& path, LogStatus* status = nullptr);
     // The number of complete records the log held when it was opened.
     std::uint64_t RecordCount() const;
+    // The bytes after the last complete record when it was opened: 1 to 23
+    // for a log that ends in an incomplete record, else 0.
+    std::uint64_t StrayBytes() const;
     // The next record in file order; false at the end or when a read fails.
     bool Next(FillUpRecord& record);
     // Fills up to out.size() next records; returns how many (0 at the end or on failure).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -643,6 +644,56 @@ bool RemoveBytes(const std::string& path, std::uint64_t offset, std::uint64_t le
         status, change);
 }
 
+// The new content of a repair: the log's bytes up to its last whole record,
+// the header as it is. The stray bytes after it are first kept in a new tail
+// file beside the log, read here under the rewrite's exclusive lock, so the
+// bytes kept are exactly the bytes cut.
+bool ProduceCut(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+                const std::string& path, TailRepair& repair, LogStatus* status) {
+    const std::uint64_t stray = size > kHeaderSize ? (size - kHeaderSize) % kRecordSize : 0;
+    expectedSize = size - stray;
+    repair.strayBytes = stray;
+    repair.records = size > kHeaderSize ? (size - kHeaderSize) / kRecordSize : 0;
+    if (stray != 0) {
+        std::string bytes(static_cast<std::size_t>(stray), '\0');
+        const ssize_t got =
+            detail::PreadFull(in, bytes.data(), bytes.size(), static_cast<off_t>(expectedSize));
+        if (got < 0) return Fail(status, LogError::ReadFailed, errno);
+        if (static_cast<std::uint64_t>(got) != stray)
+            return Fail(status, LogError::ChangedMeanwhile);
+        struct stat st {};
+        if (::fstat(in, &st) != 0) return Fail(status, LogError::ReadFailed, errno);
+        constexpr int kTailAttempts = 100;
+        fileio::FileError error;
+        for (int attempt = 1; attempt <= kTailAttempts; ++attempt) {
+            const std::string name = TailFileName(path, attempt);
+            if (fileio::CreateFileWith(name, bytes, st.st_mode & 0666, &error)) {
+                repair.tailPath = name;
+                break;
+            }
+            if (error.kind != fileio::FileErrorKind::AlreadyExists) break;
+        }
+        if (repair.tailPath.empty()) {
+            switch (error.kind) {
+                case fileio::FileErrorKind::DiskFull:
+                    return Fail(status, LogError::DiskFull, error.sysError);
+                case fileio::FileErrorKind::AccessDenied:
+                    return Fail(status, LogError::FolderNotWritable, error.sysError);
+                case fileio::FileErrorKind::AlreadyExists:
+                    return Fail(status, LogError::AlreadyExists, error.sysError);
+                default:
+                    return Fail(status, LogError::WriteFailed, error.sysError);
+            }
+        }
+    }
+    return StreamOldLog(
+        in, expectedSize,
+        [&](const std::uint8_t* data, std::size_t len, std::uint64_t) {
+            return out.Write(data, len, status);
+        },
+        status);
+}
+
 }  // namespace
 
 bool HasLogExtension(const std::string& path) {
@@ -847,6 +898,36 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status) {
     return RemoveBytes(path, offset, length, false, IndexCheck{}, status);
+}
+
+std::string TailFileName(const std::string& log, int attempt) {
+    return log + ".tail" + (attempt <= 1 ? std::string() : "." + std::to_string(attempt));
+}
+
+bool RepairIncompleteRecord(const std::string& path, TailRepair* repair, LogStatus* status) {
+    TailRepair done;
+    if (repair) *repair = done;
+    // A look under the shared lock first: a whole log is not rewritten at all.
+    {
+        LogReader reader;
+        if (!reader.Open(path, status)) return false;
+        done.records = reader.RecordCount();
+        if (reader.StrayBytes() == 0) {
+            if (repair) *repair = done;
+            return true;
+        }
+    }
+    // Every whole record stays where it is, and with it every row of extras.
+    detail::ExtrasRewrite::Change change;
+    change.kind = detail::ExtrasRewrite::Kind::Remove;
+    change.aligned = false;
+    const bool ok = RewriteLog(
+        path, false, IndexCheck{},
+        [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
+            LogStatus* st) { return ProduceCut(in, size, out, expectedSize, path, done, st); },
+        status, change);
+    if (repair) *repair = done;
+    return ok;
 }
 
 bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status) {

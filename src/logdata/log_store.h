@@ -142,6 +142,27 @@ bool DeleteRecord(const std::string& path, std::int64_t index, LogStatus* status
 bool RemoveFileBytes(const std::string& path, std::uint64_t offset, std::uint64_t length,
                      LogStatus* status = nullptr);
 
+// What RepairIncompleteRecord did.
+struct TailRepair {
+    std::uint64_t strayBytes = 0;  // the bytes cut off the log's end; 0: there were none
+    std::uint64_t records = 0;     // the whole records the log holds
+    std::string tailPath;          // the new file that keeps the cut bytes, when there were any
+};
+
+// The name the stray bytes of `log` are kept under: "<log>.tail" for the
+// first attempt (attempt 1), "<log>.tail.N" for attempt N.
+std::string TailFileName(const std::string& log, int attempt);
+
+// Cuts a log that ends in an incomplete record down to its whole records. The
+// stray bytes are first kept in a new file beside the log (TailFileName, the
+// first name not taken: never over an existing file), synced, with the log's
+// permissions; then the log is rewritten without them in one atomic rewrite
+// under the exclusive lock, everything else byte for byte. A log that ends on a
+// whole record is left alone (strayBytes 0). On failure the log is unchanged;
+// a tail file already written stays, since its bytes may be the only copy.
+bool RepairIncompleteRecord(const std::string& path, TailRepair* repair = nullptr,
+                            LogStatus* status = nullptr);
+
 // Removes the deletion copy beside the log at `path`, but only while it is a
 // copy left over from a finished rewrite (LogError::LeftoverDeletionCopy):
 // the log is already what that rewrite made of it, so the copy holds nothing

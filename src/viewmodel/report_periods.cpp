@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/stat.h>
+
+#include "fileio/file_io.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_reader.h"
 #include "logdata/units.h"
 
@@ -244,18 +248,46 @@ LogReport ReportBuilder::Finish() {
     return std::move(report_);
 }
 
+namespace {
+
+// Whether the log at `path` has an extras file (or one on its way in) beside
+// the file it names. Only a hint for choosing the reading: the reading itself
+// checks the file under the log's lock.
+bool MayHaveExtras(const std::string& path) {
+    const std::string extras = ExtrasPathOf(fileio::FollowLinks(path));
+    struct stat st;
+    return ::lstat(extras.c_str(), &st) == 0 ||
+           ::lstat((extras + std::string(kExtrasNextSuffix)).c_str(), &st) == 0;
+}
+
+}  // namespace
+
 bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit, LogStatus* status) {
-    ReportBuilder builder(unit);
-    LogReader reader;
     LogStatus local;
     LogStatus& result = status ? *status : local;
-    if (!reader.Open(path, &result)) return false;
-    std::array<FillUpRecord, 4096> block;
-    while (const std::size_t got = reader.ReadBlock(block))
-        builder.Add(std::span<const FillUpRecord>(block.data(), got));
-    result = reader.status();
-    reader.Close();
-    if (!result.ok()) return false;
+    ReportBuilder builder(unit);
+    if (!MayHaveExtras(path)) {
+        // The common case: the records stream through in blocks, none kept.
+        LogReader reader;
+        if (!reader.Open(path, &result)) return false;
+        std::array<FillUpRecord, 4096> block;
+        while (const std::size_t got = reader.ReadBlock(block))
+            builder.Add(std::span<const FillUpRecord>(block.data(), got));
+        result = reader.status();
+        reader.Close();
+        if (!result.ok()) return false;
+        report = builder.Finish();
+        return true;
+    }
+    // The records and their extras under one shared lock; extras that cannot
+    // be read leave the money out and are named in `status`.
+    LogWithExtras log;
+    const bool read = ReadLogWithExtras(path, log, &result);
+    const bool extrasFailed =
+        result.error == LogError::ExtrasUnreadable || result.error == LogError::ExtrasUnsafe;
+    if (!read && !extrasFailed) return false;
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        builder.Add(log.records[i], extrasFailed ? nullptr : log.ExtrasOf(i));
     report = builder.Finish();
     return true;
 }

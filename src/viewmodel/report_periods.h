@@ -115,8 +115,10 @@ private:
 };
 
 // Reads the log at `path` (the load's rules: a ".flra" regular file, nothing
-// created, under a shared lock) into `report`. False with the reason in
-// `status` when it cannot be opened or a read fails part-way.
+// created, under a shared lock) and its extras into `report`. False with the
+// reason in `status` when it cannot be opened or a read fails part-way; true
+// with ExtrasUnreadable or ExtrasUnsafe in `status` when only the extras
+// cannot be read (the report then has no money).
 bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit,
                 LogStatus* status = nullptr);
 

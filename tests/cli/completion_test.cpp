@@ -82,7 +82,7 @@ TEST_F(CompletionTest, bashCompletesCommandsOptionsValuesAndLogs) {
     };
     const Case cases[] = {
         {"fillora-cli sh", {"show"}},
-        {"fillora-cli re", {"records", "registry", "report"}},
+        {"fillora-cli re", {"records", "registry", "repair", "report"}},
         {"fillora-cli --v", {"--version"}},
         {"fillora-cli count ", {"Car.flra", "Trips"}},
         {"fillora-cli show Tr", {"Trips"}},

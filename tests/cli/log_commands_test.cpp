@@ -216,7 +216,9 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
         {{"add", log, "--date", "2005-03-14", "--odometer", "1", "--fuel", "1e999"},
          "bad fuel amount",
          2},
-        {with({"add", partial}, addArgs), "partial record", 1},
+        {with({"add", partial}, addArgs), "`fillora-cli repair` keeps the stray bytes", 1},
+        {{"repair", missing}, "no such file", 1},
+        {{"repair", fifo}, "not a regular file", 1},
         {{"delete", pendingLog, "0"}, "_VantroStcLibTemp.libt", 1},
         {with({"edit", pendingLog, "0"}, addArgs), "_VantroStcLibTemp.libt", 1},
     };
@@ -238,6 +240,23 @@ TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     EXPECT_EQ(ReadBytes(partial), partialBytes);
     EXPECT_EQ(ReadBytes(readOnly), original);
     EXPECT_EQ(ReadBytes(text), textBytes);
+}
+
+TEST_F(LogCommandsTest, repairKeepsTheStrayBytesAsideAndTheLogTakesFillUpsAgain) {
+    WriteBytes(log, LogBytes({Fill(100), Fill(200)}, 0, 5));
+    const CliRun repaired = RunCli({"repair", log});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
+    EXPECT_EQ(repaired.out, log + ": cut the 5 bytes after the last whole record, kept in " + log +
+                                ".tail; the log holds 2 records\n");
+    EXPECT_EQ(ReadBytes(log), LogBytes({Fill(100), Fill(200)}));
+    EXPECT_EQ(ReadBytes(log + ".tail").size(), 5u);
+    EXPECT_EQ(
+        RunCli({"add", log, "--date", "2024-01-01", "--odometer", "300", "--fuel", "40"}).exitCode,
+        0);
+    const CliRun whole = RunCli({"repair", log});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.out, log + ": ends on a whole record, nothing to repair (3 records)\n");
+    EXPECT_FALSE(fs::exists(log + ".tail.2"));
 }
 
 TEST_F(LogCommandsTest, anIndexIsCheckedWhenTheLogIsRewrittenNotBefore) {

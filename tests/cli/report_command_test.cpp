@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "logdata/extras_store.h"
 #include "stats/stats_fixture.h"
 #include "support/private_registry.h"
 #include "support/run_program.h"
@@ -90,6 +91,40 @@ TEST_F(ReportCommand, csvAndTextTables) {
     EXPECT_EQ(rows,
               (std::vector<std::string>{"period    ", "2023-11   ", "2023-12   ", "2023 total",
                                         "2024-01   ", "2024 total", "total     "}));
+}
+
+TEST_F(ReportCommand, moneyPerCurrencyInJsonAndCsv) {
+    const std::vector<FillUpRecord> records = TwoYears();
+    const std::string path = Log(records);
+    const auto price = [&](std::int64_t index, const char* total, const char* currency) {
+        FillUpExtras extras;
+        extras.total = total;
+        extras.currency = currency;
+        extras.entered = "total";
+        ASSERT_TRUE(SetRecordExtras(path, index, records[index], extras));
+    };
+    price(0, "60.00", "EUR");
+    price(1, "3000", "JPY");
+    price(2, "22.50", "EUR");
+    price(4, "61.00", "EUR");
+
+    const auto json = nlohmann::json::parse(Run("report", {path, "--json", "--unit", "0"}).out);
+    EXPECT_EQ(json["total"]["costs"],
+              nlohmann::json::parse(R"([{"currency":"EUR","spent":143.5,"averageUnitPrice":1.5105,
+                  "costPerDistance":0.1525},{"currency":"JPY","spent":3000.0,
+                  "averageUnitPrice":150.0,"costPerDistance":null}])"));
+    EXPECT_EQ(json["periods"][1]["costs"], nlohmann::json::array());
+
+    const auto csv = Run("report", {path, "--csv", "--unit", "0"});
+    std::istringstream lines(csv.out);
+    std::string header, november;
+    std::getline(lines, header);
+    std::getline(lines, november);
+    EXPECT_EQ(header,
+              "period,fillUps,distance,fuel,economy,consumption,doubtful,currency,spent,"
+              "averageUnitPrice,costPerDistance,spent_JPY,averageUnitPrice_JPY,"
+              "costPerDistance_JPY");
+    EXPECT_EQ(november, "2023-11,2,300.0,60.00,,,0,EUR,60.00,1.5000,,3000,150.0000,");
 }
 
 TEST_F(ReportCommand, totalAgreesWithShowSummary) {

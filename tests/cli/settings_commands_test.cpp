@@ -42,14 +42,14 @@ TEST(SettingsCli, setsOneValueAndSavesTheRecord) {
     PrivateRegistry reg;
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"settings", "lvdate", "65535"},
-                                               {"settings", "Unit", "4294967295"},
+                                               {"settings", "Unit", "2"},
                                                {"settings", "DataPath", "/home/민수/내 차.flra"},
                                                {"settings", "DataLink", "1"}}) {
         const auto r = RunCli(args);
         ASSERT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
     }
     const auto shown = RunCli({"settings"});
-    EXPECT_NE(shown.out.find("DataPath=/home/민수/내 차.flra\nUnit=-1\nLvDate=65535\nLvOdo=60\n"),
+    EXPECT_NE(shown.out.find("DataPath=/home/민수/내 차.flra\nUnit=2\nLvDate=65535\nLvOdo=60\n"),
               std::string::npos)
         << shown.out;
     EXPECT_NE(shown.out.find("DataLink=1\n"), std::string::npos);
@@ -67,6 +67,17 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
         {"settings", "GrphViewPt", "12a"},
         {"settings", "Unit", "4294967296"},
         {"settings", "Unit", "-2147483649"},
+        // Outside what the program offers: a unit it does not know, graph
+        // bounds and point counts the settings sheet would not take.
+        {"settings", "Unit", "-1"},
+        {"settings", "Unit", "3"},
+        {"settings", "Unit", "7"},
+        {"settings", "Unit", "2147483648"},
+        {"settings", "GrphUpper", "0"},
+        {"settings", "GrphUpper", "101"},
+        {"settings", "GrphLower", "100"},
+        {"settings", "GrphViewPt", "4"},
+        {"settings", "GrphViewPt", "101"},
         {"settings", "Progress", "2"},
         {"settings", "DataPath", "/" + std::string(259, 'p')},
         {"settings", "DataPath", "\xff.flra"},
@@ -145,11 +156,12 @@ TEST(SettingsCli, twoChangesAtOnceAreBothKept) {
     PrivateRegistry reg;
     for (int round = 1; round <= 60; ++round) {
         const std::string value = std::to_string(round);
+        const std::string points = std::to_string(round + 4);  // the graph shows 5 to 100
         auto first = std::async(std::launch::async, [&] {
             return RunCli({"settings", "LvDate", value});
         });
         auto second = std::async(std::launch::async, [&] {
-            return RunCli({"settings", "GrphViewPt", value});
+            return RunCli({"settings", "GrphViewPt", points});
         });
         ASSERT_EQ(first.get().exitCode, 0);
         ASSERT_EQ(second.get().exitCode, 0);
@@ -157,7 +169,7 @@ TEST(SettingsCli, twoChangesAtOnceAreBothKept) {
         ASSERT_NE(shown.find("\nLvDate=" + value + "\n"), std::string::npos)
             << "round " << round << ":\n"
             << shown;
-        ASSERT_NE(shown.find("\nGrphViewPt=" + value + "\n"), std::string::npos)
+        ASSERT_NE(shown.find("\nGrphViewPt=" + points + "\n"), std::string::npos)
             << "round " << round << ":\n"
             << shown;
     }

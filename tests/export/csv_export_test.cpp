@@ -196,6 +196,12 @@ TEST(CsvExport, refusesALinkAFifoAFolderAndAnotherUsersFile) {
              ASSERT_TRUE(std::filesystem::create_directory(csv));
          },
          ExportError::NotAFile},
+        {"a second name of another file",
+         [](const test::TempDir& dir, const std::string& csv) {
+             test::WriteBytes(dir.file("victim"), {'v'});
+             std::filesystem::create_hard_link(dir.file("victim"), csv);
+         },
+         ExportError::HardLinked},
         {"another user's file",
          [](const test::TempDir&, const std::string& csv) {
              test::WriteBytes(csv, {'x'});

@@ -103,11 +103,11 @@ TEST(SettingsStore, valuesOfOtherLengthsThanTheirFields) {
     EXPECT_EQ(s.LvOdo, 0);
     EXPECT_EQ(s.DataPath, "");
 
-    Store("Unit", kRegDword, {0xff, 0xff});
+    Store("AutoResize", kRegDword, {0xff, 0xff});
     Store("DataPath", kRegSz,
           {'/', 0, 'x', 0});  // short and unterminated: the zeros after it end it
     LoadSettings(s);
-    EXPECT_EQ(s.Unit, 65535);
+    EXPECT_EQ(s.AutoResize, 65535u);
     EXPECT_EQ(s.DataPath, "/x");
 }
 
@@ -310,6 +310,24 @@ TEST(SettingsStore, twoProcessesSavingAtOnceLoseNothing) {
         std::string name;
         EXPECT_EQ(EnumRegistrySubkey(key, kSaves - 1, &name), kRegOk) << "all 200 keys are there";
         EXPECT_EQ(EnumRegistrySubkey(key, kSaves, &name), kRegErrorNoMoreItems);
+    }
+}
+
+TEST(SettingsStore, aStoredUnitTheProgramDoesNotKnowReadsAsTheDefault) {
+    PrivateRegistry reg;
+    const std::pair<std::vector<std::uint8_t>, std::int32_t> cases[] = {
+        {{2, 0, 0, 0}, 2},
+        {{1, 0, 0, 0}, 1},
+        {{3, 0, 0, 0}, 0},
+        {{7, 0, 0, 0}, 0},
+        {{0xff, 0xff, 0xff, 0xff}, 0},  // -1
+        {{0, 0, 0, 0x80}, 0},           // 2^31 as stored bits
+    };
+    for (const auto& [bytes, unit] : cases) {
+        Store("Unit", kRegDword, bytes);
+        AppSettings settings;
+        ASSERT_TRUE(LoadSettings(settings, SettingsKey::LeaveAsItIs));
+        EXPECT_EQ(settings.Unit, unit) << static_cast<int>(bytes[0]);
     }
 }
 

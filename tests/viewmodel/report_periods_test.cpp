@@ -3,10 +3,12 @@
 #include "viewmodel/report_periods.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "logdata/extras_store.h"
 #include "logdata/money.h"
 #include "stats/stats_fixture.h"
 #include "support/read_failure.h"
@@ -301,6 +303,29 @@ TEST(ReportPeriods, loadsALogAndSaysWhyItCannot) {
     ASSERT_TRUE(LoadReport(report, path, 0, &status));
     EXPECT_EQ(report.months.size(), 13u);
     EXPECT_EQ(report.total.fillUps, 10);
+
+    EXPECT_TRUE(report.total.costs.empty());
+
+    // With prices beside the log the money comes along.
+    FillUpExtras extras;
+    extras.total = "60.00";
+    extras.currency = "EUR";
+    extras.entered = "total";
+    ASSERT_TRUE(SetRecordExtras(path, 0, records[0], extras, &status));
+    extras.total = "22.50";
+    ASSERT_TRUE(SetRecordExtras(path, 2, records[2], extras, &status));
+    ASSERT_TRUE(LoadReport(report, path, 0, &status));
+    ASSERT_EQ(report.total.costs.size(), 1u);
+    EXPECT_EQ(report.total.costs[0].spent, 8250);
+    EXPECT_EQ(CostOf(report.months[1], "EUR")->spent, 2250);
+
+    // Extras that cannot be read leave the money out and say so.
+    test::WriteBytes(ExtrasPathOf(path), {'n', 'o', '\n'});
+    ASSERT_TRUE(LoadReport(report, path, 0, &status));
+    EXPECT_EQ(status.error, LogError::ExtrasUnreadable);
+    EXPECT_TRUE(report.total.costs.empty());
+    EXPECT_EQ(report.total.fillUps, 10);
+    std::filesystem::remove(ExtrasPathOf(path));
 
     EXPECT_FALSE(LoadReport(report, dir.file("None.flra"), 0, &status));
     EXPECT_EQ(status.error, LogError::NotFound);
