@@ -167,7 +167,8 @@ void BM_SummaryLoad(benchmark::State& state) {
     for (auto _ : state) {
         LogView view;
         if (!LoadLogIntoView(view, path, options).ok()) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(view.accumulator.averageEconomy);
+        const double average = AverageEconomy(view.accumulator);
+        benchmark::DoNotOptimize(average);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ struct ImportOptions {
     bool decimalComma = false;
     bool km = false, miles = false, litres = false, usGallons = false, ukGallons = false;
     int tank = 0;
+    std::optional<double> startOdometer;
     bool dryRun = false, json = false, skipBad = false;
 };
 
@@ -74,6 +76,16 @@ std::string FieldWords(ImportField field) {
             return "unit";
         case ImportField::FullAndMissed:
             return "full and missed flags";
+        case ImportField::Trip:
+            return "trip";
+        case ImportField::FillUpType:
+            return "fill-up type";
+        case ImportField::Fillup:
+            return "'Fillup'";
+        case ImportField::DistanceUnit:
+            return "distance unit";
+        case ImportField::VolumeUnit:
+            return "volume unit";
     }
     return "field";
 }
@@ -87,6 +99,9 @@ bool IsFlag(ImportField field) {
 std::string UnitName(const std::string& unit) {
     if (unit == "kg") return "kilograms (kg)";
     if (unit == "m3") return "cubic metres (m3)";
+    if (unit == "kWh") return "kilowatt-hours (kWh)";
+    if (unit == "GGE") return "gasoline gallon equivalents (GGE)";
+    if (unit == "h") return "engine hours";
     return TerminalText(unit);
 }
 
@@ -109,6 +124,16 @@ std::string ProblemText(const RowProblem& p, const std::vector<std::string>& dat
                        Patterns(datePatterns) + ")";
             if (p.field == ImportField::FilledUp)
                 return "cannot read 'Filled Up' " + Quoted(value) + " (expected Full or Partial)";
+            if (p.field == ImportField::Fillup)
+                return "cannot read 'Fillup' " + Quoted(value) + " (expected YES or NO)";
+            if (p.field == ImportField::FillUpType)
+                return "cannot read the fill-up type " + Quoted(value) +
+                       " (expected 1 full, 2 partial or 3 first fill-up)";
+            if (p.field == ImportField::DistanceUnit)
+                return "cannot read the distance unit " + Quoted(value) + " (expected km or mi)";
+            if (p.field == ImportField::VolumeUnit)
+                return "cannot read the volume unit " + Quoted(value) +
+                       " (a log stores L, US gal or UK gal)";
             if (p.field == ImportField::FullAndMissed)
                 return "cannot read the full and missed flags " + Quoted(value) + ", " +
                        Quoted(Value(p.values, 1));
@@ -131,6 +156,11 @@ std::string ProblemText(const RowProblem& p, const std::vector<std::string>& dat
             return "the fuel is in " + UnitName(value) + ", which a log cannot store";
         case RowFault::UnknownFuelCode:
             return "the fuel is in fuel unit " + Quoted(value) + ", which a log cannot store";
+        case RowFault::UnstorableDistanceUnit:
+            return "the distance is in " + UnitName(value) + ", which a log cannot store";
+        case RowFault::NotInValueLists:
+            return Quoted(value) + " is neither full (" + Value(p.values, 1) + ") nor partial (" +
+                   Value(p.values, 2) + ")";
     }
     return "cannot read the row";
 }
@@ -164,13 +194,31 @@ std::string ErrorText(const ImportError& e) {
             return "--columns: " + Quoted(a) + " is not KEY=NAME";
         case ImportFault::MappingUnknownKey:
             return "--columns: unknown key " + Quoted(a) +
-                   " (date, odometer, fuel, partial or full, missed)";
+                   " (date, odometer, fuel, partial or full, missed, vehicle, distance_unit, "
+                   "volume_unit)";
         case ImportFault::MappingNoColumn:
             return "--columns: the header has no column " + Quoted(a);
         case ImportFault::MappingIncomplete:
             return "--columns needs date=NAME, odometer=NAME and fuel=NAME";
         case ImportFault::MappingPartialAndFull:
-            return "--columns takes partial=NAME or full=NAME, not both";
+            return "--columns takes partial=NAME or full=NAME, not both, unless each lists its "
+                   "values (full=Type:1|3,partial=Type:2)";
+        case ImportFault::MappingTwice:
+            return "--columns: " + TerminalText(a) + "= is given twice";
+        case ImportFault::MappingNoValues:
+            return "--columns: " + Quoted(a) + " lists no values after ':'";
+        case ImportFault::StartOdometerOpen:
+            return "the file gives the distance of each trip, not the odometer: give "
+                   "--start-odometer with the odometer reading at the first fill-up (" +
+                   TerminalText(a) + ")";
+        case ImportFault::XmlUnreadable:
+            return "cannot read the XML at line " + TerminalText(a) + ": " + TerminalText(b);
+        case ImportFault::XmlEntities:
+            return "the file declares XML entities, which a backup never does: not read";
+        case ImportFault::NotMyCarsBackup:
+            return a.empty() ? "not a My Cars backup: the file holds no <mycar>"
+                             : "not a My Cars backup: its root element is <" + TerminalText(a) +
+                                   ">, not <mycar>";
         case ImportFault::UnusableDateFormat:
             return "the date format " + Quoted(a) +
                    " is not one of the kind yyyy-MM-dd, M/d/yyyy or dd.MM.yyyy";
@@ -285,6 +333,7 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.read.dateFormat = o.dateFormat;
     request.read.decimalComma = o.decimalComma;
     request.read.baseName = ImportBaseName(o.file);
+    request.read.startOdometer = o.startOdometer;
     if (o.km) request.distanceUnit = static_cast<std::uint8_t>(DistanceUnit::Kilometres);
     if (o.miles) request.distanceUnit = static_cast<std::uint8_t>(DistanceUnit::Miles);
     if (o.litres) request.volumeUnit = static_cast<std::uint8_t>(VolumeUnit::Litres);
@@ -363,9 +412,11 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<ImportOptions>();
     auto* cmd = app.add_subcommand(
         "import",
-        "bring fill-ups in from another fuel-log app's CSV export (Fuelio, Fuelly, aCar, Drivvo, "
-        "LubeLogger, Simply Auto, Car Report, FillUp) or from `records --csv`; every log is "
-        "written whole or not at all, and fill-ups already in a log are skipped");
+        "bring fill-ups in from another fuel-log app's export (Fuelio, Fuelly, aCar, Drivvo, "
+        "LubeLogger, Simply Auto, Car Report, FillUp, Spritmonitor, GasBuddy, Kraftstoff, Fuel "
+        "Log, My Cars, Motostat, Road Trip), from any CSV with --columns or from `records "
+        "--csv`; every log is written whole or not at all, and fill-ups already in a log are "
+        "skipped");
     cmd->add_option("FILE", o->file, "the exported file")->required();
     cmd->add_option("--format", o->format, "the app that wrote the file (default: auto, detected)")
         ->check(CLI::IsMember([] {
@@ -376,7 +427,10 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
         ->type_name(FormatNames());
     cmd->add_option("--columns", o->columns,
                     "map any CSV with a header: date=NAME,odometer=NAME,fuel=NAME"
-                    "[,partial=NAME|full=NAME][,missed=NAME]");
+                    "[,partial=NAME|full=NAME][,missed=NAME][,vehicle=NAME]"
+                    "[,distance_unit=NAME][,volume_unit=NAME]; a flag may list its values "
+                    "(full=Type:1|3); units also come from header words in parentheses "
+                    "(\"Odometer (mi)\")");
     cmd->add_option("--date-format", o->dateFormat,
                     "how the dates are written: yyyy-MM-dd, M/d/yyyy, dd.MM.yyyy and the like");
     cmd->add_flag("--decimal-comma", o->decimalComma, "numbers are written with a decimal comma");
@@ -392,6 +446,10 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     auto* uk = cmd->add_flag("--uk-gallons", o->ukGallons, "the fuel is in UK gallons");
     litres->excludes(us, uk);
     us->excludes(uk);
+    cmd->add_option("--start-odometer", o->startOdometer,
+                    "the odometer at the first fill-up, for files that give trips "
+                    "(Kraftstoff, Road Trip's trip meter)")
+        ->check(CLI::NonNegativeNumber);
     cmd->add_option("--tank", o->tank, "import tank 1 or 2 of a two-tank vehicle")
         ->check(CLI::Range(1, 2));
     cmd->add_flag("--dry-run", o->dryRun,

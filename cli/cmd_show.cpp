@@ -16,6 +16,7 @@
 #include "locale_dates.h"
 #include "logdata/log_status.h"
 #include "stats/day_number.h"
+#include "stats/economy_accumulator.h"
 #include "viewmodel/fixed_text.h"
 #include "viewmodel/load_log.h"
 #include "viewmodel/log_view.h"
@@ -71,23 +72,25 @@ nlohmann::ordered_json PanelJson(const LogView& view) {
 // "0.00"); one that is not finite is null.
 nlohmann::ordered_json SummaryJson(const LogView& view) {
     const SummaryPanel& panel = view.panel;
-    const EconomyAccumulator& acc = view.accumulator;
+    const EconomyFigures& acc = view.accumulator;
     const auto figure = [&](double value) -> nlohmann::ordered_json {
         if (!panel.figuresShown) return 0.0;
         if (!std::isfinite(value)) return nullptr;
         return value;
     };
     nlohmann::ordered_json nextFillUp = nullptr;
-    if (panel.daysShown)
-        if (const std::optional<CalendarDate> next = DateOfDayNumber(panel.nextDayNumber))
+    if (acc.daysSet)
+        if (const std::optional<CalendarDate> next = DateOfDayNumber(NextDayNumber(acc)))
             nextFillUp = FormatIsoCalendarDate(next->year, next->month, next->day);
     nlohmann::ordered_json averageDays = 0.0;
-    if (panel.daysShown)
-        averageDays = std::isfinite(panel.averageDays) ? nlohmann::ordered_json(panel.averageDays)
-                                                       : nlohmann::ordered_json(nullptr);
-    return {{"averageEconomy", figure(acc.averageEconomy)},
+    if (acc.daysSet) {
+        const double days = AverageDays(acc);
+        averageDays =
+            std::isfinite(days) ? nlohmann::ordered_json(days) : nlohmann::ordered_json(nullptr);
+    }
+    return {{"averageEconomy", figure(AverageEconomy(acc))},
             {"bestEconomy", figure(acc.bestEconomy)},
-            {"averageConsumption", figure(acc.averageConsumption)},
+            {"averageConsumption", figure(AverageConsumption(acc))},
             {"bestConsumption", figure(acc.bestConsumption)},
             {"economyUnit", view.unit},
             {"averageDaysBetween", averageDays},

@@ -50,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportReadOptions options;
     options.baseName = "fuzz";
     options.decimalComma = size % 2 == 1;
-    options.columns = "date=date,odometer=odometer,fuel=fuel,partial=partial,missed=missed";
+    options.columns = size % 4 < 2
+                          ? "date=date,odometer=odometer,fuel=fuel,partial=partial,missed=missed"
+                          : "date=date,odometer=odometer,fuel=fuel,full=type:1|3,partial=type:2,"
+                            "missed=type:3,vehicle=car,distance_unit=du,volume_unit=vu";
+    if (size % 3 == 0) options.startOdometer = 1000;
     std::vector<ImportFormat> formats = ImportFormats();
     formats.push_back(ImportFormat::Auto);
     for (const ImportFormat format : formats) {

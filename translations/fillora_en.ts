@@ -596,6 +596,46 @@ Check that file, or move the log to a folder of your own.</translation>
         <translation>The file names no units. Choose the distance and fuel units.</translation>
     </message>
     <message>
+        <source>주행 거리</source>
+        <translation>trip distance</translation>
+    </message>
+    <message>
+        <source>주유 종류</source>
+        <translation>fill-up type</translation>
+    </message>
+    <message>
+        <source>거리가 엔진 가동 시간으로 기록되어 있어 기록 파일에 저장할 수 없습니다</source>
+        <translation>The distance is in engine hours, which a log cannot store</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 가득 주유(%2)도 부분 주유(%3)도 아닙니다</source>
+        <translation>&apos;%1&apos; is neither full (%2) nor partial (%3)</translation>
+    </message>
+    <message>
+        <source>XML 파일의 %1행을 읽을 수 없습니다.</source>
+        <translation>Cannot read line %1 of the XML file.</translation>
+    </message>
+    <message>
+        <source>XML 파일이 엔터티를 선언하고 있어 읽지 않습니다. 백업 파일에는 엔터티가 없습니다.</source>
+        <translation>The XML file declares entities, which a backup never does: it is not read.</translation>
+    </message>
+    <message>
+        <source>My Cars 백업 파일이 아닙니다.</source>
+        <translation>Not a My Cars backup.</translation>
+    </message>
+    <message>
+        <source>첫 주유 때 주행거리계</source>
+        <translation>Odometer at the first fill-up</translation>
+    </message>
+    <message>
+        <source>이 파일에는 주행거리계 값 없이 주행 거리만 있습니다. 첫 주유(%1) 때의 주행거리계 값을 입력하세요.</source>
+        <translation>The file gives the distance of each trip, not the odometer. Enter the odometer reading at the first fill-up (%1).</translation>
+    </message>
+    <message>
+        <source>요소수 (AdBlue)</source>
+        <translation>AdBlue</translation>
+    </message>
+    <message>
         <source>날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.</source>
         <translation>The dates can be read two ways. Choose the date format.</translation>
     </message>

@@ -15,7 +15,7 @@ _fillora_cli_options() {
         report) echo "--by --unit --json --csv" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;
-        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --tank --dry-run --json --skip-bad" ;;
+        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --start-odometer --tank --dry-run --json --skip-bad" ;;
     esac
 }
 
@@ -27,14 +27,14 @@ _fillora_cli_values() {
         --dates) COMPREPLY=($(compgen -W "iso locale" -- "$cur")) ;;
         --by) COMPREPLY=($(compgen -W "month year" -- "$cur")) ;;
         --program) _fillora_cli_files "$cur" any ;;
-        --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -- "$cur")) ;;
+        --format) COMPREPLY=($(compgen -W "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup spritmonitor gasbuddy kraftstoff fuellog mycars motostat roadtrip fillora columns" -- "$cur")) ;;
         --into) _fillora_cli_files "$cur" ;;
         --folder)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             ;;
         --tank) COMPREPLY=($(compgen -W "1 2" -- "$cur")) ;;
-        --columns | --date-format | --vehicle) COMPREPLY=() ;;
+        --columns | --date-format | --vehicle | --start-odometer) COMPREPLY=() ;;
         --date | --odometer | --fuel) COMPREPLY=() ;;
         *) return 1 ;;
     esac

@@ -73,8 +73,8 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from associate" -l program -r
 
 # import
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -F
-complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l format -x -a "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup fillora columns" -d 'The app that wrote the file'
-complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l columns -x -d 'Map a CSV: date=NAME,odometer=NAME,fuel=NAME'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l format -x -a "auto fuelio fuelly fuelly-app acar drivvo lubelogger simplyauto carreport fillup spritmonitor gasbuddy kraftstoff fuellog mycars motostat roadtrip fillora columns" -d 'The app that wrote the file'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l columns -x -d 'Map a CSV: date=NAME,odometer=NAME,fuel=NAME[,vehicle=,distance_unit=,volume_unit=]'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l date-format -x -d 'How the dates are written'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l decimal-comma -d 'Numbers have a decimal comma'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l into -r -a "(__fillora_cli_logs)" -d 'Merge into this log'
@@ -85,6 +85,7 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l miles -d 'The
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l litres -d 'The fuel is in litres'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l us-gallons -d 'The fuel is in US gallons'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l uk-gallons -d 'The fuel is in UK gallons'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l start-odometer -x -d 'The odometer at the first fill-up (a file of trips)'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l tank -x -a "1 2" -d 'The tank of a two-tank vehicle'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l dry-run -d 'Check everything, write nothing'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l json -d 'Print the summary as JSON'

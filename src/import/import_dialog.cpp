@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "import/import_plan.h"
+#include "import/import_values.h"
 #include "logdata/split_path.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"
@@ -35,7 +37,8 @@ QString LeftOutText(const std::string& kind) {
         {"payments", QT_TRANSLATE_NOOP("fillora", "결제 수단")},
         {"services", QT_TRANSLATE_NOOP("fillora", "정비 기록")},
         {"other costs", QT_TRANSLATE_NOOP("fillora", "기타 비용")},
-        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")}};
+        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")},
+        {"AdBlue", QT_TRANSLATE_NOOP("fillora", "요소수 (AdBlue)")}};
     for (const auto& [english, korean] : kNames)
         if (kind == english) return QCoreApplication::translate("fillora", korean);
     return QString::fromStdString(kind);
@@ -67,7 +70,16 @@ QString FieldText(ImportField field) {
         case ImportField::FilledCompletely:
         case ImportField::FilledUp:
         case ImportField::FullTank:
+        case ImportField::Fillup:
             return Tr("가득 주유 표시");
+        case ImportField::Trip:
+            return Tr("주행 거리");
+        case ImportField::FillUpType:
+            return Tr("주유 종류");
+        case ImportField::DistanceUnit:
+            return Tr("거리 단위");
+        case ImportField::VolumeUnit:
+            return Tr("연료 단위");
         case ImportField::Partial:
             return Tr("부분 주유 표시");
         case ImportField::Missed:
@@ -101,8 +113,20 @@ QString ProblemText(const RowProblem& p) {
         case RowFault::UnstorableUnit:
         case RowFault::UnknownFuelCode:
             return Tr("연료 단위 '%1'은(는) 기록 파일에 저장할 수 없습니다").arg(value);
+        case RowFault::UnstorableDistanceUnit:
+            return Tr("거리가 엔진 가동 시간으로 기록되어 있어 기록 파일에 저장할 수 없습니다");
+        case RowFault::NotInValueLists:
+            return Tr("'%1'은(는) 가득 주유(%2)도 부분 주유(%3)도 아닙니다")
+                .arg(value, Value(p.values, 1), Value(p.values, 2));
     }
     return QString();
+}
+
+// A file of trips: the odometer at its first fill-up is wanted.
+QString StartOdometerText(const QString& firstDate) {
+    return Tr("이 파일에는 주행거리계 값 없이 주행 거리만 있습니다. 첫 주유(%1) 때의 "
+              "주행거리계 값을 입력하세요.")
+        .arg(firstDate);
 }
 
 // What stops the import, naming the preview's own controls.
@@ -122,10 +146,22 @@ QString ErrorText(const ImportError& e) {
         case ImportFault::MappingNoColumn:
         case ImportFault::MappingIncomplete:
         case ImportFault::MappingPartialAndFull:
+        case ImportFault::MappingTwice:
+        case ImportFault::MappingNoValues:
             return Tr("열 지정을 읽을 수 없습니다.");
         case ImportFault::UnusableDateFormat:
         case ImportFault::DatesUnreadable:
             return Tr("파일의 날짜를 읽을 수 없습니다.");
+        case ImportFault::StartOdometerOpen:
+            return StartOdometerText(a);
+        case ImportFault::XmlUnreadable:
+            return Tr("XML 파일의 %1행을 읽을 수 없습니다.").arg(a);
+        case ImportFault::XmlEntities:
+            return Tr(
+                "XML 파일이 엔터티를 선언하고 있어 읽지 않습니다. 백업 파일에는 엔터티가 "
+                "없습니다.");
+        case ImportFault::NotMyCarsBackup:
+            return Tr("My Cars 백업 파일이 아닙니다.");
         case ImportFault::AmbiguousDates:
             return Tr("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         case ImportFault::NoSuchVehicle:
@@ -214,6 +250,8 @@ private:
             c->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
             c->setCurrentIndex(-1);
         }
+        startOdometer_ = Numbered(new QLineEdit(this), kImportStartOdometer);
+        connect(startOdometer_, &QLineEdit::editingFinished, this, [this] { Replan(); });
         count_ = Label(kImportCount);
         badRows_ = Numbered(new QPlainTextEdit(this), kImportBadRows);
         badRows_->setReadOnly(true);
@@ -235,6 +273,8 @@ private:
         form_->addRow(QCoreApplication::translate("fillora", "거리 단위"), distance_);
         form_->addRow(QCoreApplication::translate("fillora", "연료 단위"), volume_);
         form_->addRow(QCoreApplication::translate("fillora", "날짜 형식"), dates_);
+        form_->addRow(QCoreApplication::translate("fillora", "첫 주유 때 주행거리계"),
+                      startOdometer_);
         form_->addRow(QCoreApplication::translate("fillora", "주유 기록"), count_);
         form_->addRow(QCoreApplication::translate("fillora", "읽을 수 없는 행"), badRows_);
         form_->addRow(QCoreApplication::translate("fillora", "이미 있는 기록"), present_);
@@ -265,6 +305,12 @@ private:
             request.volumeUnit = static_cast<std::uint8_t>(volume_->currentIndex());
         if (dates_->currentIndex() >= 0)
             request.read.dateFormat = dates_->currentText().toStdString();
+        // Read as the import reads numbers; the user's decimal mark, comma or point.
+        const std::string start = startOdometer_->text().trimmed().toStdString();
+        if (auto value = ParseExportNumber(start, false); value && *value >= 0)
+            request.read.startOdometer = value;
+        else if (value = ParseExportNumber(start, true); value && *value >= 0)
+            request.read.startOdometer = value;
         if (intoCurrent) request.into = request_.currentLog;
         return request;
     }
@@ -309,6 +355,7 @@ private:
             dates_->setCurrentIndex(-1);
         }
         ShowRow(dates_, dates_->count() > 0);
+        ShowRow(startOdometer_, plan_.startOdometerOpen || !startOdometer_->text().isEmpty());
 
         const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
         if (log && !log->records.empty()) {
@@ -355,6 +402,8 @@ private:
         else if (plan_.distanceUnitOpen || plan_.volumeUnitOpen || plan_.gallonsOpen)
             problem = QCoreApplication::translate(
                 "fillora", "파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+        else if (plan_.startOdometerOpen)
+            problem = StartOdometerText(QString::fromStdString(plan_.firstTripDate));
         else if (!plan_.dateFormatChoices.empty() && dates_->currentIndex() < 0)
             problem = QCoreApplication::translate(
                 "fillora", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
@@ -402,6 +451,7 @@ private:
     QComboBox *vehicle_ = nullptr, *tank_ = nullptr, *distance_ = nullptr, *volume_ = nullptr,
               *dates_ = nullptr;
     QPlainTextEdit* badRows_ = nullptr;
+    QLineEdit* startOdometer_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
 

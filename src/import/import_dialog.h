@@ -2,7 +2,8 @@
 // "가져오기": the preview of an export before it is imported. It shows the
 // format found, the vehicle (a choice when the file holds several), the tank
 // (when two differ), the number of fill-ups and their dates, the units (choices
-// where the file does not say them), the rows it cannot read, how many are in
+// where the file does not say them), the odometer at the first fill-up (for a
+// file that gives trips), the rows it cannot read, how many are in
 // the log already and what will be left out. OK imports through the same plan
 // as fillora-cli (rows that cannot be read are left out, as the preview says)
 // into a new log beside the current one, or into the current log when the
@@ -31,6 +32,8 @@ inline constexpr int kImportPresent = 1110;   // already in the log
 inline constexpr int kImportLeftOut = 1111;
 inline constexpr int kImportTarget = 1112;   // the log it goes to
 inline constexpr int kImportProblem = 1113;  // what stops the import, if anything
+// A line edit, shown for files that give trips: the odometer at the first fill-up.
+inline constexpr int kImportStartOdometer = 1114;
 
 struct ImportDialogRequest {
     QWidget* parent = nullptr;

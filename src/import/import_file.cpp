@@ -7,6 +7,8 @@
 #include "import/fillora_csv.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
+#include "import/text_encoding.h"
+#include "platform/utf16.h"
 
 namespace fillora {
 
@@ -17,7 +19,7 @@ struct FormatNames {
     std::string_view name, title;
 };
 
-constexpr std::array<FormatNames, 11> kFormats = {{
+constexpr std::array<FormatNames, 18> kFormats = {{
     {ImportFormat::Fuelio, "fuelio", "Fuelio"},
     {ImportFormat::Fuelly, "fuelly", "Fuelly (web)"},
     {ImportFormat::FuellyApp, "fuelly-app", "Fuelly app"},
@@ -27,6 +29,13 @@ constexpr std::array<FormatNames, 11> kFormats = {{
     {ImportFormat::SimplyAuto, "simplyauto", "Simply Auto"},
     {ImportFormat::CarReport, "carreport", "Car Report"},
     {ImportFormat::FillUp, "fillup", "FillUp"},
+    {ImportFormat::Spritmonitor, "spritmonitor", "Spritmonitor"},
+    {ImportFormat::GasBuddy, "gasbuddy", "GasBuddy"},
+    {ImportFormat::Kraftstoff, "kraftstoff", "Kraftstoff"},
+    {ImportFormat::FuelLog, "fuellog", "Fuel Log"},
+    {ImportFormat::MyCars, "mycars", "My Cars (XML backup)"},
+    {ImportFormat::Motostat, "motostat", "Motostat"},
+    {ImportFormat::RoadTrip, "roadtrip", "Road Trip"},
     {ImportFormat::Fillora, "fillora", "Fillora CSV"},
     {ImportFormat::Columns, "columns", "CSV (columns named by --columns)"},
 }};
@@ -47,6 +56,32 @@ bool IsSingleField(const CsvTable& table, std::size_t row) {
     for (std::size_t c = 1; c < table.FieldCount(row); ++c)
         if (!table.Trimmed(row, c).empty()) return false;
     return true;
+}
+
+// An XML document whose root element is <mycar>, after any declaration,
+// comments and a document type.
+bool IsMyCarsBackup(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    for (;;) {
+        const auto start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) return false;
+        text.remove_prefix(start);
+        std::string_view close;
+        if (text.substr(0, 2) == "<?")
+            close = "?>";
+        else if (text.substr(0, 4) == "<!--")
+            close = "-->";
+        else if (text.substr(0, 2) == "<!")
+            close = ">";
+        else
+            break;
+        const auto end = text.find(close);
+        if (end == std::string_view::npos) return false;
+        text.remove_prefix(end + close.size());
+    }
+    if (text.substr(0, 6) != "<mycar") return false;
+    return text.size() > 6 && (text[6] == '>' || text[6] == '/' || text[6] == ' ' ||
+                               text[6] == '\t' || text[6] == '\r' || text[6] == '\n');
 }
 
 bool IsFuelioSectionTitle(std::string_view text, std::string_view name) {
@@ -88,8 +123,13 @@ const std::vector<ImportFormat>& ImportFormats() {
 ImportFormat DetectImportFormat(std::string_view bytes) {
     // Only the start of the file decides; a huge file is not read twice.
     const std::string_view head = bytes.substr(0, 64 * 1024);
+    if (IsMyCarsBackup(head)) return ImportFormat::MyCars;
     const CsvTable table = ReadCsv(head, DetectDelimiter(head));
     if (table.size() == 0) return ImportFormat::Auto;
+    for (std::size_t row = 0; row < std::min<std::size_t>(table.size(), 3); ++row)
+        if (IsSingleField(table, row) && (IsFuelioSectionTitle(table.Field(row, 0), "vehicles") ||
+                                          IsFuelioSectionTitle(table.Field(row, 0), "fillups")))
+            return ImportFormat::FuelLog;
     for (std::size_t row = 0; row < std::min<std::size_t>(table.size(), 3); ++row)
         if (IsSingleField(table, row) && IsFuelioSectionTitle(table.Field(row, 0), "vehicle"))
             return ImportFormat::Fuelio;
@@ -115,6 +155,22 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
                          {"Date", "Odometer", "FuelConsumed", "Cost", "FuelEconomy", "IsFillToFull",
                           "MissedFuelUp"}))
         return ImportFormat::LubeLogger;
+    // LubeLogger's own sample file, without the economy and the notes.
+    if (HeaderStartsWith(
+            table, 0, {"Date", "Odometer", "FuelConsumed", "Cost", "IsFillToFull", "MissedFuelUp"}))
+        return ImportFormat::LubeLogger;
+    if (HeaderStartsWith(table, 0, {"Date", "Odometer", "Trip", "Quantity"}) ||
+        HeaderStartsWith(table, 0, {"Datum", "Kilometerstand", "Strecke", "Menge"}))
+        return ImportFormat::Spritmonitor;
+    if (has("date (utc)") && has("quantity") && has("odometer") && has("fillup"))
+        return ImportFormat::GasBuddy;
+    if (HeaderStartsWith(table, 0, {"yyyy-MM-dd", "HH:mm"}) ||
+        HeaderStartsWith(table, 0, {"DATUM", "ZEIT", "STRECKE", "TANKMENGE"}))
+        return ImportFormat::Kraftstoff;
+    if (HeaderStartsWith(table, 0, {"cost_id", "fueling_id", "cost_type"}))
+        return ImportFormat::Motostat;
+    if (has("date") && has("fill amount") && (hasPrefix("odometer") || hasPrefix("trip meter")))
+        return ImportFormat::RoadTrip;
     if (HeaderStartsWith(
             table, 0,
             {"Row ID", "Vehicle ID", "Odometer", "Qty", "Partial Tank", "Missed Fill Up"}))
@@ -140,6 +196,13 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
 ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
                             const ImportReadOptions& options) {
     ImportedFile file;
+    // Text that is not UTF-8 is read as Windows-1252, the code page of the
+    // Western European exports that are not. The readers' views point into it.
+    std::string decoded;
+    if (!IsValidUtf8(bytes)) {
+        decoded = Windows1252ToUtf8(bytes);
+        bytes = decoded;
+    }
     if (format == ImportFormat::Auto) {
         if (!options.columns.empty())
             format = ImportFormat::Columns;
@@ -156,6 +219,17 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
         // Written without any quoting: a note's quote is an ordinary character.
         const CsvTable table = ReadCsv(bytes, ',', false);
         import_detail::ReadFillUp(builder, table);
+        return file;
+    }
+    if (format == ImportFormat::MyCars) {
+        import_detail::ReadMyCars(builder, bytes);
+        return file;
+    }
+    if (format == ImportFormat::Spritmonitor) {
+        // Its quoted texts escape quotes with a backslash.
+        const std::string text = import_detail::BackslashEscapesToCsv(bytes);
+        const CsvTable table = ReadCsv(text, ';');
+        import_detail::ReadSpritmonitor(builder, table);
         return file;
     }
     const char delimiter = format == ImportFormat::Fillora ? ',' : DetectDelimiter(bytes);
@@ -191,8 +265,25 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
         case ImportFormat::Columns:
             import_detail::ReadColumns(builder, table);
             break;
+        case ImportFormat::GasBuddy:
+            import_detail::ReadGasBuddy(builder, table);
+            break;
+        case ImportFormat::Kraftstoff:
+            import_detail::ReadKraftstoff(builder, table);
+            break;
+        case ImportFormat::FuelLog:
+            import_detail::ReadFuelLog(builder, table);
+            break;
+        case ImportFormat::Motostat:
+            import_detail::ReadMotostat(builder, table);
+            break;
+        case ImportFormat::RoadTrip:
+            import_detail::ReadRoadTrip(builder, table);
+            break;
         case ImportFormat::Auto:
         case ImportFormat::FillUp:
+        case ImportFormat::MyCars:
+        case ImportFormat::Spritmonitor:
             break;
     }
     return file;
@@ -212,6 +303,12 @@ std::string ShortValue(std::string_view text) {
 }
 
 namespace import_detail {
+
+bool IsBlankRow(const CsvTable& table, std::size_t row) {
+    for (std::size_t c = 0; c < table.FieldCount(row); ++c)
+        if (!table.Trimmed(row, c).empty()) return false;
+    return true;
+}
 
 std::string Lowercase(std::string_view text) {
     std::string out(text);
@@ -301,9 +398,11 @@ void FileBuilder::Add(const PendingRow& row) {
 
     // The numbers now; a problem with them waits for the date, which comes first.
     const bool comma = options_.decimalComma;
-    const ExportNumber odometer = ReadExportNumber(row.odometer, comma);
-    const ExportNumber fuel =
-        odometer.fault == NumberFault::None ? ReadExportNumber(row.fuel, comma) : ExportNumber{};
+    const ExportNumber odometer = row.knownOdometer ? ExportNumber{*row.knownOdometer}
+                                                    : ReadExportNumber(row.odometer, comma);
+    const ExportNumber fuel = odometer.fault != NumberFault::None ? ExportNumber{}
+                              : row.knownFuel                     ? ExportNumber{*row.knownFuel}
+                                              : ReadExportNumber(row.fuel, comma);
     const auto numberProblem = [&](ImportField field, std::string_view text, NumberFault fault) {
         const RowFault kind = fault == NumberFault::Empty       ? RowFault::NoValue
                               : fault == NumberFault::Comma     ? RowFault::DecimalComma

@@ -30,6 +30,13 @@ enum class ImportFormat {
     FillUp,
     Fillora,
     Columns,
+    Spritmonitor,
+    GasBuddy,
+    Kraftstoff,
+    FuelLog,
+    MyCars,
+    Motostat,
+    RoadTrip,
 };
 
 // The name the command line uses ("fuelio", "fuelly-app", ...) and the one
@@ -72,20 +79,28 @@ enum class ImportField : std::uint8_t {
     FullTank,          // FillUp's full-tank column
     Unit,
     FullAndMissed,  // the lossless table's two flag columns
+    Trip,           // the distance since the previous fill-up
+    FillUpType,     // Spritmonitor's Type: 1 full, 2 partial, 3 first fill-up
+    Fillup,         // GasBuddy's Fillup: YES or NO
+    DistanceUnit,   // a row's distance unit word
+    VolumeUnit,     // a row's volume unit word
 };
 
 // Why a row cannot be read. The words are made by whoever shows them; the
 // values are the file's texts, each cut to 80 characters (ShortValue).
 enum class RowFault : std::uint8_t {
-    NoValue,          // the field is empty
-    Unreadable,       // values: the text
-    DecimalComma,     // a number that reads with a decimal comma; values: the text
-    NotFinite,        // a number too large for a double; values: the text
-    Negative,         // values: the text
-    YearOutOfRange,   // values: the year
-    NoSuchDate,       // a date in three columns; values: day, month, year
-    UnstorableUnit,   // the fuel is in a unit a log has not; values: its symbol or name
-    UnknownFuelCode,  // a unit number the app's documentation does not list; values: it
+    NoValue,                 // the field is empty
+    Unreadable,              // values: the text
+    DecimalComma,            // a number that reads with a decimal comma; values: the text
+    NotFinite,               // a number too large for a double; values: the text
+    Negative,                // values: the text
+    YearOutOfRange,          // values: the year
+    NoSuchDate,              // a date in three columns; values: day, month, year
+    UnstorableUnit,          // the fuel is in a unit a log has not; values: its symbol or name
+    UnknownFuelCode,         // a unit number the app's documentation does not list; values: it
+    UnstorableDistanceUnit,  // the distance is in a unit a log has not; values: its symbol
+    NotInValueLists,  // a flag column's value in neither list; values: it, the full and partial
+                      // lists
 };
 
 struct RowProblem {
@@ -106,9 +121,15 @@ enum class ImportFault : std::uint8_t {
     MappingNoColumn,    // values: the column's name
     MappingIncomplete,  // date, odometer and fuel are not all named
     MappingPartialAndFull,
+    MappingTwice,        // a key named twice; values: the key
+    MappingNoValues,     // a flag's "NAME:" lists no values; values: the item
     UnusableDateFormat,  // values: the pattern given
     AmbiguousDates,      // values: the two patterns the dates read in
     DatesUnreadable,     // every date fails; values: a pattern that reads the first, or none
+    StartOdometerOpen,   // the file gives trips: --start-odometer; values: the first date
+    XmlUnreadable,       // values: the line, the parser's reason
+    XmlEntities,         // the XML declares entities, which no backup does
+    NotMyCarsBackup,     // values: the root element, or none
     // The plan's.
     NoSuchVehicle,         // values: the name asked for, then the file's vehicles
     IntoNeedsVehicle,      // values: the file's vehicles
@@ -160,11 +181,15 @@ struct ImportedFile {
 };
 
 struct ImportReadOptions {
-    std::string
-        columns;  // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]"
+    // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]
+    // [,vehicle=NAME][,distance_unit=NAME][,volume_unit=NAME]"; a flag's NAME may
+    // be NAME:VALUE|VALUE (full=Type:1|3).
+    std::string columns;
     std::string dateFormat;  // a pattern for every date of the file, "" = the format's own
     bool decimalComma = false;
     std::string baseName;  // the file's name without folder and extension
+    // The odometer at the first fill-up, for files that give trips (Kraftstoff).
+    std::optional<double> startOdometer;
 };
 
 // The format by the file's first lines, or Auto when none matches.

@@ -199,8 +199,13 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     plan.problems = std::move(file.problems);
     plan.errors = std::move(file.errors);
     plan.datePatterns = std::move(file.datePatterns);
-    for (const auto& error : plan.errors)
+    for (const auto& error : plan.errors) {
         if (error.fault == ImportFault::AmbiguousDates) plan.dateFormatChoices = error.values;
+        if (error.fault == ImportFault::StartOdometerOpen) {
+            plan.startOdometerOpen = true;
+            plan.firstTripDate = error.values.empty() ? std::string() : error.values[0];
+        }
+    }
     for (const auto& v : file.vehicles) plan.vehicles.push_back(v.name);
     if (!plan.errors.empty()) return plan;
 

@@ -20,7 +20,8 @@ namespace fillora {
 
 struct ImportRequest {
     ImportFormat format = ImportFormat::Auto;
-    ImportReadOptions read;  // --columns, --date-format, --decimal-comma, base name
+    ImportReadOptions
+        read;  // --columns, --date-format, --decimal-comma, --start-odometer, base name
     std::optional<std::uint8_t> distanceUnit;  // --km / --miles: over what the file says
     std::optional<std::uint8_t> volumeUnit;    // --litres / --us-gallons / --uk-gallons
     int tank = 0;                              // --tank 1|2, 0 = not chosen
@@ -62,6 +63,8 @@ struct ImportPlan {
     bool gallonsOpen = false;       // gallons of which kind: --us-gallons or --uk-gallons
     bool tankOpen = false;          // --tank 1 or 2
     std::vector<std::string> dateFormatChoices;  // --date-format, one of these
+    bool startOdometerOpen = false;  // --start-odometer: the file gives trips, not the odometer
+    std::string firstTripDate;       // the date of the fill-up whose odometer that is
     // Whether the plan may be carried out.
     bool ok() const { return errors.empty(); }
 };

@@ -23,6 +23,8 @@ struct PendingRow {
     std::string_view date;                  // the date's text, unless knownDate
     std::optional<CalendarDate> knownDate;  // a date the file gives as numbers
     std::string_view odometer, fuel;
+    // Numbers the reader read itself (in its own notation, or added up from trips).
+    std::optional<double> knownOdometer, knownFuel;
     std::uint8_t fullTank = 1;
     bool missed = false;
     std::optional<std::uint8_t> distanceUnit, volumeUnit;
@@ -89,6 +91,19 @@ private:
     std::vector<std::pair<std::size_t, RowProblem>> numberProblems_;
 };
 
+// A row whose distance is the trip since the previous fill-up, not the
+// odometer: `order` sorts the rows by when they were made (the file's order
+// within one value).
+struct TripRow {
+    PendingRow row;
+    double trip = 0;
+    long long order = 0;
+};
+// Adds the rows with odometers counted from the user's --start-odometer, the
+// reading at the first fill-up (whose own trip happened before it); without
+// that option, an error that asks for it.
+void AddTripRows(FileBuilder& builder, std::vector<TripRow> rows);
+
 // A header row's columns by name, matched trimmed and without regard to case.
 class HeaderColumns {
 public:
@@ -111,7 +126,16 @@ std::string_view LeftOutKind(std::string_view headerName);
 void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& table, std::size_t row,
                  const HeaderColumns& header, const std::vector<std::optional<std::size_t>>& used);
 
+// The date patterns of exports written in the user's locale.
+inline const std::vector<std::string> kLocaleDates = {"M/d/yyyy", "d/M/yyyy", "dd.MM.yyyy",
+                                                      "yyyy-MM-dd", "yyyy/MM/dd"};
+
 std::string Lowercase(std::string_view text);
+// A row with nothing but blanks, as spreadsheets leave at the end.
+bool IsBlankRow(const CsvTable& table, std::size_t row);
+// A CSV whose quoted text escapes with a backslash (\" and \\) rewritten
+// with doubled quotes, as ReadCsv reads them.
+std::string BackslashEscapesToCsv(std::string_view bytes);
 
 // A yes/no flag as a file writes it: empty is no.
 enum class FlagRead : std::uint8_t { No, Yes, Unreadable };
@@ -159,5 +183,13 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table);
 void ReadFillUp(FileBuilder& builder, const CsvTable& table);
 void ReadFillora(FileBuilder& builder, const CsvTable& table);
 void ReadColumns(FileBuilder& builder, const CsvTable& table);
+void ReadSpritmonitor(FileBuilder& builder, const CsvTable& table);
+void ReadGasBuddy(FileBuilder& builder, const CsvTable& table);
+void ReadKraftstoff(FileBuilder& builder, const CsvTable& table);
+void ReadFuelLog(FileBuilder& builder, const CsvTable& table);
+void ReadMotostat(FileBuilder& builder, const CsvTable& table);
+void ReadRoadTrip(FileBuilder& builder, const CsvTable& table);
+// My Cars writes XML, not CSV: this one reads the file's bytes.
+void ReadMyCars(FileBuilder& builder, std::string_view bytes);
 
 }  // namespace fillora::import_detail

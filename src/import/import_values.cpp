@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 #include "import/csv_reader.h"
 
@@ -487,7 +488,7 @@ DateChoice ChooseDatePatterns(const std::vector<std::string_view>& texts,
 
 std::optional<bool> ParseYesNo(std::string_view text) {
     text = TrimSpaces(text);
-    // No word is longer than "false": lower-case into a small buffer.
+    // No word is longer than "falsch": lower-case into a small buffer.
     char lower[8];
     if (text.empty() || text.size() > sizeof lower) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -495,15 +496,62 @@ std::optional<bool> ParseYesNo(std::string_view text) {
         lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     const std::string_view word(lower, text.size());
-    static constexpr std::array<std::string_view, 10> kYes = {
-        "1", "true", "yes", "y", "si", "s\xc3\xad", "sim", "ja", "tak", "oui"};
-    static constexpr std::array<std::string_view, 8> kNo = {"0",    "false",      "no",  "n",
-                                                            "nein", "n\xc3\xa3o", "nie", "non"};
+    static constexpr std::array<std::string_view, 14> kYes = {
+        "1",   "true", "t",    "yes", "y",  "x", "si", "s\xc3\xad" /* sí */, "s\xc3\x8d" /* SÍ */,
+        "sim", "ja",   "wahr", "tak", "oui"};
+    static constexpr std::array<std::string_view, 11> kNo = {"0",
+                                                             "false",
+                                                             "f",
+                                                             "no",
+                                                             "n",
+                                                             "nein",
+                                                             "falsch",
+                                                             "n\xc3\xa3o" /* não */,
+                                                             "n\xc3\x83o" /* NÃO */,
+                                                             "nie",
+                                                             "non"};
     if (std::find(kYes.begin(), kYes.end(), word) != kYes.end()) return true;
     if (std::find(kNo.begin(), kNo.end(), word) != kNo.end()) return false;
-    // "Não" with a capital: the lower-casing above leaves non-ASCII letters alone.
-    if (word == "n\xc3\x83o") return false;
     return std::nullopt;
+}
+
+std::optional<double> ParseNumberWithDecimals(std::string_view text) {
+    const auto last = text.find_last_of(".,");
+    return ParseExportNumber(text, last != std::string_view::npos && text[last] == ',');
+}
+
+std::optional<int> ParseTimeOfDay(std::string_view text) {
+    text = TrimSpaces(text);
+    std::size_t pos = 0;
+    const int hour = DigitsOf(text, pos, 2);
+    if (hour < 0 || hour > 23 || pos >= text.size() || text[pos++] != ':') return std::nullopt;
+    const std::size_t minuteStart = pos;
+    const int minute = DigitsOf(text, pos, 2);
+    if (minute < 0 || minute > 59 || pos - minuteStart != 2) return std::nullopt;
+    int second = 0;
+    if (pos < text.size() && text[pos] == ':') {
+        const std::size_t secondStart = ++pos;
+        second = DigitsOf(text, pos, 2);
+        // 60: a leap second.
+        if (second < 0 || second > 60 || pos - secondStart != 2) return std::nullopt;
+    }
+    // Fractions of a second or a zone letter ("08:15:00.000", "Z") are ignored.
+    if (pos != text.size() && text[pos] != '.' && text[pos] != 'Z' && text[pos] != ' ')
+        return std::nullopt;
+    return hour * 3600 + minute * 60 + second;
+}
+
+std::optional<CalendarDate> LocalDateOfUtc(const CalendarDate& date, int seconds) {
+    const auto day = DayNumber(date.year, date.month, date.day);
+    const auto epochDay = DayNumber(1970, 1, 1);
+    if (!day || !epochDay) return std::nullopt;
+    const std::time_t instant =
+        static_cast<std::time_t>(*day - *epochDay) * 86400 + static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!::localtime_r(&instant, &local)) return std::nullopt;
+    const CalendarDate out{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    if (!IsValidCalendarDate(out.year, out.month, out.day)) return std::nullopt;
+    return out;
 }
 
 }  // namespace fillora

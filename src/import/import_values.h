@@ -99,10 +99,23 @@ struct DateChoice {
 DateChoice ChooseDatePatterns(const std::vector<std::string_view>& texts,
                               const std::vector<std::string>& candidates);
 
-// Yes/no in the spellings exports use: 1/0, true/false, yes/no, y/n and the
-// translated yes (Si, Sim, Ja, Tak, Oui) and no (Nein, Não, Nie, Non);
-// compared without regard to case. Nothing for anything else.
+// Yes/no in the spellings exports use: 1/0, true/false, t/f, yes/no, y/n, x
+// (a ticked box; an empty one is the caller's "no"), the translated yes (Sí,
+// Si, Sim, Ja, Wahr, Tak, Oui) and no (Nein, Falsch, Não, Nie, Non); compared
+// without regard to case. Nothing for anything else.
 std::optional<bool> ParseYesNo(std::string_view text);
+
+// A number of an app that always writes decimals ("38,20", "1.234,56",
+// "1,234.56"): its last '.' or ',' is the decimal separator, any other one is
+// grouping. Spaces and currency signs as ParseExportNumber.
+std::optional<double> ParseNumberWithDecimals(std::string_view text);
+
+// A time of day "H:mm" or "HH:mm:ss", as seconds since midnight.
+std::optional<int> ParseTimeOfDay(std::string_view text);
+
+// The date on this computer's clock (its time zone, TZ) at the instant
+// `date` `seconds` (since midnight) in UTC.
+std::optional<CalendarDate> LocalDateOfUtc(const CalendarDate& date, int seconds);
 
 // The year range a log's dates may take.
 inline constexpr int kFirstYear = 1601;

@@ -5,20 +5,15 @@
 
 #include "import/import_rows.h"
 #include "import/import_values.h"
+#include "import/unit_words.h"
 
 namespace fillora::import_detail {
 namespace {
-
-constexpr std::uint8_t kKm = 0, kMiles = 1, kLitres = 0, kUsGallons = 1, kUkGallons = 2;
 
 bool IsSingleField(const CsvTable& table, std::size_t row) {
     for (std::size_t c = 1; c < table.FieldCount(row); ++c)
         if (!table.Trimmed(row, c).empty()) return false;
     return true;
-}
-
-bool IsBlankRow(const CsvTable& table, std::size_t row) {
-    return IsSingleField(table, row) && table.Trimmed(row, 0).empty();
 }
 
 // A section of a file: its title's row, its header's row and the rows up to
@@ -48,56 +43,12 @@ const Section* FindSection(const std::vector<Section>& sections, std::string_vie
     return nullptr;
 }
 
-// Where a unit stands in parentheses in a header text: "Odo (km)" gives "km".
-std::string UnitInParentheses(std::string_view header) {
-    const auto open = header.rfind('(');
-    const auto close = header.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-        return "";
-    return Lowercase(TrimSpaces(header.substr(open + 1, close - open - 1)));
-}
-
-std::optional<std::uint8_t> DistanceFromWord(std::string_view word) {
-    const std::string w = Lowercase(word);
-    if (w == "km" || w == "kilometer" || w == "kilometre" || w == "kilometers" || w == "kilometres")
-        return kKm;
-    if (w == "mi" || w == "mile" || w == "miles") return kMiles;
-    return std::nullopt;
-}
-
-// A volume unit named in a file: litres, US or UK gallons, gallons of either
-// kind (`gallonsUnsaid`), or a unit a log cannot store (its name in `unstorable`).
-struct VolumeWord {
-    std::optional<std::uint8_t> unit;
-    bool gallonsUnsaid = false;
-    std::string unstorable;
-    std::string unknownCode;  // a unit number no documentation lists
-    bool storable() const { return unstorable.empty() && unknownCode.empty(); }
-};
-
 // A row in a unit a log cannot store: its problem.
 void CannotStore(FileBuilder& builder, std::size_t line, const VolumeWord& v) {
     if (!v.unknownCode.empty())
         builder.Problem(line, RowFault::UnknownFuelCode, ImportField::Unit, {v.unknownCode});
     else
         builder.Problem(line, RowFault::UnstorableUnit, ImportField::Unit, {v.unstorable});
-}
-
-VolumeWord VolumeFromWord(std::string_view word) {
-    const std::string w = Lowercase(TrimSpaces(word));
-    VolumeWord out;
-    if (w == "l" || w == "litre" || w == "liter" || w == "litres" || w == "liters")
-        out.unit = kLitres;
-    else if (w == "us_gallon" || w == "us gal" || w == "usgal" || w == "us gallons")
-        out.unit = kUsGallons;
-    else if (w == "imperial_gallon" || w == "uk_gallon" || w == "uk gal" || w == "imp gal" ||
-             w == "ukgal" || w == "uk gallons" || w == "imperial gallons")
-        out.unit = kUkGallons;
-    else if (w == "gal" || w == "gallon" || w == "gallons")
-        out.gallonsUnsaid = true;
-    else if (!w.empty())
-        out.unstorable = std::string(TrimSpaces(word));
-    return out;
 }
 
 // Fuelio's FuelUnit numbers: 0 L, 1 US gal, 2 UK gal; 4 is kilograms of gas.

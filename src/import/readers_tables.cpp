@@ -6,18 +6,10 @@
 #include "import/fillora_csv.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
+#include "import/unit_words.h"
 
 namespace fillora::import_detail {
 namespace {
-
-constexpr std::uint8_t kKm = 0, kMiles = 1, kLitres = 0, kUsGallons = 1;
-
-// A row with nothing but blanks, as spreadsheets leave at the end.
-bool IsBlankRow(const CsvTable& table, std::size_t row) {
-    for (std::size_t c = 0; c < table.FieldCount(row); ++c)
-        if (!table.Trimmed(row, c).empty()) return false;
-    return true;
-}
 
 std::optional<int> SmallInteger(std::string_view text) {
     text = TrimSpaces(text);
@@ -40,9 +32,6 @@ bool RequireColumns(FileBuilder& builder, const HeaderColumns& header,
     }
     return true;
 }
-
-const std::vector<std::string> kLocaleDates = {"M/d/yyyy", "d/M/yyyy", "dd.MM.yyyy", "yyyy-MM-dd",
-                                               "yyyy/MM/dd"};
 
 }  // namespace
 
@@ -255,67 +244,6 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
         builder.Add(r);
     }
     builder.Finish({"yyyy-MM-dd"});
-}
-
-void ReadColumns(FileBuilder& builder, const CsvTable& table) {
-    // "date=NAME,odometer=NAME,fuel=NAME[,partial=NAME|full=NAME][,missed=NAME]"
-    const HeaderColumns header(table, 0);
-    std::optional<std::size_t> date, odometer, fuel, partial, full, missed;
-    std::string_view mapping = builder.options().columns;
-    bool ok = true;
-    while (!mapping.empty()) {
-        const std::size_t comma = mapping.find(',');
-        const std::string_view item = mapping.substr(0, comma);
-        mapping = comma == std::string_view::npos ? std::string_view() : mapping.substr(comma + 1);
-        const std::size_t equals = item.find('=');
-        const std::string key = Lowercase(TrimSpaces(item.substr(0, equals)));
-        if (equals == std::string_view::npos || key.empty()) {
-            builder.Error(ImportFault::MappingNotKeyName, {item});
-            ok = false;
-            continue;
-        }
-        const std::string_view name = TrimSpaces(item.substr(equals + 1));
-        const auto column = header.Find(name);
-        std::optional<std::size_t>* slot = key == "date"       ? &date
-                                           : key == "odometer" ? &odometer
-                                           : key == "fuel"     ? &fuel
-                                           : key == "partial"  ? &partial
-                                           : key == "full"     ? &full
-                                           : key == "missed"   ? &missed
-                                                               : nullptr;
-        if (!slot) {
-            builder.Error(ImportFault::MappingUnknownKey, {key});
-            ok = false;
-        } else if (!column) {
-            builder.Error(ImportFault::MappingNoColumn, {name});
-            ok = false;
-        } else {
-            *slot = column;
-        }
-    }
-    if (!ok) return;
-    if (!date || !odometer || !fuel) {
-        builder.Error(ImportFault::MappingIncomplete);
-        return;
-    }
-    if (partial && full) {
-        builder.Error(ImportFault::MappingPartialAndFull);
-        return;
-    }
-    const std::vector<std::optional<std::size_t>> used = {date,    odometer, fuel,
-                                                          partial, full,     missed};
-    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
-    for (std::size_t row = 1; row < table.size(); ++row) {
-        if (IsBlankRow(table, row)) continue;
-        const std::size_t line = table.Line(row);
-        NoteLeftOut(builder, vehicle, table, row, header, used);
-        PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
-                           table.Field(row, *fuel));
-        // A partial= or full= column, else every fill-up counts as full.
-        AddWithFlags(builder, r, table, row,
-                     FlagColumns{full, partial, missed, ImportField::Full, ImportField::Partial});
-    }
-    builder.Finish(kLocaleDates);
 }
 
 }  // namespace fillora::import_detail

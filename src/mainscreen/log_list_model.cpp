@@ -4,9 +4,17 @@
 
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "shell/control_routines.h"
 
 namespace fillora {
+
+namespace {
+
+constexpr int kEconomyColumn = 4;
+
+}  // namespace
 
 LogListModel::LogListModel(LogView& view, QObject* parent)
     : QAbstractTableModel(parent), view_(view), shown_(static_cast<int>(view.rows.size())) {
@@ -35,6 +43,13 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
             return static_cast<int>(alignments_[static_cast<std::size_t>(index.column())]);
         case kRowTagRole:
             return row.recordIndex;
+        case Qt::ToolTipRole:
+            // The economy cell of a record flagged as missed is empty: it says why.
+            if (index.column() == kEconomyColumn && row.missed)
+                return QCoreApplication::translate("fillora",
+                                                   "이 주유 전에 기록하지 않은 주유가 있었습니다. "
+                                                   "이 구간의 연비는 계산하지 않습니다.");
+            return {};
         default:
             return {};
     }

@@ -492,8 +492,8 @@ std::string MainScreen::ChooserStartFolder() const {
 bool MainScreen::ImportFromChooser() {
     if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt"), chosen) !=
-        kDialogOk)
+    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt;*.xml"),
+                          chosen) != kDialogOk)
         return false;
     std::string shown;
     if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;

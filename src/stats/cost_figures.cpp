@@ -74,7 +74,7 @@ CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras
         }
     }
 
-    // The intervals are the economy's own (stats/economy_accumulator.cpp): the
+    // The intervals are the economy's own (stats/economy_accumulator.h): the
     // same trip, the same partial fills carried, the same missed records.
     const std::int64_t n = count_++;
     const bool missed = n != 0 && IsMissedFillUp(record);

@@ -52,8 +52,11 @@ inline constexpr int kLoadSortKey = 2;
 // recordIndex i; a log in no such order is sorted as a whole at the end.
 //
 //     LoadSort sort(expectedRows);
-//     for each row: if (!sort.Places(rows, row)) rows.push_back(row);   // AddFillUps does this
+//     for each row: if (!sort.Places(rows, row)) rows.push_back(row);
 //     sort.Finish(rows);
+//
+// (AddFillUps asks GoesBelow with the odometer first, so that a row that goes
+// at the end is built right there.)
 class LoadSort {
 public:
     // `expectedRows`: how many rows the load adds at most.
@@ -63,15 +66,22 @@ public:
     // true when this placed it. The odometer's text rounds a rising number
     // to a rising one, so in the common case the odometers alone decide.
     bool Places(ListRows& rows, const ListRow& row) {
+        if (!GoesBelow(rows, row.odometer)) return false;
+        PlaceBelow(rows, row);
+        return true;
+    }
+
+    // Places in two halves, for a row not built yet whose odometer is
+    // `odometer`: false when it goes at the end of `rows` (the caller builds it
+    // there); true when it must be handed to PlaceBelow.
+    bool GoesBelow(ListRows& rows, double odometer) {
         if (gaveUp_) return false;
         const std::size_t size = rows.size();
-        if (size != 0 && !(rows[size - 1].odometer <= row.odometer)) {
-            PlaceBelow(rows, row);
-            return true;
-        }
+        if (size != 0 && !(rows[size - 1].odometer <= odometer)) return true;
         if (size >= kDepth && !(rows[size - kDepth].odometer < waitingFloor_)) Settle(rows);
         return false;
     }
+    void PlaceBelow(ListRows& rows, const ListRow& row);
 
     // Puts every row still aside in its place.
     void Finish(ListRows& rows);
@@ -88,7 +98,6 @@ private:
         std::int32_t tag;
         std::uint32_t slot;  // in kept_
     };
-    void PlaceBelow(ListRows& rows, const ListRow& row);
     void Settle(ListRows& rows);
     void Wait(const ListRow& row);
     bool AnyWaiting() const;

@@ -84,7 +84,7 @@ std::string WithConsumptionUnit(double value, std::int32_t unit) {
 
 std::string PanelText(const LogView& view, int control) {
     const SummaryPanel& panel = view.panel;
-    const EconomyAccumulator& acc = view.accumulator;
+    const EconomyFigures& acc = view.accumulator;
     switch (control) {
         case kPanelCaption:
             return panel.caption;
@@ -92,21 +92,21 @@ std::string PanelText(const LogView& view, int control) {
         case kPanelBestUnit:
             return panel.labelUnit ? std::string(EconomyLabel(*panel.labelUnit)) : "(unit)";
         case kPanelAverageEconomy:
-            return panel.figuresShown ? FormatFixed(acc.averageEconomy, 2) : "0.00";
+            return panel.figuresShown ? FormatFixed(AverageEconomy(acc), 2) : "0.00";
         case kPanelBestEconomy:
             return panel.figuresShown ? FormatFixed(acc.bestEconomy, 2) : "0.00";
         case kPanelAverageConsumption:
-            return panel.figuresShown ? WithConsumptionUnit(acc.averageConsumption, view.unit)
+            return panel.figuresShown ? WithConsumptionUnit(AverageConsumption(acc), view.unit)
                                       : "---/100";
         case kPanelBestConsumption:
             return panel.figuresShown ? WithConsumptionUnit(acc.bestConsumption, view.unit)
                                       : "---/100";
         case kPanelAverageDays:
-            return panel.daysShown ? FormatFixed(panel.averageDays, 1) : "0.0";
+            return acc.daysSet ? FormatFixed(AverageDays(acc), 1) : "0.0";
         case kPanelNextDate: {
-            if (!panel.daysShown) return panel.placeholdersSet ? "------" : "(next)";
+            if (!acc.daysSet) return panel.placeholdersSet ? "------" : "(next)";
             // A predicted date past the calendar's end cannot be formatted: the field is empty.
-            const std::optional<CalendarDate> next = DateOfDayNumber(panel.nextDayNumber);
+            const std::optional<CalendarDate> next = DateOfDayNumber(NextDayNumber(acc));
             if (!next) return {};
             const std::string date = FormatViewDate(view, next->year, next->month, next->day);
             return date.empty() ? std::string() : "Next -- " + date;
@@ -152,9 +152,7 @@ void ResetSummaryPanel(LogView& view) {
     panel.caption = "mileage";
     panel.placeholdersSet = true;
     panel.figuresShown = false;
-    panel.daysShown = false;
-    panel.averageDays = 0.0;
-    panel.nextDayNumber = 0.0;
+    ResetDayFigures(view.accumulator);
     HistoryReset(view.history);
 }
 

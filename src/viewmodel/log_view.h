@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,9 @@ struct ListRow {
     std::uint8_t day = 0;
     TripText tripText = TripText::Dashes;
     EconomyText economyText = EconomyText::Empty;
-    bool missed = false;  // the record is flagged "fill-ups were missed before this one"
+    // The record is flagged "fill-ups were missed before this one": its economy
+    // cell is empty for that reason (the list says so in the cell's tooltip).
+    bool missed = false;
 };
 
 // The list's rows, in memory suited to a million of them.
@@ -78,14 +81,12 @@ inline constexpr int kPanelControls[] = {
     kPanelBestEconomy,     kPanelBestUnit,       kPanelAverageConsumption,
     kPanelBestConsumption, kPanelAverageDays,    kPanelNextDate};
 
+// What the panel shows besides the figures, which are the accumulator's.
 struct SummaryPanel {
     std::string caption = "mileage";        // 1025
     std::optional<std::int32_t> labelUnit;  // 1028/1030; "(unit)" until first set
     bool placeholdersSet = false;           // 1039 reads "(next)" until the first reset
     bool figuresShown = false;              // 1027/1029/1031/1032 follow the accumulator
-    bool daysShown = false;                 // 1037/1039 were set from a record
-    double averageDays = 0.0;               // 1037
-    double nextDayNumber = 0.0;             // 1039: the predicted date, as a day number
 };
 
 struct LogView {
@@ -93,7 +94,7 @@ struct LogView {
     std::int32_t unit = 0;                          // Unit the rows and figures are in
     std::optional<std::int32_t> economyHeaderUnit;  // column 4 reads "Mileage" until a log is read
     ListRows rows;                                  // in the list's current order
-    EconomyAccumulator accumulator;
+    EconomyFigures accumulator;                     // the running figures, day figures included
     EconomyHistory history;
     SummaryPanel panel;
 };
@@ -127,6 +128,23 @@ bool RowShowsRecord(const LogView& view, const ListRow& row, FillUpRecord stored
 // "Mileage" until a log has been read and "km/L" or "mpg" after).
 std::string ColumnTitle(const LogView& view, int column);
 inline constexpr int kListColumns = 5;
+
+class LoadSort;
+
+// Adds one record (as stored in the log; converted here to the view's unit):
+// Accumulate's step for it (stats/economy_accumulator.h) becomes its list row,
+// appended with tag = its index, and the panel shows the figures. Returns 1.
+int AddFillUp(LogView& view, FillUpRecord record);
+
+// AddFillUp for each of `records` in turn, exactly, for a load's blocks of
+// records: the running figures stay out of memory between the records. With
+// `sort`, each row goes to the list through it (the sort that goes along with
+// a load, viewmodel/list_sort.h).
+void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* sort = nullptr);
+
+// AddFillUps without the list rows: the panel figures and the history alone,
+// for a summary of a log that keeps no row in memory.
+void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records);
 
 // Steps of a load, in the order LoadLogIntoView runs them.
 // 1028/1030 name the economy unit of `unit` ("km/L" for 0, else "mpg").

@@ -205,7 +205,7 @@ void ReportBuilder::AddOne(FillUpRecord record, const FillUpExtras* extras) {
     if (cost.priced)
         both([&](PeriodFigures& p) { CostIn(p, cost.currency, cost.decimals).Add(cost); });
 
-    // The list's economy, step by step (stats/economy_accumulator.cpp).
+    // The list's economy, step by step (stats/economy_accumulator.h).
     if (missed) {
         partialStartOdometer_ = 0.0;
         partialFuel_ = 0.0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -148,6 +149,32 @@ TEST_F(ImportDialogTest, theCurrentLogOfTheVehiclesNameTakesTheFillUpsAfterAskin
     SetMessageHook({});
     EXPECT_EQ(shown, current);
     EXPECT_EQ(test::StoredRecords(current).size(), 4u);
+}
+
+TEST_F(ImportDialogTest, aFileOfTripsAsksForTheOdometerAtItsFirstFillUp) {
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(Text(dialog, kImportFormat), "Kraftstoff");
+        EXPECT_TRUE(Shown(dialog, kImportStartOdometer));
+        EXPECT_TRUE(Shown(dialog, kImportProblem));
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        // Its header says kilometres and litres: no unit to choose.
+        EXPECT_FALSE(Shown(dialog, kImportDistance));
+        EXPECT_FALSE(Shown(dialog, kImportVolume));
+        auto* start = test::Control<QLineEdit>(dialog, kImportStartOdometer);
+        start->setText(QStringLiteral("44100"));
+        Q_EMIT start->editingFinished();
+        EXPECT_FALSE(Shown(dialog, kImportProblem));
+        EXPECT_TRUE(Shown(dialog, kImportStartOdometer));
+        ASSERT_TRUE(Ok(dialog)->isEnabled());
+        Ok(dialog)->click();
+    });
+    std::string shown;
+    ASSERT_TRUE(RunImportDialog(Request("kraftstoff.csv"), shown));
+    const auto records = test::StoredRecords(shown);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].odometer, 44100);
+    EXPECT_EQ(records[1].odometer, 44672);
+    EXPECT_EQ(records[2].odometer, 45210);
 }
 
 }  // namespace

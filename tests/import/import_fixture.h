@@ -3,8 +3,11 @@
 // app's real exports.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "import/import_file.h"
 #include "support/temp_dir.h"
@@ -18,6 +21,29 @@ inline std::string FixturePath(const std::string& name) {
 inline std::string Fixture(const std::string& name) {
     const auto bytes = ReadBytes(FixturePath(name));
     return std::string(bytes.begin(), bytes.end());
+}
+
+// One fill-up as a line of text, for tables of expectations:
+// "2024-06-21 45210 38.2 full" with " missed", " km"/" mi" and
+// " L"/" USgal"/" UKgal"/" gal?" where the file says them, " tank2".
+inline std::string Describe(const ImportedFillUp& f) {
+    const FillUpRecord& r = f.record;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.year, r.month, r.day);
+    std::ostringstream out;
+    out << date << ' ' << r.odometer << ' ' << r.fuelAmount << (r.fullTank ? " full" : " partial");
+    if (IsMissedFillUp(r)) out << " missed";
+    if (f.distanceKnown) out << (r.distanceUnit ? " mi" : " km");
+    if (f.volumeKnown) out << (r.volumeUnit == 0 ? " L" : r.volumeUnit == 1 ? " USgal" : " UKgal");
+    if (f.gallonsUnsaid) out << " gal?";
+    if (f.tank == 2) out << " tank2";
+    return out.str();
+}
+
+inline std::vector<std::string> Describe(const ImportedVehicle& v) {
+    std::vector<std::string> out;
+    for (const auto& f : v.fillUps) out.push_back(Describe(f));
+    return out;
 }
 
 }  // namespace fillora::test

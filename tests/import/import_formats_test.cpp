@@ -12,28 +12,7 @@ namespace {
 
 using test::Fixture;
 
-// One fill-up as a line of text, for tables of expectations:
-// "2024-06-21 45210 38.2 full" with " missed", " km"/" mi" and
-// " L"/" USgal"/" UKgal"/" gal?" where the file says them, " tank2".
-std::string Describe(const ImportedFillUp& f) {
-    const FillUpRecord& r = f.record;
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.year, r.month, r.day);
-    std::ostringstream out;
-    out << date << ' ' << r.odometer << ' ' << r.fuelAmount << (r.fullTank ? " full" : " partial");
-    if (IsMissedFillUp(r)) out << " missed";
-    if (f.distanceKnown) out << (r.distanceUnit ? " mi" : " km");
-    if (f.volumeKnown) out << (r.volumeUnit == 0 ? " L" : r.volumeUnit == 1 ? " USgal" : " UKgal");
-    if (f.gallonsUnsaid) out << " gal?";
-    if (f.tank == 2) out << " tank2";
-    return out.str();
-}
-
-std::vector<std::string> Describe(const ImportedVehicle& v) {
-    std::vector<std::string> out;
-    for (const auto& f : v.fillUps) out.push_back(Describe(f));
-    return out;
-}
+using test::Describe;
 
 ImportedFile Read(const std::string& bytes, ImportFormat format = ImportFormat::Auto,
                   ImportReadOptions options = {}) {
@@ -146,11 +125,14 @@ TEST(ImportFormats, fileLineEndsDelimitersAndNumbersOfOtherSaves) {
     EXPECT_EQ(file.vehicles[0].fillUps.size(), 2u);
     EXPECT_EQ(file.vehicles[0].fillUps[1].line, 3u);
 
+    ImportReadOptions decimalComma;
+    decimalComma.decimalComma = true;
+    decimalComma.baseName = "car";
     file = Read(
         "##Refuelling\n\"Odometer (mi)\";\"Date\";\"Fuel\";\"Price\";\"Total\";\"Volume\";"
         "\"Filled\"\n\"1.500\";\"2024-06-21 08:15:00\";\"Gas\";\"1,7\";\"10\";\"38,2\";"
         "\"Sim\"\n",
-        ImportFormat::Auto, {"", "", true, "car"});
+        ImportFormat::Auto, decimalComma);
     ASSERT_EQ(file.vehicles.size(), 1u);
     EXPECT_EQ(Describe(file.vehicles[0]),
               (std::vector<std::string>{"2024-06-21 1500 38.2 full mi"}));

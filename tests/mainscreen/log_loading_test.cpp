@@ -65,6 +65,26 @@ TEST_F(LogLoadingTest, theWorkedExampleFillsListPanelAndHeader) {
     EXPECT_TRUE(messages.seen.empty());
 }
 
+TEST_F(LogLoadingTest, theEmptyEconomyOfAMissedFillUpSaysWhyInItsTooltip) {
+    std::vector<FillUpRecord> records = test::WorkedExample();
+    FillUpRecord missed = Fill(2005, 4, 15, 2500, 30, true);
+    SetMissedFillUp(missed, true);
+    records.push_back(missed);
+    settings.DataPath = WriteLog("Car.flra", records);
+    Make().Open();
+    ASSERT_EQ(List()->model()->rowCount(), 4);
+    const auto tip = [this](int row, int column) {
+        return List()->model()->index(row, column).data(Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(Cell(3, 4), "");
+    EXPECT_EQ(tip(3, 4),
+              "이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다.");
+    // Only the flagged row's economy cell: not its other cells, not an unflagged empty one.
+    EXPECT_EQ(tip(3, 2), "");
+    EXPECT_EQ(Cell(0, 4), "");
+    EXPECT_EQ(tip(0, 4), "");
+}
+
 TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string text = WriteLog("Car.txt", test::WorkedExample());
@@ -595,7 +615,7 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     s.Open();
     // Cancelled in the preview: the current log stays.
     s.DispatchCommand(kCommandImport);
-    EXPECT_EQ(pattern, "*.csv;*.txt");
+    EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
     EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
     previewResult = kDialogOk;

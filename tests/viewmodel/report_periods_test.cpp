@@ -232,8 +232,8 @@ TEST(ReportPeriods, wholeLogLineAgreesWithThePanel) {
         SCOPED_TRACE(unit);
         const LogView view = test::ViewOf(records, unit);
         const LogReport report = ReportOf(records, unit);
-        EXPECT_NEAR(*PeriodEconomy(report.total), view.accumulator.averageEconomy, 1e-9);
-        EXPECT_NEAR(*PeriodConsumption(report.total), view.accumulator.averageConsumption, 1e-9);
+        EXPECT_NEAR(*PeriodEconomy(report.total), AverageEconomy(view.accumulator), 1e-9);
+        EXPECT_NEAR(*PeriodConsumption(report.total), AverageConsumption(view.accumulator), 1e-9);
         // Each full fill-up's own economy is the list's, month by month.
         double best = 0;
         for (const ListRow& row : view.rows)

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The list's rows from the figures' steps: every record goes through
+// Accumulate (stats/economy_accumulator.h), and what its step says becomes the
+// record's row.
+
+#include <span>
+
+#include "logdata/units.h"
+#include "stats/economy_accumulator.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/log_view.h"
+
+namespace fillora {
+
+namespace {
+
+// A row is made in two halves: what the record itself shows (ShowRecord, before
+// its step), then what its step adds (ShowStep). The load writes the first
+// half straight into the list before the step, as the record comes, so that
+// neither a copy of a row just built nor the record's fields held through the
+// step slow it down.
+inline void ShowRecord(ListRow& row, const FillUpRecord& shown, std::int32_t index) {
+    row.odometer = shown.odometer;
+    row.fuel = shown.fuelAmount;
+    row.recordIndex = index;
+    row.year = shown.year;
+    row.month = shown.month;
+    row.day = shown.day;
+}
+
+inline void ShowStep(ListRow& row, const FillUpStep& step) {
+    row.trip = step.tripComputed ? step.trip : 0.0;
+    row.economy = step.economyComputed ? step.economy : 0.0;
+    row.tripText = step.tripComputed ? TripText::Value : TripText::Dashes;
+    row.economyText = step.economyComputed ? EconomyText::Value
+                      : step.partial       ? EconomyText::Dashes
+                                           : EconomyText::Empty;
+    row.missed = step.missed;
+}
+
+}  // namespace
+
+int AddFillUp(LogView& view, FillUpRecord record) {
+    ConvertToDisplayUnits(record, view.unit);
+    ListRow row;
+    ShowRecord(row, record, view.accumulator.recordCount);
+    FillUpStep step = Accumulate(view.accumulator, view.history, record);
+    ShowStep(row, step);
+    view.panel.figuresShown = true;
+    view.rows.push_back(row);
+    return 1;
+}
+
+// Flattened, as is AddFillUpFigures: the record loop, the step, the row and its
+// push stay in one function, the running figures in a copy the compiler keeps
+// in registers, stored back once for the whole run.
+[[gnu::flatten]] void AddFillUps(LogView& view, std::span<const FillUpRecord> records,
+                                 LoadSort* sort) {
+    EconomyFigures figures = view.accumulator;
+    const std::int32_t unit = view.unit;
+    ListRow aside;
+    for (FillUpRecord record : records) {
+        ConvertToDisplayUnits(record, unit);
+        // Where the row goes depends on its odometer alone: one that goes at
+        // the end is made right there in the list, any other aside.
+        const bool below = sort && sort->GoesBelow(view.rows, record.odometer);
+        ListRow& row = below ? aside : view.rows.emplace_back();
+        ShowRecord(row, record, figures.recordCount);
+        // Not const: the compiler keeps a const step in memory.
+        FillUpStep step = Accumulate(figures, view.history, record);
+        ShowStep(row, step);
+        if (below) sort->PlaceBelow(view.rows, aside);
+    }
+    view.accumulator = figures;
+    if (!records.empty()) view.panel.figuresShown = true;
+}
+
+[[gnu::flatten]] void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
+    EconomyFigures figures = view.accumulator;
+    const std::int32_t unit = view.unit;
+    for (FillUpRecord record : records) {
+        ConvertToDisplayUnits(record, unit);
+        Accumulate(figures, view.history, record);
+    }
+    view.accumulator = figures;
+    if (!records.empty()) view.panel.figuresShown = true;
+}
+
+}  // namespace fillora

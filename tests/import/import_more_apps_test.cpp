@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exports of Spritmonitor, GasBuddy, Kraftstoff, Fuel Log, My Cars,
+// Motostat and Road Trip read into fill-ups, Windows-1252 text, and the generic
+// mapping's vehicle, per-row units, header units and value lists.
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "import/import_file.h"
+#include "import/import_fixture.h"
+#include "import/import_plan.h"
+#include "import/text_encoding.h"
+
+namespace fillora {
+namespace {
+
+using test::Describe;
+using test::Fixture;
+
+// The time zone of this process for one test: exports that write UTC instants
+// give the local date.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~TimeZone() {
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+constexpr const char* kChicago = "CST6CDT,M3.2.0,M11.1.0";
+constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+ImportedFile Read(const std::string& bytes, ImportReadOptions options = {},
+                  ImportFormat format = ImportFormat::Auto) {
+    if (options.baseName.empty()) options.baseName = "export";
+    return ReadImportFile(bytes, format, options);
+}
+
+ImportError Error(ImportFault fault, std::vector<std::string> values) {
+    ImportError e;
+    e.fault = fault;
+    e.values = std::move(values);
+    return e;
+}
+
+ImportReadOptions Mapping(std::string columns) {
+    ImportReadOptions options;
+    options.columns = std::move(columns);
+    return options;
+}
+
+TEST(ImportMoreApps, detectionKnowsEachAppsFirstLines) {
+    struct Case {
+        std::string bytes;
+        ImportFormat format;
+    };
+    const Case cases[] = {
+        {Fixture("spritmonitor.csv"), ImportFormat::Spritmonitor},
+        {"Datum;Kilometerstand;Strecke;Menge;Gesamtpreis;W\xc3\xa4hrung;Tankart\n",
+         ImportFormat::Spritmonitor},
+        {Fixture("gasbuddy.csv"), ImportFormat::GasBuddy},
+        {Fixture("kraftstoff.csv"), ImportFormat::Kraftstoff},
+        {"DATUM;ZEIT;STRECKE;TANKMENGE;VOLLGETANKT;PREIS\n", ImportFormat::Kraftstoff},
+        {Fixture("fuellog.csv"), ImportFormat::FuelLog},
+        {"## fillups\nmake;model;date;mileage;fuel;price;partial;note\n", ImportFormat::FuelLog},
+        {Fixture("mycar_data.xml"), ImportFormat::MyCars},
+        {"\xEF\xBB\xBF<mycar><refuel/></mycar>", ImportFormat::MyCars},
+        {"<?xml version=\"1.0\"?><mycars/>", ImportFormat::Auto},
+        {Fixture("motostat.csv"), ImportFormat::Motostat},
+        {Fixture("roadtrip.csv"), ImportFormat::RoadTrip},
+        {"Date,Trip Meter,Fill Amount,Fill Units,Partial Fill\n", ImportFormat::RoadTrip},
+        // LubeLogger's own sample has fewer columns than its export.
+        {"Date,Odometer,FuelConsumed,Cost,IsFillToFull,MissedFuelUp\n", ImportFormat::LubeLogger},
+        // Fuelio's section stays Fuelio's.
+        {"\"## Vehicle\"\n\"Name\"\n\"x\"\n\"## Log\"\n", ImportFormat::Fuelio},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectImportFormat(c.bytes), c.format) << c.bytes.substr(0, 40);
+    // Every format can be named on the command line.
+    for (const char* name :
+         {"spritmonitor", "gasbuddy", "kraftstoff", "fuellog", "mycars", "motostat", "roadtrip"})
+        EXPECT_TRUE(ParseImportFormatName(name)) << name;
+}
+
+TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
+    const TimeZone berlin(kBerlin);
+    struct Case {
+        const char* file;
+        std::vector<std::string> vehicles;
+        std::vector<std::vector<std::string>> fillUps;  // per vehicle, in the order read
+        std::vector<std::string> leftOut;               // of the first vehicle
+    };
+    const Case cases[] = {
+        // Type 3 (a first fill-up) starts the chain again; type 0 and AdBlue are no fill-ups.
+        {"spritmonitor.csv",
+         {"export"},
+         {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial",
+           "2024-05-30 44100 40.1 full missed"}},
+         {"prices", "notes", "stations", "AdBlue"}},
+        // Added up from the start in time order; 23:30 UTC on 29 May is 30 May in Berlin.
+        {"kraftstoff.csv",
+         {"export"},
+         {{"2024-05-30 44100 40.1 full km L", "2024-06-09 44672 12 partial km L",
+           "2024-06-21 45210 38.2 full km L"}},
+         {"prices"}},
+        {"fuellog.csv",
+         {"Skoda Fabia", "Ford Transit"},
+         {{"2024-06-21 45210 38.2 full km L", "2024-06-09 44672 12 partial km L"},
+          {"2024-06-01 106421 10.5 full mi UKgal"}},
+         {"prices", "notes", "other costs"}},
+        {"mycar_data.xml",
+         {"Blue hatch", "Old truck"},
+         {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial"},
+          {"2024-06-01 106421 40.5 full"}},
+         {"prices", "stations", "notes"}},
+        {"motostat.csv",
+         {"export"},
+         {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial"}},
+         {"prices", "stations", "other costs"}},
+        {"roadtrip.csv",
+         {"export"},
+         {{"2024-06-21 45210 11.402 full mi gal?", "2024-06-09 44854 4.1 partial mi gal?",
+           "2024-05-30 44500 11.9 full mi gal?"}},
+         {"prices", "notes"}},
+    };
+    ImportReadOptions options;
+    options.startOdometer = 44100;
+    for (const Case& c : cases) {
+        const ImportedFile file = Read(Fixture(c.file), options);
+        EXPECT_TRUE(file.errors.empty()) << c.file << ": " << file.errors.front();
+        EXPECT_TRUE(file.problems.empty()) << c.file << ": " << file.problems.front();
+        ASSERT_EQ(file.vehicles.size(), c.vehicles.size()) << c.file;
+        for (std::size_t v = 0; v < c.vehicles.size(); ++v) {
+            EXPECT_EQ(file.vehicles[v].name, c.vehicles[v]) << c.file;
+            EXPECT_EQ(Describe(file.vehicles[v]), c.fillUps[v]) << c.file;
+        }
+        EXPECT_EQ(file.vehicles[0].leftOut, c.leftOut) << c.file;
+    }
+    // My Cars' rows carry the line of their <refuel>.
+    const ImportedFile myCars = Read(Fixture("mycar_data.xml"));
+    EXPECT_EQ(myCars.vehicles[0].fillUps[0].line, 7u);
+}
+
+TEST(ImportMoreApps, gasBuddysUtcInstantsGiveTheLocalDate) {
+    // 02:30 UTC on 22 June is the evening of 21 June in Chicago. The economy's
+    // unit names the distance unit of every row of its vehicle.
+    const TimeZone chicago(kChicago);
+    const ImportedFile file = Read(Fixture("gasbuddy.csv"));
+    ASSERT_EQ(file.vehicles.size(), 2u);
+    EXPECT_EQ(Describe(file.vehicles[0]),
+              (std::vector<std::string>{"2024-06-21 45210 11.402 full mi USgal",
+                                        "2024-06-09 44854 4.1 partial mi USgal",
+                                        "2024-05-30 44500 11.9 full missed mi USgal"}));
+    EXPECT_EQ(Describe(file.vehicles[1]),
+              (std::vector<std::string>{"2024-06-01 106421 40 full km L"}));
+    EXPECT_EQ(file.vehicles[0].leftOut, (std::vector<std::string>{"stations", "prices"}));
+    const TimeZone utc("UTC0");
+    EXPECT_EQ(Describe(Read(Fixture("gasbuddy.csv")).vehicles[0].fillUps[0]),
+              "2024-06-22 45210 11.402 full mi USgal");
+}
+
+TEST(ImportMoreApps, tripsNeedTheOdometerAtTheFirstFillUp) {
+    const TimeZone utc("UTC0");
+    // Without it the file is refused with the date whose reading is wanted.
+    const ImportedFile refused = Read(Fixture("kraftstoff.csv"));
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_EQ(refused.errors[0], Error(ImportFault::StartOdometerOpen, {"2024-05-29"}));
+    ImportRequest request;
+    request.read.baseName = "car";
+    const ImportPlan plan = PlanImport(Fixture("kraftstoff.csv"), request);
+    EXPECT_TRUE(plan.startOdometerOpen);
+    EXPECT_EQ(plan.firstTripDate, "2024-05-29");
+
+    // A German header names no unit; "Ja"/"Nein"; a point or a comma as the decimal mark.
+    ImportReadOptions options;
+    options.startOdometer = 1000;
+    ImportedFile file = Read(
+        "DATUM;ZEIT;STRECKE;TANKMENGE;VOLLGETANKT;PREIS\n"
+        "\"2024-06-02\";\"10:00\";\"1.250,50\";\"40,00\";\"Ja\";\"1,80\"\n"
+        "\"2024-06-01\";\"10:00\";\"300.00\";\"20.00\";\"Nein\";\"\"\n",
+        options);
+    EXPECT_EQ(Describe(file.vehicles[0]), (std::vector<std::string>{"2024-06-01 1000 20 partial",
+                                                                    "2024-06-02 2250.5 40 full"}));
+
+    // Road Trip's trip meter is added up the same way.
+    file = Read(
+        "Date,Trip Meter,Fill Amount,Fill Units,Partial Fill\n"
+        "2024-6-9 7:05,250,30,L,0\n2024-06-01 18:00,100,40,Liters,0\n",
+        options);
+    EXPECT_EQ(Describe(file.vehicles[0]),
+              (std::vector<std::string>{"2024-06-01 1000 40 full L", "2024-06-09 1250 30 full L"}));
+}
+
+TEST(ImportMoreApps, unitsALogCannotStoreAreRefusedByName) {
+    const std::string fillups =
+        "## fillups\n"
+        "make,model,date,mileage,fuel,price,partial,note\n"
+        "\"A\",\"B\",2024-06-21,45210,38.2,,0,\n";
+    struct Case {
+        const char* distance;
+        const char* volume;
+        RowFault fault;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {"1", "4", RowFault::UnstorableUnit, "kWh"},
+        {"1", "5", RowFault::UnstorableUnit, "kg"},
+        {"1", "6", RowFault::UnstorableUnit, "GGE"},
+        {"3", "1", RowFault::UnstorableDistanceUnit, "h"},
+    };
+    for (const Case& c : cases) {
+        const ImportedFile file =
+            Read("## vehicles\nmake,model,note,distance,volume,consumption\n\"A\",\"B\",\"\"," +
+                 std::string(c.distance) + "," + c.volume + ",1\n" + fillups);
+        ASSERT_EQ(file.problems.size(), 1u) << c.unit;
+        EXPECT_EQ(file.problems[0].line, 6u);
+        EXPECT_EQ(file.problems[0].fault, c.fault) << c.unit;
+        EXPECT_EQ(file.problems[0].values, (std::vector<std::string>{c.unit}));
+    }
+    // Day-first dates that read month-first too: the user is asked.
+    const ImportedFile ambiguous =
+        Read("## fillups\nmake;model;date;mileage;fuel;price;partial;note\nA;B;3/4/2024;1;1;;0;\n");
+    ASSERT_EQ(ambiguous.errors.size(), 1u);
+    EXPECT_EQ(ambiguous.errors[0], Error(ImportFault::AmbiguousDates, {"d/M/yyyy", "M/d/yyyy"}));
+}
+
+TEST(ImportMoreApps, aMyCarsBackupIsReadCarefully) {
+    struct Case {
+        std::string xml;
+        ImportFault fault;
+        std::string value;  // the error's first
+    };
+    const Case cases[] = {
+        // Entities that expand tenfold at each level: refused before any expansion.
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE mycar [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<mycar><refuel><note>&b;</note></refuel></mycar>",
+         ImportFault::XmlEntities, ""},
+        {"<mycar>\n<refuel><distance>1</refuel>\n</mycar>", ImportFault::XmlUnreadable, "2"},
+        {"<mycar><refuel>", ImportFault::XmlUnreadable, "1"},
+        {"<!-- --><cars><refuel/></cars>", ImportFault::NotMyCarsBackup, "cars"},
+    };
+    for (const Case& c : cases) {
+        const ImportedFile file = Read(c.xml, {}, ImportFormat::MyCars);
+        ASSERT_EQ(file.errors.size(), 1u) << c.xml;
+        EXPECT_EQ(file.errors[0].fault, c.fault) << file.errors[0];
+        EXPECT_EQ(file.errors[0].values.empty() ? "" : file.errors[0].values[0], c.value);
+        EXPECT_TRUE(file.vehicles.empty() || file.vehicles[0].fillUps.empty());
+    }
+    // A refuel with a bad number is one row's problem, at its line.
+    const ImportedFile bad = Read(
+        "<mycar>\n<refuel><refuelDate>2024-06-01 10:00</refuelDate><distance>lots</distance>"
+        "<quantity>1</quantity></refuel>\n</mycar>");
+    ASSERT_EQ(bad.problems.size(), 1u);
+    EXPECT_EQ(bad.problems[0].line, 2u);
+}
+
+TEST(ImportMoreApps, textThatIsNotUtf8IsReadAsWindows1252) {
+    EXPECT_EQ(Windows1252ToUtf8("K\xf6ln \x80 \x93x\x94 \x81"),
+              "K\xc3\xb6ln \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d \xc2\x81");
+    // A vehicle named in Windows-1252 comes out in UTF-8; UTF-8 is left as it is.
+    const std::string header =
+        "car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date\n";
+    EXPECT_EQ(Read(header + "Citro\xebn,C3,30,1000,300,10,3,50,2024-06-01\n").vehicles[0].name,
+              "Citro\xc3\xabn");
+    EXPECT_EQ(Read(header + "Citro\xc3\xabn,C3,30,1000,300,10,3,50,2024-06-01\n").vehicles[0].name,
+              "Citro\xc3\xabn");
+    // Spritmonitor's backslash-escaped quote at the end of a note does not swallow the rows after
+    // it.
+    const ImportedFile sprit = Read(
+        "Date;Odometer;Trip;Quantity;Total price;Currency;Type;Tires;Roads;Driving style;Fuel;"
+        "Note\n01.06.2024;1000;0;10,5;;EUR;1;1;1;1;7;\"15\\\" tyres\"\n"
+        "02.06.2024;1300;300;20;;EUR;1;1;1;1;7;\n");
+    EXPECT_EQ(Describe(sprit.vehicles[0]),
+              (std::vector<std::string>{"2024-06-01 1000 10.5 full", "2024-06-02 1300 20 full"}));
+}
+
+TEST(ImportMoreApps, theMappingReadsVehiclesPerRowUnitsAndHeaderUnits) {
+    const std::string bytes =
+        "Car,When,Odometer (mi),Amount,Dist,Vol,Type\n"
+        "Van,2024-06-01,1000,10,km,L,1\n"
+        "Van,2024-06-08,1300,12,,US gal,2\n"
+        "Hatch,2024-06-02,500,5,mi,Imp gal,3\n"
+        "Hatch,2024-06-09,800,6,mi,gallons,1\n";
+    const ImportedFile file =
+        Read(bytes, Mapping("vehicle=Car,date=When,odometer=Odometer (mi),fuel=Amount,"
+                            "distance_unit=Dist,volume_unit=Vol,full=Type:1|3,partial=Type:2,"
+                            "missed=Type:3"));
+    EXPECT_TRUE(file.errors.empty()) << file.errors.front();
+    EXPECT_TRUE(file.problems.empty()) << file.problems.front();
+    ASSERT_EQ(file.vehicles.size(), 2u);
+    // An empty unit cell falls back on the header's "(mi)".
+    EXPECT_EQ(Describe(file.vehicles[0]),
+              (std::vector<std::string>{"2024-06-01 1000 10 full km L",
+                                        "2024-06-08 1300 12 partial mi USgal"}));
+    EXPECT_EQ(Describe(file.vehicles[1]),
+              (std::vector<std::string>{"2024-06-02 500 5 full missed mi UKgal",
+                                        "2024-06-09 800 6 full mi gal?"}));
+
+    // Where the header and the columns give the units, the plan asks for none.
+    ImportRequest request;
+    request.read = Mapping("date=When,odometer=Odometer (mi),fuel=Fill Amount (L)");
+    request.read.baseName = "car";
+    request.folder = testing::TempDir();
+    const ImportPlan plan =
+        PlanImport("When,Odometer (mi),Fill Amount (L)\n2024-06-01,1000,10\n", request);
+    EXPECT_TRUE(plan.errors.empty()) << plan.errors.front();
+    ASSERT_EQ(plan.logs.size(), 1u);
+    EXPECT_EQ(plan.logs[0].records[0].distanceUnit, 1);
+    EXPECT_EQ(plan.logs[0].records[0].volumeUnit, 0);
+}
+
+TEST(ImportMoreApps, theMappingsFlagsValuesAndMistakes) {
+    // Flag words of many languages and spreadsheets; a list decides by value.
+    struct Flag {
+        const char* value;
+        bool full;
+    };
+    const Flag flags[] = {{"T", true},         {"f", false},      {"x", true},   {"", false},
+                          {"wahr", true},      {"FALSCH", false}, {"oui", true}, {"non", false},
+                          {"S\xc3\xad", true}, {"no", false}};
+    for (const Flag& f : flags) {
+        const ImportedFile file = Read("d,o,l,Full\n2024-06-01,1,1," + std::string(f.value) + "\n",
+                                       Mapping("date=d,odometer=o,fuel=l,full=Full"));
+        ASSERT_EQ(file.vehicles[0].fillUps.size(), 1u) << f.value;
+        EXPECT_EQ(file.vehicles[0].fillUps[0].record.fullTank, f.full ? 1 : 0) << f.value;
+    }
+    const std::string typed = "d,o,l,Type,Dist\n2024-06-01,1,1,0,km\n2024-06-02,2,1,2,leagues\n";
+    // A mistake in the mapping stops the file; a value it cannot place is the row's.
+    struct Case {
+        std::string columns;
+        std::optional<ImportError> error;
+        std::optional<RowFault> problem;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"date=d,odometer=o,fuel=l,full=Type:1|3,partial=Type:2",
+         std::nullopt,
+         RowFault::NotInValueLists,
+         {"0", "1|3", "2"}},
+        {"date=d,odometer=o,fuel=l,full=Type,partial=Type:2",
+         Error(ImportFault::MappingPartialAndFull, {}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,full=Kind:1",
+         Error(ImportFault::MappingNoColumn, {"Kind"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,full=Type:",
+         Error(ImportFault::MappingNoValues, {"full=Type:"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,fuel=Type",
+         Error(ImportFault::MappingTwice, {"fuel"}),
+         std::nullopt,
+         {}},
+        {"date=d,odometer=o,fuel=l,distance_unit=Dist",
+         std::nullopt,
+         RowFault::Unreadable,
+         {"leagues"}},
+    };
+    for (const Case& c : cases) {
+        const ImportedFile file = Read(typed, Mapping(c.columns));
+        if (c.error) {
+            ASSERT_EQ(file.errors.size(), 1u) << c.columns;
+            EXPECT_EQ(file.errors[0], *c.error) << c.columns << ": " << file.errors[0];
+            continue;
+        }
+        ASSERT_EQ(file.problems.size(), 1u) << c.columns;
+        EXPECT_EQ(file.problems[0].fault, *c.problem) << file.problems[0];
+        EXPECT_EQ(file.problems[0].values, c.values) << file.problems[0];
+    }
+    // A header whose name holds a colon is a column, not a list.
+    const ImportedFile colon = Read("d,o,l,Full: yes\n2024-06-01,1,1,0\n",
+                                    Mapping("date=d,odometer=o,fuel=l,full=Full: yes"));
+    ASSERT_EQ(colon.vehicles[0].fillUps.size(), 1u);
+    EXPECT_EQ(colon.vehicles[0].fillUps[0].record.fullTank, 0);
+}
+
+}  // namespace
+}  // namespace fillora
