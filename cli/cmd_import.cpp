@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import: fill-ups from another fuel-log app's export, into new
 // logs or merged into one, all or nothing.
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,7 @@ struct ImportOptions {
     int tank = 0;
     std::optional<double> startOdometer;
     bool dryRun = false, json = false, skipBad = false;
+    bool newOnly = false, keepDuplicates = false;
 };
 
 std::string FormatNames() {
@@ -268,8 +270,8 @@ std::string ErrorText(const ImportError& e) {
             return "the log for " + Quoted(a) +
                    " would have a path longer than 259 characters: give a shorter --folder";
         case ImportFault::LogExists:
-            return TerminalText(a) + " already exists: give --into " + TerminalText(a) +
-                   " to add the fill-ups to it";
+            return TerminalText(a) + " already exists (--new-only): leave --new-only out to " +
+                   "merge the fill-ups into it";
         case ImportFault::RowsUnreadable:
             return a + (a == "1" ? " row" : " rows") +
                    " cannot be read: nothing is imported (give --skip-bad to import the rest)";
@@ -282,6 +284,53 @@ std::string ErrorText(const ImportError& e) {
 std::string DropText(const OdometerDrop& drop) {
     return "line " + std::to_string(drop.line) + ": the odometer goes down from " +
            FormatShortest(drop.from) + " to " + FormatShortest(drop.to);
+}
+
+// Problems of one kind, told once: the first of them, how many, where.
+struct ProblemGroup {
+    const RowProblem* first = nullptr;
+    std::vector<std::size_t> lines;
+};
+
+std::vector<ProblemGroup> GroupProblems(const std::vector<RowProblem>& problems) {
+    std::vector<ProblemGroup> groups;
+    for (const auto& p : problems) {
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const ProblemGroup& g) {
+            return g.first->fault == p.fault && g.first->field == p.field;
+        });
+        if (found == groups.end()) {
+            groups.push_back({&p, {}});
+            found = groups.end() - 1;
+        }
+        found->lines.push_back(p.line);
+    }
+    return groups;
+}
+
+std::string LineList(const std::vector<std::size_t>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+        out += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > 5) out += ", \xE2\x80\xA6";
+    return out;
+}
+
+// "line 3: cannot read ..." for one row, "422 rows: cannot read ... (lines 2, 3, 4, 5, 6, …)"
+// for many.
+std::string GroupText(const ProblemGroup& group, const std::vector<std::string>& datePatterns) {
+    const std::string reason = ProblemText(*group.first, datePatterns);
+    if (group.lines.size() == 1) return "line " + std::to_string(group.lines[0]) + ": " + reason;
+    return std::to_string(group.lines.size()) + " rows: " + reason + " (lines " +
+           LineList(group.lines) + ")";
+}
+
+std::string DuplicatesText(const PlannedLog& log) {
+    const std::size_t n = log.duplicateLines.size();
+    return (n == 1 ? "1 row repeats" : std::to_string(n) + " rows repeat") +
+           " an earlier row of the file (same date, odometer, fuel, units and full flag) and " +
+           (n == 1 ? "is" : "are") + " left out (" + (n == 1 ? "line " : "lines ") +
+           LineList(log.duplicateLines) + "): give --keep-duplicates to keep " +
+           (n == 1 ? "it" : "them");
 }
 
 std::string SourceText(const SourceStatus& status) {
@@ -306,7 +355,10 @@ std::string SourceText(const SourceStatus& status) {
 std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dryRun) {
     const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
     const std::size_t added = done ? done->added : log.records.size() - log.alreadyPresent;
-    std::string line = TerminalText(log.path) + ": " + (log.isNew ? "new log, " : "") +
+    std::string line = TerminalText(log.path) + ": " +
+                       (log.isNew    ? "new log, "
+                        : log.merged ? "merged into the existing log, "
+                                     : "") +
                        std::to_string(log.records.size()) +
                        (log.records.size() == 1 ? " fill-up read, " : " fill-ups read, ") +
                        std::to_string(added) + (dryRun ? " would be added, " : " added, ") +
@@ -344,17 +396,21 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.into = o.into;
     request.folder = o.folder;
     request.skipBad = o.skipBad;
+    request.newOnly = o.newOnly;
+    request.keepDuplicates = o.keepDuplicates;
 
     const ImportPlan plan = PlanImport(bytes, request);
     // The plan keeps nothing of the file: its memory goes before the writing.
     bytes = std::string();
-    for (const auto& problem : plan.problems)
-        std::cerr << "fillora-cli: " << file << ": line " << problem.line << ": "
-                  << ProblemText(problem, plan.datePatterns) << (o.skipBad ? " (skipped)" : "")
-                  << '\n';
-    for (const auto& log : plan.logs)
+    for (const auto& group : GroupProblems(plan.problems))
+        std::cerr << "fillora-cli: " << file << ": " << GroupText(group, plan.datePatterns)
+                  << (o.skipBad ? " (skipped)" : "") << '\n';
+    for (const auto& log : plan.logs) {
+        if (!log.duplicateLines.empty())
+            std::cerr << "fillora-cli: warning: " << file << ": " << DuplicatesText(log) << '\n';
         for (const auto& drop : log.drops)
             std::cerr << "fillora-cli: warning: " << file << ": " << DropText(drop) << '\n';
+    }
 
     ImportOutcome outcome;
     if (plan.ok() && !o.dryRun) outcome = CarryOutImport(plan);
@@ -378,10 +434,12 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
             const ImportedLog* done = doneFor(i);
             const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
             nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+            if (!log.duplicateLines.empty()) warnings.push_back(DuplicatesText(log));
             for (const auto& drop : log.drops) warnings.push_back(DropText(drop));
             logs.push_back({{"path", log.path},
                             {"vehicle", log.vehicle},
                             {"new", log.isNew},
+                            {"merged", log.merged},
                             {"read", log.records.size()},
                             {"added", done ? done->added : log.records.size() - present},
                             {"alreadyPresent", present},
@@ -458,6 +516,12 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     cmd->add_flag("--json", o->json, "print the summary as JSON");
     cmd->add_flag("--skip-bad", o->skipBad,
                   "import the rows that can be read and report the others");
+    cmd->add_flag("--new-only", o->newOnly,
+                  "refuse to merge into a log of the vehicle's name that is there already "
+                  "(by default a second import brings such a log up to date)");
+    cmd->add_flag("--keep-duplicates", o->keepDuplicates,
+                  "keep rows that repeat an earlier row of the file (by default they are left "
+                  "out with a warning)");
     cmd->callback([&ctx, o] { RunImport(ctx, *o); });
 }
 

@@ -82,4 +82,77 @@ TEST(Layers, nothingBelowAppIncludesItAndFeaturesUseOnlyEachOthersPureParts) {
     }
 }
 
+// The core's own order, bottom up: a folder may include those of a lower
+// rank, never one of its own rank (they stand beside each other) nor a higher
+// one. The file I/O is at the bottom; the log format and the platform's
+// services (the registry, the locale dates, the desktop files) beside each
+// other above it; the economy arithmetic and the settings record above those;
+// the main screen as data above them; the import and the export on top, both
+// using it. Below the import and the export, the core includes nothing
+// outside this table (no shell, no feature, no window).
+const std::map<std::string, int> kCoreRanks = {
+    {"fileio", 0},      {"logdata", 1},   {"platform", 1}, {"stats", 2},
+    {"appsettings", 2}, {"viewmodel", 3}, {"import", 4},   {"export", 4},
+};
+constexpr int kTopOfPureCore = 3;
+
+// Why `file` may not include `header` under the core's order; nothing when it may.
+std::optional<std::string> CoreOrderFault(const std::string& file, const std::string& header) {
+    const std::string from = FolderOf(file);
+    const std::string to = FolderOf(header);
+    if (from == to) return std::nullopt;
+    const auto fromRank = kCoreRanks.find(from);
+    if (fromRank == kCoreRanks.end()) return std::nullopt;  // above the core
+    const auto toRank = kCoreRanks.find(to);
+    if (toRank == kCoreRanks.end()) {
+        if (fromRank->second > kTopOfPureCore) return std::nullopt;  // import, export: features too
+        return file + " (core) reaches out of the core: " + header;
+    }
+    if (toRank->second > fromRank->second)
+        return file + " reaches up from " + from + " to " + to + ": " + header;
+    if (toRank->second == fromRank->second)
+        return file + " reaches across from " + from + " to " + to +
+               ", which stand beside it: " + header;
+    return std::nullopt;
+}
+
+TEST(Layers, theCoreCheckCatchesEveryWayOfReachingOutOfOrder) {
+    struct Case {
+        const char* file;
+        const char* header;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"stats/economy_accumulator.h", "logdata/fill_up_record.h", false},
+        {"viewmodel/load_log.cpp", "stats/economy_accumulator.h", false},
+        {"logdata/log_store.cpp", "fileio/file_io.h", false},
+        {"import/import_plan.cpp", "viewmodel/log_view.h", false},
+        {"import/import_dialog.cpp", "shell/message_box.h", false},
+        {"mainscreen/main_screen.cpp", "viewmodel/log_view.h", false},
+        {"logdata/log_store.cpp", "logdata/units.h", false},
+        {"stats/economy_accumulator.cpp", "viewmodel/log_view.h", true},  // up
+        {"logdata/log_reader.cpp", "stats/day_number.h", true},           // up
+        {"fileio/file_io.cpp", "logdata/log_store.h", true},              // up from the bottom
+        {"platform/registry.cpp", "logdata/log_store.h", true},           // across
+        {"logdata/open_log.cpp", "platform/registry.h", true},            // across
+        {"export/csv_export.cpp", "import/import_plan.h", true},          // across
+        {"viewmodel/log_view.cpp", "import/import_rows.h", true},         // up
+        {"viewmodel/load_log.cpp", "shell/message_box.h", true},          // out of the core
+        {"stats/day_number.cpp", "mainscreen/main_screen.h", true},       // out of the core
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoreOrderFault(c.file, c.header).has_value(), c.fault)
+            << c.file << " -> " << c.header;
+}
+
+TEST(Layers, theCoreKeepsItsOwnOrder) {
+    const std::vector<Include> includes = ProjectIncludes();
+    ASSERT_GT(includes.size(), 100u) << "no sources under " << kSource;
+    for (const auto& [folder, rank] : kCoreRanks)
+        EXPECT_TRUE(fs::is_directory(kSource / folder)) << folder << " is gone: update the ranks";
+    for (const Include& in : includes)
+        if (const std::optional<std::string> fault = CoreOrderFault(in.file, in.header))
+            ADD_FAILURE() << *fault;
+}
+
 }  // namespace

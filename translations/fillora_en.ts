@@ -899,5 +899,13 @@ Check that file, or move the log to a folder of your own.</translation>
         <source>주유 기록의 내보내기 파일로는 너무 큽니다.</source>
         <translation>Too large for an export of fill-ups.</translation>
     </message>
+    <message>
+        <source>같은 이름의 기록 파일에 추가: </source>
+        <translation>Add to the log of the same name: </translation>
+    </message>
+    <message>
+        <source>'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?</source>
+        <translation>Add the fill-ups of '%1' to the log of the same name?</translation>
+    </message>
 </context>
 </TS>

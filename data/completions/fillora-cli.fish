@@ -90,3 +90,5 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l tank -x -a "1
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l dry-run -d 'Check everything, write nothing'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l json -d 'Print the summary as JSON'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l skip-bad -d 'Import the rows that can be read'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l new-only -d 'Refuse to merge into a log that is there'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l keep-duplicates -d 'Keep rows the file holds twice'

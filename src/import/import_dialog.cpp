@@ -389,7 +389,8 @@ private:
         if (log) {
             target_->setText(
                 (intoCurrent_ ? QCoreApplication::translate("fillora", "현재 기록 파일에 추가: ")
-                              : QCoreApplication::translate("fillora", "새 기록 파일: ")) +
+                 : log->merged ? Tr("같은 이름의 기록 파일에 추가: ")
+                               : QCoreApplication::translate("fillora", "새 기록 파일: ")) +
                 QFile::decodeName(QByteArray::fromStdString(log->path)));
         } else {
             target_->clear();
@@ -418,13 +419,16 @@ private:
     void OnOk() {
         if (!plan_.ok() || plan_.logs.size() != 1) return;
         const PlannedLog& log = plan_.logs.front();
-        if (intoCurrent_ &&
-            ShowMessage(this,
-                        QCoreApplication::translate(
-                            "fillora", "'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
-                            .arg(QString::fromStdString(log.vehicle)),
-                        request_.title, QMessageBox::Question,
-                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        // Into a log that is there already, once asked.
+        if ((intoCurrent_ || log.merged) &&
+            ShowMessage(
+                this,
+                (intoCurrent_ ? QCoreApplication::translate(
+                                    "fillora", "'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
+                              : Tr("'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?"))
+                    .arg(QString::fromStdString(log.vehicle)),
+                request_.title, QMessageBox::Question,
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         const ImportOutcome outcome = CarryOutImport(plan_);
         if (!outcome.ok) {

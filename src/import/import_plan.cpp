@@ -119,9 +119,93 @@ void PutInDateOrder(std::vector<ImportedFillUp>& fillUps) {
         std::sort(fillUps.begin(), fillUps.end(), before);
 }
 
+// The same fill-up entered twice: the fields the file gave, but the missed flag.
+bool SameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.odometer == b.odometer &&
+           a.fuelAmount == b.fuelAmount && a.distanceUnit == b.distanceUnit &&
+           a.volumeUnit == b.volumeUnit && a.fullTank == b.fullTank;
+}
+
+// Takes out the rows equal to an earlier row of the file, which date order
+// has put on the same day; returns their lines.
+std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps, bool keep) {
+    std::vector<std::size_t> lines;
+    std::vector<bool> repeated(fillUps.size(), false);
+    std::size_t day = 0;
+    while (day < fillUps.size()) {
+        std::size_t end = day + 1;
+        while (end < fillUps.size() && !DateBefore(fillUps[day].record, fillUps[end].record) &&
+               !DateBefore(fillUps[end].record, fillUps[day].record))
+            ++end;
+        if (end - day > 1) {
+            // The rows of one day by their fields, then by line: each run of
+            // equal rows keeps its first row of the file.
+            std::vector<std::size_t> order(end - day);
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = day + i;
+            const auto key = [&](std::size_t i) {
+                const FillUpRecord& r = fillUps[i].record;
+                return std::make_tuple(r.odometer, r.fuelAmount, r.distanceUnit, r.volumeUnit,
+                                       r.fullTank, fillUps[i].line);
+            };
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+            for (std::size_t i = 1; i < order.size(); ++i)
+                if (SameFillUp(fillUps[order[i]].record, fillUps[order[i - 1]].record))
+                    repeated[order[i]] = true;
+        }
+        day = end;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fillUps.size(); ++i) {
+        if (repeated[i]) {
+            lines.push_back(fillUps[i].line);
+            if (!keep) continue;
+        }
+        fillUps[kept++] = fillUps[i];
+    }
+    fillUps.resize(kept);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The log a plan merges into: a regular .flra log that can be read, and which
+// of the plan's records it holds already.
+void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
+    struct stat st {};
+    if (::stat(log.path.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            errors.push_back(Fault(ImportFault::TargetMissing, {log.path}));
+        } else {
+            ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
+            error.status = {LogError::ReadFailed, errno};
+            errors.push_back(std::move(error));
+        }
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errors.push_back(Fault(ImportFault::TargetNotRegular, {log.path}));
+        return;
+    }
+    // Shorter than a log's header but not empty: some other file of that name,
+    // which a merge would replace by a log.
+    if (!HasLogExtension(log.path) ||
+        (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) < kHeaderSize)) {
+        errors.push_back(Fault(ImportFault::TargetNotLog, {log.path}));
+        return;
+    }
+    std::vector<bool> present;
+    LogStatus status;
+    if (!FindPresentRecords(log.path, log.records, present, &status)) {
+        ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
+        error.status = status;
+        errors.push_back(std::move(error));
+    }
+    log.alreadyPresent = static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
 }
 
 }  // namespace
@@ -220,8 +304,13 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     std::size_t total = 0;
     for (ImportedVehicle* vehicle : vehicles) {
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
-        if (!file.inLogOrder) PutInDateOrder(fillUps);
         PlannedLog log;
+        // A log's own table is the log as it was: what it holds twice, it held.
+        if (!file.inLogOrder) {
+            PutInDateOrder(fillUps);
+            log.duplicateLines = TakeOutDuplicates(fillUps, request.keepDuplicates);
+            if (request.keepDuplicates) log.duplicateLines.clear();
+        }
         log.vehicle = vehicle->name;
         log.leftOut = vehicle->leftOut;
         log.records.reserve(fillUps.size());
@@ -239,40 +328,25 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         if (!request.into.empty()) {
             log.path = request.into;
             log.isNew = false;
-            struct stat st {};
-            if (::stat(log.path.c_str(), &st) != 0) {
-                if (errno == ENOENT) {
-                    plan.errors.push_back(Fault(ImportFault::TargetMissing, {log.path}));
-                } else {
-                    ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
-                    error.status = {LogError::ReadFailed, errno};
-                    plan.errors.push_back(std::move(error));
-                }
-            } else if (!S_ISREG(st.st_mode)) {
-                plan.errors.push_back(Fault(ImportFault::TargetNotRegular, {log.path}));
-            } else if (!HasLogExtension(log.path)) {
-                plan.errors.push_back(Fault(ImportFault::TargetNotLog, {log.path}));
-            } else {
-                std::vector<bool> present;
-                LogStatus status;
-                if (!FindPresentRecords(log.path, log.records, present, &status)) {
-                    ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
-                    error.status = status;
-                    plan.errors.push_back(std::move(error));
-                }
-                log.alreadyPresent =
-                    static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
-            }
+            CheckTarget(log, plan.errors);
         } else {
             const NewLogPath made = MakeNewLogPath(folder, vehicle->name);
-            if (made.error == EINVAL)
+            log.path = made.path;
+            if (made.error == EINVAL) {
                 plan.errors.push_back(
                     Fault(ImportFault::NameUnusable, {ShortValue(vehicle->name)}));
-            else if (made.error != 0)
+            } else if (made.error != 0) {
                 plan.errors.push_back(Fault(ImportFault::PathTooLong, {ShortValue(vehicle->name)}));
-            else if (Exists(made.path))
-                plan.errors.push_back(Fault(ImportFault::LogExists, {made.path}));
-            log.path = made.path;
+            } else if (Exists(made.path)) {
+                // The vehicle's log from an earlier import: this one brings it up to date.
+                if (request.newOnly) {
+                    plan.errors.push_back(Fault(ImportFault::LogExists, {made.path}));
+                } else {
+                    log.isNew = false;
+                    log.merged = true;
+                    CheckTarget(log, plan.errors);
+                }
+            }
         }
         plan.logs.push_back(std::move(log));
     }

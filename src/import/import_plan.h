@@ -29,6 +29,8 @@ struct ImportRequest {
     std::string into;                          // --into LOG, "" = a new log per vehicle
     std::string folder = ".";                  // --folder for new logs
     bool skipBad = false;                      // --skip-bad
+    bool newOnly = false;                      // --new-only: a log that exists already is an error
+    bool keepDuplicates = false;  // --keep-duplicates: rows the file holds twice are kept
 };
 
 // A fill-up whose odometer is below the one before it in date order.
@@ -41,6 +43,7 @@ struct PlannedLog {
     std::string vehicle;
     std::string path;
     bool isNew = true;
+    bool merged = false;  // the log of the vehicle's name was there already: merged into
     // Every fill-up read for this log, in the order they are merged (date order,
     // file order within a day; a lossless CSV keeps its own order).
     std::vector<FillUpRecord> records;
@@ -48,6 +51,9 @@ struct PlannedLog {
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
     std::vector<std::string> leftOut;
     std::vector<OdometerDrop> drops;  // where the odometer goes down in date order
+    // Rows equal to an earlier row of the file (date, odometer, fuel, units,
+    // full flag), left out unless keepDuplicates: their lines.
+    std::vector<std::size_t> duplicateLines;
 };
 
 struct ImportPlan {

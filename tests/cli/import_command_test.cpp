@@ -166,13 +166,101 @@ TEST_F(ImportCommandTest, aFifoIsRefusedAtOnceInsteadOfWaitedOn) {
         << run.err;
 }
 
-TEST_F(ImportCommandTest, aLogThatIsThereAlreadyIsNeverOverwritten) {
+TEST_F(ImportCommandTest, aSecondImportIsASyncAndFinishesAnImportCutShort) {
+    // An import cut short after the first vehicle's log: the run again merges
+    // into it (adding nothing) and makes the second.
+    ASSERT_EQ(Import({FixturePath("fuelly.csv"), "--vehicle", "Blue hatch"}).exitCode, 0);
+    const auto blue = ReadBytes(dir.file("Blue hatch.flra"));
+    CliRun run = Import({FixturePath("fuelly.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Blue hatch.flra: merged into the existing log, 2 fill-ups read, 0 "
+                           "added, 2 already present"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Red van.flra: new log, 1 fill-up read, 1 added"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir.file("Blue hatch.flra")), blue);
+
+    // A fresher export adds only what is new.
+    std::string fresher = test::Fixture("fuelly.csv");
+    fresher +=
+        "\"Red van\",\"\",\"21.5\",\"10500\",\"350\",\"16.3\",\"3.1\",\"\",\"2020-10-20\","
+        "\"\",\"\",\"\",\"0\",\"0\",\"\",\"\"\n";
+    const std::string path = dir.file("fuelly.csv");
+    test::WriteBytes(path, std::vector<std::uint8_t>(fresher.begin(), fresher.end()));
+    run = Import({path, "--vehicle", "Red van"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("merged into the existing log, 2 fill-ups read, 1 added, 1 already "
+                           "present"),
+              std::string::npos)
+        << run.out;
+
+    // --new-only keeps the refusal.
+    run = Import({FixturePath("fuelly.csv"), "--new-only"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Blue hatch.flra already exists (--new-only)"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(ImportCommandTest, aFileThatIsNotALogIsNeverOverwritten) {
     const std::string existing = dir.file("Blue hatch.flra");
     test::WriteBytes(existing, {1, 2, 3});
     const CliRun run = Import({FixturePath("fuelio.csv")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("already exists: give --into"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Blue hatch.flra: "), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ImportCommandTest, rowsTheFileHoldsTwiceAreLeftOutOnceNamedOrKept) {
+    const std::string file = dir.file("twice.csv");
+    const std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "6/21/2024,45210,38.2,,,True,False,,\n"
+        "6/21/2024,45210,38.2,,,True,False,,\n"   // entered twice
+        "6/21/2024,45210,38.2,,,False,False,,\n"  // a partial fill is not the same
+        "6/9/2024,44900,12,,,True,False,,\n"
+        "6/9/2024,44900,12,,,True,False,,\n";
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    CliRun run = Import({file, "--km", "--litres", "--dry-run"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("2 rows repeat an earlier row of the file (same date, odometer, fuel, "
+                           "units and full flag) and are left out (lines 3, 6): give "
+                           "--keep-duplicates"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("3 fill-ups read, 3 would be added"), std::string::npos) << run.out;
+    run = Import({file, "--km", "--litres", "--dry-run", "--keep-duplicates"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("5 fill-ups read, 5 would be added"), std::string::npos) << run.out;
+}
+
+TEST_F(ImportCommandTest, problemsOfOneKindAreOneLineAndUnreadableDatesNameAPattern) {
+    const std::string file = dir.file("dates.csv");
+    std::string text =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+    for (int i = 0; i < 7; ++i)
+        text +=
+            "10-2" + std::to_string(i) + "-2012," + std::to_string(1000 + i) + ",30,,,True,,,\n";
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    CliRun run = Import({file, "--km", "--litres"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("7 rows: cannot read the date '10-20-2012' (expected M/d/yyyy or "
+                           "d/M/yyyy or dd.MM.yyyy or yyyy-MM-dd or yyyy/MM/dd) (lines 2, 3, 4, "
+                           "5, 6, \xE2\x80\xA6)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("give --date-format MM-dd-yyyy"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("--skip-bad"), std::string::npos) << run.err;
+    // The pattern it names reads them, the time of day too.
+    run = Import({file, "--km", "--litres", "--date-format", "MM-dd-yyyy", "--dry-run"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("7 fill-ups read"), std::string::npos) << run.out;
+    const std::string withTime = dir.file("timed.csv");
+    const std::string timedText =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "2012-10-2 8:15,1000,30,,,True,,,\n";
+    test::WriteBytes(withTime, std::vector<std::uint8_t>(timedText.begin(), timedText.end()));
+    run = Import({withTime, "--km", "--litres", "--date-format", "yyyy-M-d H:mm", "--dry-run"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_F(ImportCommandTest, recordsCsvOfAnImportedLogImportsBackToTheSameBytes) {

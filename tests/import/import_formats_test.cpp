@@ -240,6 +240,31 @@ TEST(ImportFormats, aTwoTankFuelioVehicleKeepsEachTanksUnits) {
                                         "2024-06-20 45100 20 partial km UKgal tank2"}));
 }
 
+TEST(ImportFormats, aFuellyRowWhoseMissedFlagCannotBeReadIsAProblemNotAFillUp) {
+    std::string bytes = Fixture("fuelly.csv");
+    const std::string row = "10:00:00,\"work\",\"\",1,0";
+    bytes.replace(bytes.find(row), row.size(), "10:00:00,\"work\",\"\",maybe,0");
+    const ImportedFile file = Read(bytes);
+    ASSERT_EQ(file.problems.size(), 1u);
+    EXPECT_EQ(file.problems[0].line, 4u);
+    EXPECT_EQ(file.problems[0].fault, RowFault::Unreadable);
+    EXPECT_EQ(file.problems[0].field, ImportField::Missed);
+    EXPECT_EQ(file.problems[0].values, std::vector<std::string>{"maybe"});
+    ASSERT_EQ(file.vehicles.size(), 2u);
+    EXPECT_TRUE(file.vehicles[1].fillUps.empty());
+    EXPECT_EQ(file.vehicles[0].fillUps.size(), 2u);
+}
+
+TEST(ImportFormats, aFuelioTitleBelowTheFirstLineIsStillFound) {
+    // Spreadsheets write a delimiter hint first; the backup's title follows.
+    const std::string backup = "sep=,\n" + Fixture("fuelio.csv");
+    EXPECT_EQ(DetectImportFormat(backup), ImportFormat::Fuelio);
+    const ImportedFile file = Read(backup);
+    ASSERT_EQ(file.vehicles.size(), 1u);
+    EXPECT_EQ(file.vehicles[0].name, "Blue hatch");
+    EXPECT_EQ(file.vehicles[0].fillUps.size(), 3u);
+}
+
 TEST(ImportFormats, theGenericMappingReadsAnyHeader) {
     const std::string bytes =
         "When, Km , Litres,Partial?,Skipped,Remarks\n"

@@ -131,8 +131,17 @@ TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
     std::string slash = Fixture("fuelly.csv");
     slash.replace(slash.find("\"Red van\""), 9, "\"AC/DC van\"");
     EXPECT_TRUE(Has(PlanImport(slash, Request()), ImportFault::NameUnusable));
+    // A log of the vehicle's name that is there already is merged into, unless
+    // only new logs are wanted.
     test::WriteBytes(dir.file("Blue hatch.flra"), {});
     plan = PlanImport(Fixture("fuelly.csv"), Request());
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_FALSE(plan.logs[0].isNew);
+    EXPECT_TRUE(plan.logs[0].merged);
+    EXPECT_TRUE(plan.logs[1].isNew);
+    request = Request();
+    request.newOnly = true;
+    plan = PlanImport(Fixture("fuelly.csv"), request);
     EXPECT_EQ(ValuesOf(plan, ImportFault::LogExists),
               std::vector<std::string>{dir.file("Blue hatch.flra")});
 }
@@ -147,9 +156,17 @@ TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
     ImportRequest request = Request();
     EXPECT_TRUE(Has(PlanImport(bytes, request), ImportFault::TanksDiffer));
     request.tank = 2;
-    const ImportPlan plan = PlanImport(bytes, request);
+    ImportPlan plan = PlanImport(bytes, request);
     ASSERT_TRUE(plan.ok());
     EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45100}));
+
+    // A row that names no tank is the first tank's, as on a one-tank car.
+    std::string unknown = bytes;
+    unknown.replace(unknown.find("\"0\",\"1\"\n"), 8, "\"0\",\"\"\n");
+    request.tank = 1;
+    plan = PlanImport(unknown, request);
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45210}));
 }
 
 TEST_F(ImportPlanTest, aBadRowStopsEverythingUnlessTheRestIsWanted) {
