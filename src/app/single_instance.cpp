@@ -5,6 +5,11 @@
 #include "logdata/split_path.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -12,7 +17,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -36,13 +40,46 @@ QString SafeKey(const QString& key) {
     return safe;
 }
 
+// Whether `path` is a folder of this user's own that nobody else may enter:
+// a real folder (no link), owned by this user, without group or other access.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// $XDG_CACHE_HOME/fillora (or ~/.cache/fillora), made 0700 when missing; empty
+// when it cannot be made or is not this user's private folder.
+std::string PrivateCacheFolder() {
+    std::string cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+        cache = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        cache = std::string(home) + "/.cache";
+    } else {
+        return {};
+    }
+    // The cache home may be missing on a fresh account; its parents are the user's.
+    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    const std::string folder = cache + "/fillora";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return IsPrivateFolder(folder) ? folder : std::string();
+}
+
 }  // namespace
+
+QString SingleInstance::DefaultFolder() {
+    // The runtime folder only when it is truly the user's: without
+    // XDG_RUNTIME_DIR a fallback under /tmp may have been made by anyone.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime == '/' && IsPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    return QFile::decodeName(PrivateCacheFolder().c_str());
+}
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
     : QObject(parent) {
-    const QString dir = folder.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                            : folder;
+    const QString dir = folder.isEmpty() ? DefaultFolder() : folder;
     if (!dir.isEmpty()) {
         const QString base = QDir(dir).filePath(QStringLiteral("fillora-") + SafeKey(key));
         lockPath_ = base + QStringLiteral(".lock");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// One running copy per user. A lock file in the user's runtime folder decides
+// One running copy per user. A lock file in the user's private folder decides
 // who runs: its holder alone listens on a local socket beside it; every later
 // copy connects there, asks the running copy to come to the front (handing it
 // the log it was started with, if any) and ends.
@@ -40,6 +40,13 @@ public:
     // system's bytes) it asks it to show that log as well. Waits up to
     // `timeoutMs` for a copy that holds the lock but is not listening yet.
     Role Start(int timeoutMs = 10000, const QByteArray& handOver = {});
+
+    // Where the lock and the socket live by default: $XDG_RUNTIME_DIR when it
+    // is a folder of this user's that nobody else may enter, else the private
+    // $XDG_CACHE_HOME/fillora (made 0700, its owner checked); empty when
+    // neither can be had, and the copy then runs unguarded (the logs' own
+    // locks keep the data safe; only the one-window promise is lost).
+    static QString DefaultFolder();
 
     QString LockPath() const { return lockPath_; }
     QString SocketPath() const { return socketPath_; }

@@ -422,7 +422,7 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
             }
             for (std::size_t pos = first; !placed && pos + kRecordSize <= len; pos += kRecordSize) {
                 // The record taken out does not decide the new one's place.
-                if (pos != skipPos && StoredOdometer(data + pos) > record.odometer) {
+                if (pos != skipPos && GoesBefore(StoredOdometer(data + pos), record.odometer)) {
                     placePos = pos;
                     break;
                 }
@@ -583,10 +583,11 @@ bool ProduceMerge(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t&
             std::size_t from = first;
             for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize) {
                 const double stored = StoredOdometer(data + pos);
-                if (next == sortedNew.size() || !(stored > sortedNew[next].odometer)) continue;
+                if (next == sortedNew.size() || !GoesBefore(stored, sortedNew[next].odometer))
+                    continue;
                 if (!staged.Put(data + from, pos - from, status)) return false;
                 from = pos;
-                while (next < sortedNew.size() && stored > sortedNew[next].odometer)
+                while (next < sortedNew.size() && GoesBefore(stored, sortedNew[next].odometer))
                     if (!putNew(next++)) return false;
             }
             return staged.Put(data + from, len - from, status);
@@ -747,6 +748,12 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
         status,
         {replaces ? detail::ExtrasRewrite::Kind::Replace : detail::ExtrasRewrite::Kind::Insert,
          replaceIndex, 0, true, extras, nullptr, false});
+}
+
+std::size_t InsertionIndex(std::span<const FillUpRecord> records, const FillUpRecord& record) {
+    std::size_t index = 0;
+    while (index < records.size() && !GoesBefore(records[index].odometer, record.odometer)) ++index;
+    return index;
 }
 
 bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {

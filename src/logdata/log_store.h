@@ -22,7 +22,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,20 @@ bool InsertRecord(const std::string& path, std::int64_t replaceIndex, const Fill
                   LogStatus* status = nullptr, const FillUpRecord* expected = nullptr,
                   MissingRecord missing = MissingRecord::Ignore,
                   const FillUpExtras* extras = nullptr);
+
+// Where a new record goes among the stored ones: before the first stored record
+// whose odometer is greater than the new one's, so after every equal one. The
+// odometers compare as stored, each in its own unit; a new record with a NaN
+// odometer goes last, and a stored NaN never has a new record placed before it.
+// InsertRecord and InsertRecords place records by this rule, and the
+// plausibility check judges a record where it will stand.
+inline bool GoesBefore(double storedOdometer, double newOdometer) {
+    return storedOdometer > newOdometer;
+}
+
+// The index InsertRecord gives `record` among `records` (a log's records in
+// file order, the one it replaces left out).
+std::size_t InsertionIndex(std::span<const FillUpRecord> records, const FillUpRecord& record);
 
 // Whether two fill-ups are the same one: date, odometer, fuel, both units and
 // the full flag (full or partial, whatever non-zero byte says full) are equal.

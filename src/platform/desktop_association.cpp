@@ -4,33 +4,23 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "fileio/file_io.h"
 #include "platform/desktop_icons.h"
+#include "platform/desktop_tools.h"
 #include "platform/utf16.h"
-
-extern char** environ;
 
 namespace fillora {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kDefaultGroup = "Default Applications";
-constexpr std::string_view kAddedGroup = "Added Associations";
-constexpr std::string_view kRemovedGroup = "Removed Associations";
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
@@ -45,114 +35,6 @@ std::string XdgFolder(const char* variable, const char* belowHome) {
     if (const char* value = std::getenv(variable); value && *value == '/') return value;
     const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/" + belowHome;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) out += line + '\n';
-    return out;
-}
-
-// The group a header line opens, or nothing for any other line.
-std::optional<std::string_view> GroupName(std::string_view line) {
-    line = Trim(line);
-    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    return line.substr(1, line.size() - 2);
-}
-
-// The ";"-separated desktop ids of a "type=id;id;" line whose key is mimeType.
-std::optional<std::vector<std::string>> ListFor(std::string_view line, std::string_view mimeType) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos || Trim(line.substr(0, eq)) != mimeType) return std::nullopt;
-    std::vector<std::string> ids;
-    std::string_view rest = line.substr(eq + 1);
-    while (!rest.empty()) {
-        const std::size_t semi = rest.find(';');
-        const std::string_view id = Trim(rest.substr(0, semi));
-        if (!id.empty()) ids.emplace_back(id);
-        if (semi == std::string_view::npos) break;
-        rest.remove_prefix(semi + 1);
-    }
-    return ids;
-}
-
-std::string ListLine(std::string_view mimeType, const std::vector<std::string>& ids) {
-    std::string line(mimeType);
-    line += '=';
-    for (const auto& id : ids) line += id + ';';
-    return line;
-}
-
-enum class ListEdit { PutFirst, Remove };
-
-// Applies one edit to mimeType's lists in every section called `group`. With
-// PutFirst and no line for the type, one is added at the end of the group's
-// first section, or in a new section at the end.
-void EditGroup(std::vector<std::string>& lines, std::string_view group, std::string_view mimeType,
-               std::string_view desktopId, ListEdit edit) {
-    bool inGroup = false;
-    bool placed = false;
-    std::optional<std::size_t> insertAfter;  // last non-blank line of the group's first section
-    bool firstSection = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = GroupName(lines[i])) {
-            if (inGroup) firstSection = false;
-            inGroup = (*name == group);
-            if (inGroup && firstSection && !insertAfter) insertAfter = i;
-            continue;
-        }
-        if (!inGroup) continue;
-        if (firstSection && !Trim(lines[i]).empty()) insertAfter = i;
-        auto ids = ListFor(lines[i], mimeType);
-        if (!ids) continue;
-        std::vector<std::string> kept;
-        for (auto& id : *ids)
-            if (id != desktopId) kept.push_back(id);
-        if (edit == ListEdit::PutFirst && !placed) {
-            kept.insert(kept.begin(), std::string(desktopId));
-            placed = true;
-        }
-        if (kept == *ids) continue;  // already right: the line stays byte for byte
-        if (kept.empty()) {
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-            if (insertAfter && *insertAfter >= i)
-                insertAfter = i ? std::optional(i - 1) : std::nullopt;
-            --i;
-        } else {
-            lines[i] = ListLine(mimeType, kept);
-        }
-    }
-    if (edit != ListEdit::PutFirst || placed) return;
-    const std::string line = ListLine(mimeType, {std::string(desktopId)});
-    if (insertAfter) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*insertAfter) + 1, line);
-        return;
-    }
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(group) + "]");
-    lines.push_back(line);
 }
 
 // The largest file of the desktop's that is read: more is no file of ours,
@@ -226,42 +108,6 @@ bool EnsureFile(const fs::path& path, std::string_view content, DesktopChanges* 
     return WriteFileAtomically(path, content, changes);
 }
 
-// How long a desktop tool may take before it is given up: one stuck on a
-// FIFO among the user's files must not hold the program up for ever.
-constexpr auto kToolTimeout = std::chrono::seconds(15);
-
-// Runs a desktop tool with an argument vector (no shell, so a path is only
-// ever an argument), its output discarded; true when it exits with 0 in time.
-bool RunTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Runs the tool that rebuilds `cache` unless the cache is already newer than
 // `source`: closing the sheet again with nothing changed costs no tool run,
 // while a cache that an earlier run failed to rebuild is rebuilt now.
@@ -275,10 +121,9 @@ void RefreshCacheIfOlder(const fs::path& cache, const fs::path& source,
         };
         if (newer(cacheInfo.st_mtim, sourceInfo.st_mtim)) return;
     }
-    RunTool(tool);
+    RunDesktopTool(tool);
     if (changes) changes->refreshTools.push_back(tool);
 }
-
 void Note(std::vector<std::string>* list, std::string line) {
     if (list) list->push_back(std::move(line));
 }
@@ -358,26 +203,6 @@ std::optional<std::string> DesktopEntryText(std::string_view programPath) {
     return text;
 }
 
-std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                               std::string_view desktopId) {
-    auto lines = SplitLines(text);
-    const auto before = lines;
-    EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::PutFirst);
-    EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::PutFirst);
-    // The user now asks for Fillora, so an earlier "not this one" no longer holds.
-    EditGroup(lines, kRemovedGroup, mimeType, desktopId, ListEdit::Remove);
-    return lines == before ? std::string(text) : JoinLines(lines);
-}
-
-std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                                  std::string_view desktopId) {
-    auto lines = SplitLines(text);
-    const auto before = lines;
-    EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::Remove);
-    EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::Remove);
-    return lines == before ? std::string(text) : JoinLines(lines);
-}
-
 bool TakeBackDesktopChanges(DesktopChanges& changes) {
     bool ok = true;
     for (auto file = changes.files.rbegin(); file != changes.files.rend(); ++file) {
@@ -395,7 +220,7 @@ bool TakeBackDesktopChanges(DesktopChanges& changes) {
     // The caches follow the files back; a folder that went takes its caches along.
     for (const auto& tool : changes.refreshTools) {
         std::error_code ec;
-        if (fs::is_directory(tool.back(), ec)) RunTool(tool);
+        if (fs::is_directory(tool.back(), ec)) RunDesktopTool(tool);
     }
     changes = {};
     return ok;
@@ -466,7 +291,7 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
             made.files.push_back({files->formerDesktopEntry.string(), old});
             const std::vector<std::string> tool{"update-desktop-database",
                                                 files->applications.string()};
-            RunTool(tool);
+            RunDesktopTool(tool);
             made.refreshTools.push_back(tool);
             if (report)
                 report->removed.push_back("desktop entry " + std::string(kFormerFilloraDesktopId) +
@@ -513,7 +338,7 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
             allGone = false;
             return;
         }
-        RunTool(tool);
+        RunDesktopTool(tool);
         Note(notes, what + ": " + file.string());
     };
     removeAndRefresh(files->desktopEntry, {"update-desktop-database", files->applications.string()},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop_templates.h"
+#include "platform/mimeapps_list.h"
 
 namespace fillora {
 
@@ -53,15 +54,6 @@ std::optional<std::string> QuoteExecArgument(std::string_view programPath);
 // The desktop entry that starts programPath with the chosen file, or nothing
 // when the path cannot be quoted.
 std::optional<std::string> DesktopEntryText(std::string_view programPath);
-
-// mimeapps.list text with desktopId made the first default (and an added
-// association) for mimeType; every other line stays as it was.
-std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                               std::string_view desktopId);
-// mimeapps.list text with desktopId taken out of mimeType's default and added
-// lists (a line left empty goes); every other line stays as it was.
-std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                                  std::string_view desktopId);
 
 // Writes the MIME type, the desktop entry and the default under `where`, then
 // refreshes the desktop's caches. True when all three are in place. All or

@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "logdata/log_store.h"
 #include "logdata/units.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
@@ -64,9 +65,8 @@ std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t re
     if (below) doubts.push_back({DoubtKind::OdometerBelow, *below});
     if (above) doubts.push_back({DoubtKind::OdometerAbove, *above});
 
-    // Where the store puts it: after every record whose odometer is not greater.
-    std::size_t position = 0;
-    while (position < rest.size() && !(rest[position].odometer > candidate.odometer)) ++position;
+    // Where the store puts it.
+    const std::size_t position = InsertionIndex(rest, candidate);
     // The neighbours' trips, unless a doubt above names the same fill-up.
     const auto named = [&](const FillUpRecord& r) {
         return (below && *below == r) || (above && *above == r);

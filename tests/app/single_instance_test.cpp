@@ -18,6 +18,7 @@
 
 #include "app/single_instance.h"
 #include "support/fifo.h"
+#include "support/private_registry.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
@@ -146,6 +147,47 @@ TEST(SingleInstance, withoutAUsableFolderTheCopyRunsUnguarded) {
     test::TempDir dir;
     SingleInstance copy("k", Folder(dir) + "/missing/deeper");
     EXPECT_EQ(copy.Start(200), Role::Unguarded);
+}
+
+// A folder another user made where ours would go must not switch the guard off.
+TEST(SingleInstance, withoutAPrivateRuntimeFolderThePrivateCacheFolderHoldsTheLock) {
+    test::TempDir dir;
+    const std::string runtime = dir.file("runtime"), cache = dir.file("cache");
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);  // as `mkdir -m 777` by anyone
+    test::ScopedEnv runtimeVar("XDG_RUNTIME_DIR", runtime);
+    test::ScopedEnv cacheVar("XDG_CACHE_HOME", cache);
+    for (const bool unset : {true, false}) {
+        SCOPED_TRACE(unset ? "no XDG_RUNTIME_DIR" : "a runtime folder open to everyone");
+        if (unset) ::unsetenv("XDG_RUNTIME_DIR");
+        const QString folder = SingleInstance::DefaultFolder();
+        EXPECT_EQ(folder.toStdString(), cache + "/fillora");
+        struct stat info {};
+        ASSERT_EQ(::lstat((cache + "/fillora").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        SingleInstance first("k");
+        ASSERT_EQ(first.Start(200), Role::Primary);
+        EXPECT_TRUE(first.LockPath().startsWith(folder));
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+
+    // A private runtime folder is used as it is.
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    EXPECT_EQ(SingleInstance::DefaultFolder().toStdString(), runtime);
+
+    // The cache folder of another user's (or open to others) is no private folder.
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((cache + "/fillora").c_str(), 0755), 0);
+    EXPECT_TRUE(SingleInstance::DefaultFolder().isEmpty());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod((cache + "/fillora").c_str(), 0700), 0);
+        ASSERT_EQ(::chown((cache + "/fillora").c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(SingleInstance::DefaultFolder().isEmpty());
+        SingleInstance copy("k");
+        EXPECT_EQ(copy.Start(200), Role::Unguarded);
+    } else {
+        std::printf("skipped: a cache folder of another user needs root to make\n");
+    }
 }
 
 }  // namespace

@@ -57,6 +57,37 @@ TEST_F(LogStoreTest, insertingIntoAnEmptyLogWritesAZeroHeaderAndTheWorkedExample
     EXPECT_TRUE(Leftovers().empty());
 }
 
+TEST_F(LogStoreTest, insertionIndexIsWhereTheStorePutsTheRecord) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> stored;
+        double odometer;
+        std::int64_t replace;  // -1: added
+    };
+    const Case cases[] = {
+        {{10, 20, 20, 30}, 5, -1},  {{10, 20, 20, 30}, 20, -1},
+        {{10, 20, 20, 30}, 99, -1}, {{10, 20, 20, 30}, nan, -1},  // a NaN goes last
+        {{10, nan, 30}, 20, -1},                                  // a stored NaN is passed over
+        {{10, nan, 30}, 5, -1},     {{}, 5, -1},
+        {{10, 20, 30, 40}, 35, 1},  // the replaced record does not decide the place
+        {{10, 20, 30, 40}, 5, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<FillUpRecord> records;
+        for (double odometer : c.stored) records.push_back(Fill(odometer, 1));
+        Write(records);
+        const FillUpRecord added = Fill(c.odometer, 77);
+        ASSERT_TRUE(InsertRecord(log, c.replace, added));
+        std::vector<FillUpRecord> rest;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (static_cast<std::int64_t>(i) != c.replace) rest.push_back(records[i]);
+        const std::size_t at = InsertionIndex(rest, added);
+        FillUpRecord back;
+        ASSERT_TRUE(ReadRecord(log, static_cast<std::int64_t>(at), back)) << c.odometer;
+        EXPECT_EQ(back.fuelAmount, 77.0) << c.odometer << " replacing " << c.replace;
+    }
+}
+
 TEST_F(LogStoreTest, insertionPlacesBeforeTheFirstGreaterOdometerAsStored) {
     struct Case {
         double odometer;

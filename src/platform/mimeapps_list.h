@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The editing of a mimeapps.list text, free of any file: which desktop entry
+// is a MIME type's default application. Only the lines of the type and entry
+// concerned change; every other byte stays.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fillora {
+
+// mimeapps.list text with desktopId made the first default (and an added
+// association) for mimeType; every other line stays as it was.
+std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                               std::string_view desktopId);
+// mimeapps.list text with desktopId taken out of mimeType's default and added
+// lists (a line left empty goes); every other line stays as it was.
+std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
+                                  std::string_view desktopId);
+
+}  // namespace fillora
