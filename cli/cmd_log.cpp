@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -14,8 +15,10 @@
 
 #include "cli_support.h"
 #include "import/fillora_csv.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
+#include "logdata/money.h"
 #include "logdata/units.h"
 #include "stats/day_number.h"
 #include "viewmodel/fixed_text.h"
@@ -33,7 +36,68 @@ struct FillUpOptions {
     std::string date, odometer, fuel;
     bool miles = false, usGallons = false, ukGallons = false, partial = false, missed = false;
     bool strict = false;  // a value that looks like a typo refuses the save
+    // The extras; unset options leave an edited record's as they were.
+    std::optional<std::string> total, unitPrice, currency, fuelType, station, note;
+    bool clearExtras = false;
+    bool GivesExtras() const {
+        return total || unitPrice || currency || fuelType || station || note || clearExtras;
+    }
 };
+
+// What a CheckExtras problem means, for a usage message.
+std::string ExtrasProblemText(ExtrasProblem problem, const FillUpExtras& e) {
+    switch (problem) {
+        case ExtrasProblem::None:
+            return {};
+        case ExtrasProblem::BadTotal:
+            return "bad total '" + e.total + "': expected a non-negative number like 45.50";
+        case ExtrasProblem::BadUnitPrice:
+            return "bad unit price '" + e.unitPrice +
+                   "': expected a non-negative number like 1.499";
+        case ExtrasProblem::TooManyDecimals:
+            return "total '" + e.total + "' has more decimals than " +
+                   (e.currency.empty() ? std::string("an amount without a currency") : e.currency) +
+                   " has (" + std::to_string(AmountDecimals(e.currency)) + ")";
+        case ExtrasProblem::UnknownCurrency:
+            return "unknown currency '" + e.currency +
+                   "': expected an ISO 4217 code in capitals, like EUR, USD or KRW";
+        case ExtrasProblem::LineBreak:
+            return "the fuel type, station and note are one line each, without tabs or control "
+                   "characters";
+        case ExtrasProblem::BadEntered:
+            return "no amount given";
+    }
+    return {};
+}
+
+// The extras an add or edit writes: `old` (the edited record's) with the
+// options given laid over it. A new total replaces an old unit price and the
+// other way round, so the one not typed is always derived from the one that was.
+FillUpExtras BuildExtras(const FillUpOptions& o, FillUpExtras old,
+                         const std::string& defaultCurrency) {
+    FillUpExtras e = o.clearExtras ? FillUpExtras{} : std::move(old);
+    if (o.total && o.unitPrice) {
+        e.total = *o.total;
+        e.unitPrice = *o.unitPrice;
+        e.entered = e.total.empty() ? (e.unitPrice.empty() ? "" : "unit_price") : "total";
+    } else if (o.total) {
+        e.total = *o.total;
+        e.unitPrice.clear();
+        e.entered = e.total.empty() ? "" : "total";
+    } else if (o.unitPrice) {
+        e.unitPrice = *o.unitPrice;
+        e.total.clear();
+        e.entered = e.unitPrice.empty() ? "" : "unit_price";
+    }
+    if (o.currency) e.currency = *o.currency;
+    if (o.fuelType) e.fuel = *o.fuelType;
+    if (o.station) e.station = *o.station;
+    if (o.note) e.note = *o.note;
+    // An amount in no currency takes the Currency setting's, as the dialog's list does.
+    if (e.currency.empty() && !o.currency && (!e.total.empty() || !e.unitPrice.empty()))
+        e.currency = defaultCurrency;
+    return e;
+}
 
 void FailStore(CliContext& ctx, const std::string& path, const LogStatus& status) {
     std::string message = path + ": " + DescribeLogStatus(status);
@@ -137,24 +201,57 @@ void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
 
 enum class RecordsFormat { Table, Json, Csv };
 
-void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out);
+// The columns `records --csv` appends to the lossless table, empty where a
+// record has no extras.
+constexpr std::string_view kExtrasCsvColumns =
+    ",total,unit_price,entered,currency,fuel_type,station,note";
+
+// The next record to print and its extras (or nullptr); false at the end.
+using NextRecord = std::function<bool(FillUpRecord&, const FillUpExtras*&)>;
+
+void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras, std::string& out);
 
 void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
-    LogReader reader;
-    LogStatus status;
-    if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
     // The whole text is made before any of it is printed, so a log that
     // fails part-way prints nothing. Each JSON record goes into the text as
     // soon as it is made: a log too big for memory then runs out in the
     // text, where it can be told, not inside the JSON library's clean-up,
     // which would end the program.
     std::string out;
+    LogStatus status;
+    const bool withExtras = format == RecordsFormat::Csv || LogHasExtrasFile(path);
     try {
-        AppendRecords(reader, format, out);
+        if (withExtras) {
+            // Records and extras read together under one lock.
+            LogWithExtras log;
+            if (!ReadLogWithExtras(path, log, &status)) return FailStore(ctx, path, status);
+            std::size_t i = 0;
+            AppendRecords(
+                [&](FillUpRecord& r, const FillUpExtras*& e) {
+                    if (i == log.records.size()) return false;
+                    e = log.ExtrasOf(i);
+                    r = log.records[i++];
+                    return true;
+                },
+                format, true, out);
+            if (!log.match.orphans.empty())
+                std::cerr << "fillora-cli: note: the prices of " << log.match.orphans.size()
+                          << " fill-ups no longer match a fill-up: they were changed by another "
+                             "program (fillora-cli extras LOG --orphans)\n";
+        } else {
+            LogReader reader;
+            if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
+            AppendRecords(
+                [&](FillUpRecord& r, const FillUpExtras*& e) {
+                    e = nullptr;
+                    return reader.Next(r);
+                },
+                format, false, out);
+            if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
+        }
     } catch (const std::bad_alloc&) {
         return Fail(ctx, "cannot read " + path + ": " + DescribeLogStatus({LogError::OutOfMemory}));
     }
-    if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
     std::cout << out << std::flush;
 }
 
@@ -168,44 +265,115 @@ char* WriteJsonNumber(char* out, double value) {
     return nlohmann::detail::to_chars(out, out + 64, value);
 }
 
-// Each record is written into a buffer of its own, then onto the text: the
-// texts of a million records without a string per field.
-void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out) {
-    if (format == RecordsFormat::Csv) out.append(kFilloraCsvHeader).append("\n");
+// One CSV cell, quoted when it must be.
+void AppendCsvCell(std::string& out, std::string_view cell) {
+    out += ',';
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (const char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// A table cell of outside text: tabs and line breaks would split the line.
+std::string TableCell(std::string_view text) {
+    std::string cell(text);
+    for (char& c : cell)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return TerminalText(cell);
+}
+
+// The record's own fields of records --json, as the JSON library would
+// write its object, without its closing brace.
+char* WriteJsonRecord(char* at, std::uint64_t index, const FillUpRecord& r) {
+    const auto put = [&at](std::string_view text) {
+        for (const char ch : text) *at++ = ch;
+    };
+    // Keys in the order the fields stand in the record.
+    put("{\"index\":");
+    at = WritePadded(at, index, 1);
+    put(",\"year\":");
+    at = WritePadded(at, r.year, 1);
+    put(",\"month\":");
+    at = WritePadded(at, r.month, 1);
+    put(",\"day\":");
+    at = WritePadded(at, r.day, 1);
+    put(",\"distanceUnit\":");
+    at = WritePadded(at, r.distanceUnit, 1);
+    put(",\"volumeUnit\":");
+    at = WritePadded(at, r.volumeUnit, 1);
+    put(",\"fullTank\":");
+    at = WritePadded(at, r.fullTank, 1);
+    put(IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":" : ",\"missed\":false,\"odometer\":");
+    at = WriteJsonNumber(at, r.odometer);
+    put(",\"fuelAmount\":");
+    return WriteJsonNumber(at, r.fuelAmount);
+}
+
+// Each record's own fields are written into a buffer of their own, then onto
+// the text: the texts of a million records without a string per field. The
+// extras, outside text, go through the JSON library and the cell rules.
+void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras,
+                   std::string& out) {
+    if (format == RecordsFormat::Csv) {
+        out.append(kFilloraCsvHeader);
+        if (withExtras) out.append(kExtrasCsvColumns);
+        out += '\n';
+    }
     if (format == RecordsFormat::Json) out += '[';
     char line[kFilloraCsvRowRoom + 256];
     FillUpRecord r;
-    for (std::uint64_t index = 0; reader.Next(r); ++index) {
+    const FillUpExtras* e = nullptr;
+    for (std::uint64_t index = 0; next(r, e); ++index) {
         char* at = line;
         const auto put = [&at](std::string_view text) {
             for (const char ch : text) *at++ = ch;
         };
         switch (format) {
-            case RecordsFormat::Json:
-                // Keys in the order the fields stand in the record.
-                put(index ? ",{\"index\":" : "{\"index\":");
-                at = WritePadded(at, index, 1);
-                put(",\"year\":");
-                at = WritePadded(at, r.year, 1);
-                put(",\"month\":");
-                at = WritePadded(at, r.month, 1);
-                put(",\"day\":");
-                at = WritePadded(at, r.day, 1);
-                put(",\"distanceUnit\":");
-                at = WritePadded(at, r.distanceUnit, 1);
-                put(",\"volumeUnit\":");
-                at = WritePadded(at, r.volumeUnit, 1);
-                put(",\"fullTank\":");
-                at = WritePadded(at, r.fullTank, 1);
-                put(IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":"
-                                      : ",\"missed\":false,\"odometer\":");
-                at = WriteJsonNumber(at, r.odometer);
-                put(",\"fuelAmount\":");
-                at = WriteJsonNumber(at, r.fuelAmount);
-                *at++ = '}';
+            case RecordsFormat::Json: {
+                if (index) out += ',';
+                at = WriteJsonRecord(at, index, r);
+                if (!e) {
+                    *at++ = '}';
+                    break;
+                }
+                // The extras as stored, only on the records that have them.
+                nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+                const auto field = [&](const char* name, const std::string& value) {
+                    if (!value.empty()) extras[name] = value;
+                };
+                field("total", e->total);
+                field("unitPrice", e->unitPrice);
+                field("entered", e->entered);
+                field("currency", e->currency);
+                field("fuelType", e->fuel);
+                field("station", e->station);
+                field("note", e->note);
+                out.append(line, at);
+                at = line;
+                // The object's members after the record's own: "{...}" without its brace.
+                const std::string members =
+                    extras.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                if (members.size() > 2) out.append(",").append(members, 1, members.size() - 2);
+                out += '}';
                 break;
+            }
             case RecordsFormat::Csv:
                 at = WriteFilloraCsvRow(at, r);
+                if (withExtras) {
+                    out.append(line, at);
+                    at = line;
+                    const FillUpExtras none;
+                    const FillUpExtras& x = e ? *e : none;
+                    for (const std::string* cell : {&x.total, &x.unitPrice, &x.entered, &x.currency,
+                                                    &x.fuel, &x.station, &x.note})
+                        AppendCsvCell(out, *cell);
+                }
                 *at++ = '\n';
                 break;
             case RecordsFormat::Table:
@@ -223,6 +391,22 @@ void AppendRecords(LogReader& reader, RecordsFormat format, std::string& out) {
                 // A column of its own only where it applies, so the lines of a
                 // log without the flag read as they always did.
                 if (IsMissedFillUp(r)) put("\tmissed");
+                // The extras likewise, each named: "total=45.00".
+                if (e) {
+                    out.append(line, at);
+                    at = line;
+                    const auto field = [&](const char* name, const std::string& value) {
+                        if (!value.empty())
+                            out += std::string("\t") + name + "=" + TableCell(value);
+                    };
+                    field("total", e->total);
+                    field("unit_price", e->unitPrice);
+                    field("entered", e->entered);
+                    field("currency", e->currency);
+                    field("fuel_type", e->fuel);
+                    field("station", e->station);
+                    field("note", e->note);
+                }
                 *at++ = '\n';
                 break;
         }
@@ -271,6 +455,18 @@ void AddFillUpOptions(CLI::App* cmd, FillUpOptions& o) {
     cmd->add_flag("--partial", o.partial, "the tank was not filled to full");
     cmd->add_flag("--missed", o.missed,
                   "fill-ups were missed before this one (its interval has no economy)");
+    cmd->add_option("--total", o.total,
+                    "what was paid, in C notation (45.50); \"\" for none; the unit price is "
+                    "then derived");
+    cmd->add_option("--unit-price", o.unitPrice,
+                    "price per litre or gallon of the fill-up's own unit (1.499); \"\" for none");
+    cmd->add_option("--currency", o.currency,
+                    "ISO 4217 code of the amounts (EUR, USD, KRW); default the Currency setting");
+    cmd->add_option("--fuel-type", o.fuelType, "fuel type or grade (free text)");
+    cmd->add_option("--station", o.station, "where it was bought (free text)");
+    cmd->add_option("--note", o.note, "a note, one line");
+    cmd->add_flag("--clear-extras", o.clearExtras,
+                  "drop the record's price, currency, fuel type, station and note first");
     cmd->add_flag("--strict", o.strict,
                   "save nothing when a value looks mistyped (no fuel, an odometer out of line "
                   "with the dates, an economy far from the average); otherwise only warn");
@@ -346,22 +542,84 @@ bool AcceptDoubts(CliContext& ctx, const FillUpOptions& o, const FillUpRecord& r
 
 void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     const FillUpRecord record = BuildRecord(o);
-    if (!AcceptDoubts(ctx, o, record)) return;
     LogStatus status;
+    // The extras an edit starts from are the record's own, read with the record
+    // it replaces: the store then checks that record is still there, unchanged.
+    std::optional<FillUpRecord> replaced;
+    FillUpExtras old;
+    if (o.edit && o.index >= 0 && o.GivesExtras()) {
+        LogWithExtras current;
+        if (!ReadLogWithExtras(o.log, current, &status)) return FailStore(ctx, o.log, status);
+        if (static_cast<std::uint64_t>(o.index) < current.records.size()) {
+            replaced = current.records[static_cast<std::size_t>(o.index)];
+            if (const FillUpExtras* e = current.ExtrasOf(static_cast<std::size_t>(o.index)))
+                old = *e;
+        }
+    }
+    std::optional<FillUpExtras> extras;
+    if (o.GivesExtras()) {
+        extras = BuildExtras(o, old, NewAmountCurrency(LoadExistingSettings().Currency));
+        const ExtrasProblem problem = CheckExtras(*extras);
+        if (problem != ExtrasProblem::None) return Fail(ctx, ExtrasProblemText(problem, *extras));
+    }
+    if (!AcceptDoubts(ctx, o, record)) return;
+    const FillUpExtras* given = extras ? &*extras : nullptr;
     if (!o.edit) {
-        if (!InsertRecord(o.log, -1, record, &status)) FailStore(ctx, o.log, status);
+        if (!InsertRecord(o.log, -1, record, &status, nullptr, MissingRecord::Ignore, given))
+            FailStore(ctx, o.log, status);
         return;
     }
     // -1 would mean "insert" to the store: an edit of it is out of range like any other.
     if (o.index < 0) status.error = LogError::InvalidArgument;
     // An edit replaces a record that is there when the log is rewritten, never
     // becoming an insertion because another command took the record away.
-    else if (InsertRecord(o.log, o.index, record, &status, nullptr, MissingRecord::Fail))
+    else if (InsertRecord(o.log, o.index, record, &status, replaced ? &*replaced : nullptr,
+                          MissingRecord::Fail, given))
         return;
     FailChange(ctx, o.log, o.index, status);
 }
 
 }  // namespace
+
+// extras LOG: what the extras file holds; --orphans lists the rows that match
+// no fill-up any more, --drop-orphans removes them.
+void RunExtras(CliContext& ctx, const std::string& path, bool orphans, bool drop) {
+    LogStatus status;
+    if (drop) {
+        std::uint64_t dropped = 0;
+        if (!DropOrphanExtras(path, &dropped, &status)) return FailStore(ctx, path, status);
+        std::cout << "dropped " << dropped << " orphaned rows\n";
+        return;
+    }
+    LogWithExtras log;
+    if (!ReadLogWithExtras(path, log, &status)) return FailStore(ctx, path, status);
+    if (!orphans) {
+        std::uint64_t matched = 0;
+        for (const std::int32_t r : log.match.rowOf) matched += r >= 0;
+        std::cout << matched << " fill-ups with extras, " << log.match.orphans.size()
+                  << " orphaned rows\n";
+        return;
+    }
+    // One line per orphan: its key, then its fields as `records` names them.
+    for (const std::uint32_t r : log.match.orphans) {
+        const ExtrasRow& row = log.table.rows[r];
+        std::string line =
+            row.keyValid ? RecordHex(row.key.bytes) + '\t' + std::to_string(row.key.occurrence)
+                         : TableCell(row.recordCell) + '\t' + TableCell(row.occurrenceCell);
+        const FillUpExtras& e = row.extras;
+        const auto field = [&](const char* name, const std::string& value) {
+            if (!value.empty()) line += std::string("\t") + name + "=" + TableCell(value);
+        };
+        field("total", e.total);
+        field("unit_price", e.unitPrice);
+        field("entered", e.entered);
+        field("currency", e.currency);
+        field("fuel_type", e.fuel);
+        field("station", e.station);
+        field("note", e.note);
+        std::cout << line << '\n';
+    }
+}
 
 void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     auto countPath = std::make_shared<std::string>();
@@ -381,14 +639,17 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
                                        "print the stored records in file order: index, date, "
                                        "distance unit, volume unit, full/partial, "
                                        "odometer, fuel, then \"missed\" where fill-ups were "
-                                       "missed before (tab-separated)");
+                                       "missed before, then the price, currency, fuel type, "
+                                       "station and note where a record has them as "
+                                       "name=value (tab-separated)");
     records->add_option("LOG", ro->log, "the .flra log")->required();
     auto* json = records->add_flag("--json", ro->json,
                                    "print a JSON array of the raw stored fields instead");
     auto* csv = records->add_flag(
         "--csv", ro->csv,
-        "print a lossless CSV table (date,odometer,distance_unit,fuel,volume_unit,full,missed) "
-        "that `import --format fillora` reads back");
+        "print a lossless CSV table (date,odometer,distance_unit,fuel,volume_unit,full,missed, "
+        "then total,unit_price,entered,currency,fuel_type,station,note) that `import --format "
+        "fillora` reads back");
     json->excludes(csv);
     records->callback([&ctx, ro] {
         PrintRecords(ctx, ro->log,
@@ -411,6 +672,25 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
     edit->add_option("INDEX", eo->index, "0-based index of the record to replace")->required();
     AddFillUpOptions(edit, *eo);
     edit->callback([&ctx, eo] { WriteFillUp(ctx, *eo); });
+
+    struct ExtrasOptions {
+        std::string log;
+        bool orphans = false;
+        bool drop = false;
+    };
+    auto xo = std::make_shared<ExtrasOptions>();
+    auto* extrasCmd = app.add_subcommand(
+        "extras",
+        "count the fill-ups of LOG that have a price, currency, fuel type, station or note "
+        "(kept in LOG.extras) and the rows that match no fill-up any more");
+    extrasCmd->add_option("LOG", xo->log, "the .flra log")->required();
+    auto* orphansFlag = extrasCmd->add_flag(
+        "--orphans", xo->orphans,
+        "list the rows that match no fill-up (their fill-up was changed by another program)");
+    auto* dropFlag =
+        extrasCmd->add_flag("--drop-orphans", xo->drop, "remove the rows that match no fill-up");
+    orphansFlag->excludes(dropFlag);
+    extrasCmd->callback([&ctx, xo] { RunExtras(ctx, xo->log, xo->orphans, xo->drop); });
 
     auto repairPath = std::make_shared<std::string>();
     auto* repair = app.add_subcommand(

@@ -77,18 +77,22 @@ nlohmann::ordered_json PeriodJson(const PeriodFigures& period, const std::string
             {"costs", costs}};
 }
 
+// Written period by period: a report of centuries of months never stands in
+// memory as one document.
 void PrintJson(Out& out, const ReportOptions& options, const LogReport& report,
                const std::vector<PeriodFigures>& periods) {
-    nlohmann::ordered_json json = {{"log", options.path},
-                                   {"by", options.by},
-                                   {"unit", report.unit},
-                                   {"periods", nlohmann::ordered_json::array()}};
-    for (const PeriodFigures& period : periods)
-        json["periods"].push_back(PeriodJson(period, PeriodName(period)));
-    json["total"] = PeriodJson(report.total, "total");
-    json["undated"] = report.undated;
     // A file name need not be UTF-8: its stray bytes become U+FFFD.
-    out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    const auto text = [](const nlohmann::ordered_json& value) {
+        return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    out << "{\"log\":" << text(options.path) << ",\"by\":" << text(options.by)
+        << ",\"unit\":" << std::to_string(report.unit) << ",\"periods\":[";
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        if (i) out << ",";
+        out << text(PeriodJson(periods[i], PeriodName(periods[i])));
+    }
+    out << "],\"total\":" << text(PeriodJson(report.total, "total"))
+        << ",\"undated\":" << std::to_string(report.undated) << "}\n";
 }
 
 // A CSV field: the period names and numbers need no quoting, currency codes
@@ -160,8 +164,9 @@ void PrintTable(Out& out, const LogReport& report, bool byYear) {
         titles.push_back(code + "/" + volumeUnit);
         titles.push_back(code + "/" + per100);
     }
-    std::vector<std::vector<std::string>> lines;
-    const auto add = [&](const PeriodFigures& period, const std::string& name) {
+    // The lines are made twice, once for the columns' widths and once to be
+    // printed, so that centuries of months never stand in memory as text.
+    const auto cellsOf = [&](const PeriodFigures& period, const std::string& name) {
         std::vector<std::string> cells = {name,
                                           std::to_string(period.fillUps),
                                           FormatFixed(period.distance, kDistanceDecimals),
@@ -180,27 +185,31 @@ void PrintTable(Out& out, const LogReport& report, bool byYear) {
             cells.push_back(Fixed(CostAverageUnitPrice(*cost), 3, "-"));
             cells.push_back(perDistance ? FormatFixed(*perDistance * 100.0, 2) : "-");
         }
-        lines.push_back(std::move(cells));
+        return cells;
     };
     const std::vector<PeriodFigures> years = ReportPeriods(report, ReportBy::Year);
-    if (byYear) {
-        for (const PeriodFigures& year : years) add(year, PeriodName(year));
-    } else {
-        std::size_t y = 0;
-        for (std::size_t i = 0; i < report.months.size(); ++i) {
-            add(report.months[i], PeriodName(report.months[i]));
-            const bool yearEnds =
-                i + 1 == report.months.size() || report.months[i + 1].year != report.months[i].year;
-            if (yearEnds) add(years[y++], PeriodName(report.months[i]).substr(0, 4) + " total");
+    const auto eachLine = [&](auto&& line) {
+        if (byYear) {
+            for (const PeriodFigures& year : years) line(cellsOf(year, PeriodName(year)));
+        } else {
+            std::size_t y = 0;
+            for (std::size_t i = 0; i < report.months.size(); ++i) {
+                line(cellsOf(report.months[i], PeriodName(report.months[i])));
+                const bool yearEnds = i + 1 == report.months.size() ||
+                                      report.months[i + 1].year != report.months[i].year;
+                if (yearEnds)
+                    line(cellsOf(years[y++], PeriodName(report.months[i]).substr(0, 4) + " total"));
+            }
         }
-    }
-    add(report.total, "total");
+        line(cellsOf(report.total, "total"));
+    };
 
     std::vector<std::size_t> widths;
     for (const std::string& title : titles) widths.push_back(DisplayWidth(title));
-    for (const auto& cells : lines)
+    eachLine([&](const std::vector<std::string>& cells) {
         for (std::size_t c = 0; c < cells.size(); ++c)
             widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
+    });
     const auto print = [&](const std::vector<std::string>& cells) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c) out << "  ";
@@ -209,7 +218,7 @@ void PrintTable(Out& out, const LogReport& report, bool byYear) {
         out << "\n";
     };
     print(titles);
-    for (const auto& cells : lines) print(cells);
+    eachLine(print);
     if (report.undated)
         out << "\n"
             << std::to_string(report.undated)
@@ -229,10 +238,14 @@ void RunReport(const ReportOptions& options, CliContext& ctx) {
                   << "; the report shows no money\n";
     const ReportBy by = options.by == "year" ? ReportBy::Year : ReportBy::Month;
     Out out;
+    // By month the periods are the report's own months, not a copy.
+    const std::vector<PeriodFigures> years =
+        by == ReportBy::Year ? ReportPeriods(report, by) : std::vector<PeriodFigures>{};
+    const std::vector<PeriodFigures>& periods = by == ReportBy::Year ? years : report.months;
     if (options.json)
-        PrintJson(out, options, report, ReportPeriods(report, by));
+        PrintJson(out, options, report, periods);
     else if (options.csv)
-        PrintCsv(out, report, ReportPeriods(report, by));
+        PrintCsv(out, report, periods);
     else
         PrintTable(out, report, by == ReportBy::Year);
 }

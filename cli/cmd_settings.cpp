@@ -12,6 +12,7 @@
 
 #include "appsettings/settings_store.h"
 #include "cli_support.h"
+#include "logdata/money.h"
 #include "platform/registry.h"
 #include "platform/utf16.h"
 
@@ -77,6 +78,17 @@ const std::vector<Field>& Fields() {
         Number("GrphUpper", &AppSettings::GrphUpper, 1, 100),
         Number("GrphLower", &AppSettings::GrphLower, 0, 99),
         Number("GrphViewPt", &AppSettings::GrphViewPt, 5, 100),
+        {"Currency", [](const AppSettings& s) { return s.Currency; },
+         [](AppSettings& s, const std::string& text, std::string* why) {
+             if (!text.empty() && !IsCurrencyCode(text)) {
+                 *why =
+                     "takes an ISO 4217 currency code in capitals (EUR, USD, KRW) or \"\" "
+                     "for the desktop locale's";
+                 return false;
+             }
+             s.Currency = text;
+             return true;
+         }},
     };
     return fields;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,10 @@
 
 #include "cli_support.h"
 #include "locale_dates.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_status.h"
+#include "logdata/money.h"
+#include "stats/cost_figures.h"
 #include "stats/day_number.h"
 #include "stats/economy_accumulator.h"
 #include "viewmodel/fixed_text.h"
@@ -33,10 +37,75 @@ struct ShowOptions {
     bool summaryOnly = false;
 };
 
-void PrintSummary(Out& out, const LogView& view) {
+// The cost figures of a log with extras, per currency; none without them.
+std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
+    if (!LogHasExtrasFile(path)) return {};
+    LogWithExtras log;
+    LogStatus status;
+    if (!ReadLogWithExtras(path, log, &status)) {
+        std::cerr << "fillora-cli: warning: no costs: " << DescribeLogStatus(status) << '\n';
+        return {};
+    }
+    if (!log.match.orphans.empty())
+        std::cerr << "fillora-cli: note: the prices of " << log.match.orphans.size()
+                  << " fill-ups no longer match a fill-up: they were changed by another program "
+                     "(fillora-cli extras LOG --orphans)\n";
+    CostFigures costs(unit);
+    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.ExtrasOf(i));
+    return costs.PerCurrency();
+}
+
+std::string UnitPriceText(const CurrencyCosts& c, std::optional<long double> value) {
+    return value ? FormatRatio(*value, c.decimals) : std::string();
+}
+
+void PrintSummary(Out& out, const LogView& view, const std::vector<CurrencyCosts>& costs) {
     for (int control : kPanelControls)
         out << std::to_string(control) << "  " << PanelText(view, control) << "\n";
     out << "history  " << std::to_string(HistoryCount(view.history)) << "\n";
+    // Lines of their own, only for a log with prices: others print as they always did.
+    for (const CurrencyCosts& c : costs) {
+        const std::string name = c.currency.empty() ? "(no currency)" : c.currency;
+        out << "costs " << name << "  spent " << FormatMinorUnits(c.spent, c.decimals) << "  fuel "
+            << FormatFixed(c.fuelBought, 2) << "  per volume "
+            << UnitPriceText(c, c.AverageUnitPrice()) << "  per distance "
+            << UnitPriceText(c, c.CostPerDistance()) << "\n";
+    }
+}
+
+// `summary.costs`: amounts as JSON numbers written with their decimals (the
+// currency's for what was spent, up to four for the ratios), never through a
+// double; a ratio with nothing to divide by is null.
+std::string CostsJson(const std::vector<CurrencyCosts>& costs) {
+    std::string out = "[";
+    for (const CurrencyCosts& c : costs) {
+        if (out.size() > 1) out += ',';
+        const auto ratio = [&](std::optional<long double> value) {
+            const std::string text = value ? FormatRatio(*value, c.decimals) : std::string();
+            return text.empty() ? std::string("null") : text;
+        };
+        out += "{\"currency\":" + nlohmann::ordered_json(c.currency).dump();
+        out += ",\"spent\":" + FormatMinorUnits(c.spent, c.decimals);
+        out += ",\"fuelBought\":" + nlohmann::ordered_json(c.fuelBought).dump();
+        out += ",\"averageUnitPrice\":" + ratio(c.AverageUnitPrice());
+        out += ",\"costPerDistance\":" + ratio(c.CostPerDistance());
+        out += ",\"lastUnitPrice\":" + (c.lastUnitPrice
+                                            ? FormatTenThousandths(*c.lastUnitPrice, c.decimals)
+                                            : std::string("null"));
+        out += ",\"lastUnitPriceDate\":";
+        out += c.lastUnitPrice
+                   ? "\"" + FormatIsoCalendarDate(c.lastYear, c.lastMonth, c.lastDay) + "\""
+                   : std::string("null");
+        out += '}';
+    }
+    return out + "]";
+}
+
+// The summary's JSON with its costs spliced in as the last key.
+std::string SummaryText(const std::string& summaryJson, const std::vector<CurrencyCosts>& costs) {
+    std::string text = summaryJson;
+    text.pop_back();  // the closing brace
+    return text + ",\"costs\":" + CostsJson(costs) + "}";
 }
 
 void PrintTable(Out& out, const LogView& view) {
@@ -145,13 +214,14 @@ void AppendJsonCell(std::string& to, const LogView& view, const ListRow& row, in
 
 // Written piece by piece, so that a million rows never stand in memory as a
 // document of their own.
-void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
+void PrintJson(Out& out, const LogView& view, bool summaryOnly,
+               const std::vector<CurrencyCosts>& costs) {
     using Json = nlohmann::ordered_json;
     out << "{\"vehicle\":" << JsonText(PanelText(view, kPanelCaption))
         << ",\"unit\":" << std::to_string(view.unit);
     if (summaryOnly) {
         out << ",\"panel\":" << JsonText(PanelJson(view))
-            << ",\"summary\":" << JsonText(SummaryJson(view))
+            << ",\"summary\":" << SummaryText(JsonText(SummaryJson(view)), costs)
             << ",\"historyCount\":" << std::to_string(HistoryCount(view.history)) << "}\n";
         return;
     }
@@ -192,7 +262,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly) {
         out.Written();
     }
     out << "],\"panel\":" << JsonText(PanelJson(view))
-        << ",\"summary\":" << JsonText(SummaryJson(view));
+        << ",\"summary\":" << SummaryText(JsonText(SummaryJson(view)), costs);
     Json history = Json::array();
     const EconomyHistory& h = view.history;
     for (int slot = h.oldest, n = 0; n < HistoryCount(h); slot = HistoryFollowingSlot(slot), ++n)
@@ -220,15 +290,16 @@ void RunShow(const ShowOptions& options, CliContext& ctx) {
         Fail(ctx, "cannot read " + options.path + ": " + DescribeLogStatus(result.status));
         return;
     }
+    const std::vector<CurrencyCosts> costs = CostsOf(options.path, unit);
     Out out;
     if (options.json) {
-        PrintJson(out, view, options.summaryOnly);
+        PrintJson(out, view, options.summaryOnly, costs);
     } else {
         if (!options.summaryOnly) {
             PrintTable(out, view);
             out << "\n";
         }
-        PrintSummary(out, view);
+        PrintSummary(out, view, costs);
     }
 }
 

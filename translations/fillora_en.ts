@@ -19,6 +19,26 @@
         <source>주유량 :</source>
         <translation>Fuel:</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. 끊긴 복사나 쓰기가 남긴 것일 수 있습니다.
+
+고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 파일은 온전한 주유 기록까지로 줄입니다. 고치지 않으면 기록 파일을 읽기 전용으로 엽니다.</source>
+        <translation>
+            <numerusform>The log %1 ends in %n byte that is not a whole fill-up, perhaps left by a copy or a write that broke off.
+
+Repair it? That byte is kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
+            <numerusform>The log %1 ends in %n bytes that are not a whole fill-up, perhaps left by a copy or a write that broke off.
+
+Repair it? Those bytes are kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 고치십시오(fillora-cli repair로도 고칠 수 있습니다).</source>
+        <translation>
+            <numerusform>This log is open read-only: it ends in %n byte that is not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
+            <numerusform>This log is open read-only: it ends in %n bytes that are not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
+        </translation>
+    </message>
     <message>
         <source>주유량이 0입니다.</source>
         <translation>The fuel amount is 0.</translation>

@@ -4,13 +4,14 @@
 # _fillora_cli_commands and one line in _fillora_cli_options; an option that
 # takes a value gets a line in _fillora_cli_values.
 
-_fillora_cli_commands="count records add edit delete repair settings registry show report export associate import"
+_fillora_cli_commands="count records add edit delete extras repair settings registry show report export associate import"
 
 # The options of a command, beside --help and --version.
 _fillora_cli_options() {
     case $1 in
         records) echo "--json --csv" ;;
-        add | edit) echo "--date --odometer --fuel --miles --us-gallons --uk-gallons --partial --missed --strict" ;;
+        add | edit) echo "--date --odometer --fuel --miles --us-gallons --uk-gallons --partial --missed --strict --total --unit-price --currency --fuel-type --station --note --clear-extras" ;;
+        extras) echo "--orphans --drop-orphans" ;;
         show) echo "--unit --dates --json --summary" ;;
         report) echo "--by --unit --json --csv" ;;
         export) echo "--unit --dates" ;;

@@ -3,8 +3,8 @@
 # fish completion for fillora-cli. A command is one word in `commands`, one
 # line under "Commands" and its options below.
 
-set -l commands count records add edit delete repair settings registry show report export associate import
-set -l log_commands count records add edit delete repair show report export
+set -l commands count records add edit delete extras repair settings registry show report export associate import
+set -l log_commands count records add edit delete extras repair show report export
 
 complete -c fillora-cli -f
 complete -c fillora-cli -s h -l help -d 'Print the help and exit'
@@ -16,6 +16,7 @@ complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a record
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a add -d 'Add a fill-up, placed by its odometer'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Replace record INDEX with the fill-up given'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a delete -d 'Delete record INDEX'
+complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a extras -d 'Count or list the prices and notes kept beside a log'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a repair -d 'Cut an incomplete record off the end of a log, keeping its bytes'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a settings -d 'Show the settings, or set one'
 complete -c fillora-cli -n "not __fish_seen_subcommand_from $commands" -a registry -d 'Print the whole registry in its file format'
@@ -52,9 +53,20 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l uk-gallons 
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l partial -d 'The tank was not filled to full'
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l missed -d 'Fill-ups were missed before this one'
 complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l strict -d 'Save nothing when a value looks mistyped'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l total -x -d 'What was paid'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l unit-price -x -d 'Price per litre or gallon'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l currency -x -d 'ISO 4217 code of the amounts'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l fuel-type -x -d 'Fuel type or grade'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l station -x -d 'Where it was bought'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l note -x -d 'A note, one line'
+complete -c fillora-cli -n "__fish_seen_subcommand_from add edit" -l clear-extras -d 'Drop the price, currency, fuel type, station and note first'
+
+# extras
+complete -c fillora-cli -n "__fish_seen_subcommand_from extras" -l orphans -d 'List the rows that match no fill-up'
+complete -c fillora-cli -n "__fish_seen_subcommand_from extras" -l drop-orphans -d 'Remove the rows that match no fill-up'
 
 # settings
-complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt"
+complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt Currency"
 
 # show, export
 complete -c fillora-cli -n "__fish_seen_subcommand_from show report export" -l unit -x -a "0\t'km/L' 1\t'mpg (USA)' 2\t'mpg (UK)'" -d 'Display unit'

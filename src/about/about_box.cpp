@@ -48,7 +48,10 @@ void BuildAboutBox(QDialog& dialog, const AboutTexts& texts) {
     layout->addLayout(head);
 
     layout->addWidget(AddLabel(&dialog, 1013, texts.copyright));
-    layout->addWidget(AddLabel(&dialog, 1020, texts.rights));
+    // The licence line wraps like the web address rather than widen the box.
+    QLabel* rights = AddLabel(&dialog, 1020, texts.rights);
+    rights->setWordWrap(true);
+    layout->addWidget(rights);
     QLabel* web = AddLabel(&dialog, 1014, texts.web);
     web->setWordWrap(true);
     layout->addWidget(web);

@@ -42,10 +42,15 @@ bool TakeNumber(std::string_view text, std::size_t& pos, int& value) {
 
 }  // namespace
 
-std::string FormatOsLine(int platformId, int major, int minor) {
-    const char* name = platformId == kPlatformIdWindowsCe ? "WindowsCE" : "unknown Windows";
-    char line[64];
-    std::snprintf(line, sizeof line, "%s v%d.%02d", name, major, minor);
+std::string FormatOsLine(int platformId, std::string_view systemName, int major, int minor) {
+    char line[160];
+    if (platformId != kPlatformIdWindowsCe && !systemName.empty()) {
+        std::snprintf(line, sizeof line, "%.*s %d.%d", static_cast<int>(systemName.size()),
+                      systemName.data(), major, minor);
+    } else {
+        const char* name = platformId == kPlatformIdWindowsCe ? "WindowsCE" : "unknown Windows";
+        std::snprintf(line, sizeof line, "%s v%d.%02d", name, major, minor);
+    }
     return line;
 }
 
@@ -101,6 +106,7 @@ DeviceFacts ReadDeviceFacts(const std::string& dmiFolder, const std::string& osR
     DeviceFacts facts;
     utsname names{};
     if (uname(&names) == 0) {
+        facts.systemName = names.sysname;
         facts.versionKnown = ParseKernelRelease(names.release, facts.majorVersion,
                                                 facts.minorVersion, facts.buildNumber);
     }
@@ -122,7 +128,8 @@ AboutTexts ComposeAboutTexts(const AboutIdentity& identity, const DeviceFacts& f
     texts.os = "(OS Version)";
     texts.build = "(Build Number)";
     if (facts.versionKnown) {
-        texts.os = FormatOsLine(facts.platformId, facts.majorVersion, facts.minorVersion);
+        texts.os = FormatOsLine(facts.platformId, facts.systemName, facts.majorVersion,
+                                facts.minorVersion);
         texts.build = std::to_string(facts.buildNumber);
     }
     texts.platform = facts.platformText;

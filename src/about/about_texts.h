@@ -21,6 +21,7 @@ struct DeviceFacts {
     int majorVersion = 0;
     int minorVersion = 0;
     int buildNumber = 0;
+    std::string systemName;    // the kernel's name as uname gives it ("Linux"); "" when unknown
     std::string platformText;  // the operating system's pretty name; "" when unknown
     std::string makerText;     // the machine maker and model; "" when unreadable
 };
@@ -50,8 +51,10 @@ struct AboutTexts {
     std::string device;     // 1019
 };
 
-// "%s v%d.%02d" of "WindowsCE" (platform 3) or "unknown Windows" (any other) and the version.
-std::string FormatOsLine(int platformId, int major, int minor);
+// The system and its version: "WindowsCE v%d.%02d" for platform 3; elsewhere
+// the system as uname names it, "%s %d.%d" ("Linux 6.18"); "unknown Windows
+// v%d.%02d" when neither is known.
+std::string FormatOsLine(int platformId, std::string_view systemName, int major, int minor);
 
 // Major, minor and patch level of a kernel release such as "6.1.0-18-amd64";
 // false when it does not start with "major.minor".

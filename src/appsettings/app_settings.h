@@ -23,6 +23,8 @@ struct AppSettings {
     std::uint16_t GrphUpper = 12;   // economy value at the graph's top edge
     std::uint16_t GrphLower = 0;    // economy value at the graph's bottom edge
     std::uint16_t GrphViewPt = 24;  // number of fill-ups the graph shows
+    // ISO 4217 code new amounts are in; "" = the desktop locale's (LC_MONETARY), if any.
+    std::string Currency;
 
     bool operator==(const AppSettings&) const = default;
 };

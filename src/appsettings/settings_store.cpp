@@ -34,9 +34,11 @@ void ForEachField(Fn&& fn) {
     field("GrphUpper", &AppSettings::GrphUpper);
     field("GrphLower", &AppSettings::GrphLower);
     field("GrphViewPt", &AppSettings::GrphViewPt);
+    field("Currency", &AppSettings::Currency);
 }
 
-// Each field's type tag and data length: the whole path buffer under REG_SZ,
+// Each field's type tag and data length: the whole path buffer under REG_SZ
+// (the currency's text likewise),
 // numbers under REG_DWORD with the bytes of their own width.
 std::uint32_t TypeOf(const std::string&) {
     return kRegSz;

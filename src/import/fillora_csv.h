@@ -18,6 +18,10 @@ namespace fillora {
 
 inline constexpr std::string_view kFilloraCsvHeader =
     "date,odometer,distance_unit,fuel,volume_unit,full,missed";
+// The columns that follow those since fill-ups have extras (extras_file.h),
+// empty where a record has none: the table reads with or without them.
+inline constexpr std::string_view kFilloraCsvExtrasColumns =
+    ",total,unit_price,entered,currency,fuel_type,station,note";
 
 // The shortest text that reads back as the same double ("12345.6", "0.1", "1e+300").
 std::string ShortestNumberText(double value);

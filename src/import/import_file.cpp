@@ -325,7 +325,7 @@ std::size_t FileBuilder::Vehicle(std::string_view name) {
     const auto found = vehicles_.find(key);
     if (found != vehicles_.end()) return found->second;
     const std::size_t index = file_.vehicles.size();
-    file_.vehicles.push_back(ImportedVehicle{key, {}, {}, false});
+    file_.vehicles.push_back(ImportedVehicle{key, {}, {}, false, {}});
     perVehicle_.push_back(0);
     vehicles_.emplace(key, index);
     return index;

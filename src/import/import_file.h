@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
@@ -63,6 +65,9 @@ struct ImportedVehicle {
     std::vector<ImportedFillUp> fillUps;  // in file order
     std::vector<std::string> leftOut;     // what the file held that a log cannot keep
     bool tanksDiffer = false;             // two tanks of different fuel or unit
+    // What a fill-up cost, its fuel, station and note, by the file line of its
+    // row, for the formats that hold them (the rows without have none here).
+    std::unordered_map<std::uint32_t, FillUpExtras> extrasByLine;
 };
 
 // The field of a row a problem is about.

@@ -321,6 +321,10 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
                 log.drops.push_back({fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
+            if (!vehicle->extrasByLine.empty()) {
+                const auto e = vehicle->extrasByLine.find(fillUps[i].line);
+                log.extras.push_back(e == vehicle->extrasByLine.end() ? FillUpExtras{} : e->second);
+            }
         }
         fillUps = std::vector<ImportedFillUp>();
         total += log.records.size();
@@ -365,7 +369,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
 ImportOutcome CarryOutImport(const ImportPlan& plan) {
     ImportOutcome outcome;
     if (!plan.ok()) return outcome;
-    std::vector<std::string> made;
+    std::vector<std::pair<std::string, bool>> made;  // and whether it has extras
     // New logs first: they can be taken back if a later write fails; the merge
     // into an existing log, which cannot, comes last.
     std::vector<const PlannedLog*> order;
@@ -376,22 +380,32 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
     for (const PlannedLog* log : order) {
         ImportedLog done{log->path, log->records.size(), 0, 0};
         bool ok = true;
+        const std::vector<FillUpExtras>* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
-            ok = CreateLogWithRecords(log->path, log->records, &outcome.status);
-            if (ok) made.push_back(log->path);
+            // A new log with extras is made empty and then given its records
+            // and their extras in the one rewrite that writes both.
+            ok = CreateLogWithRecords(
+                log->path, extras ? std::vector<FillUpRecord>{} : log->records, &outcome.status);
+            if (ok) made.emplace_back(log->path, extras != nullptr);
+            if (ok && extras)
+                ok =
+                    InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
             // Everything is there already: the log is left as it is.
             done.alreadyPresent = log->records.size();
         } else {
             BulkInsertResult result;
-            ok = InsertRecords(log->path, log->records, true, &result, &outcome.status);
+            ok = InsertRecords(log->path, log->records, true, &result, &outcome.status, extras);
             done.added = result.added;
             done.alreadyPresent = result.alreadyPresent;
         }
         if (!ok) {
             outcome.failedPath = log->path;
-            for (const auto& path : made) ::unlink(path.c_str());
+            for (const auto& [path, withExtras] : made) {
+                ::unlink(path.c_str());
+                if (withExtras) ::unlink(ExtrasPathOf(path).c_str());
+            }
             outcome.logs.clear();
             return outcome;
         }

@@ -48,6 +48,8 @@ struct PlannedLog {
     // file order within a day; a lossless CSV keeps its own order).
     std::vector<FillUpRecord> records;
     std::vector<std::size_t> lines;  // the file line of each record
+    // The extras of each record, or none at all when the file holds none.
+    std::vector<FillUpExtras> extras;
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
     std::vector<std::string> leftOut;
     std::vector<OdometerDrop> drops;  // where the odometer goes down in date order

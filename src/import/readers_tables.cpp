@@ -215,7 +215,9 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
     std::string header;
     for (std::size_t c = 0; table.size() > 0 && c < table.FieldCount(0); ++c)
         header += (c ? "," : "") + Lowercase(table.Trimmed(0, c));
-    if (header != kFilloraCsvHeader) {
+    const bool withExtras =
+        header == std::string(kFilloraCsvHeader) + std::string(kFilloraCsvExtrasColumns);
+    if (header != kFilloraCsvHeader && !withExtras) {
         builder.Error(ImportFault::NotFilloraTable, {kFilloraCsvHeader});
         return;
     }
@@ -242,6 +244,17 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
         r.fullTank = static_cast<std::uint8_t>(*full);
         r.missed = *missed == 1;
         builder.Add(r);
+        if (withExtras) {
+            // As written: the table is this program's own, cell for cell.
+            FillUpExtras e;
+            std::string* cells[] = {&e.total, &e.unitPrice, &e.entered, &e.currency,
+                                    &e.fuel,  &e.station,   &e.note};
+            for (std::size_t c = 0; c < std::size(cells); ++c)
+                if (7 + c < table.FieldCount(row)) *cells[c] = std::string(table.Field(row, 7 + c));
+            if (!e.empty())
+                builder.file().vehicles[vehicle].extrasByLine[static_cast<std::uint32_t>(line)] =
+                    std::move(e);
+        }
     }
     builder.Finish({"yyyy-MM-dd"});
 }

@@ -256,6 +256,15 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     return true;
 }
 
+bool LogHasExtrasFile(const std::string& path) {
+    detail::ResolvedPath where;
+    if (!detail::ResolvePath(path, where, nullptr)) return false;
+    const std::string name = where.path + std::string(kExtrasSuffix);
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 ||
+           ::lstat((name + std::string(kExtrasNextSuffix)).c_str(), &st) == 0;
+}
+
 namespace {
 
 // Rewrites the extras of the exclusively locked log `log` alone with `edit`

@@ -52,6 +52,10 @@ struct LogWithExtras {
 // records are read all the same).
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
 
+// Whether the log at `path` has an extras file (or a ".next" one) beside it:
+// a cheap look, for commands that read extras only where there are some.
+bool LogHasExtrasFile(const std::string& path);
+
 // Sets the extras of record `index`, which must still hold exactly *expected
 // (else RecordChanged), leaving the log itself untouched; empty extras take
 // the record's row out. Under the exclusive lock.

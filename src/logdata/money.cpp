@@ -8,6 +8,9 @@
 #include <iterator>
 #include <limits>
 
+#include <langinfo.h>
+#include <locale.h>
+
 namespace fillora {
 
 namespace {
@@ -82,6 +85,16 @@ std::optional<std::int32_t> CurrencyDecimals(std::string_view code) {
         [](const CurrencyEntry& e, std::string_view c) { return std::string_view(e.code, 3) < c; });
     if (it == end || std::string_view(it->code, 3) != code) return std::nullopt;
     return it->decimals;
+}
+
+std::string LocaleCurrency() {
+    const locale_t locale = ::newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return {};
+    // "EUR " in glibc: the code and the separator that follows it.
+    std::string code = ::nl_langinfo_l(INT_CURR_SYMBOL, locale);
+    ::freelocale(locale);
+    if (code.size() > 3) code.resize(3);
+    return IsCurrencyCode(code) ? code : std::string();
 }
 
 std::int32_t AmountDecimals(std::string_view code) {

@@ -41,9 +41,21 @@ std::optional<std::int32_t> CurrencyDecimals(std::string_view code);
 // amount without a currency (or of a code this program does not know).
 std::int32_t AmountDecimals(std::string_view code);
 
+// The currency of the desktop's monetary locale (LC_MONETARY, as the
+// environment sets it), or "" when it names none this program knows.
+std::string LocaleCurrency();
+
+// The currency new amounts are in: `setting` (the Currency setting) when it
+// names one, else the locale's.
+inline std::string NewAmountCurrency(const std::string& setting);
+
 // Whether `code` is a current ISO 4217 currency code.
 inline bool IsCurrencyCode(std::string_view code) {
     return CurrencyDecimals(code).has_value();
+}
+
+inline std::string NewAmountCurrency(const std::string& setting) {
+    return setting.empty() ? LocaleCurrency() : setting;
 }
 
 // `value` in units of 10^-decimals, rounded half away from zero; nullopt if it

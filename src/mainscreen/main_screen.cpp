@@ -282,6 +282,7 @@ void MainScreen::Open() {
         SaveSettingsChanges();
         loaded = LoadLogIntoScreen(previous);
     }
+    if (loaded) OfferTailRepair();
     if (!loaded) DispatchCommand(kCommandNewLog);
 }
 
@@ -295,7 +296,12 @@ bool MainScreen::OpenLog(const std::string& path) {
         return false;
     }
     const ListPlace place = TakePlace();
-    if (LoadLogIntoScreen(path)) return true;
+    // Opened again, a log kept read-only is offered its repair again.
+    ForgetDeclinedRepair();
+    if (LoadLogIntoScreen(path)) {
+        OfferTailRepair();
+        return true;
+    }
     const LogStatus failure = lastLoadStatus_;
     // One that fails part-way gives the screen back to the log shown before.
     if (another) ShowCurrentLogAgain(place);
@@ -340,6 +346,7 @@ void MainScreen::DispatchCommand(int command) {
             close();
             break;
         case kCommandEnter:
+            if (RefuseWhileReadOnly()) break;
             if (hooks_.fillUpDialog && hooks_.fillUpDialog(*this, -1) == kDialogOk) ReloadLog();
             break;
         case kCommandEdit:
@@ -404,6 +411,7 @@ void MainScreen::ShowNoSelection() {
 }
 
 void MainScreen::EditSelected() {
+    if (RefuseWhileReadOnly()) return;
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     if (!hooks_.fillUpDialog || !RowShowsStoredRecord(tag, nullptr, RecordAction::Edit)) return;
@@ -411,6 +419,7 @@ void MainScreen::EditSelected() {
 }
 
 void MainScreen::DeleteSelected() {
+    if (RefuseWhileReadOnly()) return;
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     if (!hooks_.deleteDialog || !RowShowsStoredRecord(tag, nullptr, RecordAction::Delete)) return;

@@ -181,6 +181,14 @@ private:
     // be read leaves the log shown as it was (main_screen_loading.cpp).
     void ShowCurrentLogAgain(const ListPlace& place);
     static bool CanOpenLog(const std::string& path, LogStatus* status);
+    // A log that ends in an incomplete record (main_screen_repair.cpp): each
+    // load notes its stray bytes; once a log is opened the repair is offered,
+    // and declined, the log stays read-only until it is opened again.
+    void NoteStrayBytes(const std::string& log, std::uint64_t strayBytes);
+    void ForgetDeclinedRepair();
+    void OfferTailRepair();
+    // True, with the reason told, while the current log is kept read-only.
+    bool RefuseWhileReadOnly();
     void ClearList();
 
     AppContext& context_;
@@ -199,6 +207,9 @@ private:
     LogStatus lastLoadStatus_;                  // why the last LoadLogIntoScreen failed
     std::optional<FillUpRecord> pendingSaved_;  // SelectAfterReload's, until the next reload
     std::optional<ListRow> pendingNeighbour_;   // KeepPlaceOfDeleted's, until the next reload
+    std::uint64_t strayBytes_ = 0;              // after the last whole record of the last load
+    bool tailRepairDue_ = false;                // the next OfferTailRepair asks
+    std::string readOnlyLog_;                   // the log whose repair the user declined
     bool ended_ = false;
 };
 

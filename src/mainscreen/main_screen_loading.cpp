@@ -126,6 +126,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         return false;
     }
     if (result.ok()) {
+        NoteStrayBytes(file, result.strayBytes);
         settings_.DataPath = file;
         SaveSettingsChanges();
         SetLogControlsEnabled(true);

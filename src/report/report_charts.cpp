@@ -88,6 +88,10 @@ Scale ScaleOf(const ChartSeries& series, int chart) {
     }
 }
 
+Scale ScaleIn(const ChartPlots& plots, int chart) {
+    return Scale{plots.low[chart], plots.high[chart], plots.step[chart]};
+}
+
 int ValueY(const QRect& plot, const Scale& scale, double value) {
     const double fraction = (value - scale.low) / (scale.high - scale.low);
     return plot.bottom() - static_cast<int>(std::lround(fraction * plot.height()));
@@ -148,6 +152,10 @@ ChartPlots LayOutCharts(const ChartSeries& series, const QRect& area, int lineHe
         plots.plot[c] = QRect(QPoint(area.left() + 2, top + lineHeight + 2),
                               QPoint(area.right() - 4 * lineHeight, top + each - lineHeight - 2));
         if (plots.plot[c].width() < 1 || plots.plot[c].height() < 1) plots.plot[c] = QRect();
+        const Scale scale = ScaleOf(series, c);
+        plots.low[c] = scale.low;
+        plots.high[c] = scale.high;
+        plots.step[c] = scale.step;
     }
     return plots;
 }
@@ -168,7 +176,7 @@ std::optional<QRect> BarRect(const ChartSeries& series, const ChartPlots& plots,
     }
     if (!std::isfinite(value) || value <= 0.0) return std::nullopt;
     const QRect& plot = plots.plot[chart];
-    const Scale scale = ScaleOf(series, chart);
+    const Scale scale = ScaleIn(plots, chart);
     const double width = ColumnWidth(plot, count);
     const int left = plot.left() + static_cast<int>(std::floor(index * width + width * 0.15));
     const int right = std::max(
@@ -184,7 +192,7 @@ std::optional<QPoint> EconomyPoint(const ChartSeries& series, const ChartPlots& 
     const QRect& plot = plots.plot[kChartEconomy];
     const double width = ColumnWidth(plot, series.periods.size());
     return QPoint(plot.left() + static_cast<int>(std::lround((index + 0.5) * width)),
-                  ValueY(plot, ScaleOf(series, kChartEconomy), *series.economy[index]));
+                  ValueY(plot, ScaleIn(plots, kChartEconomy), *series.economy[index]));
 }
 
 ChartHit HitTestCharts(const ChartSeries& series, const ChartPlots& plots, QPoint pos) {
@@ -247,7 +255,7 @@ void PaintReportCharts(QPainter& painter, const ChartSeries& series, const QRect
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          ChartTitle(series, c));
         // Grid lines at the scale's round values, labelled on the right.
-        const Scale scale = ScaleOf(series, c);
+        const Scale scale = ScaleIn(plots, c);
         for (double v = scale.low; v <= scale.high + scale.step / 2; v += scale.step) {
             const int y = ValueY(plot, scale, v);
             painter.setPen(QPen(grid, 0));

@@ -44,6 +44,10 @@ inline constexpr int kChartSpent = 2;
 struct ChartPlots {
     QRect plot[3];
     int charts = 0;  // 2 without prices, else 3
+    // Each chart's scale: its lowest and highest value and the step of its grid.
+    double low[3] = {0, 0, 0};
+    double high[3] = {1, 1, 1};
+    double step[3] = {1, 1, 1};
 };
 ChartPlots LayOutCharts(const ChartSeries& series, const QRect& area, int lineHeight);
 

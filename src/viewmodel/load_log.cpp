@@ -90,6 +90,7 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
         }
     }
     result.recordCount = index;
+    result.strayBytes = reader.StrayBytes();
     result.status = reader.status();
     reader.Close();
 

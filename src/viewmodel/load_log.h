@@ -63,6 +63,8 @@ struct LoadResult {
     LoadOutcome outcome = LoadOutcome::NoPath;
     LogStatus status;               // why it failed, for the callers that tell the user
     std::uint64_t recordCount = 0;  // records added to the view
+    // Bytes after the log's last whole record (LogReader::StrayBytes), once opened.
+    std::uint64_t strayBytes = 0;
     bool ok() const { return outcome == LoadOutcome::Loaded; }
 };
 

@@ -22,15 +22,16 @@ constexpr std::int32_t MonthKey(std::int32_t year, std::int32_t month) {
     return year * 12 + month - 1;
 }
 
-CurrencyCosts& CostIn(PeriodFigures& period, const std::string& currency, std::int32_t decimals) {
+CurrencyCosts& CostIn(std::vector<CurrencyCosts>& costs, const std::string& currency,
+                      std::int32_t decimals) {
     auto at = std::lower_bound(
-        period.costs.begin(), period.costs.end(), currency,
+        costs.begin(), costs.end(), currency,
         [](const CurrencyCosts& c, const std::string& code) { return c.currency < code; });
-    if (at == period.costs.end() || at->currency != currency) {
+    if (at == costs.end() || at->currency != currency) {
         CurrencyCosts fresh;
         fresh.currency = currency;
         fresh.decimals = decimals;
-        at = period.costs.insert(at, std::move(fresh));
+        at = costs.insert(at, std::move(fresh));
     }
     return *at;
 }
@@ -45,7 +46,7 @@ void AddFigures(PeriodFigures& into, const PeriodFigures& from) {
     into.intervalDistance += from.intervalDistance;
     into.intervalFuel += from.intervalFuel;
     for (const CurrencyCosts& cost : from.costs) {
-        CurrencyCosts& to = CostIn(into, cost.currency, cost.decimals);
+        CurrencyCosts& to = CostIn(into.costs, cost.currency, cost.decimals);
         to.spent += cost.spent;
         to.fuelBought += cost.fuelBought;
         to.pricedFillUps += cost.pricedFillUps;
@@ -136,115 +137,116 @@ ReportBuilder::ReportBuilder(std::int32_t unit) : costs_(unit) {
     report_.unit = unit;
 }
 
-PeriodFigures* ReportBuilder::PeriodOf(const FillUpRecord& record) {
-    if (record.month < 1 || record.month > 12) return nullptr;
+ReportBuilder::MonthSums& ReportBuilder::SumsOf(const FillUpRecord& record, std::int64_t& index) {
+    index = -1;
+    if (record.month < 1 || record.month > 12) return undated_;
     const std::int32_t key = MonthKey(record.year, record.month);
-    std::vector<PeriodFigures>& months = report_.months;
-    if (months.empty()) {
+    if (months_.empty()) {
         firstKey_ = key;
     } else if (key < firstKey_) {
         // A record older than every one before: the months in between come first.
-        months.insert(months.begin(), static_cast<std::size_t>(firstKey_ - key), PeriodFigures{});
+        const auto more = static_cast<std::size_t>(firstKey_ - key);
+        months_.insert(months_.begin(), more, MonthSums{});
+        if (!monthCosts_.empty())
+            monthCosts_.insert(monthCosts_.begin(), more, std::vector<CurrencyCosts>{});
         firstKey_ = key;
     }
-    const auto index = static_cast<std::size_t>(key - firstKey_);
-    if (index >= months.size()) months.resize(index + 1);
-    return &months[index];
+    index = key - firstKey_;
+    const auto at = static_cast<std::size_t>(index);
+    if (at >= months_.size()) months_.resize(at + 1);
+    return months_[at];
 }
 
-void ReportBuilder::Add(std::span<const FillUpRecord> records) {
-    for (const FillUpRecord& record : records) AddOne(record, nullptr);
+// The record loop stays in one function.
+[[gnu::flatten]] void ReportBuilder::Add(std::span<const FillUpRecord> records) {
+    // The running figures copied out for the run, so that they stay in
+    // registers rather than being stored and read again for every record.
+    EconomyFigures figures = figures_;
+    for (const FillUpRecord& record : records) AddOne(record, figures);
+    figures_ = figures;
 }
 
 void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) {
-    AddOne(record, extras);
+    const std::int64_t index = AddOne(record, figures_);
+    // The money of the record as stored: the cost figures convert for themselves.
+    const CostStep cost = costs_.Add(record, extras);
+    if (!cost.priced) return;
+    std::vector<CurrencyCosts>* costs = &undatedCosts_;
+    if (index >= 0) {
+        const auto at = static_cast<std::size_t>(index);
+        if (at >= monthCosts_.size()) monthCosts_.resize(months_.size());
+        costs = &monthCosts_[at];
+    }
+    CostIn(*costs, cost.currency, cost.decimals).Add(cost);
 }
 
-void ReportBuilder::AddOne(FillUpRecord record, const FillUpExtras* extras) {
-    // The money of the record, before it is converted: the cost figures
-    // convert for themselves.
-    const CostStep cost = costs_.Add(record, extras);
+inline std::int64_t ReportBuilder::AddOne(FillUpRecord record, EconomyFigures& figures) {
     ConvertToDisplayUnits(record, report_.unit);
-    const std::int64_t n = recordCount_++;
-    const double odometer = record.odometer;
     // A fuel that is no number adds nothing to a sum (the list shows it as it is).
     const double fuel = std::isfinite(record.fuelAmount) ? record.fuelAmount : 0.0;
-    const bool full = record.fullTank != 0;
-    const bool missed = n != 0 && IsMissedFillUp(record);
 
-    PeriodFigures* period = PeriodOf(record);
-    if (period) {
+    // The whole log's line is summed from the months (and the records without
+    // one) at the end: each record changes one month's sums only.
+    std::int64_t index = -1;
+    MonthSums& p = SumsOf(record, index);
+    if (index >= 0) {
         const std::int32_t date = record.year * 10000 + record.month * 100 + record.day;
         if (report_.firstDate == 0 || date < report_.firstDate) report_.firstDate = date;
         if (date > report_.lastDate) report_.lastDate = date;
     } else {
         ++report_.undated;
     }
-    PeriodFigures& total = report_.total;
-    const auto both = [&](auto change) {
-        change(total);
-        if (period) change(*period);
-    };
-    both([&](PeriodFigures& p) {
-        ++p.fillUps;
-        p.fuel += fuel;
-    });
+    ++p.fillUps;
+    p.fuel += fuel;
 
-    // The list's trip: none for the first record; an odometer that went down
-    // (or is no number) gives none and is counted as doubtful.
-    double trip = 0.0;
-    if (n != 0) {
-        if (previousOdometer_ <= odometer && std::isfinite(odometer - previousOdometer_)) {
-            trip = odometer - previousOdometer_;
-            both([&](PeriodFigures& p) { p.distance += trip; });
-        } else {
-            both([&](PeriodFigures& p) { ++p.doubtful; });
-        }
+    // The list's own figures step: its trip (none for the first record; an
+    // odometer that went down, or is no number, gives none and is counted as
+    // doubtful) and the interval a full fill-up closes, partials carried.
+    const FillUpStep step = Accumulate(figures, history_, record);
+    if (step.tripComputed && std::isfinite(step.trip))
+        p.distance += step.trip;
+    else if (step.index != 0)
+        ++p.doubtful;
+    // Only an economy the list shows as a number enters a sum.
+    if (step.economyComputed && step.closesInterval && step.intervalDistance > 0.0 &&
+        std::isfinite(step.economy) && std::isfinite(step.intervalFuel)) {
+        ++p.intervals;
+        p.intervalDistance += step.intervalDistance;
+        p.intervalFuel += step.intervalFuel;
     }
-
-    if (cost.priced)
-        both([&](PeriodFigures& p) { CostIn(p, cost.currency, cost.decimals).Add(cost); });
-
-    // The list's economy, step by step (stats/economy_accumulator.h).
-    if (missed) {
-        partialStartOdometer_ = 0.0;
-        partialFuel_ = 0.0;
-    } else if (trip != 0.0 && record.fuelAmount != 0.0) {
-        if (!full) {
-            if (partialStartOdometer_ == 0.0) partialStartOdometer_ = previousOdometer_;
-            partialFuel_ += record.fuelAmount;
-        } else {
-            double distance = trip;
-            double volume = record.fuelAmount;
-            if (partialStartOdometer_ != 0.0) {
-                distance = odometer - partialStartOdometer_;
-                volume = record.fuelAmount + partialFuel_;
-            }
-            const double economy = distance / volume;
-            // Only an economy the list shows as a number enters a sum.
-            if (distance > 0.0 && volume != 0.0 && std::isfinite(economy) &&
-                std::isfinite(volume)) {
-                both([&](PeriodFigures& p) {
-                    ++p.intervals;
-                    p.intervalDistance += distance;
-                    p.intervalFuel += volume;
-                });
-            }
-            partialStartOdometer_ = 0.0;
-            partialFuel_ = 0.0;
-        }
-    }
-    previousOdometer_ = odometer;
+    return index;
 }
 
 LogReport ReportBuilder::Finish() {
-    // Every month its name, the empty ones included.
+    const auto figuresOf = [](const MonthSums& sums, std::vector<CurrencyCosts>&& costs) {
+        PeriodFigures figures;
+        figures.fillUps = sums.fillUps;
+        figures.fuel = sums.fuel;
+        figures.distance = sums.distance;
+        figures.doubtful = sums.doubtful;
+        figures.intervals = sums.intervals;
+        figures.intervalDistance = sums.intervalDistance;
+        figures.intervalFuel = sums.intervalFuel;
+        figures.costs = std::move(costs);
+        return figures;
+    };
+    PeriodFigures& total = report_.total;
+    total = figuresOf(undated_, std::move(undatedCosts_));
+    report_.months.clear();
+    report_.months.reserve(months_.size());
     std::int32_t key = firstKey_;
-    for (PeriodFigures& month : report_.months) {
+    for (std::size_t i = 0; i < months_.size(); ++i, ++key) {
+        PeriodFigures month =
+            figuresOf(months_[i], i < monthCosts_.size() ? std::move(monthCosts_[i])
+                                                         : std::vector<CurrencyCosts>{});
+        // Every month its name, the empty ones included.
         month.year = key / 12;
         month.month = key % 12 + 1;
-        ++key;
+        AddFigures(total, month);
+        report_.months.push_back(std::move(month));
     }
+    months_.clear();
+    monthCosts_.clear();
     return std::move(report_);
 }
 

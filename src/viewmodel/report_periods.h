@@ -33,6 +33,7 @@
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 #include "stats/cost_figures.h"
+#include "stats/economy_accumulator.h"
 
 namespace fillora {
 
@@ -93,24 +94,43 @@ class ReportBuilder {
 public:
     explicit ReportBuilder(std::int32_t unit);
 
-    // The next records of the log in file order, as stored (converted here).
+    // The next records of a log without extras in file order, as stored
+    // (converted here): no money.
     void Add(std::span<const FillUpRecord> records);
-    // One record with its extras (none: no price).
+    // The next record with its extras (none: no price). A log is added
+    // through one of the two, not both.
     void Add(const FillUpRecord& record, const FillUpExtras* extras);
 
     LogReport Finish();
 
 private:
-    PeriodFigures* PeriodOf(const FillUpRecord& record);
-    void AddOne(FillUpRecord record, const FillUpExtras* extras);
+    // The running sums of one month, small and plain so that a log of
+    // centuries of months stays quick; its money lies apart, for the months
+    // that have any.
+    struct MonthSums {
+        double fuel = 0.0;
+        double distance = 0.0;
+        double intervalDistance = 0.0;
+        double intervalFuel = 0.0;
+        std::int64_t fillUps = 0;
+        std::int32_t doubtful = 0;
+        std::int32_t intervals = 0;
+    };
+    // The month of `record`, or the sums of the records without one; `index`
+    // receives the month's index, or -1.
+    MonthSums& SumsOf(const FillUpRecord& record, std::int64_t& index);
+    // Adds all but the money; returns the record's month index, or -1.
+    std::int64_t AddOne(FillUpRecord record, EconomyFigures& figures);
 
     LogReport report_;
+    std::vector<MonthSums> months_;                       // from the month of firstKey_ on
+    std::vector<std::vector<CurrencyCosts>> monthCosts_;  // by month index, as far as any has money
+    MonthSums undated_;                                   // the records without a month
+    std::vector<CurrencyCosts> undatedCosts_;
     std::int32_t firstKey_ = 0;  // year * 12 + month - 1 of report_.months[0]
-    // The state of the full-to-full chain, as the list's economy keeps it.
-    std::int64_t recordCount_ = 0;
-    double previousOdometer_ = 0.0;
-    double partialStartOdometer_ = 0.0;  // 0 = no partial fill pending
-    double partialFuel_ = 0.0;
+    // The list's running figures, which its figures step carries from record to record.
+    EconomyFigures figures_;
+    EconomyHistory history_;
     CostFigures costs_;  // the money, over the same intervals as the economy
 };
 

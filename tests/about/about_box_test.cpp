@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The about box as a user sees it, opened twice.
+#include <sys/utsname.h>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
@@ -49,7 +51,13 @@ TEST(AboutBox, showsTheProgramAndTheMachineTheSameEachOpening) {
     EXPECT_EQ(first.at(1014), LoadString(kStringWeb));
     EXPECT_EQ(first.at(1019), context.deviceName);
     EXPECT_EQ(first.at(1015).toStdString(), expected.os);
-    EXPECT_TRUE(first.at(1015).startsWith("unknown Windows v"));
+    // The kernel as uname names it, and the licence as --version does.
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    EXPECT_TRUE(first.at(1015).startsWith(QString::fromUtf8(names.sysname) + ' '))
+        << first.at(1015).toStdString();
+    EXPECT_FALSE(first.at(1015).contains("Windows"));
+    EXPECT_TRUE(first.at(1020).contains("GNU GPL version 3 or later"));
     EXPECT_EQ(first.at(1016).toStdString(), expected.build);
     EXPECT_EQ(first.at(1017).toStdString(), expected.platform);
     EXPECT_EQ(first.at(1018).toStdString(), expected.maker);

@@ -12,17 +12,23 @@
 namespace fillora {
 namespace {
 
-TEST(AboutTexts, osLineNamesTheHandheldOnlyForPlatformThree) {
+TEST(AboutTexts, osLineNamesTheSystemAsUnameDoesAndTheHandheldForPlatformThree) {
     struct Case {
-        int platform, major, minor;
+        int platform;
+        const char* system;
+        int major, minor;
         const char* line;
     };
-    for (const Case& c : std::vector<Case>{{3, 3, 0, "WindowsCE v3.00"},
-                                           {3, 4, 1, "WindowsCE v4.01"},
-                                           {3, 4, 11, "WindowsCE v4.11"},
-                                           {kPlatformIdThisSystem, 6, 1, "unknown Windows v6.01"},
-                                           {2, 10, 0, "unknown Windows v10.00"}}) {
-        EXPECT_EQ(FormatOsLine(c.platform, c.major, c.minor), c.line);
+    for (const Case& c :
+         std::vector<Case>{{3, "", 3, 0, "WindowsCE v3.00"},
+                           {3, "", 4, 1, "WindowsCE v4.01"},
+                           {3, "Linux", 4, 11, "WindowsCE v4.11"},
+                           {kPlatformIdThisSystem, "Linux", 6, 18, "Linux 6.18"},
+                           {kPlatformIdThisSystem, "Linux", 6, 1, "Linux 6.1"},
+                           {kPlatformIdThisSystem, "FreeBSD", 14, 0, "FreeBSD 14.0"},
+                           {kPlatformIdThisSystem, "", 6, 1, "unknown Windows v6.01"},
+                           {2, "", 10, 0, "unknown Windows v10.00"}}) {
+        EXPECT_EQ(FormatOsLine(c.platform, c.system, c.major, c.minor), c.line) << c.line;
     }
 }
 
@@ -84,11 +90,12 @@ TEST(AboutTexts, unknownVersionKeepsThePlaceholders) {
     EXPECT_EQ(texts.device, "garage-pc");
 
     facts.versionKnown = true;
+    facts.systemName = "Linux";
     facts.majorVersion = 6;
-    facts.minorVersion = 1;
+    facts.minorVersion = 18;
     facts.buildNumber = 76;
     texts = ComposeAboutTexts(identity, facts);
-    EXPECT_EQ(texts.os, "unknown Windows v6.01");
+    EXPECT_EQ(texts.os, "Linux 6.18");
     EXPECT_EQ(texts.build, "76");
 }
 

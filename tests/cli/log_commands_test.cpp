@@ -127,9 +127,10 @@ TEST_F(LogCommandsTest, missedFlagIsWrittenListedAndKeptOnlyWhenGiven) {
     EXPECT_EQ(json[0]["missed"], false);
     EXPECT_EQ(json[1]["missed"], true);
     EXPECT_EQ(RunCli({"records", log, "--csv"}).out,
-              "date,odometer,distance_unit,fuel,volume_unit,full,missed\n"
-              "2024-05-17,100,km,40,L,1,0\n"
-              "2024-06-01,900,km,30,L,1,1\n");
+              "date,odometer,distance_unit,fuel,volume_unit,full,missed,total,unit_price,entered,"
+              "currency,fuel_type,station,note\n"
+              "2024-05-17,100,km,40,L,1,0,,,,,,,\n"
+              "2024-06-01,900,km,30,L,1,1,,,,,,,\n");
     // The flagged interval has no economy on the screen.
     const auto shown = nlohmann::json::parse(RunCli({"show", log, "--unit", "0", "--json"}).out);
     EXPECT_EQ(shown["rows"][1]["cells"][4], "");

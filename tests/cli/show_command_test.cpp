@@ -57,7 +57,7 @@ TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
         R"("1031":"7.00L/100km","1032":"7.00L/100km","1037":"7.0","1039":"Next -- 2005-03-22"},)"
         R"("summary":{"averageEconomy":14.285714285714286,"bestEconomy":14.285714285714286,)"
         R"("averageConsumption":7.0,"bestConsumption":7.0,"economyUnit":0,)"
-        R"("averageDaysBetween":7.0,"nextFillUp":"2005-03-22","fillUps":3},)"
+        R"("averageDaysBetween":7.0,"nextFillUp":"2005-03-22","fillUps":3,"costs":[]},)"
         R"("history":[{"value":14.285714285714286,"date":"2005-03-15"}]})"
         "\n");
     EXPECT_EQ(FilesIn(dir.path()), before);
@@ -140,13 +140,14 @@ TEST_F(ShowCommand, summaryHoldsNumbersInTheDisplayUnitWhateverTheDatesAndLangua
     // A log with nothing to measure yet: zeros as the panel shows them, no next date.
     const auto empty =
         nlohmann::json::parse(Show({Log("New.flra", {}), "--json", "--unit", "0"}).out);
-    EXPECT_EQ(empty.at("summary"), nlohmann::json::parse(R"({"averageEconomy":0.0,)"
-                                                         R"("bestEconomy":0.0,)"
-                                                         R"("averageConsumption":0.0,)"
-                                                         R"("bestConsumption":0.0,)"
-                                                         R"("economyUnit":0,)"
-                                                         R"("averageDaysBetween":0.0,)"
-                                                         R"("nextFillUp":null,"fillUps":0})"));
+    EXPECT_EQ(empty.at("summary"),
+              nlohmann::json::parse(R"({"averageEconomy":0.0,)"
+                                    R"("bestEconomy":0.0,)"
+                                    R"("averageConsumption":0.0,)"
+                                    R"("bestConsumption":0.0,)"
+                                    R"("economyUnit":0,)"
+                                    R"("averageDaysBetween":0.0,)"
+                                    R"("nextFillUp":null,"fillUps":0,"costs":[]})"));
 }
 
 TEST_F(ShowCommand, tableAndLocaleDates) {

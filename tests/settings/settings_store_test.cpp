@@ -56,6 +56,7 @@ AppSettings Unusual() {
     s.GrphUpper = 100;
     s.GrphLower = 99;
     s.GrphViewPt = 5;
+    s.Currency = "EUR";
     return s;
 }
 
@@ -63,7 +64,7 @@ TEST(SettingsStore, firstRunCreatesTheKeyAndTakesEveryDefault) {
     PrivateRegistry reg;
     AppSettings s = Unusual();
     LoadSettings(s);
-    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24};
+    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, ""};
     EXPECT_EQ(s, expected);
     RegistryKey key;
     EXPECT_EQ(OpenRegistryKey(RegistryRoot::CurrentUser, "Software\\Vantro\\Fillora", &key),

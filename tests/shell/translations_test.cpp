@@ -63,15 +63,27 @@ TEST(Translations, everyKoreanTextHasAnEnglishOneOfItsOwn) {
             source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
-            const QString english = xml.readElementText();
+            // A text with a count (%n) has an English form for each plural.
+            QString text;
+            QStringList forms;
+            while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::EndElement &&
+                                     xml.name() == QLatin1String("translation"))) {
+                if (xml.isCharacters())
+                    text += xml.text();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                    forms << xml.readElementText();
+            }
+            if (forms.isEmpty()) forms << text;
             ++messages;
             EXPECT_FALSE(unfinished) << source.toStdString();
-            EXPECT_FALSE(english.isEmpty()) << source.toStdString();
-            EXPECT_NE(english, source);
-            EXPECT_FALSE(HasKorean(english)) << english.toStdString();
-            // Every placeholder the source fills is filled in English too.
-            for (const char* arg : {"%1", "%2", "%3"})
-                EXPECT_EQ(source.contains(arg), english.contains(arg)) << source.toStdString();
+            for (const QString& english : forms) {
+                EXPECT_FALSE(english.isEmpty()) << source.toStdString();
+                EXPECT_NE(english, source);
+                EXPECT_FALSE(HasKorean(english)) << english.toStdString();
+                // Every placeholder the source fills is filled in English too.
+                for (const char* arg : {"%1", "%2", "%3", "%n"})
+                    EXPECT_EQ(source.contains(arg), english.contains(arg)) << source.toStdString();
+            }
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();

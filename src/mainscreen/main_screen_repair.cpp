@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A log that ends in an incomplete record (the bytes of a copy or a write
+// that broke off) takes no new fill-up. When such a log is opened the user is
+// told and offered the store's repair: the stray bytes kept in a file beside
+// the log, the log cut to its whole records. Declined, the log stays open
+// read-only, and entering, editing and deleting all give the one reason.
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "logdata/log_store.h"
+#include "mainscreen/main_screen.h"
+#include "shell/app_context.h"
+#include "shell/log_failure_text.h"
+#include "shell/message_box.h"
+
+namespace fillora {
+
+namespace {
+
+QString FileNameOf(const std::string& path) {
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
+
+// The tail file a repair would make now: the first of its names not taken.
+std::string NextTailFile(const std::string& log) {
+    std::error_code error;
+    for (int attempt = 1;; ++attempt) {
+        const std::string name = TailFileName(log, attempt);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, error)) ||
+            attempt >= 100)
+            return name;
+    }
+}
+
+}  // namespace
+
+void MainScreen::NoteStrayBytes(const std::string& log, std::uint64_t strayBytes) {
+    strayBytes_ = strayBytes;
+    if (strayBytes == 0) {
+        readOnlyLog_.clear();
+        tailRepairDue_ = false;
+        return;
+    }
+    // A reload of a log the user chose to keep as it is asks nothing again.
+    if (log != readOnlyLog_) {
+        readOnlyLog_.clear();
+        tailRepairDue_ = true;
+    }
+}
+
+void MainScreen::ForgetDeclinedRepair() {
+    readOnlyLog_.clear();
+}
+
+void MainScreen::OfferTailRepair() {
+    if (!tailRepairDue_) return;
+    tailRepairDue_ = false;
+    const std::string log = settings_.DataPath;
+    const auto stray = static_cast<int>(strayBytes_);
+    const QString question =
+        QCoreApplication::translate("fillora",
+                                    "%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. "
+                                    "끊긴 복사나 쓰기가 남긴 것일 수 있습니다.\n\n"
+                                    "고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 "
+                                    "파일은 온전한 주유 기록까지로 줄입니다. 고치지 않으면 "
+                                    "기록 파일을 읽기 전용으로 엽니다.",
+                                    nullptr, stray)
+            .arg(FileNameOf(log), FileNameOf(NextTailFile(log)));
+    if (ShowMessage(this, question, context_.title, QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes) {
+        readOnlyLog_ = log;
+        return;
+    }
+    LogStatus status;
+    if (RepairIncompleteRecord(log, nullptr, &status)) {
+        ReloadLog();
+        return;
+    }
+    readOnlyLog_ = log;
+    ShowMessage(this, LogFailureText(status), context_.title, QMessageBox::Warning);
+}
+
+bool MainScreen::RefuseWhileReadOnly() {
+    if (readOnlyLog_.empty() || readOnlyLog_ != settings_.DataPath) return false;
+    ShowMessage(this,
+                QCoreApplication::translate(
+                    "fillora",
+                    "이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 "
+                    "열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 "
+                    "고치십시오(fillora-cli repair로도 고칠 수 있습니다).",
+                    nullptr, static_cast<int>(strayBytes_)),
+                context_.title, QMessageBox::Information);
+    return true;
+}
+
+}  // namespace fillora
