@@ -15,8 +15,11 @@
 
 #include "bench_logs.h"
 #include "floor_decode.h"
+#include "logdata/extras_file.h"
+#include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
+#include "stats/cost_figures.h"
 #include "viewmodel/list_sort.h"
 #include "viewmodel/load_log.h"
 
@@ -173,5 +176,74 @@ void BM_SummaryLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SummaryLoad)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A copy of the generated log of `count` records with every fill-up priced
+// in its extras file, as a user who enters each receipt keeps it.
+const std::string& PricedLog(std::int64_t count) {
+    static std::map<std::int64_t, std::string> made;
+    auto found = made.find(count);
+    if (found != made.end()) return found->second;
+    const std::string path = Logs().File("priced" + std::to_string(count) + ".flra");
+    std::filesystem::copy_file(Logs().Log(count, true), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<FillUpRecord> records;
+    if (!ReadAllRecords(path, records)) std::abort();
+    std::vector<RecordBytes> bytes;
+    for (const FillUpRecord& r : records) bytes.push_back(EncodeRecord(r));
+    const std::vector<std::uint32_t> occurrence = Occurrences(bytes);
+    ExtrasTable table;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ExtrasRow& row = table.rows.emplace_back();
+        row.key = {bytes[i], occurrence[i]};
+        row.extras.unitPrice = "1." + std::to_string(400 + i % 300);
+        row.extras.entered = "unit_price";
+        row.extras.currency = "EUR";
+        row.extras.fuel = "E10";
+        row.extras.station = i % 3 ? "Shell, Main St" : "Aral";
+    }
+    std::FILE* f = std::fopen(ExtrasPathOf(path).c_str(), "wb");
+    const std::string text = SerializeExtras(table);
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+        std::abort();
+    return made[count] = path;
+}
+
+// The costs a view of a priced log needs on top of the load: the log read
+// again with its extras, matched, and the figures of every currency.
+std::size_t AddCosts(const std::string& path, std::int32_t unit) {
+    LogWithExtras log;
+    if (!ReadLogWithExtras(path, log)) return 0;
+    CostFigures costs(unit);
+    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.ExtrasOf(i));
+    return costs.PerCurrency().size();
+}
+
+// The whole load of a fully priced log with its costs, beside BM_WholeLoad.
+void BM_WholeLoadWithExtras(benchmark::State& state) {
+    const std::string& path = PricedLog(state.range(0));
+    for (auto _ : state) {
+        LogView view;
+        if (!LoadLogIntoView(view, path, {0}).ok()) state.SkipWithError("load failed");
+        if (AddCosts(path, 0) != 1) state.SkipWithError("no costs");
+        benchmark::DoNotOptimize(view.rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WholeLoadWithExtras)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// `show --summary` of a fully priced log, costs included, beside BM_SummaryLoad.
+void BM_SummaryLoadWithCosts(benchmark::State& state) {
+    const std::string& path = PricedLog(state.range(0));
+    LoadOptions options{0};
+    options.rows = false;
+    for (auto _ : state) {
+        LogView view;
+        if (!LoadLogIntoView(view, path, options).ok()) state.SkipWithError("load failed");
+        if (AddCosts(path, 0) != 1) state.SkipWithError("no costs");
+        benchmark::DoNotOptimize(view.accumulator);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SummaryLoadWithCosts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

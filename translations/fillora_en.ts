@@ -180,6 +180,12 @@ Repair it? Those bytes are kept in the file %2 beside it, and the log is cut to 
         <translation>Export</translation>
     </message>
     <message>
+        <source>경로가 너무 깁니다:
+%1</source>
+        <translation>The path is too long:
+%1</translation>
+    </message>
+    <message>
         <source>날짜</source>
         <translation>Date</translation>
     </message>

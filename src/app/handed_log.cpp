@@ -48,7 +48,6 @@ void TryPendingLog(QPointer<MainScreen> screen) {
     if (!FileExists(QFile::decodeName(path))) return;
     // As the chooser opens a log: one message says why when it cannot be read.
     screen->OpenLog(path.toStdString());
-    screen->ApplyViewMode(screen->State().graphMode);
 }
 
 }  // namespace

@@ -20,15 +20,18 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "chooser/chooser_listing.h"
 #include "chooser/chooser_rules.h"
+#include "logdata/split_path.h"
 #include "resources/icons/program_icon.h"
 #include "shell/control_id.h"
 #include "shell/dialog_layout.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 
@@ -78,7 +81,8 @@ class ChooserDialog : public QDialog {
 public:
     ChooserDialog(QWidget* owner, const std::string& pattern);
 
-    std::string chosenName;
+    // The chosen file's full path, once accepted.
+    std::string chosenPath;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +97,7 @@ private:
     void OpenSelection();
     void Confirm();
     void GoUp();
+    void TellTooLong(const std::string& path);
     std::optional<std::string> SelectedName() const;
 
     std::string typeFilter_;
@@ -109,6 +114,15 @@ private:
     QTreeWidget* list_;
     QFileIconProvider icons_;
     QMimeDatabase mime_;
+    // A click that moved to another folder: the second click of its
+    // double-click must not act on what the new listing put under the pointer.
+    struct Click {
+        quint64 time = 0;  // the event's timestamp, in milliseconds
+        QPoint at;
+    };
+    Click lastRelease_;
+    std::optional<Click> viewChangedBy_;
+    bool swallowing_ = false;  // the second click's events, up to its release
 };
 
 ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDialog(owner) {
@@ -156,6 +170,7 @@ ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDial
     list_->header()->setSectionsClickable(true);
     list_->header()->setSortIndicatorShown(true);
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(typeCombo_, 0, 0, 1, 2);
@@ -190,6 +205,8 @@ ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDial
     });
 
     Refresh();
+    // The name is what a user types first.
+    nameEdit_->setFocus();
 }
 
 bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -197,6 +214,36 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
         GoUp();
         return true;
+    }
+    if (watched == list_->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (swallowing_) return true;
+                // The first click of a double-click entered a folder: the
+                // second is no click on what now lies under the pointer.
+                if (viewChangedBy_ &&
+                    mouse->timestamp() - viewChangedBy_->time <
+                        static_cast<quint64>(QApplication::doubleClickInterval()) &&
+                    (mouse->position().toPoint() - viewChangedBy_->at).manhattanLength() <=
+                        QApplication::startDragDistance()) {
+                    swallowing_ = true;
+                    viewChangedBy_.reset();
+                    return true;
+                }
+                viewChangedBy_.reset();
+                break;
+            case QEvent::MouseButtonRelease:
+                if (swallowing_) {
+                    swallowing_ = false;
+                    return true;
+                }
+                lastRelease_ = {mouse->timestamp(), mouse->position().toPoint()};
+                break;
+            default:
+                break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -304,7 +351,10 @@ void ChooserDialog::ShowSelection() {
 }
 
 void ChooserDialog::OpenSelection() {
-    if (SelectedName()) Confirm();
+    if (!SelectedName()) return;
+    const std::string before = Session().currentFolder;
+    Confirm();
+    if (isVisible() && Session().currentFolder != before) viewChangedBy_ = lastRelease_;
 }
 
 void ChooserDialog::Confirm() {
@@ -314,17 +364,41 @@ void ChooserDialog::Confirm() {
         return;
     }
     const QString typed = nameEdit_->text();
-    chosenName = !shownName_.empty() && typed == shownText_
-                     ? shownName_
-                     : QFile::encodeName(typed).toStdString();
-    if (chosenName.empty()) return;
-    if (EnterFolder(folder, chosenName)) {
+    const std::string name = !shownName_.empty() && typed == shownText_
+                                 ? shownName_
+                                 : QFile::encodeName(typed).toStdString();
+    if (name.empty()) return;
+    // A path typed whole is taken as it is, not as a name inside this folder.
+    if (name.front() == '/') {
+        if (Utf16Length(name) > kMaxPathUnits) return TellTooLong(name);
+        if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).isDir()) {
+            folder = name.size() > 1 && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
+            nameEdit_->clear();
+            Refresh();
+            return;
+        }
+        chosenPath = name;
+        accept();
+        return;
+    }
+    if (EnterFolder(folder, name)) {
+        nameEdit_->clear();
         Refresh();
         return;
     }
     // A name too long for the folder is refused rather than cut into another path.
-    if (!JoinChooserPath(folder, chosenName)) return;
+    const auto path = JoinChooserPath(folder, name);
+    if (!path) return TellTooLong(folder + "/" + name);
+    chosenPath = *path;
     accept();
+}
+
+void ChooserDialog::TellTooLong(const std::string& path) {
+    ShowMessage(this,
+                QCoreApplication::translate("fillora", "경로가 너무 깁니다:\n%1")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(path))),
+                windowTitle());
+    nameEdit_->setFocus();
 }
 
 void ChooserDialog::GoUp() {
@@ -340,7 +414,7 @@ int ChooseFile(QWidget* owner, FileChooserRecord& record) {
     // A full-screen dialog on the handheld: here it lies over the main screen.
     CoverParentWindow(&dialog, owner);
     if (dialog.exec() != QDialog::Accepted) return 0;
-    record.chosenPath = *JoinChooserPath(Session().currentFolder, dialog.chosenName);
+    record.chosenPath = dialog.chosenPath;
     return 1;
 }
 

@@ -302,6 +302,7 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
     }
     if (!seen[kRecordColumn] || !seen[kOccurrenceColumn]) return badHeader;
     const std::size_t columns = count;
+    out.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 
     while (!cursor.AtEnd()) {
         const std::uint64_t rowLine = cursor.line();

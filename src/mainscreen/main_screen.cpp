@@ -102,8 +102,13 @@ void MainScreen::BuildControls() {
     root->setContentsMargins(2, 2, 2, 0);
     root->setSpacing(4);
 
-    // The summary panel.
-    auto* group = Numbered(new ElidedGroupBox(QStringLiteral("mileage"), this), kSummaryGroup);
+    // The summary panel, its figures first reading as those of a view no log
+    // was read into.
+    const LogView unread;
+    const auto placeholder = [&unread](int control) {
+        return QString::fromStdString(PanelText(unread, control));
+    };
+    auto* group = Numbered(new ElidedGroupBox(placeholder(kSummaryGroup), this), kSummaryGroup);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
@@ -115,16 +120,19 @@ void MainScreen::BuildControls() {
                     1, 0);
     grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "경과 :"), 0, right, group),
                     2, 0);
-    grid->addWidget(PanelLabel(QStringLiteral("0.00"), kAverageEconomy, right, group), 0, 1);
-    grid->addWidget(PanelLabel(QStringLiteral("0.00"), kBestEconomy, right, group), 1, 1);
-    grid->addWidget(PanelLabel(QStringLiteral("0.0"), kAverageDays, right, group), 2, 1);
-    grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kAverageUnit, left, group), 0, 2);
-    grid->addWidget(PanelLabel(QStringLiteral("(unit)"), kBestUnit, left, group), 1, 2);
+    const auto figure = [&](int control, Qt::Alignment alignment) {
+        return PanelLabel(placeholder(control), control, alignment, group);
+    };
+    grid->addWidget(figure(kAverageEconomy, right), 0, 1);
+    grid->addWidget(figure(kBestEconomy, right), 1, 1);
+    grid->addWidget(figure(kAverageDays, right), 2, 1);
+    grid->addWidget(figure(kAverageUnit, left), 0, 2);
+    grid->addWidget(figure(kBestUnit, left), 1, 2);
     grid->addWidget(
         PanelLabel(QCoreApplication::translate("fillora", "일"), kDaysUnit, left, group), 2, 2);
-    grid->addWidget(PanelLabel(QStringLiteral("(next)"), kNextFillUp, left, group), 3, 2, 1, 2);
-    grid->addWidget(PanelLabel(QStringLiteral("---/100"), kAverageConsumption, right, group), 0, 3);
-    grid->addWidget(PanelLabel(QStringLiteral("---/100"), kBestConsumption, right, group), 1, 3);
+    grid->addWidget(figure(kNextFillUp, left), 3, 2, 1, 2);
+    grid->addWidget(figure(kAverageConsumption, right), 0, 3);
+    grid->addWidget(figure(kBestConsumption, right), 1, 3);
     grid->setColumnStretch(3, 1);
     root->addWidget(group);
 
@@ -270,10 +278,12 @@ void MainScreen::Open() {
         // and the screen goes on with the log of the last run.
         LogStatus missing;
         missing.error = LogError::NotFound;
-        ShowMessage(this, LogFailureText(missing), context_.title);
+        TellCannotOpen(missing, QFile::encodeName(context_.commandLinePath).toStdString());
     }
-    bool loaded =
-        named && namedExists ? OpenLog(settings_.DataPath) : LoadLogIntoScreen(settings_.DataPath);
+    // The start reads the log without applying the view mode: the screen
+    // shows the list as it was built, its switch still reading "그래프".
+    bool loaded = named && namedExists ? ReadLogAsAsked(settings_.DataPath)
+                                       : LoadLogIntoScreen(settings_.DataPath);
     if (!loaded && named && namedExists && !previous.empty() && previous != settings_.DataPath &&
         FileExists(QFile::decodeName(QByteArray::fromStdString(previous)))) {
         // A named file that is no log (told by OpenLog) does not take the
@@ -286,13 +296,25 @@ void MainScreen::Open() {
     if (!loaded) DispatchCommand(kCommandNewLog);
 }
 
+bool MainScreen::ShowLog(const std::string& path) {
+    const bool loaded = LoadLogIntoScreen(path);
+    ApplyViewMode(state_.graphMode);
+    return loaded;
+}
+
 bool MainScreen::OpenLog(const std::string& path) {
+    const bool opened = ReadLogAsAsked(path);
+    ApplyViewMode(state_.graphMode);
+    return opened;
+}
+
+bool MainScreen::ReadLogAsAsked(const std::string& path) {
     const bool another = path != settings_.DataPath;
     // A file that is no log, or cannot be opened, is refused before the
     // screen lets go of what it shows.
     LogStatus refused;
     if (another && !CanOpenLog(path, &refused)) {
-        ShowMessage(this, LogFailureText(refused), context_.title);
+        TellCannotOpen(refused, path);
         return false;
     }
     const ListPlace place = TakePlace();
@@ -306,9 +328,16 @@ bool MainScreen::OpenLog(const std::string& path) {
     // One that fails part-way gives the screen back to the log shown before.
     if (another) ShowCurrentLogAgain(place);
     // Running out of memory has been told by the load itself.
-    if (failure.error != LogError::OutOfMemory)
-        ShowMessage(this, LogFailureText(failure), context_.title);
+    if (failure.error != LogError::OutOfMemory) TellCannotOpen(failure, path);
     return false;
+}
+
+void MainScreen::TellCannotOpen(const LogStatus& status, const std::string& path) {
+    // The path it tried, on a line of its own: a typed name may not be the file the user meant.
+    ShowMessage(this,
+                LogFailureText(status) + QLatin1Char('\n') +
+                    QFile::decodeName(QByteArray::fromStdString(path)),
+                context_.title);
 }
 
 void MainScreen::ShowCommandMenu(int resource, QPoint globalPos) {
@@ -391,14 +420,17 @@ void MainScreen::DispatchCommand(int command) {
         case kCommandExportCsv: {
             if (!hooks_.exportCsv) break;
             QString why;
-            if (hooks_.exportCsv(*this, why))
+            if (hooks_.exportCsv(*this, why)) {
                 ShowMessage(this, QCoreApplication::translate("fillora", "완료"),
                             QCoreApplication::translate("fillora", "내보내기"));
-            else
-                ShowMessage(
-                    this,
-                    why.isEmpty() ? QStringLiteral("Failure.") : QStringLiteral("Failure.\n") + why,
-                    QStringLiteral("Export"));
+            } else {
+                // The handheld's own English words, shown as they are in Korean
+                // and in English (the English translation has no entry for
+                // them), but through the translation for any other language.
+                const QString failure = QCoreApplication::translate("fillora", "Failure.");
+                ShowMessage(this, why.isEmpty() ? failure : failure + u'\n' + why,
+                            QCoreApplication::translate("fillora", "Export"));
+            }
             break;
         }
         default:
@@ -479,8 +511,7 @@ bool MainScreen::RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, Re
 
 void MainScreen::ReloadLog() {
     const ListPlace place = TakePlace();
-    LoadLogIntoScreen(settings_.DataPath);
-    ApplyViewMode(state_.graphMode);
+    ShowLog(settings_.DataPath);
     ReturnToPlace(place);
 }
 
@@ -501,13 +532,19 @@ std::string MainScreen::ChooserStartFolder() const {
 bool MainScreen::ImportFromChooser() {
     if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    if (hooks_.chooseFile(*this, ChooserStartFolder(), QStringLiteral("*.csv;*.txt;*.xml"),
-                          chosen) != kDialogOk)
+    const std::string start =
+        state_.lastImportFolder.empty() ? ChooserStartFolder() : state_.lastImportFolder;
+    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt;*.xml"), chosen) != kDialogOk)
         return false;
+    // The next import starts where this one's file was: exports pile up in one folder.
+    std::string folder;
+    if (SplitPath(chosen, &folder, nullptr, nullptr) && !folder.empty()) {
+        if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
+        state_.lastImportFolder = folder;
+    }
     std::string shown;
     if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;
-    LoadLogIntoScreen(shown);
-    ApplyViewMode(state_.graphMode);
+    ShowLog(shown);
     return true;
 }
 
@@ -518,7 +555,6 @@ bool MainScreen::OpenLogFromChooser() {
         kDialogOk)
         return false;
     OpenLog(chosen);
-    ApplyViewMode(state_.graphMode);
     return true;
 }
 
@@ -533,7 +569,12 @@ void MainScreen::ApplyViewMode(bool graph) {
     for (int id : {kShowAverageLine, kShowBestLine})
         if (QWidget* w = FindControl(this, id)) w->setVisible(graph && !report);
     if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
-        viewSwitch->setText(graph ? QStringLiteral("LIST") : QStringLiteral("GRPH"));
+        // After the first switch the button names the other view with the
+        // handheld's own English captions, which the Korean program shows too.
+        // They go through the translation so that a language may name them;
+        // English has no entry for them: it shows them as they are.
+        viewSwitch->setText(graph ? QCoreApplication::translate("fillora", "LIST")
+                                  : QCoreApplication::translate("fillora", "GRPH"));
     if (graph) graph_->update();
 }
 
@@ -581,6 +622,11 @@ void MainScreen::SaveColumnWidths() {
         return static_cast<std::uint16_t>(list->isColumnHidden(column) ? 0
                                                                        : list->columnWidth(column));
     };
+    // The date column's width is stored whatever it is, 0 included: dragged
+    // shut, the column stays hidden until the settings sheet's switch for it
+    // shows it again. Columns 1 to 4 have no such switch, so a 0 would hide
+    // one for good: their settings take only a width that is not 0 (a column
+    // hidden by its setting reads 0 and keeps that setting, 0, as it is).
     settings_.LvDate = current(0);
     std::uint16_t* rest[] = {&settings_.LvOdo, &settings_.LvTrip, &settings_.LvCharge,
                              &settings_.LvMileage};

@@ -61,16 +61,22 @@ public:
     // disabled. No message is ever shown.
     bool LoadLogIntoScreen(const std::string& path);
 
+    // LoadLogIntoScreen, then the list, the graph or the report as the view
+    // mode has it (ApplyViewMode): every reading of a log after the start
+    // shows it through here or through OpenLog. True when the whole log was read.
+    bool ShowLog(const std::string& path);
+
     // Opens the log at `path` as the user asked for it (from the file chooser
-    // or the command line): LoadLogIntoScreen, and when the log cannot be read,
-    // one message that says why while the screen goes on showing the current
-    // log as it was (title, panel, list). True when the whole log was read.
+    // or a second copy of the program): ShowLog, and when the log cannot be
+    // read, one message that says why while the screen goes on showing the
+    // current log as it was (title, panel, list). True when the whole log was read.
     bool OpenLog(const std::string& path);
 
     // The open command: the file chooser over the current log's folder (or
     // the user's documents); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
-    // "가져오기": the file chooser on CSV files over the same folder, then the
+    // "가져오기": the file chooser on CSV files over the folder of the last
+    // import's file in this run (at first the same folder), then the
     // import preview; true when fill-ups were imported and their log is shown.
     bool ImportFromChooser();
 
@@ -180,7 +186,11 @@ private:
     // Opening a log (the chooser, the command line, a hand-over) that cannot
     // be read leaves the log shown as it was (main_screen_loading.cpp).
     void ShowCurrentLogAgain(const ListPlace& place);
+    // OpenLog but for the view mode, which it leaves as it is.
+    bool ReadLogAsAsked(const std::string& path);
     static bool CanOpenLog(const std::string& path, LogStatus* status);
+    // Why the log at `path` could not be opened, naming that path.
+    void TellCannotOpen(const LogStatus& status, const std::string& path);
     // A log that ends in an incomplete record (main_screen_repair.cpp): each
     // load notes its stray bytes; once a log is opened the repair is offered,
     // and declined, the log stays read-only until it is opened again.

@@ -4,6 +4,8 @@
 // shows in its place and how the user last sorted it.
 #pragma once
 
+#include <string>
+
 class QTreeView;
 
 namespace fillora {
@@ -14,6 +16,7 @@ struct MainScreenState {
     bool reportMode = false;        // the report is shown in the list's or the graph's place
     int lastSortColumn = -1;        // column of the last header tap; -1 before the first
     int lastSortDirection = 0;      // +1 ascending, -1 descending for that tap; 0 before the first
+    std::string lastImportFolder;   // folder of the file last chosen for an import; "" before
 };
 
 }  // namespace fillora

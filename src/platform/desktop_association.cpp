@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -258,9 +259,10 @@ bool WriteAssociation(const OurFiles& files, const std::string& entry,
     if (!current) return false;
     // The entry's former name gives way to the present one, so the desktop
     // never lists Fillora twice.
-    const std::string updated = SetMimeAppsDefault(
-        RemoveMimeAppsDefault(*current, kFilloraMimeType, kFormerFilloraDesktopId),
-        kFilloraMimeType, kFilloraDesktopId);
+    const std::string updated =
+        SetMimeAppsDefault(RemoveMimeAppsDefault(*current, kFilloraMimeType,
+                                                 kFormerFilloraDesktopId, EmptiedGroups::Keep),
+                           kFilloraMimeType, kFilloraDesktopId);
     if (updated != *current && !WriteFileAtomically(files.mimeApps, updated, changes)) return false;
     Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
                     files.mimeApps.string());
@@ -307,7 +309,95 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
     return true;
 }
 
-bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report) {
+DesktopCreations CreationsOf(const DesktopChanges& changes) {
+    DesktopCreations created;
+    created.folders = changes.createdFolders;
+    // Our own files go on their own at every off; a mimeapps.list that was
+    // not there is the one file the association made that others write to.
+    for (const auto& file : changes.files)
+        if (!file.old && fs::path(file.path).filename() == "mimeapps.list")
+            created.files.push_back(file.path);
+    return created;
+}
+
+namespace {
+
+// What update-mime-database writes into a MIME folder from its packages.
+constexpr std::string_view kMimeDatabaseFiles[] = {
+    "XMLnamespaces", "aliases",    "generic-icons", "globs",     "globs2", "icons",
+    "magic",         "mime.cache", "subclasses",    "treemagic", "types",  "version",
+};
+
+bool IsWithin(const fs::path& path, const std::vector<std::string>& folders) {
+    for (const auto& folder : folders) {
+        const auto rel =
+            path.lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+        if (!rel.empty() && *rel.begin() != "..") return true;
+    }
+    return false;
+}
+
+bool HoldsFileWithExtension(const fs::path& folder, std::string_view extension) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == extension) return true;
+    return false;
+}
+
+// Removes every empty folder at and below `folder`, deepest first; a folder
+// that holds anything else stays, and so do its parents.
+void RemoveEmptyFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) RemoveEmptyFolders(it->path());
+    ::rmdir(folder.c_str());  // fails, as it should, when something is left
+}
+
+// Takes away what the associations made and no file of anybody else's: the
+// caches the tools built when our files were all they were built from, then
+// the folders the associations made, where empty.
+void RemoveCreations(const OurFiles& files, const DesktopCreations& created) {
+    std::error_code ec;
+    // A MIME database whose folder we made and that holds no package now
+    // was built from ours alone.
+    if (IsWithin(files.mimeFolder, created.folders) &&
+        fs::is_empty(files.mimeFolder / "packages", ec) && !ec) {
+        for (const auto name : kMimeDatabaseFiles) fs::remove(files.mimeFolder / name, ec);
+    }
+    // As the applications' cache once no entry is left in a folder we made.
+    if (IsWithin(files.applications, created.folders) &&
+        !HoldsFileWithExtension(files.applications, ".desktop"))
+        fs::remove(files.applications / "mimeinfo.cache", ec);
+    std::vector<std::string> folders = created.folders;
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const auto& folder : folders) RemoveEmptyFolders(folder);
+}
+
+// Whether a mimeapps.list text names nothing: blank lines and group headers only.
+bool HoldsNoEntry(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (!line.empty() && !(line.front() == '[' && line.back() == ']')) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report,
+                           const DesktopCreations* created) {
     const auto files = FilesUnder(where);
     if (!files) return false;
     std::vector<std::string>* notes = report ? &report->removed : nullptr;
@@ -318,7 +408,17 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
         allGone = false;
     } else if (!current->empty()) {
         const std::string updated = WithoutOurDefaults(*current);
-        if (updated != *current) {
+        const bool ours = created && std::find(created->files.begin(), created->files.end(),
+                                               files->mimeApps.string()) != created->files.end();
+        std::error_code ec;
+        if (updated != *current && ours && HoldsNoEntry(updated)) {
+            // The association made the file, and nothing but ours is in it.
+            if (fs::remove(files->mimeApps, ec))
+                Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
+                                files->mimeApps.string());
+            else
+                allGone = false;
+        } else if (updated != *current) {
             if (WriteFileAtomically(files->mimeApps, updated))
                 Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
                                 files->mimeApps.string());
@@ -357,6 +457,7 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report)
     }
     if (iconRemoved)
         Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
+    if (created) RemoveCreations(*files, *created);
     return allGone;
 }
 

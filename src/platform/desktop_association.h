@@ -64,8 +64,23 @@ std::optional<std::string> DesktopEntryText(std::string_view programPath);
 bool AssociateWithDesktop(const XdgLocations& where, const std::string& programPath,
                           AssociationReport* report = nullptr, DesktopChanges* changes = nullptr);
 
+// What associations made where nothing was before: folders (the outermost
+// one each write had to make) and files (a mimeapps.list that did not exist),
+// kept by the caller until the association is taken off again.
+struct DesktopCreations {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+// What of `changes` belongs in DesktopCreations: the folders made, and a
+// mimeapps.list made (our own files are removed by name anyway).
+DesktopCreations CreationsOf(const DesktopChanges& changes);
+
 // Removes our MIME type, desktop entry and default again, touching nobody
-// else's lines. True when none of ours is left.
-bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report = nullptr);
+// else's lines. True when none of ours is left. With `created`, what the
+// associations made goes too, and nothing else: a mimeapps.list that holds
+// nothing once our lines are out, the caches the desktop's tools built from
+// our files alone, and each folder of `created` (and below it) once it is empty.
+bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report = nullptr,
+                           const DesktopCreations* created = nullptr);
 
 }  // namespace fillora

@@ -70,21 +70,27 @@ std::string ListLine(std::string_view mimeType, const std::vector<std::string>& 
     return line;
 }
 
-enum class ListEdit { PutFirst, Remove };
+// Remove takes the entry out and a section it leaves empty with it; Replace
+// (the removal before a PutFirst) leaves the sections where they are.
+enum class ListEdit { PutFirst, Remove, Replace };
 
 // Applies one edit to mimeType's lists in every section called `group`. With
 // PutFirst and no line for the type, one is added at the end of the group's
-// first section, or in a new section at the end.
+// first section, or in a new section at the end. A section left empty by the
+// lines taken out goes too.
 void EditGroup(std::vector<std::string>& lines, std::string_view group, std::string_view mimeType,
                std::string_view desktopId, ListEdit edit) {
     bool inGroup = false;
     bool placed = false;
     std::optional<std::size_t> insertAfter;  // last non-blank line of the group's first section
     bool firstSection = true;
+    std::size_t header = 0;            // the current section's header line
+    std::vector<std::size_t> thinned;  // headers of sections that lost a line
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const auto name = GroupName(lines[i])) {
             if (inGroup) firstSection = false;
             inGroup = (*name == group);
+            header = i;
             if (inGroup && firstSection && !insertAfter) insertAfter = i;
             continue;
         }
@@ -102,12 +108,29 @@ void EditGroup(std::vector<std::string>& lines, std::string_view group, std::str
         if (kept == *ids) continue;  // already right: the line stays byte for byte
         if (kept.empty()) {
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            if (thinned.empty() || thinned.back() != header) thinned.push_back(header);
             if (insertAfter && *insertAfter >= i)
                 insertAfter = i ? std::optional(i - 1) : std::nullopt;
             --i;
         } else {
             lines[i] = ListLine(mimeType, kept);
         }
+    }
+    // A section that held nothing but the lines taken out goes with them, and
+    // so does the blank line that set it apart at the end of the text: that is
+    // how PutFirst added it. Later sections first, so earlier indices hold.
+    if (edit != ListEdit::Remove) thinned.clear();
+    for (auto h = thinned.rbegin(); h != thinned.rend(); ++h) {
+        std::size_t end = *h + 1;
+        while (end < lines.size() && !GroupName(lines[end])) {
+            if (!Trim(lines[end]).empty()) break;
+            ++end;
+        }
+        if (end < lines.size() && !GroupName(lines[end])) continue;  // something is left
+        std::size_t from = *h;
+        if (end == lines.size() && from > 0 && Trim(lines[from - 1]).empty()) --from;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                    lines.begin() + static_cast<std::ptrdiff_t>(end));
     }
     if (edit != ListEdit::PutFirst || placed) return;
     const std::string line = ListLine(mimeType, {std::string(desktopId)});
@@ -129,16 +152,17 @@ std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
     EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::PutFirst);
     EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::PutFirst);
     // The user now asks for Fillora, so an earlier "not this one" no longer holds.
-    EditGroup(lines, kRemovedGroup, mimeType, desktopId, ListEdit::Remove);
+    EditGroup(lines, kRemovedGroup, mimeType, desktopId, ListEdit::Replace);
     return lines == before ? std::string(text) : JoinLines(lines);
 }
 
 std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                                  std::string_view desktopId) {
+                                  std::string_view desktopId, EmptiedGroups emptied) {
     auto lines = SplitLines(text);
     const auto before = lines;
-    EditGroup(lines, kDefaultGroup, mimeType, desktopId, ListEdit::Remove);
-    EditGroup(lines, kAddedGroup, mimeType, desktopId, ListEdit::Remove);
+    const ListEdit edit = emptied == EmptiedGroups::Drop ? ListEdit::Remove : ListEdit::Replace;
+    EditGroup(lines, kDefaultGroup, mimeType, desktopId, edit);
+    EditGroup(lines, kAddedGroup, mimeType, desktopId, edit);
     return lines == before ? std::string(text) : JoinLines(lines);
 }
 

@@ -14,9 +14,17 @@ namespace fillora {
 // association) for mimeType; every other line stays as it was.
 std::string SetMimeAppsDefault(std::string_view text, std::string_view mimeType,
                                std::string_view desktopId);
+// What becomes of a group that holds nothing once an entry is taken out.
+enum class EmptiedGroups {
+    Drop,  // it goes, with the blank line before it at the end of the text
+    Keep,  // it stays (the entry is replaced by another right after)
+};
+
 // mimeapps.list text with desktopId taken out of mimeType's default and added
-// lists (a line left empty goes); every other line stays as it was.
+// lists (a line left empty goes, and with Drop a group left empty by that as
+// well); every other line stays as it was.
 std::string RemoveMimeAppsDefault(std::string_view text, std::string_view mimeType,
-                                  std::string_view desktopId);
+                                  std::string_view desktopId,
+                                  EmptiedGroups emptied = EmptiedGroups::Drop);
 
 }  // namespace fillora

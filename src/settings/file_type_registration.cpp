@@ -2,6 +2,10 @@
 
 #include "settings/file_type_registration.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "appsettings/settings_store.h"
 #include "platform/desktop_association.h"
 #include "platform/registry.h"
@@ -192,6 +196,56 @@ void NoteRegistryKeys(const std::string& programPath, AssociationReport* report)
     report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
 }
 
+// Where the registration keeps what the desktop association made, so that
+// turning it off takes exactly that away: numbered values "Folder1"...,
+// "File1"... below the type's key, which goes with the registration.
+std::string CreationsKey() {
+    return std::string(kLogFileType) + "\\DesktopCreated";
+}
+
+std::vector<std::string> ReadNumbered(const RegistryKey& key, const char* stem) {
+    std::vector<std::string> values;
+    for (int n = 1;; ++n) {
+        std::string value;
+        if (QueryRegistryString(key, stem + std::to_string(n), &value) != kRegOk) break;
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+DesktopCreations ReadCreations() {
+    DesktopCreations created;
+    RegistryKey key;
+    if (OpenRegistryKey(kShellRoot, CreationsKey(), &key) != kRegOk) return created;
+    created.folders = ReadNumbered(key, "Folder");
+    created.files = ReadNumbered(key, "File");
+    CloseRegistryKey(&key);
+    return created;
+}
+
+// Adds what one association made to what earlier ones made. A path the
+// registry cannot hold is left out, and so is never removed.
+bool RecordCreations(const DesktopCreations& made) {
+    if (made.folders.empty() && made.files.empty()) return true;
+    DesktopCreations all = ReadCreations();
+    RegistryKey key;
+    if (CreateRegistryKey(kShellRoot, CreationsKey(), &key, nullptr) != kRegOk) return false;
+    bool ok = true;
+    const auto add = [&](std::vector<std::string>& list, const std::vector<std::string>& paths,
+                         const char* stem) {
+        for (const auto& path : paths) {
+            if (!FitsLimit(path) || std::find(list.begin(), list.end(), path) != list.end())
+                continue;
+            list.push_back(path);
+            ok = SetRegistryString(key, stem + std::to_string(list.size()), path) == kRegOk && ok;
+        }
+    };
+    add(all.folders, made.folders, "Folder");
+    add(all.files, made.files, "File");
+    CloseRegistryKey(&key);
+    return ok;
+}
+
 bool StoreDataLink(std::uint32_t dataLink) {
     AppSettings settings;
     settings.DataLink = dataLink;
@@ -210,7 +264,7 @@ bool Register(const std::string& programPath, AssociationReport* report, bool st
     DesktopChanges changes;
     if (!AssociateWithDesktop(CurrentXdgLocations(), programPath, &desktopReport, &changes))
         return false;
-    if (batch.Commit() != kRegOk) {
+    if (!RecordCreations(CreationsOf(changes)) || batch.Commit() != kRegOk) {
         TakeBackDesktopChanges(changes);
         return false;
     }
@@ -228,6 +282,7 @@ bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath
                           AssociationReport* report, bool storeDataLink) {
     if (dataLink != 0) return Register(programPath, report, storeDataLink);
     const XdgLocations desktop = CurrentXdgLocations();
+    const DesktopCreations created = ReadCreations();  // goes with the type's keys
     RegistryBatch batch;
     const bool stored = !storeDataLink || StoreDataLink(0);
     const bool hadExtension = KeyExists(kShellRoot, kLogExtension);
@@ -240,7 +295,7 @@ bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath
         if (hadExtension && !extensionLeft) report->removed.push_back(ShellKeyName(kLogExtension));
         if (hadType && !typeLeft) report->removed.push_back(ShellKeyName(kLogFileType));
     }
-    const bool dissociated = DissociateFromDesktop(desktop, report);
+    const bool dissociated = DissociateFromDesktop(desktop, report, &created);
     return stored && committed && !extensionLeft && dissociated;
 }
 

@@ -15,7 +15,8 @@ QString LoadString(int id) {
         case kStringCopyright:
             return QStringLiteral("Copyright (C) Vantro");
         case kStringRights:
-            return QStringLiteral("Licensed under the GNU GPL version 3 or later, without warranty.");
+            return QStringLiteral(
+                "Licensed under the GNU GPL version 3 or later, without warranty.");
         case kStringWeb:
             return QStringLiteral("https://fillora.example.org");
         case kStringSelectEntry:

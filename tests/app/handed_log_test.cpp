@@ -74,7 +74,8 @@ TEST_F(HandedLogTest, aFileThatIsNoLogIsToldAndTheShownLogStays) {
     OpenHandedLog(screen, Bytes(notes));
     // The user is told why, as when the chooser opens such a file.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.seen.empty(); }));
-    EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
+    EXPECT_EQ(messages.seen[0].text,
+              "기록 파일(.flra)이 아닙니다.\n" + QString::fromStdString(notes));
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
     EXPECT_EQ(List()->model()->rowCount(), 3);
     EXPECT_EQ(Text(kSummaryGroup), "Car");

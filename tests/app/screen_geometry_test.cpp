@@ -144,7 +144,9 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
         MainScreen& screen = Make();
         screen.Open();
         ASSERT_EQ(messages.seen.size(), 1u) << c.what;
-        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.expected)) << c.what;
+        // The path it tried follows on a line of its own.
+        EXPECT_EQ(messages.seen[0].text, QString::fromUtf8(c.expected) + '\n' + c.commandLine)
+            << c.what;
         EXPECT_EQ(messages.seen[0].caption, "Fillora");
     }
 
@@ -162,7 +164,8 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
     messages.seen.clear();
     EXPECT_TRUE(screen.OpenLogFromChooser());
     ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
+    EXPECT_EQ(messages.seen[0].text,
+              "기록 파일(.flra)이 아닙니다.\n" + QString::fromStdString(notALog));
     // A log that opens says nothing.
     messages.seen.clear();
     EXPECT_TRUE(screen.OpenLog(good));

@@ -16,11 +16,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "chooser/chooser_dialog.h"
 #include "shell/control_id.h"
+#include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +103,7 @@ protected:
         for (const auto& f : files) test::WriteBytes(dir.file(f), {'x'});
     }
     test::TempDir dir;
+    test::MessageRecorder messages;
 };
 
 TEST_F(ChooserDialogTest, folderBoxHoldsThePathAndMovesAlongIt) {
@@ -269,18 +272,92 @@ TEST_F(ChooserDialogTest, aNameThatIsNotUtf8ChoosesTheVeryFileItNames) {
     EXPECT_EQ(record.chosenPath, dir.file("Cars\xfe/" + bad));
 }
 
-TEST_F(ChooserDialogTest, cancelWritesNothingAndOverlongNamesAreRefused) {
+TEST_F(ChooserDialogTest, cancelWritesNothingAndOverlongNamesAreRefusedNamingThePath) {
     FileChooserRecord record = Start(dir.path());
     record.chosenPath = "untouched";
     const int result = Run(record, [&](QDialog& d) {
         // A name that would make the path longer than 259 units stays in the box.
         const std::size_t room = 259 - dir.path().string().size() - 1;
-        QTest::keyClicks(NameEdit(d), QString(static_cast<int>(room) + 1, 'n'));
+        const QString name(static_cast<int>(room) + 1, 'n');
+        QTest::keyClicks(NameEdit(d), name);
         FindControlAs<QAbstractButton>(&d, 1)->click();
         EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_TRUE(messages.seen[0].text.contains(QString::fromStdString(dir.file("")) + name))
+            << messages.seen[0].text.toStdString();
+        EXPECT_EQ(NameEdit(d)->text(), name);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(record.chosenPath, "untouched");
+}
+
+TEST_F(ChooserDialogTest, theNameBoxHasTheFocusAndTakesAWholePathAsItIs) {
+    MakeFolders({"Here", "Elsewhere/Cars"}, {"Elsewhere/Cars/van.flra"});
+    const struct {
+        std::string typed;
+        int result;
+        std::string chosen;       // with result 1
+        std::string shownFolder;  // the folder box's last entry while open
+    } cases[] = {
+        {dir.file("Elsewhere/Cars/van.flra"), 1, dir.file("Elsewhere/Cars/van.flra"), ""},
+        {dir.file("Elsewhere/new.flra"), 1, dir.file("Elsewhere/new.flra"), ""},  // need not exist
+        {dir.file("Elsewhere/Cars/"), 0, "", "Cars"},  // a folder is entered
+    };
+    for (const auto& c : cases) {
+        FileChooserRecord record = Start(dir.path() / "Here");
+        const int result = Run(record, [&](QDialog& d) {
+            EXPECT_EQ(QApplication::focusWidget(), NameEdit(d));
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(c.typed));
+            QTest::keyClick(NameEdit(d), Qt::Key_Return);
+            if (!c.shownFolder.empty()) {
+                EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), c.shownFolder);
+                EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"van.flra"}));
+            }
+        });
+        EXPECT_EQ(result, c.result) << c.typed;
+        if (c.result == 1) {
+            EXPECT_EQ(record.chosenPath, c.chosen);
+        }
+    }
+    EXPECT_TRUE(messages.seen.empty());
+}
+
+TEST_F(ChooserDialogTest, aDoubleClickOnAFolderEntersItAndChoosesNothingInIt) {
+    MakeFolders({"Cars/Old"}, {"Cars/Old/car.flra"});
+    using E = QEvent::Type;
+    // A double-click as the system sends it, with or without a press before
+    // the double-click event, in quick succession.
+    const std::vector<std::vector<E>> doubleClicks = {
+        {E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonDblClick, E::MouseButtonRelease},
+        {E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonPress, E::MouseButtonDblClick,
+         E::MouseButtonRelease},
+    };
+    quint64 time = 1000;
+    for (const auto& sequence : doubleClicks) {
+        FileChooserRecord record = Start(dir.path());
+        const int result = Run(record, [&](QDialog& d) {
+            QTreeWidget* list = List(d);
+            const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+            const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
+            for (const E type : sequence) {
+                const bool down = type != E::MouseButtonRelease;
+                QMouseEvent event(type, QPointF(at), global, Qt::LeftButton,
+                                  down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                event.setTimestamp(time += 40);
+                QApplication::sendEvent(list->viewport(), &event);
+            }
+            time += 10000;
+            // Its first click entered Cars; the second opens nothing of Cars.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Cars") << sequence.size();
+            // Clicks of their own go on as ever.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(ComboEntries(FolderCombo(d)).back(), "Old") << sequence.size();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(record.chosenPath, dir.file("Cars/Old/car.flra"));
+    }
 }
 
 }  // namespace

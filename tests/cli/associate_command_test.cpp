@@ -4,6 +4,7 @@
 // done printed.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,44 @@ TEST_F(AssociateCommandTest, OnAndOffSaveTheSettingApplyItAndSaySo) {
     r = Cli({"off"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "nothing to remove\n");
+}
+
+// Every file and folder under `root`, as paths relative to it.
+std::vector<std::string> Tree(const fs::path& root) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        paths.push_back(fs::relative(it->path(), root).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST_F(AssociateCommandTest, OffTakesBackExactlyWhatOnMadeAndNothingElse) {
+    const fs::path data = registry_.dir().file("data"), config = registry_.dir().file("config");
+    // First on a desktop where none of the folders is there yet: off leaves none behind,
+    // although on ran twice and the tools built their caches.
+    ASSERT_EQ(Cli({"on", "--program", program_}).exitCode, 0);
+    ASSERT_EQ(Cli({"on", "--program", program_}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(data / "mime/mime.cache"));
+    ASSERT_EQ(Cli({"off"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(data)) << ::testing::PrintToString(Tree(data));
+    EXPECT_FALSE(fs::exists(config / "mimeapps.list"));
+
+    // The user's own files in those folders, and their folders, stay; so do the
+    // caches built from the user's own packages and a mimeapps.list of theirs.
+    fs::create_directories(data / "icons/hicolor/48x48/apps");
+    std::ofstream(data / "icons/hicolor/48x48/apps/other.png") << "png";
+    fs::create_directories(data / "icons/hicolor/64x64/apps");  // an empty folder of the user's
+    fs::create_directories(config);
+    std::ofstream(config / "mimeapps.list") << "[Added Associations]\ntext/plain=gedit.desktop;\n";
+    const auto before = Tree(data);
+    ASSERT_EQ(Cli({"on", "--program", program_}).exitCode, 0);
+    ASSERT_EQ(Cli({"off"}).exitCode, 0);
+    EXPECT_EQ(Tree(data), before);
+    std::ifstream list(config / "mimeapps.list");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}),
+              "[Added Associations]\ntext/plain=gedit.desktop;\n");
 }
 
 TEST_F(AssociateCommandTest, RefusesWhatItCannotDoBeforeChangingAnything) {

@@ -14,6 +14,7 @@
 #include "logdata/log_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "platform/locale_date.h"
+#include "report/report_view.h"
 #include "shell/control_routines.h"
 #include "support/address_space.h"
 #include "support/read_failure.h"
@@ -366,6 +367,21 @@ TEST_F(LogLoadingTest, theViewSwitchKeepsRowsAndSelection) {
     EXPECT_EQ(Text(kCommandViewSwitch), "GRPH");
 }
 
+TEST_F(LogLoadingTest, aLogShownOrOpenedInTheReportIsTheOneTheReportShows) {
+    const std::string car = WriteLog("Car.flra", test::WorkedExample());
+    const std::string other = WriteLog("Van.flra", {Fill(2007, 6, 1, 500, 30, true)});
+    settings.DataPath = car;
+    MainScreen& s = Make();
+    s.Open();
+    s.DispatchCommand(kCommandReport);
+    ASSERT_EQ(s.Report()->Report().firstDate, 20050301);
+    EXPECT_TRUE(s.OpenLog(other));
+    EXPECT_EQ(s.Report()->Report().firstDate, 20070601);
+    EXPECT_TRUE(s.ShowLog(car));
+    EXPECT_EQ(s.Report()->Report().firstDate, 20050301);
+    EXPECT_FALSE(List()->isVisible());
+}
+
 TEST_F(LogLoadingTest, theFirstReloadNamesTheViewSwitch) {
     settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& s = Make();
@@ -598,11 +614,13 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     const std::string van = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
     settings.DataPath = car;
     QString pattern;
-    std::string previewed;
+    std::string previewed, startFolder;
     int previewResult = kDialogCancel;
     MainScreenHooks hooks;
-    hooks.chooseFile = [&](MainScreen&, const std::string&, const QString& p, std::string& chosen) {
+    hooks.chooseFile = [&](MainScreen&, const std::string& folder, const QString& p,
+                           std::string& chosen) {
         pattern = p;
+        startFolder = folder;
         chosen = "/exports/Fuelly Export.csv";
         return kDialogOk;
     };
@@ -616,10 +634,12 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     // Cancelled in the preview: the current log stays.
     s.DispatchCommand(kCommandImport);
     EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
+    EXPECT_EQ(startFolder, registry.dir().path().string());  // the log's, at first
     EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
     previewResult = kDialogOk;
     s.DispatchCommand(kCommandImport);
+    EXPECT_EQ(startFolder, "/exports");  // where the last import's file was
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(Stored().DataPath, van);
 }

@@ -73,7 +73,9 @@ TEST_F(StartupLogTest, aCommandLineFileThatIsNoLogIsToldAndTheLastLogShows) {
     MainScreen& s = Make(hooks);
     s.Open();
     ASSERT_EQ(messages.seen.size(), 1u);
-    EXPECT_EQ(messages.seen[0].text, "기록 파일(.flra)이 아닙니다.");
+    // The path it tried, on a line of its own.
+    EXPECT_EQ(messages.seen[0].text,
+              "기록 파일(.flra)이 아닙니다.\n" + QString::fromStdString(notes));
     EXPECT_EQ(newLogAsked, 0);
     EXPECT_EQ(s.windowTitle(), "Car \u2014 Fillora");
     EXPECT_EQ(List()->model()->rowCount(), 3);

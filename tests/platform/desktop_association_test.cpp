@@ -74,7 +74,7 @@ TEST(MimeAppsList, SetsAndRemovesOnlyOurLines) {
         {"no file yet", "",
          "[Default Applications]\n" + type + "=" + id + ";\n\n[Added Associations]\n" + type + "=" +
              id + ";\n",
-         "[Default Applications]\n\n[Added Associations]\n"},
+         ""},
         {"other lines kept, ours added at the end of each group",
          "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added "
          "Associations]\nimage/png=eog.desktop;\n",
@@ -86,13 +86,12 @@ TEST(MimeAppsList, SetsAndRemovesOnlyOurLines) {
          "[Default Applications]\n" + type + " = other.desktop;" + id + "\n",
          "[Default Applications]\n" + type + "=" + id +
              ";other.desktop;\n\n[Added Associations]\n" + type + "=" + id + ";\n",
-         "[Default Applications]\n" + type + "=other.desktop;\n\n[Added Associations]\n"},
+         "[Default Applications]\n" + type + "=other.desktop;\n"},
         {"an earlier removal of ours is lifted",
          "[Removed Associations]\n" + type + "=" + id + ";\ntext/plain=x.desktop;\n",
          "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n" + type + "=" +
              id + ";\n\n[Added Associations]\n" + type + "=" + id + ";\n",
-         "[Removed Associations]\ntext/plain=x.desktop;\n\n[Default Applications]\n\n[Added "
-         "Associations]\n"},
+         "[Removed Associations]\ntext/plain=x.desktop;\n"},
     };
     for (const auto& c : cases) {
         const std::string set = SetMimeAppsDefault(c.before, type, id);
@@ -246,8 +245,7 @@ TEST_F(DesktopToolsTest, TheEntrysFormerNameGivesWayOnBothOnAndOff) {
     ASSERT_TRUE(DissociateFromDesktop(where_));
     EXPECT_FALSE(fs::exists(former));
     EXPECT_FALSE(fs::exists(Entry()));
-    EXPECT_EQ(ReadText(MimeApps()),
-              "[Default Applications]\ntext/plain=gedit.desktop;\n[Added Associations]\n");
+    EXPECT_EQ(ReadText(MimeApps()), "[Default Applications]\ntext/plain=gedit.desktop;\n");
 
     // An entry of that name that is not ours stays.
     WriteText(former, "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n");

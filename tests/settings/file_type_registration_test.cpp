@@ -225,7 +225,13 @@ TEST_F(ApplyFileAssociationTest, OnRegistersBothAndOffRemovesBothSaying) {
     const std::string program = "/opt/fillora/bin/fillora";
     AssociationReport report;
     EXPECT_TRUE(ApplyFileAssociation(1, program, &report));
-    EXPECT_EQ(ClassesRoot(), Registered(program));
+    // Beside the registration: what the association made, for off to take back.
+    Tree registered = ClassesRoot();
+    ASSERT_EQ(registered.count("flrafile\\DesktopCreated"), 1u);
+    EXPECT_NE(registered["flrafile\\DesktopCreated"].find("+Folder1"), std::string::npos);
+    EXPECT_NE(registered["flrafile\\DesktopCreated"].find("+File1"), std::string::npos);
+    registered.erase("flrafile\\DesktopCreated");
+    EXPECT_EQ(registered, Registered(program));
     EXPECT_TRUE(std::filesystem::exists(Entry()));
     ASSERT_EQ(report.registered.size(), 7u);
     EXPECT_EQ(report.registered[2], "HKEY_CLASSES_ROOT\\.flra = flrafile");
