@@ -11,11 +11,7 @@ namespace fillora {
 namespace {
 
 using test::Fill;
-
-FillUpRecord Missed(FillUpRecord record) {
-    SetMissedFillUp(record, true);
-    return record;
-}
+using test::Missed;
 
 struct Expected {
     FillUpRecord record;
