@@ -11,6 +11,7 @@ namespace fillora {
 namespace {
 
 using test::Fill;
+
 using test::Missed;
 
 struct Expected {
