@@ -509,9 +509,7 @@ private:
     // same; false returns to the dialog. A log that cannot be read is not
     // judged here: the save tells what is wrong with it.
     bool ConfirmDoubts(const FillUpRecord& record, const FillUpExtras& extras) {
-        std::vector<FillUpRecord> log;
-        if (!ReadAllRecords(request_.logPath, log)) log.clear();
-        const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
+        const std::vector<Doubt> doubts = FindDoubtsInLog(request_.logPath, editIndex_, record);
         // A unit price far from the log's usual one (a total typed as a unit price).
         QStringList more;
         LogWithExtras priced;
