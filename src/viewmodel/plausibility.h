@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "logdata/fill_up_record.h"
@@ -48,5 +49,12 @@ inline constexpr int kEconomiesForAverage = 5;
 // kEconomiesForAverage economy values.
 std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t replaceIndex,
                               const FillUpRecord& candidate);
+
+// An odometer as a doubt names it, one decimal and its unit: "60000.5 km".
+std::string DoubtOdometerText(const FillUpRecord& r);
+// The odometer of `other` as the doubt about `candidate` names it: in its own
+// unit and, where the candidate's is the other one, converted to that too
+// ("58132.8 km (36122.0 mi)"), so both read in the unit the user typed.
+std::string ComparedOdometerText(const FillUpRecord& candidate, const FillUpRecord& other);
 
 }  // namespace fillora
