@@ -18,10 +18,7 @@ namespace {
 
 using test::Fill;
 
-FillUpRecord Missed(FillUpRecord record) {
-    SetMissedFillUp(record, true);
-    return record;
-}
+using test::Missed;
 
 struct Priced {
     FillUpRecord record;
@@ -180,6 +177,20 @@ TEST(ReportPeriods, anIntervalOfTwoCurrenciesOrWithAnUnpricedPartialHasNoCost) {
         EXPECT_DOUBLE_EQ(*PeriodEconomy(report.total), 10.0);
         for (const CurrencyCosts& cost : report.total.costs) EXPECT_FALSE(CostPerDistance(cost));
     }
+}
+
+TEST(ReportPeriods, afterAMissedPartialFillNoIntervalIsCostedUntilTheTankIsFull) {
+    const LogReport report =
+        ReportOf(std::vector<Priced>{{Fill(2024, 1, 1, 1000, 40, true), "EUR", 6000},
+                                     {Missed(Fill(2024, 1, 2, 1300, 20, false)), "EUR", 3000},
+                                     {Fill(2024, 1, 3, 1500, 15, true), "EUR", 2250},
+                                     {Fill(2024, 1, 4, 1800, 30, true), "EUR", 4500}});
+    // Only 1500-1800 km is measured, for its economy and its cost alike.
+    EXPECT_DOUBLE_EQ(*PeriodEconomy(report.total), 10.0);
+    const CurrencyCosts& eur = *CostOf(report.total, "EUR");
+    EXPECT_EQ(eur.intervals, 1u);
+    EXPECT_DOUBLE_EQ(*CostPerDistance(eur), 45.0 / 300);
+    EXPECT_EQ(eur.spent, 15750);
 }
 
 TEST(ReportPeriods, recordsOutOfDateOrderAndWithoutAMonth) {
