@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,29 @@ inline constexpr int kEconomiesForAverage = 5;
 // kEconomiesForAverage economy values.
 std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t replaceIndex,
                               const FillUpRecord& candidate);
+
+// FindDoubts of the log at `path`, read once and never held: a log that
+// cannot be read (or fails part-way) is judged as an empty one, and the save
+// tells what is wrong with it.
+std::vector<Doubt> FindDoubtsInLog(const std::string& path, std::int64_t replaceIndex,
+                                   const FillUpRecord& candidate);
+
+// The judgement of FindDoubts made from the log's records one at a time, in
+// file order, keeping none of them: the figures of the whole log and those of
+// the records before the candidate's place are summed in one pass.
+class DoubtFinder {
+public:
+    DoubtFinder(std::int64_t replaceIndex, const FillUpRecord& candidate);
+    // The log's next records, the one being replaced included.
+    void Add(std::span<const FillUpRecord> records);
+    void AddStored(std::span<const std::uint8_t> stored);  // as LogReader::NextStored gives them
+    std::vector<Doubt> Finish();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
 
 // An odometer as a doubt names it, one decimal and its unit: "60000.5 km".
 std::string DoubtOdometerText(const FillUpRecord& r);
