@@ -316,6 +316,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         log.leftOut = vehicle->leftOut;
         log.records.reserve(fillUps.size());
         log.lines.reserve(fillUps.size());
+        if (!vehicle->extrasByLine.empty()) log.extras.reserve(fillUps.size());
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
@@ -323,11 +324,18 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
             if (!vehicle->extrasByLine.empty()) {
+                // Taken from the file's vehicle, which the plan uses up: one copy held.
                 const auto e = vehicle->extrasByLine.find(fillUps[i].line);
-                log.extras.push_back(e == vehicle->extrasByLine.end() ? FillUpExtras{} : e->second);
+                if (e == vehicle->extrasByLine.end()) {
+                    log.extras.emplace_back();
+                } else {
+                    log.extras.push_back(std::move(e->second));
+                    vehicle->extrasByLine.erase(e);
+                }
             }
         }
         fillUps = std::vector<ImportedFillUp>();
+        vehicle->extrasByLine = {};
         total += log.records.size();
 
         if (!request.into.empty()) {
