@@ -53,10 +53,14 @@ struct EconomyFigures {
     double bestConsumption = 0.0;       // smallest non-zero consumption; 0 = none yet
     bool firstDateKnown = false;        // the first record's date had a day number
     double missedDistance = 0.0;        // trips that ended at a missed record
-    double missedDays = 0.0;            // days of the intervals that ended at one
-    std::int32_t missedIntervals = 0;   // how many such intervals the days leave out
-    double previousDate = 0.0;          // day number of the record added last
-    bool previousDateKnown = false;     // the record added last had a day number
+    // A missed record that was a partial fill: the tank's level is unknown
+    // until the next full fill-up, which then closes no interval and starts
+    // the next one.
+    bool levelUnknown = false;
+    double missedDays = 0.0;           // days of the intervals that ended at one
+    std::int32_t missedIntervals = 0;  // how many such intervals the days leave out
+    double previousDate = 0.0;         // day number of the record added last
+    bool previousDateKnown = false;    // the record added last had a day number
 
     // The averages as the last record that set them left them (a full fill-up
     // with fuel, after a first record with an odometer): the distance since the
@@ -95,7 +99,8 @@ struct FillUpStep {
     std::int32_t index = 0;  // the record's index since the reset (0 for the first)
     bool tripComputed = false;
     bool economyComputed = false;
-    // A partial fill-up with a trip and fuel: both carried to the next full one.
+    // A partial fill-up with a trip and fuel: both carried to the next full one
+    // (after a missed partial fill, left out with it until the tank is full).
     bool partial = false;
     // The record is flagged "fill-ups were missed before this one" (never the
     // first record): no economy, the carried partials dropped, the interval that
@@ -168,6 +173,8 @@ inline FillUpStep Accumulate(EconomyFigures& figures, EconomyHistory& history,
     FillUpStep step;
     step.index = n;
     step.missed = missed;
+    // A record between a missed partial fill and the next full tank.
+    const bool unmeasured = !missed && acc.levelUnknown;
 
     // The trip; NaN odometers fall into "went down" since no comparison holds.
     double trip = 0.0;
@@ -190,6 +197,15 @@ inline FillUpStep Accumulate(EconomyFigures& figures, EconomyHistory& history,
         acc.partialStartOdometer = 0.0;
         acc.partialFuel = 0.0;
         acc.missedDistance += trip;
+        acc.levelUnknown = !full;
+    } else if (acc.levelUnknown) {
+        // After a missed partial fill nothing is measured up to the next full
+        // tank: its economy would divide a distance by fuel that did not fill
+        // an empty part of a full tank. The distance and fuel stay out of the
+        // averages as a missed interval's do.
+        acc.missedDistance += trip;
+        step.partial = !full && trip != 0.0 && fuel != 0.0;
+        if (full && fuel != 0.0) acc.levelUnknown = false;
     } else if (trip != 0.0 && fuel != 0.0) {
         if (!full) {
             if (acc.partialStartOdometer == 0.0) acc.partialStartOdometer = acc.previousOdometer;
@@ -233,7 +249,7 @@ inline FillUpStep Accumulate(EconomyFigures& figures, EconomyHistory& history,
 
     if (n == 0) {
         acc.fuelSinceFirst = 0.0;
-    } else if (!missed) {
+    } else if (!missed && !unmeasured) {
         acc.fuelSinceFirst += fuel;
         step.fuelCounted = true;
     }

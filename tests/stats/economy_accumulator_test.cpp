@@ -304,14 +304,19 @@ TEST(EconomyAccumulator, missedFillUpDropsPendingPartials) {
                 Missed(Fill(2005, 3, 3, 1500, 30, true)), Fill(2005, 3, 4, 1800, 20, true)});
     EXPECT_EQ(CellText(view, 2, 4), "");
     EXPECT_EQ(CellText(view, 3, 4), "15.00");  // 300 km on 20 L alone
-    // A flagged partial fill shows no economy either and starts no chain.
+    // A flagged partial fill shows no economy either and starts no chain: the
+    // tank was not full there, so the next full fill-up cannot measure from it
+    // and only starts the next interval.
     view = ViewOf({Fill(2005, 3, 1, 1000, 40, true), Missed(Fill(2005, 3, 2, 1300, 20, false)),
                    Fill(2005, 3, 3, 1500, 10, true)});
     EXPECT_EQ(CellText(view, 1, 4), "");
     EXPECT_EQ(view.accumulator.partialStartOdometer, 0.0);
-    EXPECT_EQ(CellText(view, 2, 4), "20.00");
-    // Only the flagged interval counts nothing: 1300-1500 on 10 L.
-    EXPECT_EQ(PanelText(view, 1027), "20.00");
+    EXPECT_EQ(CellText(view, 2, 4), "");
+    EXPECT_EQ(PanelText(view, 1027), "0.00");
+    view = ViewOf({Fill(2005, 3, 1, 1000, 40, true), Missed(Fill(2005, 3, 2, 1300, 20, false)),
+                   Fill(2005, 3, 3, 1500, 10, true), Fill(2005, 3, 4, 1800, 20, true)});
+    EXPECT_EQ(CellText(view, 3, 4), "15.00");  // measured from the full tank at 1500
+    EXPECT_EQ(PanelText(view, 1027), "15.00");
 }
 
 TEST(EconomyAccumulator, missedFlagOnTheFirstRecordChangesNothing) {

@@ -250,6 +250,7 @@ struct EconomyCase {
     std::vector<FillUpRecord> records;
     std::optional<double> economy;          // the whole log's
     std::vector<std::string> economyCells;  // the list's column 4
+    std::optional<double> panelAverage;     // the panel's, where it is the report's
 };
 
 TEST(ReportPeriods, economyCasesTheListShares) {
@@ -258,21 +259,32 @@ TEST(ReportPeriods, economyCasesTheListShares) {
          {Fill(2024, 1, 1, 1000, 40, true), Fill(2024, 1, 2, 1400, 40, true),
           Fill(2024, 1, 3, 1500, 20, false), Fill(2024, 1, 4, 1600, 10, false)},
          10.0,
-         {"", "10.00", "----", "----"}},
+         {"", "10.00", "----", "----"},
+         10.0},
+        {"a missed fill-up that is also partial: the next full one has no economy",
+         {Fill(2024, 1, 1, 1000, 40, true), Missed(Fill(2024, 1, 2, 1300, 20, false)),
+          Fill(2024, 1, 3, 1400, 10, false), Fill(2024, 1, 4, 1500, 15, true),
+          Fill(2024, 1, 5, 1800, 30, true)},
+         10.0,
+         {"", "", "----", "", "10.00"},
+         10.0},
         {"a log of partial fills only",
          {Fill(2024, 1, 1, 1000, 40, false), Fill(2024, 1, 2, 1400, 40, false)},
          std::nullopt,
-         {"", "----"}},
+         {"", "----"},
+         std::nullopt},
         {"the same odometer twice",
          {Fill(2024, 1, 1, 1000, 40, true), Fill(2024, 1, 2, 1300, 30, true),
           Fill(2024, 1, 3, 1300, 10, true), Fill(2024, 1, 4, 1600, 30, true)},
          10.0,
-         {"", "10.00", "", "10.00"}},
+         {"", "10.00", "", "10.00"},
+         std::nullopt},
         {"a full fill-up without fuel",
          {Fill(2024, 1, 1, 1000, 40, true), Fill(2024, 1, 2, 1100, 10, true),
           Fill(2024, 1, 3, 1200, 0, true), Fill(2024, 1, 4, 1300, 10, true)},
          10.0,
-         {"", "10.00", "", "10.00"}},
+         {"", "10.00", "", "10.00"},
+         std::nullopt},
     };
     for (const EconomyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,6 +297,9 @@ TEST(ReportPeriods, economyCasesTheListShares) {
         std::vector<std::string> cells;
         for (std::size_t i = 0; i < view.rows.size(); ++i) cells.push_back(CellText(view, i, 4));
         EXPECT_EQ(cells, c.economyCells);
+        if (c.panelAverage) {
+            EXPECT_DOUBLE_EQ(AverageEconomy(view.accumulator), *c.panelAverage);
+        }
         // Never above the best economy of a single fill-up.
         if (c.economy) {
             EXPECT_LE(*PeriodEconomy(report.total), view.accumulator.bestEconomy);
