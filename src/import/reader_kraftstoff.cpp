@@ -13,7 +13,12 @@ namespace fillora::import_detail {
 
 void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
     if (table.size() == 0) return;
-    const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
+    // The app names its file "<model>__<plate>.csv": the log is "<model> <plate>".
+    std::string name = builder.options().baseName;
+    if (const auto cut = name.find("__");
+        cut != std::string::npos && cut > 0 && cut + 2 < name.size())
+        name.replace(cut, 2, " ");
+    const std::size_t vehicle = builder.Vehicle(name);
     const std::optional<std::uint8_t> distance = DistanceFromWord(table.Trimmed(0, 2));
     const VolumeWord volume = VolumeFromWord(table.Trimmed(0, 3));
     // A header word that is no unit ("TANKMENGE") leaves the unit to the user.

@@ -137,6 +137,13 @@ TEST_F(ReportCommand, totalAgreesWithShowSummary) {
             Fill(2022 + i / 15, 1 + i % 12, 1 + i % 27, odometer, 25 + (i * 7) % 20, i % 3 != 2));
     }
     const std::string path = Log(records);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        FillUpExtras extras;
+        extras.currency = i % 7 == 3 ? "USD" : "EUR";
+        extras.unitPrice = i % 2 ? "1.659" : "1.71";
+        extras.entered = "unit_price";
+        ASSERT_TRUE(SetRecordExtras(path, static_cast<std::int64_t>(i), records[i], extras));
+    }
     for (const char* unit : {"0", "2"}) {
         const auto report =
             nlohmann::json::parse(Run("report", {path, "--json", "--unit", unit}).out);
@@ -145,6 +152,16 @@ TEST_F(ReportCommand, totalAgreesWithShowSummary) {
         const double average = show["summary"]["averageEconomy"];
         EXPECT_DOUBLE_EQ(report["total"]["economy"].get<double>(), std::round(average * 100) / 100);
         EXPECT_EQ(report["total"]["fillUps"], show["summary"]["fillUps"]);
+        const auto& costs = show["summary"]["costs"];
+        ASSERT_EQ(report["total"]["costs"].size(), costs.size());
+        ASSERT_EQ(costs.size(), 2u);
+        for (std::size_t c = 0; c < costs.size(); ++c) {
+            const auto& mine = report["total"]["costs"][c];
+            EXPECT_EQ(mine["currency"], costs[c]["currency"]);
+            for (const char* figure : {"spent", "averageUnitPrice", "costPerDistance"})
+                EXPECT_DOUBLE_EQ(mine[figure].get<double>(), costs[c][figure].get<double>())
+                    << figure << " " << mine["currency"];
+        }
     }
 }
 

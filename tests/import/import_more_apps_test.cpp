@@ -178,10 +178,12 @@ TEST(ImportMoreApps, tripsNeedTheOdometerAtTheFirstFillUp) {
     ASSERT_EQ(refused.errors.size(), 1u);
     EXPECT_EQ(refused.errors[0], Error(ImportFault::StartOdometerOpen, {"2024-05-29"}));
     ImportRequest request;
-    request.read.baseName = "car";
+    request.read.baseName = "Hatch__B-XY123";
     const ImportPlan plan = PlanImport(Fixture("kraftstoff.csv"), request);
     EXPECT_TRUE(plan.startOdometerOpen);
     EXPECT_EQ(plan.firstTripDate, "2024-05-29");
+    // Its file is named "<model>__<plate>": so is the log, with a space.
+    EXPECT_EQ(plan.vehicles, (std::vector<std::string>{"Hatch B-XY123"}));
 
     // A German header names no unit; "Ja"/"Nein"; a point or a comma as the decimal mark.
     ImportReadOptions options;

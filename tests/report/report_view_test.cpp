@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "graph/economy_graph.h"
+#include "logdata/extras_store.h"
 #include "mainscreen/screen_fixture.h"
 #include "report/report_charts.h"
 #include "report/report_table.h"
@@ -138,6 +139,18 @@ TEST_F(ReportScreenTest, theTableNewestFirstWithBoldSubtotalsAndTheYearSwitch) {
                                                         Fill(2023, 7, 1, 900, 40, true)}));
     screen.ReloadLog();
     EXPECT_EQ(Periods(), (QStringList{"전체", "2023"}));
+
+    // Prices beside the log fill the money columns and the spent chart.
+    FillUpExtras extras;
+    extras.total = "45.50";
+    extras.currency = "EUR";
+    extras.entered = "total";
+    ASSERT_TRUE(SetRecordExtras(settings.DataPath, 1, Fill(2023, 7, 1, 900, 40, true), extras));
+    screen.ReloadLog();
+    EXPECT_EQ(model->index(0, 6).data().toString(), "45.50");
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "지출 (EUR)");
+    EXPECT_EQ(report.Charts()->Series().currency, "EUR");
+    EXPECT_EQ(report.Charts()->Plots().charts, 3);
 }
 
 // The charts of a month with a known distance and economy.
