@@ -28,8 +28,8 @@ EconomyHistory FullHistory() {
 // The column count and the upper bound from the benchmark's two arguments.
 AppSettings GraphSettings(const benchmark::State& state) {
     AppSettings settings;
-    settings.GrphViewPt = static_cast<std::uint16_t>(state.range(0));
-    settings.GrphUpper = static_cast<std::uint16_t>(state.range(1));
+    settings.graphPoints = static_cast<std::uint16_t>(state.range(0));
+    settings.graphUpper = static_cast<std::uint16_t>(state.range(1));
     return settings;
 }
 

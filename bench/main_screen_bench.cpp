@@ -42,9 +42,9 @@ void BM_StartToFinishedList(benchmark::State& state) {
         AppContext context;
         context.title = QStringLiteral("Fillora");
         AppSettings settings;
-        settings.DataPath = log;
+        settings.dataPath = log;
         auto screen = std::make_unique<MainScreen>(context, settings, MainScreenHooks{});
-        settings.DataPath = log;  // the registry of the first round holds nothing yet
+        settings.dataPath = log;  // the registry of the first round holds nothing yet
         screen->Open();
         screen->repaint();  // the list drawn as the user sees it
         benchmark::DoNotOptimize(screen->ListView()->model()->rowCount());
@@ -69,7 +69,7 @@ void BM_ReloadAfterChange(benchmark::State& state) {
     context.title = QStringLiteral("Fillora");
     AppSettings settings;
     MainScreen screen(context, settings, MainScreenHooks{});
-    settings.DataPath = log;
+    settings.dataPath = log;
     screen.Open();
     for (auto _ : state) {
         screen.ReloadLog();
@@ -90,7 +90,7 @@ void BM_HeaderSort(benchmark::State& state) {
     context.title = QStringLiteral("Fillora");
     AppSettings settings;
     MainScreen screen(context, settings, MainScreenHooks{});
-    settings.DataPath = log;
+    settings.dataPath = log;
     screen.Open();
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {

@@ -119,7 +119,7 @@ void BM_SwitchToReport(benchmark::State& state) {
     context.title = QStringLiteral("Fillora");
     AppSettings settings;
     MainScreen screen(context, settings, MainScreenHooks{});
-    settings.DataPath = log;
+    settings.dataPath = log;
     screen.resize(1000, 800);
     screen.Open();
     for (auto _ : state) {

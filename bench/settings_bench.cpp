@@ -31,7 +31,7 @@ private:
 
 AppSettings Typical() {
     AppSettings s;
-    s.DataPath = "/home/someone/Documents/Car.flra";
+    s.dataPath = "/home/someone/Documents/Car.flra";
     return s;
 }
 
@@ -50,7 +50,7 @@ void BM_SaveSettings_changed(benchmark::State& state) {
     BenchRegistry reg;
     AppSettings s = Typical();
     for (auto _ : state) {
-        ++s.LvDate;
+        ++s.dateColumnWidth;
         benchmark::DoNotOptimize(SaveSettings(s));
     }
 }

@@ -35,7 +35,7 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
         view.formatDate = LocaleDateFormatter(why);
         if (!view.formatDate) return Fail(ctx, "cannot write the system's dates: " + why);
     }
-    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
+    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().unit;
     const LoadResult loaded = LoadLogIntoView(view, path, {unit});
     if (!loaded.ok())
         return Fail(ctx,

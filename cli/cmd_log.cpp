@@ -505,7 +505,7 @@ void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     }
     std::optional<FillUpExtras> extras;
     if (o.GivesExtras()) {
-        extras = BuildExtras(o, old, NewAmountCurrency(LoadExistingSettings().Currency));
+        extras = BuildExtras(o, old, NewAmountCurrency(LoadExistingSettings().currency));
         const ExtrasProblem problem = CheckExtras(*extras);
         if (problem != ExtrasProblem::None) return Fail(ctx, ExtrasProblemText(problem, *extras));
     }

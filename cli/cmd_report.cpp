@@ -226,7 +226,7 @@ void PrintTable(Out& out, const LogReport& report, bool byYear) {
 }
 
 void RunReport(const ReportOptions& options, CliContext& ctx) {
-    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
+    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().unit;
     LogReport report;
     LogStatus status;
     if (!LoadReport(report, options.path, unit, &status)) {

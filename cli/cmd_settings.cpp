@@ -53,7 +53,7 @@ Field Number(const char* name, T AppSettings::*member, std::int64_t lo, std::int
 
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
-        {"DataPath", [](const AppSettings& s) { return s.DataPath; },
+        {"DataPath", [](const AppSettings& s) { return s.dataPath; },
          [](AppSettings& s, const std::string& text, std::string* why) {
              const auto units = Utf8ToUtf16(text);
              if (!units || units->size() > kDataPathBytes / 2 - 1) {
@@ -61,24 +61,24 @@ const std::vector<Field>& Fields() {
                         " characters (UTF-16 code units) of valid UTF-8";
                  return false;
              }
-             s.DataPath = text;
+             s.dataPath = text;
              return true;
          }},
         // The ranges are the settings sheet's: a value the program would not
         // offer is refused, not stored to be misread later.
-        Number("Unit", &AppSettings::Unit, 0, 2),
-        Number("LvDate", &AppSettings::LvDate, 0, UINT16_MAX),
-        Number("LvOdo", &AppSettings::LvOdo, 0, UINT16_MAX),
-        Number("LvTrip", &AppSettings::LvTrip, 0, UINT16_MAX),
-        Number("LvCharge", &AppSettings::LvCharge, 0, UINT16_MAX),
-        Number("LvMileage", &AppSettings::LvMileage, 0, UINT16_MAX),
-        Number("DataLink", &AppSettings::DataLink, 0, 1),
-        Number("AutoResize", &AppSettings::AutoResize, 0, 1),
-        Number("Progress", &AppSettings::Progress, 0, 1),
-        Number("GrphUpper", &AppSettings::GrphUpper, 1, 100),
-        Number("GrphLower", &AppSettings::GrphLower, 0, 99),
-        Number("GrphViewPt", &AppSettings::GrphViewPt, 5, 100),
-        {"Currency", [](const AppSettings& s) { return s.Currency; },
+        Number("Unit", &AppSettings::unit, 0, 2),
+        Number("LvDate", &AppSettings::dateColumnWidth, 0, UINT16_MAX),
+        Number("LvOdo", &AppSettings::odometerColumnWidth, 0, UINT16_MAX),
+        Number("LvTrip", &AppSettings::tripColumnWidth, 0, UINT16_MAX),
+        Number("LvCharge", &AppSettings::fuelColumnWidth, 0, UINT16_MAX),
+        Number("LvMileage", &AppSettings::economyColumnWidth, 0, UINT16_MAX),
+        Number("DataLink", &AppSettings::fileAssociation, 0, 1),
+        Number("AutoResize", &AppSettings::autoSizeColumns, 0, 1),
+        Number("Progress", &AppSettings::showProgress, 0, 1),
+        Number("GrphUpper", &AppSettings::graphUpper, 1, 100),
+        Number("GrphLower", &AppSettings::graphLower, 0, 99),
+        Number("GrphViewPt", &AppSettings::graphPoints, 5, 100),
+        {"Currency", [](const AppSettings& s) { return s.currency; },
          [](AppSettings& s, const std::string& text, std::string* why) {
              if (!text.empty() && !IsCurrencyCode(text)) {
                  *why =
@@ -86,7 +86,7 @@ const std::vector<Field>& Fields() {
                      "for the desktop locale's";
                  return false;
              }
-             s.Currency = text;
+             s.currency = text;
              return true;
          }},
     };

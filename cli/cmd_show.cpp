@@ -272,7 +272,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
 }
 
 void RunShow(const ShowOptions& options, CliContext& ctx) {
-    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().Unit;
+    const std::int32_t unit = options.unit ? *options.unit : LoadExistingSettings().unit;
 
     LogView view;
     if (options.dates == "locale") {  // else empty: ISO dates

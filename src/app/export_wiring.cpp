@@ -23,7 +23,7 @@ void WireExport(MainScreenHooks& hooks) {
         if (!list || !list->model() || !list->isEnabled()) return false;
         ExportStatus status;
         try {
-            if (ExportCsv(SheetFromView(screen.View()), screen.Settings().DataPath, nullptr,
+            if (ExportCsv(SheetFromView(screen.View()), screen.Settings().dataPath, nullptr,
                           &status))
                 return true;
         } catch (const std::bad_alloc&) {

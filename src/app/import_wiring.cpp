@@ -16,7 +16,7 @@ void WireImport(MainScreenHooks& hooks) {
         request.parent = &screen;
         request.title = screen.windowTitle();
         request.filePath = exportPath;
-        request.currentLog = screen.Settings().DataPath;
+        request.currentLog = screen.Settings().dataPath;
         // A new log goes beside the current one, else beside the export.
         std::string folder;
         if (!request.currentLog.empty()) SplitPath(request.currentLog, &folder, nullptr, nullptr);

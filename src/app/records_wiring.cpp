@@ -18,8 +18,8 @@ void WireRecords(MainScreenHooks& hooks) {
     hooks.fillUpDialog = [](MainScreen& screen, int recordIndex) {
         FillUpRecord saved{};
         const RecordDialogResult result =
-            RunFillUpDialog({&screen, screen.Context().title, screen.Settings().DataPath,
-                             screen.Settings().Unit, recordIndex, &saved});
+            RunFillUpDialog({&screen, screen.Context().title, screen.Settings().dataPath,
+                             screen.Settings().unit, recordIndex, &saved});
         // The list then shows the saved fill-up selected, wherever it went.
         if (result == RecordDialogResult::Accepted) screen.SelectAfterReload(saved);
         // Also after a refused edit: the screen then shows the log as it now is.
@@ -27,7 +27,7 @@ void WireRecords(MainScreenHooks& hooks) {
     };
     hooks.deleteDialog = [](MainScreen& screen, int recordIndex, FillUpRecord& shown) {
         const RecordDialogResult result = ConfirmDeleteFillUp(
-            {&screen, screen.Context().title, screen.Settings().DataPath, recordIndex}, &shown);
+            {&screen, screen.Context().title, screen.Settings().dataPath, recordIndex}, &shown);
         // The log changed under the list: nothing is to be deleted, but the
         // list is out of date.
         if (result == RecordDialogResult::Refused) return kDialogLogChanged;

@@ -21,20 +21,20 @@ void ForEachField(Fn&& fn) {
         fn(bit, name, member);
         bit <<= 1;
     };
-    field("DataPath", &AppSettings::DataPath);
-    field("Unit", &AppSettings::Unit);
-    field("LvDate", &AppSettings::LvDate);
-    field("LvOdo", &AppSettings::LvOdo);
-    field("LvTrip", &AppSettings::LvTrip);
-    field("LvCharge", &AppSettings::LvCharge);
-    field("LvMileage", &AppSettings::LvMileage);
-    field("DataLink", &AppSettings::DataLink);
-    field("AutoResize", &AppSettings::AutoResize);
-    field("Progress", &AppSettings::Progress);
-    field("GrphUpper", &AppSettings::GrphUpper);
-    field("GrphLower", &AppSettings::GrphLower);
-    field("GrphViewPt", &AppSettings::GrphViewPt);
-    field("Currency", &AppSettings::Currency);
+    field("DataPath", &AppSettings::dataPath);
+    field("Unit", &AppSettings::unit);
+    field("LvDate", &AppSettings::dateColumnWidth);
+    field("LvOdo", &AppSettings::odometerColumnWidth);
+    field("LvTrip", &AppSettings::tripColumnWidth);
+    field("LvCharge", &AppSettings::fuelColumnWidth);
+    field("LvMileage", &AppSettings::economyColumnWidth);
+    field("DataLink", &AppSettings::fileAssociation);
+    field("AutoResize", &AppSettings::autoSizeColumns);
+    field("Progress", &AppSettings::showProgress);
+    field("GrphUpper", &AppSettings::graphUpper);
+    field("GrphLower", &AppSettings::graphLower);
+    field("GrphViewPt", &AppSettings::graphPoints);
+    field("Currency", &AppSettings::currency);
 }
 
 // Each field's type tag and data length: the whole path buffer under REG_SZ
@@ -157,7 +157,7 @@ AppSettings SettingsFromRegistry(const RegistryHive& hive) {
     });
     // A unit the program does not know would label the economy with a unit it
     // never converted to: it reads as the default, as a missing one does.
-    if (settings.Unit < 0 || settings.Unit > 2) settings.Unit = AppSettings{}.Unit;
+    if (settings.unit < 0 || settings.unit > 2) settings.unit = AppSettings{}.unit;
     return settings;
 }
 

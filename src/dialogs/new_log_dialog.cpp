@@ -56,7 +56,7 @@ public:
 private:
     void OnOk() {
         const std::string documents = DocumentsFolder();
-        const std::string folder = ChooseNewLogFolder(settings_.DataPath, documents);
+        const std::string folder = ChooseNewLogFolder(settings_.dataPath, documents);
         // A fresh account may have no documents folder yet.
         if (folder == documents)
             QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
@@ -68,7 +68,7 @@ private:
             name_->setFocus();
             return;
         }
-        settings_.DataPath = target.path;
+        settings_.dataPath = target.path;
         // The new log is current either way; the reload that follows saves
         // the settings again once the log is read.
         SaveChangedSettings(settings_, stored_);

@@ -114,9 +114,9 @@ GraphPicture ComputeGraphPicture(GraphLayout& layout, const EconomyHistory& hist
 
     picture.drawn = true;
     picture.copied = GraphRect{layout.plotLeft, layout.plotTop, clientWidth, clientHeight};
-    layout.pointCount = settings.GrphViewPt;
-    layout.lowerBound = settings.GrphLower;
-    layout.upperBound = settings.GrphUpper;
+    layout.pointCount = settings.graphPoints;
+    layout.lowerBound = settings.graphLower;
+    layout.upperBound = settings.graphUpper;
 
     picture.columnGridX.reserve(static_cast<std::size_t>(layout.pointCount) + 1);
     for (int i = 0; i < layout.pointCount; ++i) picture.columnGridX.push_back(ColumnX(layout, i));

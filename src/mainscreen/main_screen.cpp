@@ -214,9 +214,11 @@ void MainScreen::BuildControls() {
     // The titles are the view model's, as the export and fillora-cli show them.
     const auto title = [this](int column) { return CoreText(ColumnTitle(view_, column)); };
     const ListColumn columns[kListColumns] = {
-        {title(0), settings_.LvDate, false},   {title(1), settings_.LvOdo, true},
-        {title(2), settings_.LvTrip, true},    {title(3), settings_.LvCharge, true},
-        {title(4), settings_.LvMileage, true},
+        {title(0), settings_.dateColumnWidth, false},
+        {title(1), settings_.odometerColumnWidth, true},
+        {title(2), settings_.tripColumnWidth, true},
+        {title(3), settings_.fuelColumnWidth, true},
+        {title(4), settings_.economyColumnWidth, true},
     };
     state_.listView = CreateListColumns(this, kListView, columns);
 
@@ -260,7 +262,7 @@ void MainScreen::Open() {
     SetLogControlsEnabled(false);
     // The panel reads as the load's first step leaves it from the first paint
     // on, however long the log then takes to read.
-    SetUnitLabels(view_, settings_.Unit);
+    SetUnitLabels(view_, settings_.unit);
     ResetSummaryPanel(view_);
     ShowPanel();
     KeepOnScreen(this);
@@ -271,7 +273,7 @@ void MainScreen::Open() {
     KeepOnScreen(this);
     const bool named = !context_.commandLinePath.isEmpty();
     const bool namedExists = FileExists(context_.commandLinePath);
-    const std::string previous = settings_.DataPath;
+    const std::string previous = settings_.dataPath;
     ChooseStartupLog(context_, settings_, storedSettings_);
     if (named && !namedExists) {
         // A log named on the command line that is not there: the user is told,
@@ -282,13 +284,13 @@ void MainScreen::Open() {
     }
     // The start reads the log without applying the view mode: the screen
     // shows the list as it was built, its switch still reading "그래프".
-    bool loaded = named && namedExists ? ReadLogAsAsked(settings_.DataPath)
-                                       : LoadLogIntoScreen(settings_.DataPath);
-    if (!loaded && named && namedExists && !previous.empty() && previous != settings_.DataPath &&
+    bool loaded = named && namedExists ? ReadLogAsAsked(settings_.dataPath)
+                                       : LoadLogIntoScreen(settings_.dataPath);
+    if (!loaded && named && namedExists && !previous.empty() && previous != settings_.dataPath &&
         FileExists(QFile::decodeName(QByteArray::fromStdString(previous)))) {
         // A named file that is no log (told by OpenLog) does not take the
         // place of the log of the last run.
-        settings_.DataPath = previous;
+        settings_.dataPath = previous;
         SaveSettingsChanges();
         loaded = LoadLogIntoScreen(previous);
     }
@@ -309,7 +311,7 @@ bool MainScreen::OpenLog(const std::string& path) {
 }
 
 bool MainScreen::ReadLogAsAsked(const std::string& path) {
-    const bool another = path != settings_.DataPath;
+    const bool another = path != settings_.dataPath;
     // A file that is no log, or cannot be opened, is refused before the
     // screen lets go of what it shows.
     LogStatus refused;
@@ -414,7 +416,8 @@ void MainScreen::DispatchCommand(int command) {
         case kCommandSettings:
             if (!hooks_.settingsSheet) break;
             hooks_.settingsSheet(*this);
-            if (hooks_.applyFileAssociation) hooks_.applyFileAssociation(*this, settings_.DataLink);
+            if (hooks_.applyFileAssociation)
+                hooks_.applyFileAssociation(*this, settings_.fileAssociation);
             ReloadLog();
             break;
         case kCommandExportCsv: {
@@ -468,14 +471,14 @@ void MainScreen::DeleteSelected() {
     // leaves the log as it was; the user is told why, and the reload shows the
     // log as it is on disk.
     LogStatus status;
-    bool deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+    bool deleted = DeleteRecord(settings_.dataPath, tag, &status, &shown);
     if (!deleted && status.error == LogError::LeftoverDeletionCopy) {
-        if (!OfferToRemoveLeftoverCopy(this, context_.title, settings_.DataPath, status)) {
+        if (!OfferToRemoveLeftoverCopy(this, context_.title, settings_.dataPath, status)) {
             if (status.error != LogError::LeftoverDeletionCopy)  // the removal itself failed
                 TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
             return ReloadLog();
         }
-        deleted = DeleteRecord(settings_.DataPath, tag, &status, &shown);
+        deleted = DeleteRecord(settings_.dataPath, tag, &status, &shown);
     }
     if (deleted)
         KeepPlaceOfDeleted(tag);
@@ -501,7 +504,7 @@ bool MainScreen::RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, Re
     LogStatus status;
     if (confirmed)
         stored = *confirmed;
-    else if (row && !ReadRecord(settings_.DataPath, tag, stored, &status))
+    else if (row && !ReadRecord(settings_.dataPath, tag, stored, &status))
         row = nullptr;
     if (row && RowShowsRecord(view_, *row, stored)) return true;
     TellRecordNotCurrent(this, context_.title, action, status);
@@ -511,13 +514,13 @@ bool MainScreen::RowShowsStoredRecord(int tag, const FillUpRecord* confirmed, Re
 
 void MainScreen::ReloadLog() {
     const ListPlace place = TakePlace();
-    ShowLog(settings_.DataPath);
+    ShowLog(settings_.dataPath);
     ReturnToPlace(place);
 }
 
 std::string MainScreen::ChooserStartFolder() const {
     std::string folder;
-    if (!settings_.DataPath.empty()) SplitPath(settings_.DataPath, &folder, nullptr, nullptr);
+    if (!settings_.dataPath.empty()) SplitPath(settings_.dataPath, &folder, nullptr, nullptr);
     // Paths stay the file system's bytes: a name that is not UTF-8 must open
     // the very file it names. Without a log: the user's documents, never the
     // program's own folder.
@@ -600,8 +603,9 @@ void MainScreen::SortListByColumn(int column) {
 void MainScreen::ApplyColumnWidths(bool autoSize) {
     QTreeView* list = state_.listView;
     if (!list) return;
-    const int widths[kListColumns] = {settings_.LvDate, settings_.LvOdo, settings_.LvTrip,
-                                      settings_.LvCharge, settings_.LvMileage};
+    const int widths[kListColumns] = {settings_.dateColumnWidth, settings_.odometerColumnWidth,
+                                      settings_.tripColumnWidth, settings_.fuelColumnWidth,
+                                      settings_.economyColumnWidth};
     if (autoSize) {
         const auto fitting = FittingColumnWidths(*list, view_);
         for (int column = 0; column < kListColumns; ++column)
@@ -627,9 +631,9 @@ void MainScreen::SaveColumnWidths() {
     // shows it again. Columns 1 to 4 have no such switch, so a 0 would hide
     // one for good: their settings take only a width that is not 0 (a column
     // hidden by its setting reads 0 and keeps that setting, 0, as it is).
-    settings_.LvDate = current(0);
-    std::uint16_t* rest[] = {&settings_.LvOdo, &settings_.LvTrip, &settings_.LvCharge,
-                             &settings_.LvMileage};
+    settings_.dateColumnWidth = current(0);
+    std::uint16_t* rest[] = {&settings_.odometerColumnWidth, &settings_.tripColumnWidth,
+                             &settings_.fuelColumnWidth, &settings_.economyColumnWidth};
     for (int column = 1; column < kListColumns; ++column)
         if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
     SaveSettingsChanges();

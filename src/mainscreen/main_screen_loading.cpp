@@ -68,13 +68,13 @@ bool MainScreen::CanOpenLog(const std::string& path, LogStatus* status) {
 }
 
 void MainScreen::ShowCurrentLogAgain(const ListPlace& place) {
-    if (settings_.DataPath.empty()) {
+    if (settings_.dataPath.empty()) {
         // No log was shown: the screen is left empty, as it was.
         LoadLogIntoScreen({});
         ClearList();
         return;
     }
-    LoadLogIntoScreen(settings_.DataPath);
+    LoadLogIntoScreen(settings_.dataPath);
     ReturnToPlace(place);
 }
 
@@ -98,7 +98,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     hooks.opened = [this](std::uint64_t count) {
         SetColumnHeaderText(state_.listView, 4, CoreText(ColumnTitle(view_, 4)));
         ApplyColumnWidths(false);
-        BeginLoadProgress(progress_, this, settings_.Progress != 0, count);
+        BeginLoadProgress(progress_, this, settings_.showProgress != 0, count);
     };
     // Called only for the records that move the bar.
     hooks.record = [this](std::uint64_t index) {
@@ -112,7 +112,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
 
     loading_ = true;
     model_->BeginLoad();
-    const LoadResult result = LoadLogIntoView(view_, file, {settings_.Unit}, hooks);
+    const LoadResult result = LoadLogIntoView(view_, file, {settings_.unit}, hooks);
     lastLoadStatus_ = result.status;
     model_->EndLoad();
     loading_ = false;
@@ -127,7 +127,7 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     }
     if (result.ok()) {
         NoteStrayBytes(file, result.strayBytes);
-        settings_.DataPath = file;
+        settings_.dataPath = file;
         SaveSettingsChanges();
         SetLogControlsEnabled(true);
     } else if (result.status.error == LogError::OutOfMemory) {
@@ -136,18 +136,18 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         SetLogControlsEnabled(false);
         EndLoadProgress(progress_);
         ShowMessage(this, LogFailureText(result.status), context_.title);
-    } else if (result.outcome == LoadOutcome::NotOpened && file == settings_.DataPath) {
+    } else if (result.outcome == LoadOutcome::NotOpened && file == settings_.dataPath) {
         // The current log vanished, or a folder took its name: none of its
         // rows may stay under the emptied panel, nor be acted on.
         ClearList();
         SetLogControlsEnabled(false);
-    } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.DataPath) {
+    } else if (result.outcome == LoadOutcome::ReadFailed && file != settings_.dataPath) {
         // The list now holds rows of a log that did not become the current
         // one; their tags would name records of the current log, so editing,
         // deleting or entering from here would act on the wrong file.
         SetLogControlsEnabled(false);
     }
-    if (settings_.AutoResize != 0) ApplyColumnWidths(true);
+    if (settings_.autoSizeColumns != 0) ApplyColumnWidths(true);
     ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
     // The window names the vehicle whose log it shows: "CAR — Fillora" for CAR.flra.

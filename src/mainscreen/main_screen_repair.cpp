@@ -59,7 +59,7 @@ void MainScreen::ForgetDeclinedRepair() {
 void MainScreen::OfferTailRepair() {
     if (!tailRepairDue_) return;
     tailRepairDue_ = false;
-    const std::string log = settings_.DataPath;
+    const std::string log = settings_.dataPath;
     const auto stray = static_cast<int>(strayBytes_);
     const QString question =
         QCoreApplication::translate("fillora",
@@ -85,7 +85,7 @@ void MainScreen::OfferTailRepair() {
 }
 
 bool MainScreen::RefuseWhileReadOnly() {
-    if (readOnlyLog_.empty() || readOnlyLog_ != settings_.DataPath) return false;
+    if (readOnlyLog_.empty() || readOnlyLog_ != settings_.dataPath) return false;
     ShowMessage(this,
                 QCoreApplication::translate(
                     "fillora",

@@ -20,12 +20,12 @@ void MainScreen::ShowReport(bool on) {
 }
 
 void MainScreen::RefreshReport() {
-    const std::string& path = settings_.DataPath;
+    const std::string& path = settings_.dataPath;
     const QString vehicle = QFile::decodeName(QByteArray::fromStdString(LogCaption(path)));
     LogReport report;
     // A log that cannot be read shows an empty report, as the list shows no
     // rows; the list's own reading has told the user why.
-    if (path.empty() || !LoadReport(report, path, settings_.Unit)) report = LogReport{};
+    if (path.empty() || !LoadReport(report, path, settings_.unit)) report = LogReport{};
     report_->SetReport(std::move(report), vehicle);
 }
 

@@ -14,11 +14,11 @@ namespace fillora {
 void ChooseStartupLog(const AppContext& context, AppSettings& settings, AppSettings& stored) {
     if (FileExists(context.commandLinePath)) {
         // Kept absolute, so the log is found again whatever folder the next start runs in.
-        settings.DataPath =
+        settings.dataPath =
             QFile::encodeName(QFileInfo(context.commandLinePath).absoluteFilePath()).toStdString();
         SaveChangedSettings(settings, stored);
-    } else if (!FileExists(QFile::decodeName(QByteArray::fromStdString(settings.DataPath)))) {
-        settings.DataPath.clear();
+    } else if (!FileExists(QFile::decodeName(QByteArray::fromStdString(settings.dataPath)))) {
+        settings.dataPath.clear();
         SaveChangedSettings(settings, stored);
     }
 }

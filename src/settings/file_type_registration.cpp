@@ -248,7 +248,7 @@ bool RecordCreations(const DesktopCreations& made) {
 
 bool StoreDataLink(std::uint32_t dataLink) {
     AppSettings settings;
-    settings.DataLink = dataLink;
+    settings.fileAssociation = dataLink;
     return SaveSettings(settings, SettingsFieldNamed("DataLink"));  // that value alone
 }
 

@@ -207,30 +207,31 @@ private:
     }
 
     void LoadMainPage() {
-        const int unit = workingSettings.Unit == 1   ? kUnitMpgUs
-                         : workingSettings.Unit == 2 ? kUnitMpgUk
+        const int unit = workingSettings.unit == 1   ? kUnitMpgUs
+                         : workingSettings.unit == 2 ? kUnitMpgUk
                                                      : kUnitKmPerLitre;
         SetRadioInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk, unit);
-        SetCheck(mainPage_, kShowDate, workingSettings.LvDate != 0 ? 1 : 0);
-        SetCheck(mainPage_, kShowOdometer, workingSettings.LvOdo != 0 ? 1 : 0);
-        SetCheck(mainPage_, kShowTrip, workingSettings.LvTrip != 0 ? 1 : 0);
-        SetCheck(mainPage_, kShowCharge, workingSettings.LvCharge != 0 ? 1 : 0);
-        SetCheck(mainPage_, kShowProgress, workingSettings.Progress != 0 ? 1 : 0);
-        SetCheck(mainPage_, kDataLink, workingSettings.DataLink != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowDate, workingSettings.dateColumnWidth != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowOdometer, workingSettings.odometerColumnWidth != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowTrip, workingSettings.tripColumnWidth != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowCharge, workingSettings.fuelColumnWidth != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowProgress, workingSettings.showProgress != 0 ? 1 : 0);
+        SetCheck(mainPage_, kDataLink, workingSettings.fileAssociation != 0 ? 1 : 0);
         SetRadioInRange(mainPage_, kResizeManual, kResizeAuto,
-                        workingSettings.AutoResize != 0 ? kResizeAuto : kResizeManual);
+                        workingSettings.autoSizeColumns != 0 ? kResizeAuto : kResizeManual);
     }
 
     void StoreMainPage() {
-        workingSettings.Unit = GetRadioIndexInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk);
-        std::uint16_t* widths[] = {&workingSettings.LvDate, &workingSettings.LvOdo,
-                                   &workingSettings.LvTrip, &workingSettings.LvCharge};
+        workingSettings.unit = GetRadioIndexInRange(mainPage_, kUnitKmPerLitre, kUnitMpgUk);
+        std::uint16_t* widths[] = {
+            &workingSettings.dateColumnWidth, &workingSettings.odometerColumnWidth,
+            &workingSettings.tripColumnWidth, &workingSettings.fuelColumnWidth};
         for (int i = 0; i < 4; ++i)
             *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i) != 0, *widths[i],
                                          kNewColumnWidth[i]);
-        workingSettings.Progress = GetCheck(mainPage_, kShowProgress) != 0 ? 1 : 0;
-        workingSettings.DataLink = GetCheck(mainPage_, kDataLink) != 0 ? 1 : 0;
-        workingSettings.AutoResize =
+        workingSettings.showProgress = GetCheck(mainPage_, kShowProgress) != 0 ? 1 : 0;
+        workingSettings.fileAssociation = GetCheck(mainPage_, kDataLink) != 0 ? 1 : 0;
+        workingSettings.autoSizeColumns =
             GetRadioIndexInRange(mainPage_, kResizeManual, kResizeAuto) == 1 ? 1 : 0;
         CommitSettings();
     }
@@ -238,9 +239,9 @@ private:
     void LoadGraphPage() {
         const struct {
             int id, minimum, maximum, value;
-        } pairs[] = {{kUpperUpDown, 1, 100, workingSettings.GrphUpper},
-                     {kLowerUpDown, 0, 99, workingSettings.GrphLower},
-                     {kPointsUpDown, 5, 100, workingSettings.GrphViewPt}};
+        } pairs[] = {{kUpperUpDown, 1, 100, workingSettings.graphUpper},
+                     {kLowerUpDown, 0, 99, workingSettings.graphLower},
+                     {kPointsUpDown, 5, 100, workingSettings.graphPoints}};
         for (const auto& p : pairs) {
             QSpinBox* spin = UpDown(graphPage_, p.id);
             spin->setRange(p.minimum, p.maximum);
@@ -254,9 +255,9 @@ private:
         const auto upper = static_cast<std::uint16_t>(EditNumber(graphPage_, kUpperEdit));
         const auto lower = static_cast<std::uint16_t>(EditNumber(graphPage_, kLowerEdit));
         if (lower >= upper) return false;
-        workingSettings.GrphUpper = upper;
-        workingSettings.GrphLower = lower;
-        workingSettings.GrphViewPt =
+        workingSettings.graphUpper = upper;
+        workingSettings.graphLower = lower;
+        workingSettings.graphPoints =
             static_cast<std::uint16_t>(EditNumber(graphPage_, kPointsEdit));
         CommitSettings();
         return true;

@@ -24,7 +24,7 @@
 //
 //     LogView view;
 //     view.formatDate = FormatLocaleShortDate;
-//     LoadResult result = LoadLogIntoView(view, path, {settings.Unit});
+//     LoadResult result = LoadLogIntoView(view, path, {settings.unit});
 //     for (const ListRow& row : view.rows) ... CellText(view, row, column) ...
 #pragma once
 

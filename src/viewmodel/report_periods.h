@@ -17,7 +17,7 @@
 // with 0 fill-ups. A record whose month is not 1-12 has no period: it counts
 // in the whole log's line only (`undated`).
 //
-//     ReportBuilder builder(settings.Unit);
+//     ReportBuilder builder(settings.unit);
 //     builder.Add(records);            // as often as there are blocks
 //     LogReport report = builder.Finish();
 //     for (const PeriodFigures& p : ReportPeriods(report, ReportBy::Year)) ...

@@ -126,10 +126,10 @@ TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
     // widens it), the economy column hidden.
     setenv("FILLORA_REGISTRY", registry.c_str(), 1);
     AppSettings seeded;
-    seeded.DataPath = log;
-    seeded.LvOdo = 33;
-    seeded.LvMileage = 0;
-    seeded.AutoResize = 1;
+    seeded.dataPath = log;
+    seeded.odometerColumnWidth = 33;
+    seeded.economyColumnWidth = 0;
+    seeded.autoSizeColumns = 1;
     ASSERT_TRUE(SaveSettings(seeded));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -205,9 +205,9 @@ TEST(EndToEnd, windowAppearsASecondCopyHandsOverAndClosingSavesTheWidths) {
 
     AppSettings stored;
     LoadSettings(stored);
-    EXPECT_EQ(stored.DataPath, other);
-    EXPECT_GT(stored.LvOdo, 33) << "the fitted width was not saved";
-    EXPECT_EQ(stored.LvMileage, 0);
+    EXPECT_EQ(stored.dataPath, other);
+    EXPECT_GT(stored.odometerColumnWidth, 33) << "the fitted width was not saved";
+    EXPECT_EQ(stored.economyColumnWidth, 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
 TEST_F(HandedLogTest, theWindowShowsTheHandedLogOnceNoDialogIsOpenOverIt) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string van = WriteLog("Big Van.flra", {});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& screen = Make();
     screen.Open();
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
@@ -38,16 +38,16 @@ TEST_F(HandedLogTest, theWindowShowsTheHandedLogOnceNoDialogIsOpenOverIt) {
     OpenHandedLog(screen, Bytes(van));
     QTest::qWait(700);
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
-    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
     dialog.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen.windowTitle() == "Big Van \u2014 Fillora"; }));
-    EXPECT_EQ(Stored().DataPath, van);
+    EXPECT_EQ(Stored().dataPath, van);
 }
 
 TEST_F(HandedLogTest, whatNoCommandLineWouldOpenIsIgnored) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     WriteLog("Van.flra", {});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& screen = Make();
     screen.Open();
     const QByteArray ignored[] = {
@@ -59,15 +59,15 @@ TEST_F(HandedLogTest, whatNoCommandLineWouldOpenIsIgnored) {
     for (const QByteArray& path : ignored) OpenHandedLog(screen, path);
     QTest::qWait(400);
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
-    EXPECT_EQ(settings.DataPath, car);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 }
 
 TEST_F(HandedLogTest, aFileThatIsNoLogIsToldAndTheShownLogStays) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string notes = registry.dir().file("notes.txt");
     test::WriteBytes(notes, {0x6e, 0x6f, 0x74, 0x65});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& screen = Make();
     screen.Open();
     messages.seen.clear();
@@ -84,7 +84,7 @@ TEST_F(HandedLogTest, aFileThatIsNoLogIsToldAndTheShownLogStays) {
 TEST_F(HandedLogTest, aRelativeNameIsIgnoredEvenWhereItExists) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     WriteLog("Van.flra", {});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& screen = Make();
     screen.Open();
     // The second copy's folder is not this one's: "Van.flra" here is not its Van.
@@ -94,14 +94,14 @@ TEST_F(HandedLogTest, aRelativeNameIsIgnoredEvenWhereItExists) {
     QTest::qWait(400);
     std::filesystem::current_path(before);
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
-    EXPECT_EQ(settings.DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
     EXPECT_TRUE(messages.seen.empty());
 }
 
 TEST_F(HandedLogTest, aLogRemovedWhileTheWindowWasBusyIsNotOpened) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string van = WriteLog("Van.flra", {});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& screen = Make();
     screen.Open();
     QDialog dialog(&screen);
@@ -114,8 +114,8 @@ TEST_F(HandedLogTest, aLogRemovedWhileTheWindowWasBusyIsNotOpened) {
     dialog.close();
     QTest::qWait(700);
     EXPECT_EQ(screen.windowTitle(), "Car \u2014 Fillora");
-    EXPECT_EQ(settings.DataPath, car);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
     EXPECT_FALSE(std::filesystem::exists(van));  // nothing was made in its place
     EXPECT_TRUE(messages.seen.empty());
 }

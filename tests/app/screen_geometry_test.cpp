@@ -49,11 +49,11 @@ protected:
 
 TEST_F(ScreenGeometryTest, theWindowAndItsDialogsFitTheScreenWhateverTheLogHolds) {
     // A 255-digit odometer (a mistyped figure) and a vehicle name of many letters.
-    settings.DataPath =
+    settings.dataPath =
         WriteLog(std::string(120, 'V') + ".flra",
                  {Fill(2005, 3, 1, 1000, 40, true), Fill(2005, 3, 8, 1e254, 20, true),
                   Fill(2005, 3, 15, 1e254 + 1e240, 15, true)});
-    settings.AutoResize = 1;
+    settings.autoSizeColumns = 1;
     MainScreen& screen = Make(ProgramHooks());
     screen.Open();
     const QRect area = AvailableArea(&screen);
@@ -100,8 +100,8 @@ TEST_F(ScreenGeometryTest, theFirstLoadShowsTheLoadsPlaceholdersAndItsDialogOver
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 400; ++i)
         records.push_back(Fill(2005, 1 + i % 12, 1 + i % 28, 1000.0 + 100 * i, 8, true));
-    settings.DataPath = WriteLog("Car.flra", records);
-    settings.Progress = 1;
+    settings.dataPath = WriteLog("Car.flra", records);
+    settings.showProgress = 1;
     ASSERT_TRUE(SaveSettings(settings));
     MainScreen screen(context, settings, {});
     QStringList seen;
@@ -137,7 +137,7 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
          "기록 파일이나 그 폴더가 없습니다."},
     };
     for (const Case& c : cases) {
-        settings.DataPath = good;
+        settings.dataPath = good;
         context.mainScreenOpened = false;
         context.commandLinePath = c.commandLine;
         messages.seen.clear();
@@ -153,7 +153,7 @@ TEST_F(ScreenGeometryTest, aLogAskedForThatCannotBeReadIsToldInOneMessage) {
     // From the file chooser.
     context.commandLinePath.clear();
     context.mainScreenOpened = false;
-    settings.DataPath = good;
+    settings.dataPath = good;
     MainScreenHooks hooks;
     hooks.chooseFile = [&](MainScreen&, const std::string&, const QString&, std::string& chosen) {
         chosen = notALog;

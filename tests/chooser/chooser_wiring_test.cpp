@@ -34,7 +34,7 @@ class ChooserWiring : public test::ScreenTest {
 protected:
     ChooserWiring() {
         InitApplication(context, QCoreApplication::applicationFilePath(), {});
-        settings.Progress = 0;
+        settings.showProgress = 0;
     }
     MainScreen& MakeWired() {
         MainScreenHooks hooks;
@@ -57,7 +57,7 @@ TEST_F(ChooserWiring, exportWithoutALogFails) {
 }
 
 TEST_F(ChooserWiring, aLinkedCsvIsRefusedWithItsReasonAndLeftAlone) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     const std::string victim = registry.dir().file("victim.txt");
     test::WriteBytes(victim, {'x'});
     std::filesystem::create_symlink(victim, registry.dir().file("Car.CSV"));
@@ -71,7 +71,7 @@ TEST_F(ChooserWiring, aLinkedCsvIsRefusedWithItsReasonAndLeftAlone) {
 }
 
 TEST_F(ChooserWiring, aboutOpensTheVersionBoxOverTheScreen) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& s = MakeWired();
     QString title;
     QWidget* parent = nullptr;
@@ -127,7 +127,7 @@ void TypeAndConfirm(QDialog& chooser, const QString& name) {
 
 TEST_F(ChooserWiring, exportWritesTheListInTheOrderTheUserSorted) {
     // Days of one month with two digits each, so the date texts sort as the dates do.
-    settings.DataPath = WriteLog("Car.flra", {test::Fill(2005, 3, 11, 1000, 40, true),
+    settings.dataPath = WriteLog("Car.flra", {test::Fill(2005, 3, 11, 1000, 40, true),
                                               test::Fill(2005, 3, 18, 1300, 20, false),
                                               test::Fill(2005, 3, 25, 1500, 15, true)});
     MainScreen& s = MakeWired();
@@ -155,7 +155,7 @@ TEST_F(ChooserWiring, openTakesAChosenLogOnlyWhenItLoads) {
     const std::string first = WriteLog("First.flra", {test::Fill(2020, 1, 1, 100, 10, true)});
     const std::string second = WriteLog("Second.flra", test::WorkedExample());
     WriteLog("notes.txt", test::WorkedExample());
-    settings.DataPath = first;
+    settings.dataPath = first;
     MainScreen& s = MakeWired();
     const auto firstRows = ListDates(s);
     ASSERT_EQ(firstRows.size(), 1u);
@@ -169,8 +169,8 @@ TEST_F(ChooserWiring, openTakesAChosenLogOnlyWhenItLoads) {
     });
     EXPECT_EQ(offered,
               (std::vector<std::string>{"First.flra", "Second.flra"}));  // the log's folder
-    EXPECT_EQ(settings.DataPath, first);
-    EXPECT_EQ(Stored().DataPath, first);
+    EXPECT_EQ(settings.dataPath, first);
+    EXPECT_EQ(Stored().dataPath, first);
     EXPECT_EQ(ListDates(s), firstRows);
 
     // A file that is no log does not load: the current log stays.
@@ -178,13 +178,13 @@ TEST_F(ChooserWiring, openTakesAChosenLogOnlyWhenItLoads) {
         Choose(FindControlAs<QComboBox>(&chooser, 1010), 0);  // "All (*.*)"
         TypeAndConfirm(chooser, "notes.txt");
     });
-    EXPECT_EQ(settings.DataPath, first);
-    EXPECT_EQ(Stored().DataPath, first);
+    EXPECT_EQ(settings.dataPath, first);
+    EXPECT_EQ(Stored().dataPath, first);
 
     // A log that loads becomes the current one.
     OpenWithChooser(s, [](QDialog& chooser) { TypeAndConfirm(chooser, "Second.flra"); });
-    EXPECT_EQ(settings.DataPath, second);
-    EXPECT_EQ(Stored().DataPath, second);
+    EXPECT_EQ(settings.dataPath, second);
+    EXPECT_EQ(Stored().dataPath, second);
     EXPECT_EQ(ListDates(s).size(), 3u);
 }
 

@@ -42,7 +42,7 @@ protected:
     std::uint32_t DataLink() const {
         AppSettings settings;
         LoadSettings(settings);
-        return settings.DataLink;
+        return settings.fileAssociation;
     }
 
     bool ExtensionRegistered() const {

@@ -62,7 +62,7 @@ TEST(CliExport, withoutUnitItTakesTheUnitSetting) {
     const std::string log = dir.file("Van.flra");
     test::WriteBytes(log, test::LogBytes({test::Fill(2020, 1, 5, 1609.344, 37.854118, true)}));
     AppSettings settings;  // the test's private registry, which the child inherits
-    settings.Unit = 1;
+    settings.unit = 1;
     ASSERT_TRUE(SaveSettings(settings));
     const auto run = Export({log, "--dates", "iso"});
     ASSERT_TRUE(SaveSettings(AppSettings{}));

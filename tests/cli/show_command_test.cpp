@@ -66,7 +66,7 @@ TEST_F(ShowCommand, workedExampleAsJsonAndCreatesNothing) {
 
 TEST_F(ShowCommand, unitComesFromTheSettingsUnlessGiven) {
     AppSettings settings;
-    settings.Unit = 2;
+    settings.unit = 2;
     ASSERT_TRUE(SaveSettings(settings));
     const std::string registryText = registry.Text();
     const std::string path = Log("Van.flra", test::WorkedExample());

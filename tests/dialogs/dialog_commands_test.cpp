@@ -28,7 +28,7 @@ protected:
     MainScreen& Open(const std::vector<FillUpRecord>& records,
                      MainScreenHooks hooks = ProgramHooks()) {
         log = WriteLog("Car.flra", records);
-        settings.DataPath = log;
+        settings.dataPath = log;
         MainScreen& screen = Make(std::move(hooks));
         screen.Open();
         return screen;
@@ -340,8 +340,8 @@ TEST_F(DialogCommandsTest, theNewLogCommandMakesTheNewEmptyLogCurrent) {
     });
     screen.DispatchCommand(kCommandNewLog);
     const std::string van = registry.dir().file("Van.flra");
-    EXPECT_EQ(settings.DataPath, van);
-    EXPECT_EQ(Stored().DataPath, van);
+    EXPECT_EQ(settings.dataPath, van);
+    EXPECT_EQ(Stored().dataPath, van);
     EXPECT_EQ(List()->model()->rowCount(), 0);
     EXPECT_TRUE(Enabled(kCommandEnter));
 }
@@ -360,7 +360,7 @@ TEST_F(DialogCommandsTest, withNoLogAtStartTheNewLogDialogOpensByItselfAndPutsIt
     });
     screen.Open();
     qunsetenv("XDG_DOCUMENTS_DIR");
-    EXPECT_EQ(settings.DataPath, documents + "Car.flra");
+    EXPECT_EQ(settings.dataPath, documents + "Car.flra");
     EXPECT_TRUE(std::filesystem::is_empty(registry.dir().file("bin")));
     EXPECT_TRUE(Enabled(kCommandEnter));
     EXPECT_TRUE(Enabled(kListView));

@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) {
-    settings.DataPath = folder + "Old.flra";
-    test::WriteBytes(settings.DataPath, {});
+    settings.dataPath = folder + "Old.flra";
+    test::WriteBytes(settings.dataPath, {});
     WhenModal step([&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "new car");
         EXPECT_EQ(QApplication::focusWidget(), Control(dialog, kName));
@@ -52,18 +52,18 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
     ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
     const std::string created = folder + "Car 2.flra";
     EXPECT_EQ(fs::file_size(created), 0u);
-    EXPECT_EQ(settings.DataPath, created);
+    EXPECT_EQ(settings.dataPath, created);
     AppSettings saved;
     LoadSettings(saved);
-    EXPECT_EQ(saved.DataPath, created);
+    EXPECT_EQ(saved.dataPath, created);
     EXPECT_TRUE(recorder.seen.empty());
 }
 
 TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
-    settings.DataPath = folder + "Old.flra";
+    settings.dataPath = folder + "Old.flra";
     WhenModal step([&](QWidget* dialog) { Enter(dialog, ""); });
     ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
-    EXPECT_EQ(settings.DataPath, folder + ".flra");
+    EXPECT_EQ(settings.dataPath, folder + ".flra");
     EXPECT_TRUE(fs::exists(folder + ".flra"));
 }
 
@@ -71,8 +71,8 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
     // The log lives one level down, so "../" would land in the test's own folder.
     const std::string logs = folder + "logs/";
     fs::create_directory(logs);
-    settings.DataPath = logs + "Old.flra";
-    test::WriteBytes(settings.DataPath, {1, 2, 3});
+    settings.dataPath = logs + "Old.flra";
+    test::WriteBytes(settings.dataPath, {1, 2, 3});
     fs::create_directory(logs + "sub");
     const struct {
         QString name;
@@ -97,7 +97,7 @@ TEST_F(NewLogDialogTest, refusedNamesShowTheSystemTextAndKeepTheDialogOpen) {
         Tap(dialog, 2);
     });
     EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored));
-    EXPECT_EQ(settings.DataPath, logs + "Old.flra");
+    EXPECT_EQ(settings.dataPath, logs + "Old.flra");
     EXPECT_EQ(test::ReadBytes(logs + "Old.flra"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_empty(logs + "sub"));
     EXPECT_FALSE(fs::exists(folder + "Car.flra"));
@@ -119,11 +119,11 @@ TEST_F(NewLogDialogTest, withoutACurrentLogItGoesToTheDocumentsFolderMadeIfMissi
             qputenv("XDG_DOCUMENTS_DIR", c.documentsVariable);
         else
             qunsetenv("XDG_DOCUMENTS_DIR");
-        settings.DataPath.clear();
+        settings.dataPath.clear();
         fs::remove_all(c.expectedFolder);
         WhenModal step([&](QWidget* dialog) { Enter(dialog, "Car"); });
         ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
-        EXPECT_EQ(settings.DataPath, c.expectedFolder + "Car.flra");
+        EXPECT_EQ(settings.dataPath, c.expectedFolder + "Car.flra");
         EXPECT_TRUE(fs::exists(c.expectedFolder + "Car.flra"));
     }
     qunsetenv("XDG_DOCUMENTS_DIR");

@@ -66,7 +66,7 @@ protected:
 class GraphScreenTest : public test::ScreenTest {
 protected:
     MainScreen& OpenLog(const std::vector<FillUpRecord>& records) {
-        settings.DataPath = WriteLog("Car.flra", records);
+        settings.dataPath = WriteLog("Car.flra", records);
         MainScreen& s = Make();
         s.Open();
         grabber = nullptr;
@@ -89,9 +89,9 @@ protected:
         GraphLayout plot;
         ComputePlotRect(plot, GraphRect{place.left(), place.top(), place.left() + place.width(),
                                         place.top() + place.height()});
-        plot.pointCount = screen_->Settings().GrphViewPt;
-        plot.lowerBound = screen_->Settings().GrphLower;
-        plot.upperBound = screen_->Settings().GrphUpper;
+        plot.pointCount = screen_->Settings().graphPoints;
+        plot.lowerBound = screen_->Settings().graphLower;
+        plot.upperBound = screen_->Settings().graphUpper;
         return plot;
     }
 
@@ -211,7 +211,7 @@ TEST_F(GraphScreenTest, referenceLinesFollowTheirBoxesAndSurviveReloadsAndViewSw
 
     // Ticked, but above the top of a scale of 0 to 6: no line anywhere.
     Click(kShowAverageLine);
-    screen_->Settings().GrphUpper = 6;
+    screen_->Settings().graphUpper = 6;
     SendReloadLog(screen_.get());
     image = Grab();
     const GraphLayout low = Plot();
@@ -271,7 +271,7 @@ TEST_F(GraphScreenTest, pressShowsTheCursorDragMovesItReleaseRestoresTheCleanGra
 }
 
 TEST_F(GraphScreenTest, aValueAboveTheScaleShowsItsBoxButNoLine) {
-    settings.GrphUpper = 8;  // 10 and 9 km/L lie above the top
+    settings.graphUpper = 8;  // 10 and 9 km/L lie above the top
     OpenLog(FourEconomies());
     Click(kCommandViewSwitch);
     const GraphLayout plot = Plot();

@@ -218,8 +218,8 @@ TEST(GraphPicture, gridAndLabelsFollowTheScale) {
     };
     for (const auto& c : cases) {
         AppSettings settings;
-        settings.GrphLower = c.lower;
-        settings.GrphUpper = c.upper;
+        settings.graphLower = c.lower;
+        settings.graphUpper = c.upper;
         GraphLayout layout;
         const GraphPicture picture =
             ComputeGraphPicture(layout, history, settings, kList, 250, 300, ReferenceLines{});
@@ -279,7 +279,7 @@ TEST(GraphPicture, nothingToDrawLeavesOnlyThePlotEdges) {
 
 TEST(GraphPicture, zeroColumnsDrawTheScaleButNoSeries) {
     AppSettings settings;
-    settings.GrphViewPt = 0;
+    settings.graphPoints = 0;
     GraphLayout layout;
     const GraphPicture picture =
         ComputeGraphPicture(layout, HistoryOf(30), settings, kList, 250, 300, ReferenceLines{});

@@ -20,7 +20,7 @@ QString Read(QWidget* widget, QAccessible::Text what = QAccessible::Name) {
 }
 
 TEST_F(AccessTest, theListTheGraphTheFiguresAndEveryButtonHaveNames) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& screen = Make();
     screen.Open();
     EXPECT_EQ(Read(List()), "주유 기록");

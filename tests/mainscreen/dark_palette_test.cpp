@@ -42,7 +42,7 @@ TEST_F(DarkPaletteTest, theGraphKeepsItsWhitePlotAndTheRestIsDark) {
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 8; ++i)
         records.push_back(test::Fill(2024, 1 + i, 5, 1000.0 + 400.0 * i, 28.0 + i, true));
-    settings.DataPath = WriteLog("Car.flra", records);
+    settings.dataPath = WriteLog("Car.flra", records);
     MainScreen& screen = Make();
     screen.Open();
     screen.ApplyViewMode(true);

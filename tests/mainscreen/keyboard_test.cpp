@@ -26,7 +26,7 @@ protected:
         for (int i = 0; i < count; ++i)
             records.push_back(
                 test::Fill(2024, 1 + i / 28, 1 + i % 28, 1000.0 + 400.0 * i, 30.0, true));
-        settings.DataPath = WriteLog("Car.flra", records);
+        settings.dataPath = WriteLog("Car.flra", records);
         MainScreenHooks hooks;
         hooks.fillUpDialog = [this](MainScreen&, int index) {
             calls.push_back("fillUp " + std::to_string(index));

@@ -32,7 +32,7 @@ QString Date(int y, int m, int d) {
 
 TEST_F(LogLoadingTest, theWorkedExampleFillsListPanelAndHeader) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = path;
+    settings.dataPath = path;
     MainScreen& s = Make();
     s.Open();
 
@@ -62,7 +62,7 @@ TEST_F(LogLoadingTest, theWorkedExampleFillsListPanelAndHeader) {
     EXPECT_EQ(List()->model()->headerData(4, Qt::Horizontal).toString(), "km/L");
     for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
         EXPECT_TRUE(Enabled(id));
-    EXPECT_EQ(Stored().DataPath, path);
+    EXPECT_EQ(Stored().dataPath, path);
     EXPECT_TRUE(messages.seen.empty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(LogLoadingTest, theEmptyEconomyOfAMissedFillUpSaysWhyInItsTooltip) {
     FillUpRecord missed = Fill(2005, 4, 15, 2500, 30, true);
     SetMissedFillUp(missed, true);
     records.push_back(missed);
-    settings.DataPath = WriteLog("Car.flra", records);
+    settings.dataPath = WriteLog("Car.flra", records);
     Make().Open();
     ASSERT_EQ(List()->model()->rowCount(), 4);
     const auto tip = [this](int row, int column) {
@@ -89,7 +89,7 @@ TEST_F(LogLoadingTest, theEmptyEconomyOfAMissedFillUpSaysWhyInItsTooltip) {
 TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string text = WriteLog("Car.txt", test::WorkedExample());
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& s = Make();
     s.Open();
     ASSERT_EQ(List()->model()->rowCount(), 3);
@@ -109,14 +109,14 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     expectPlaceholders();
     EXPECT_EQ(Column(1), QStringList({"1000.0", "1300.0", "1500.0"}));
     EXPECT_TRUE(Enabled(kCommandEnter) && Enabled(kListView));
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 
     // A folder named like a log cannot be opened: the same.
     std::filesystem::create_directory(registry.dir().file("Folder.flra"));
     EXPECT_FALSE(s.LoadLogIntoScreen(registry.dir().file("Folder.flra")));
     expectPlaceholders();
     EXPECT_EQ(List()->model()->rowCount(), 3);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 
     // A log name with no file (a log that vanished): the same, and nothing is made.
     const std::string fresh = registry.dir().file("New.flra");
@@ -124,7 +124,7 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
     expectPlaceholders();
     EXPECT_EQ(List()->model()->rowCount(), 3);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 
     // No path: placeholders, the rows untouched, the buttons and the list off.
     WriteLog("New.flra", test::WorkedExample());
@@ -134,7 +134,7 @@ TEST_F(LogLoadingTest, aLogThatCannotBeShownLeavesTheScreenAsItsCaseSays) {
     EXPECT_EQ(List()->model()->rowCount(), 3);
     for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_EQ(Stored().DataPath, fresh);
+    EXPECT_EQ(Stored().dataPath, fresh);
     EXPECT_TRUE(messages.seen.empty());
 }
 
@@ -168,8 +168,8 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     EXPECT_FALSE(failingLoad(van));
     expectTwoRecordsShown();
     expectControlsEnabled(false);
-    EXPECT_EQ(settings.DataPath, "");
-    EXPECT_EQ(Stored().DataPath, "");
+    EXPECT_EQ(settings.dataPath, "");
+    EXPECT_EQ(Stored().dataPath, "");
 
     // With another log shown, that log stays the current one, but the rows
     // are Van's now: edit, delete and entry would reach the wrong file, and
@@ -179,8 +179,8 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     EXPECT_FALSE(failingLoad(van));
     expectTwoRecordsShown();
     expectControlsEnabled(false);
-    EXPECT_EQ(settings.DataPath, car);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
     WireExport(s.Hooks());
     s.DispatchCommand(kCommandExportCsv);
     ASSERT_EQ(messages.seen.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(LogLoadingTest, aReadThatFailsPartWayShowsWhatWasReadAndLeavesTheCurrentL
     EXPECT_FALSE(failingLoad(car));
     expectTwoRecordsShown();
     expectControlsEnabled(true);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 }
 
 TEST_F(LogLoadingTest, withNoLogAtStartTheScreenIsEmptyAndOffAndAsksForANewLog) {
@@ -280,7 +280,7 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
     // An empty log opens no dialog; neither does any log with the setting off.
     QSignalSpy spy(&s, &MainScreen::loadProgressReported);
     EXPECT_TRUE(s.LoadLogIntoScreen(WriteLog("Empty.flra", {})));
-    s.Settings().Progress = 0;
+    s.Settings().showProgress = 0;
     EXPECT_TRUE(s.LoadLogIntoScreen(WriteLog("Car.flra", test::WorkedExample())));
     EXPECT_EQ(spy.count(), 0);
 }
@@ -288,7 +288,7 @@ TEST_F(LogLoadingTest, theProgressBarMovesInAtMostFiftyStepsWhileTheDialogShows)
 TEST_F(LogLoadingTest, closingTheScreenAfterAHeaderSortReadsNoRowThatIsGone) {
     // Taking the screen down lays the list out once more; its model must not
     // read the rows of the view, which go first (the sanitizer build stops on it).
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& s = Make();
     s.Open();
     QHeaderView* header = List()->header();
@@ -301,7 +301,7 @@ TEST_F(LogLoadingTest, closingTheScreenAfterAHeaderSortReadsNoRowThatIsGone) {
 
 TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStartsAscending) {
     // Fuel 30, 10, 20 at rising odometers; trips "----", 100, 100.
-    settings.DataPath =
+    settings.dataPath =
         WriteLog("Car.flra", {Fill(2005, 3, 1, 1000, 30, true), Fill(2005, 3, 8, 1100, 10, true),
                               Fill(2005, 3, 15, 1200, 20, true)});
     MainScreen& s = Make();
@@ -351,7 +351,7 @@ TEST_F(LogLoadingTest, headerTapsSortAscendingThenAlternateAndAnotherColumnStart
 }
 
 TEST_F(LogLoadingTest, theViewSwitchKeepsRowsAndSelection) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& s = Make();
     s.Open();
     EXPECT_EQ(Text(kCommandViewSwitch), "그래프");
@@ -370,7 +370,7 @@ TEST_F(LogLoadingTest, theViewSwitchKeepsRowsAndSelection) {
 TEST_F(LogLoadingTest, aLogShownOrOpenedInTheReportIsTheOneTheReportShows) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string other = WriteLog("Van.flra", {Fill(2007, 6, 1, 500, 30, true)});
-    settings.DataPath = car;
+    settings.dataPath = car;
     MainScreen& s = Make();
     s.Open();
     s.DispatchCommand(kCommandReport);
@@ -383,7 +383,7 @@ TEST_F(LogLoadingTest, aLogShownOrOpenedInTheReportIsTheOneTheReportShows) {
 }
 
 TEST_F(LogLoadingTest, theFirstReloadNamesTheViewSwitch) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& s = Make();
     s.Open();
     SendReloadLog(&s);
@@ -391,11 +391,11 @@ TEST_F(LogLoadingTest, theFirstReloadNamesTheViewSwitch) {
 }
 
 TEST_F(LogLoadingTest, zeroWidthColumnsStayHiddenThroughAutoSizing) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
-    settings.LvTrip = 0;
-    settings.LvDate = 0;
-    settings.LvOdo = 5;  // far too narrow: auto-sizing widens it
-    settings.AutoResize = 1;
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.tripColumnWidth = 0;
+    settings.dateColumnWidth = 0;
+    settings.odometerColumnWidth = 5;  // far too narrow: auto-sizing widens it
+    settings.autoSizeColumns = 1;
     MainScreen& s = Make();
     s.Open();
     for (int pass = 0; pass < 2; ++pass) {
@@ -408,16 +408,16 @@ TEST_F(LogLoadingTest, zeroWidthColumnsStayHiddenThroughAutoSizing) {
         SendReloadLog(&s);
     }
     // Without auto-sizing every column takes its setting.
-    s.Settings().AutoResize = 0;
+    s.Settings().autoSizeColumns = 0;
     SendReloadLog(&s);
     EXPECT_EQ(List()->columnWidth(1), 5);
-    EXPECT_EQ(List()->columnWidth(3), settings.LvCharge);
+    EXPECT_EQ(List()->columnWidth(3), settings.fuelColumnWidth);
 }
 
 TEST_F(LogLoadingTest, leavingStoresTheWidthsButNeverAZeroForColumnsOneToFour) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
-    settings.AutoResize = 0;
-    settings.LvTrip = 44;
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.autoSizeColumns = 0;
+    settings.tripColumnWidth = 44;
     MainScreen& s = Make();
     s.Open();
     List()->setColumnWidth(0, 0);  // dragged to nothing
@@ -426,32 +426,32 @@ TEST_F(LogLoadingTest, leavingStoresTheWidthsButNeverAZeroForColumnsOneToFour) {
     s.DispatchCommand(kCommandExit);
     EXPECT_FALSE(s.isVisible());
     const AppSettings stored = Stored();
-    EXPECT_EQ(stored.LvDate, 0);
-    EXPECT_EQ(stored.LvOdo, 77);
-    EXPECT_EQ(stored.LvTrip, 44);
-    EXPECT_EQ(stored.LvCharge, 50);
-    EXPECT_EQ(stored.DataPath, settings.DataPath);
+    EXPECT_EQ(stored.dateColumnWidth, 0);
+    EXPECT_EQ(stored.odometerColumnWidth, 77);
+    EXPECT_EQ(stored.tripColumnWidth, 44);
+    EXPECT_EQ(stored.fuelColumnWidth, 50);
+    EXPECT_EQ(stored.dataPath, settings.dataPath);
 }
 
 TEST_F(LogLoadingTest, autoSizedWidthsAreStoredOnLeaving) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
-    settings.LvOdo = 5;
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.odometerColumnWidth = 5;
     MainScreen& s = Make();
     s.Open();
     const int sized = List()->columnWidth(1);
     ASSERT_GT(sized, 5);
     s.close();
-    EXPECT_EQ(Stored().LvOdo, sized);
+    EXPECT_EQ(Stored().odometerColumnWidth, sized);
 }
 
 TEST_F(LogLoadingTest, aChangedLogIsReadAgainBeforeTheCommandReturns) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = path;
+    settings.dataPath = path;
     MainScreenHooks hooks;
     hooks.fillUpDialog = [&](MainScreen& screen, int index) {
         EXPECT_EQ(index, -1);
         EXPECT_TRUE(
-            InsertRecord(screen.Settings().DataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
+            InsertRecord(screen.Settings().dataPath, -1, Fill(2005, 3, 22, 1800, 20, true)));
         return kDialogOk;
     };
     MainScreen& s = Make(hooks);
@@ -468,7 +468,7 @@ TEST_F(LogLoadingTest, aChangedLogIsReadAgainBeforeTheCommandReturns) {
 
 TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = path;
+    settings.dataPath = path;
     int askedFor = -1;
     MainScreenHooks hooks;
     hooks.deleteDialog = [&](MainScreen&, int index, FillUpRecord& shown) {
@@ -487,7 +487,7 @@ TEST_F(LogLoadingTest, deleteRemovesTheRecordTheSelectedRowShowsWhateverTheOrder
 
 TEST_F(LogLoadingTest, aDeleteAnsweredWithAChangedLogDeletesNothingAndShowsTheLogAsItIs) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = path;
+    settings.dataPath = path;
     MainScreenHooks hooks;
     hooks.deleteDialog = [&](MainScreen&, int index, FillUpRecord& shown) {
         // Another program adds a fill-up while the dialog is open; the
@@ -509,7 +509,7 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string other = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
     const std::string broken = WriteLog("Van.txt", {});
-    settings.DataPath = car;
+    settings.dataPath = car;
     std::string answer;
     int result = kDialogCancel;
     std::string startFolder;
@@ -534,12 +534,12 @@ TEST_F(LogLoadingTest, openingFromTheChooserChangesTheLogOnlyWhenTheChosenOneLoa
     result = kDialogOk;
     answer = broken;
     EXPECT_TRUE(s.OpenLogFromChooser());
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
     EXPECT_EQ(Text(kSummaryGroup), "Car");
 
     answer = other;
     s.DispatchCommand(kCommandOpen);
-    EXPECT_EQ(Stored().DataPath, other);
+    EXPECT_EQ(Stored().dataPath, other);
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(List()->model()->rowCount(), 1);
 }
@@ -553,7 +553,7 @@ TEST_F(LogLoadingTest, aChosenFileThatIsNoLogLeavesTheShownLogAsItWas) {
                      Fill(2006, 1, 21, 6000, 30, true), Fill(2006, 1, 31, 6400, 20, true)});
     const std::string notes = WriteLog("notes.txt", test::WorkedExample());
     std::filesystem::create_directory(registry.dir().file("Folder.flra"));
-    settings.DataPath = car;
+    settings.dataPath = car;
     std::string answer;
     MainScreenHooks hooks;
     hooks.chooseFile = [&](MainScreen&, const std::string&, const QString&, std::string& chosen) {
@@ -582,15 +582,15 @@ TEST_F(LogLoadingTest, aChosenFileThatIsNoLogLeavesTheShownLogAsItWas) {
         EXPECT_EQ(GetSelectedRow(List()), 1) << refused;
         for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
             EXPECT_TRUE(Enabled(id)) << id << " " << refused;
-        EXPECT_EQ(settings.DataPath, car);
-        EXPECT_EQ(Stored().DataPath, car);
+        EXPECT_EQ(settings.dataPath, car);
+        EXPECT_EQ(Stored().dataPath, car);
     }
 }
 
 TEST_F(LogLoadingTest, theShownLogGoneOrAFolderClearsTheListWithThePanel) {
     for (const bool folder : {false, true}) {
         const std::string car = WriteLog("Car.flra", test::WorkedExample());
-        settings.DataPath = car;
+        settings.dataPath = car;
         MainScreen& s = Make();
         s.Open();
         ASSERT_EQ(List()->model()->rowCount(), 3);
@@ -612,7 +612,7 @@ TEST_F(LogLoadingTest, theShownLogGoneOrAFolderClearsTheListWithThePanel) {
 TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInto) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string van = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
-    settings.DataPath = car;
+    settings.dataPath = car;
     QString pattern;
     std::string previewed, startFolder;
     int previewResult = kDialogCancel;
@@ -641,7 +641,7 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     s.DispatchCommand(kCommandImport);
     EXPECT_EQ(startFolder, "/exports");  // where the last import's file was
     EXPECT_EQ(Text(kSummaryGroup), "Van");
-    EXPECT_EQ(Stored().DataPath, van);
+    EXPECT_EQ(Stored().dataPath, van);
 }
 
 TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {
@@ -655,7 +655,7 @@ TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {
     s.Open();
     EXPECT_TRUE(s.OpenLogFromChooser());
     EXPECT_EQ(List()->model()->rowCount(), 3);
-    EXPECT_EQ(s.Settings().DataPath, bad);
+    EXPECT_EQ(s.Settings().dataPath, bad);
     // Nothing was made under the name the replacement character would give.
     for (const auto& entry : std::filesystem::directory_iterator(registry.dir().path()))
         EXPECT_EQ(entry.path().filename().string().find("\xef\xbf\xbd"), std::string::npos);
@@ -663,13 +663,13 @@ TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {
 
 TEST_F(LogLoadingTest, settingsAreFollowedByTheAssociationAndAReloadHoweverTheSheetCloses) {
     const std::string path = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = path;
+    settings.dataPath = path;
     std::vector<std::string> calls;
     MainScreenHooks hooks;
     hooks.settingsSheet = [&](MainScreen& screen) {
         calls.push_back("sheet");
-        screen.Settings().Unit = 2;  // as a sheet that was left with OK
-        screen.Settings().DataLink = 1;
+        screen.Settings().unit = 2;  // as a sheet that was left with OK
+        screen.Settings().fileAssociation = 1;
     };
     hooks.applyFileAssociation = [&](MainScreen&, std::uint32_t dataLink) {
         calls.push_back("association " + std::to_string(dataLink));
@@ -693,8 +693,8 @@ rlim_t AddressSpaceInUse() {
 TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
-    settings.DataPath = car;
-    settings.Progress = 0;
+    settings.dataPath = car;
+    settings.showProgress = 0;
     MainScreen& s = Make();
     s.Open();
     ASSERT_EQ(List()->model()->rowCount(), 3);
@@ -720,8 +720,8 @@ TEST_F(LogLoadingTest, aLogTooBigForMemorySaysSoAndSwitchesTheLogsControlsOff) {
     EXPECT_EQ(List()->model()->rowCount(), 0);
     for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_EQ(settings.DataPath, car);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
 
     // The current log reads again as before.
     ASSERT_TRUE(s.LoadLogIntoScreen(car));

@@ -240,7 +240,7 @@ TEST_F(MainScreenTest, theGraphsCheckBoxesSetItsReferenceLines) {
 }
 
 TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOpensMenu106) {
-    settings.DataPath = WriteLog(
+    settings.dataPath = WriteLog(
         "Car.flra", {test::Fill(2005, 3, 1, 1000, 40, true), test::Fill(2005, 3, 8, 1100, 10, true),
                      test::Fill(2005, 3, 15, 1165, 10, true)});
     MainScreen* screen = Make();

@@ -31,14 +31,14 @@ TEST_F(StartupLogTest, choosesTheCommandLineThenAStoredLogThatStillExists) {
     for (const auto& c : cases) {
         std::filesystem::remove(registry.file());
         context.commandLinePath = QString::fromStdString(c.commandLine);
-        settings.DataPath = c.stored;
+        settings.dataPath = c.stored;
         AppSettings stored = settings;  // as the screen loaded them
         ChooseStartupLog(context, settings, stored);
-        EXPECT_EQ(settings.DataPath, c.chosen) << c.commandLine << " / " << c.stored;
+        EXPECT_EQ(settings.dataPath, c.chosen) << c.commandLine << " / " << c.stored;
         EXPECT_EQ(std::filesystem::exists(registry.file()), c.saved)
             << c.commandLine << " / " << c.stored;
         if (c.saved) {
-            EXPECT_EQ(Stored().DataPath, c.chosen);
+            EXPECT_EQ(Stored().dataPath, c.chosen);
         }
     }
 }
@@ -53,7 +53,7 @@ TEST_F(StartupLogTest, aCommandLineFileThatFailsToLoadStaysTheStoredLogAndAsksFo
     MainScreen& s = Make(hooks);
     s.Open();
     EXPECT_EQ(newLogAsked, 1);
-    EXPECT_EQ(Stored().DataPath, text);
+    EXPECT_EQ(Stored().dataPath, text);
     EXPECT_EQ(Text(kSummaryGroup), "mileage");
     // The file is no log: nothing on the screen may write to it.
     for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kListView})
@@ -65,7 +65,7 @@ TEST_F(StartupLogTest, aCommandLineFileThatFailsToLoadStaysTheStoredLogAndAsksFo
 TEST_F(StartupLogTest, aCommandLineFileThatIsNoLogIsToldAndTheLastLogShows) {
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string notes = WriteLog("notes.txt", test::WorkedExample());
-    settings.DataPath = car;
+    settings.dataPath = car;
     context.commandLinePath = QString::fromStdString(notes);
     int newLogAsked = 0;
     MainScreenHooks hooks;
@@ -79,8 +79,8 @@ TEST_F(StartupLogTest, aCommandLineFileThatIsNoLogIsToldAndTheLastLogShows) {
     EXPECT_EQ(newLogAsked, 0);
     EXPECT_EQ(s.windowTitle(), "Car \u2014 Fillora");
     EXPECT_EQ(List()->model()->rowCount(), 3);
-    EXPECT_EQ(settings.DataPath, car);
-    EXPECT_EQ(Stored().DataPath, car);
+    EXPECT_EQ(settings.dataPath, car);
+    EXPECT_EQ(Stored().dataPath, car);
     EXPECT_TRUE(Enabled(kCommandEnter));
 }
 

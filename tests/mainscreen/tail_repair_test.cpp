@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         log = registry.dir().file("Car.flra");
         test::WriteBytes(log, test::LogBytes(records, 0, 5));
-        settings.DataPath = log;
+        settings.dataPath = log;
     }
     MainScreen& MakeCounting() {
         MainScreenHooks hooks;

@@ -44,7 +44,7 @@ std::vector<FillUpRecord> Months() {
 class ReportScreenTest : public test::ScreenTest {
 protected:
     MainScreen& OpenLog(const std::vector<FillUpRecord>& records) {
-        settings.DataPath = WriteLog("Car.flra", records);
+        settings.dataPath = WriteLog("Car.flra", records);
         MainScreen& s = Make();
         s.Open();
         // Shortcuts reach the active window only.
@@ -135,7 +135,7 @@ TEST_F(ReportScreenTest, theTableNewestFirstWithBoldSubtotalsAndTheYearSwitch) {
     EXPECT_EQ(report.Charts()->Series().periods.size(), 2u);
 
     // A change of the log shows at the next reading.
-    test::WriteBytes(settings.DataPath, test::LogBytes({Fill(2023, 6, 1, 500, 30, true),
+    test::WriteBytes(settings.dataPath, test::LogBytes({Fill(2023, 6, 1, 500, 30, true),
                                                         Fill(2023, 7, 1, 900, 40, true)}));
     screen.ReloadLog();
     EXPECT_EQ(Periods(), (QStringList{"전체", "2023"}));
@@ -145,7 +145,7 @@ TEST_F(ReportScreenTest, theTableNewestFirstWithBoldSubtotalsAndTheYearSwitch) {
     extras.total = "45.50";
     extras.currency = "EUR";
     extras.entered = "total";
-    ASSERT_TRUE(SetRecordExtras(settings.DataPath, 1, Fill(2023, 7, 1, 900, 40, true), extras));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 1, Fill(2023, 7, 1, 900, 40, true), extras));
     screen.ReloadLog();
     EXPECT_EQ(model->index(0, 6).data().toString(), "45.50");
     EXPECT_EQ(model->headerData(6, Qt::Horizontal).toString(), "지출 (EUR)");
@@ -273,7 +273,7 @@ TEST_F(ReportScreenTest, savedAsPdfReadsBackWithTheVehicleAndItsPages) {
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 144; ++i)
         records.push_back(Fill(2010 + i / 12, 1 + i % 12, 10, 1000.0 + 450.0 * i, 35, true));
-    settings.DataPath = WriteLog("MyVan.flra", records);
+    settings.dataPath = WriteLog("MyVan.flra", records);
     MainScreen& screen = Make();
     screen.Open();
     screen.DispatchCommand(kCommandReport);

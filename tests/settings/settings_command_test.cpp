@@ -41,8 +41,8 @@ class SettingsCommandTest : public test::ScreenTest {
 protected:
     void SetUp() override {
         log = WriteLog("Car.flra", test::WorkedExample());
-        settings.DataPath = log;
-        settings.Progress = 0;
+        settings.dataPath = log;
+        settings.showProgress = 0;
         context.programFolder = QString::fromStdString(registry.dir().file("bin/"));
         context.programName = QStringLiteral("fillora");
     }
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(SettingsCommandTest, CancelStillAppliesTheAssociationAndReloads) {
-    settings.DataLink = 1;
+    settings.fileAssociation = 1;
     MakeWired().Open();
     ASSERT_EQ(List()->model()->rowCount(), 3);
     ASSERT_TRUE(InsertRecord(
@@ -86,7 +86,7 @@ TEST_F(SettingsCommandTest, CancelStillAppliesTheAssociationAndReloads) {
         Click(sheet, 1080);
         Click(sheet, 1);
     });
-    EXPECT_EQ(settings.DataLink, 0u);
+    EXPECT_EQ(settings.fileAssociation, 0u);
     EXPECT_EQ(RegisteredCommand(), "");
     EXPECT_FALSE(fs::exists(DesktopEntry()));
 }
@@ -99,9 +99,9 @@ TEST_F(SettingsCommandTest, AUnitChangedBeforeATabSwitchSurvivesCancelAndTheList
         sheet->findChild<QTabWidget*>()->setCurrentIndex(1);
         Click(sheet, 2);
     });
-    EXPECT_EQ(settings.Unit, 1);
+    EXPECT_EQ(settings.unit, 1);
     EXPECT_EQ(Text(kAverageEconomy), "33.60");  // the same in miles per US gallon
-    EXPECT_EQ(Stored().Unit, 1) << "the reload saved the live settings";
+    EXPECT_EQ(Stored().unit, 1) << "the reload saved the live settings";
 }
 
 }  // namespace

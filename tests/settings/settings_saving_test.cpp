@@ -14,31 +14,31 @@ namespace {
 class SettingsSavingTest : public test::ScreenTest {};
 
 TEST_F(SettingsSavingTest, aValueSetWithTheCliWhileTheProgramRunsIsNotOverwritten) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
-    settings.Progress = 0;
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.showProgress = 0;
     MainScreen& s = Make();
     s.Open();
     for (const auto& [name, value] : {std::pair{"Unit", "2"}, {"GrphUpper", "50"}}) {
         const auto r = test::RunCli({"settings", name, value});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
-    s.Settings().GrphViewPt = 30;  // the program's own change, as the sheet makes it
-    s.ReloadLog();                 // saves after the load
-    s.close();                     // saves the column widths
+    s.Settings().graphPoints = 30;  // the program's own change, as the sheet makes it
+    s.ReloadLog();                  // saves after the load
+    s.close();                      // saves the column widths
 
     const AppSettings stored = Stored();
-    EXPECT_EQ(stored.Unit, 2) << "fillora-cli's change stays";
-    EXPECT_EQ(stored.GrphUpper, 50);
-    EXPECT_EQ(stored.GrphViewPt, 30) << "the program's own change is saved";
-    EXPECT_EQ(stored.DataPath, settings.DataPath);
-    EXPECT_EQ(s.Settings().Unit, 0) << "the screen goes on with what it loaded";
+    EXPECT_EQ(stored.unit, 2) << "fillora-cli's change stays";
+    EXPECT_EQ(stored.graphUpper, 50);
+    EXPECT_EQ(stored.graphPoints, 30) << "the program's own change is saved";
+    EXPECT_EQ(stored.dataPath, settings.dataPath);
+    EXPECT_EQ(s.Settings().unit, 0) << "the screen goes on with what it loaded";
 }
 
 TEST_F(SettingsSavingTest, aFifoInPlaceOfTheRegistryIsNeverWaitedOnNorReplaced) {
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     test::ScopedFifo fifo(registry.file());
     ASSERT_TRUE(fifo.Made());
-    context.commandLinePath = QString::fromStdString(settings.DataPath);
+    context.commandLinePath = QString::fromStdString(settings.dataPath);
     int newLogAsked = 0;
     MainScreenHooks hooks;
     hooks.newLogDialog = [&](MainScreen&) { return ++newLogAsked, kDialogCancel; };
@@ -46,7 +46,7 @@ TEST_F(SettingsSavingTest, aFifoInPlaceOfTheRegistryIsNeverWaitedOnNorReplaced) 
     screen_->Open();
     EXPECT_EQ(newLogAsked, 0);
     EXPECT_EQ(List()->model()->rowCount(), 3) << "the log is shown all the same";
-    EXPECT_EQ(settings.Unit, AppSettings{}.Unit) << "the settings take their defaults";
+    EXPECT_EQ(settings.unit, AppSettings{}.unit) << "the settings take their defaults";
     screen_->close();
     EXPECT_EQ(fifo.ReadersFreed(), 0) << "the program waited on the FIFO";
     EXPECT_TRUE(fifo.StillAFifo()) << "no save replaced it";

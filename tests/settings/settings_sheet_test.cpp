@@ -88,10 +88,10 @@ TEST(SettingsSheet, ColumnBoxesFollowTheColumnRule) {
     };
     for (const auto& c : cases) {
         AppSettings settings;
-        settings.LvDate = c.before[0], settings.LvOdo = c.before[1];
-        settings.LvTrip = c.before[2], settings.LvCharge = c.before[3];
-        settings.LvMileage = 77;
-        settings.DataPath = "/logs/Car.flra";
+        settings.dateColumnWidth = c.before[0], settings.odometerColumnWidth = c.before[1];
+        settings.tripColumnWidth = c.before[2], settings.fuelColumnWidth = c.before[3];
+        settings.economyColumnWidth = 77;
+        settings.dataPath = "/logs/Car.flra";
         RunSheet(settings, [&](QWidget* sheet) {
             for (int i = 0; i < 4; ++i) {
                 EXPECT_EQ(Ticked(sheet, 1071 + i), c.before[i] != 0) << c.name;
@@ -99,17 +99,19 @@ TEST(SettingsSheet, ColumnBoxesFollowTheColumnRule) {
             }
             Click(sheet, kOk);
         });
-        EXPECT_EQ((std::array{settings.LvDate, settings.LvOdo, settings.LvTrip, settings.LvCharge}),
+        EXPECT_EQ((std::array{settings.dateColumnWidth, settings.odometerColumnWidth,
+                              settings.tripColumnWidth, settings.fuelColumnWidth}),
                   c.after)
             << c.name;
-        EXPECT_EQ(settings.LvMileage, 77) << c.name;
-        EXPECT_EQ(settings.DataPath, "/logs/Car.flra") << c.name;
+        EXPECT_EQ(settings.economyColumnWidth, 77) << c.name;
+        EXPECT_EQ(settings.dataPath, "/logs/Car.flra") << c.name;
     }
 }
 
 TEST(SettingsSheet, MainPageShowsAndTakesBackItsSwitches) {
     AppSettings settings;
-    settings.Unit = 1, settings.AutoResize = 5, settings.Progress = 0, settings.DataLink = 0;
+    settings.unit = 1, settings.autoSizeColumns = 5, settings.showProgress = 0,
+    settings.fileAssociation = 0;
     RunSheet(settings, [](QWidget* sheet) {
         EXPECT_TRUE(Ticked(sheet, 1068));
         EXPECT_TRUE(Ticked(sheet, 1077));  // any non-zero AutoResize is "자동"
@@ -121,16 +123,16 @@ TEST(SettingsSheet, MainPageShowsAndTakesBackItsSwitches) {
         Click(sheet, 1080);
         Click(sheet, kOk);
     });
-    EXPECT_EQ(settings.Unit, 2);
-    EXPECT_EQ(settings.AutoResize, 0u);
-    EXPECT_EQ(settings.Progress, 1u);
-    EXPECT_EQ(settings.DataLink, 1u);
+    EXPECT_EQ(settings.unit, 2);
+    EXPECT_EQ(settings.autoSizeColumns, 0u);
+    EXPECT_EQ(settings.showProgress, 1u);
+    EXPECT_EQ(settings.fileAssociation, 1u);
 }
 
 TEST(SettingsSheet, AnUnknownUnitShowsKmPerLitreAndIsStoredAsZero) {
     for (const bool leaveByTab : {false, true}) {
         AppSettings settings;
-        settings.Unit = 7;
+        settings.unit = 7;
         RunSheet(settings, [&](QWidget* sheet) {
             EXPECT_TRUE(Ticked(sheet, 1067));
             EXPECT_FALSE(Ticked(sheet, 1068) || Ticked(sheet, 1069));
@@ -141,7 +143,7 @@ TEST(SettingsSheet, AnUnknownUnitShowsKmPerLitreAndIsStoredAsZero) {
                 Click(sheet, kOk);
             }
         });
-        EXPECT_EQ(settings.Unit, 0) << (leaveByTab ? "left by tab" : "confirmed");
+        EXPECT_EQ(settings.unit, 0) << (leaveByTab ? "left by tab" : "confirmed");
     }
 }
 
@@ -150,12 +152,12 @@ TEST(SettingsSheet, LeavingAPageCommitsItAndCancelDropsOnlyThePageShowing) {
     RunSheet(settings, [&](QWidget* sheet) {
         Click(sheet, 1068);
         ShowTab(sheet, 1);
-        EXPECT_EQ(settings.Unit, 1) << "leaving Main made the unit live";
+        EXPECT_EQ(settings.unit, 1) << "leaving Main made the unit live";
         QTest::keyClick(Spin(sheet, 1083), Qt::Key_Up);
         Click(sheet, kCancel);
     });
-    EXPECT_EQ(settings.Unit, 1);
-    EXPECT_EQ(settings.GrphUpper, 12) << "the Graph page was showing when cancelled";
+    EXPECT_EQ(settings.unit, 1);
+    EXPECT_EQ(settings.graphUpper, 12) << "the Graph page was showing when cancelled";
 
     // Open and cancel at once: nothing changes.
     AppSettings before = settings;
@@ -172,12 +174,12 @@ TEST(SettingsSheet, LeavingAPageCommitsItAndCancelDropsOnlyThePageShowing) {
         ShowTab(sheet, 0);
         Click(sheet, kOk);
     });
-    EXPECT_EQ(settings.GrphViewPt, 23);
+    EXPECT_EQ(settings.graphPoints, 23);
 }
 
 TEST(SettingsSheet, GraphValuesMoveOnlyWithTheArrowsInsideTheirRanges) {
     AppSettings settings;
-    settings.GrphUpper = 100, settings.GrphLower = 0, settings.GrphViewPt = 5;
+    settings.graphUpper = 100, settings.graphLower = 0, settings.graphPoints = 5;
     RunSheet(settings, [](QWidget* sheet) {
         ShowTab(sheet, 1);
         auto* edit = FindControlAs<QLineEdit>(sheet, 1082);
@@ -192,8 +194,8 @@ TEST(SettingsSheet, GraphValuesMoveOnlyWithTheArrowsInsideTheirRanges) {
         EXPECT_EQ(Spin(sheet, 1086)->maximum(), 99);
         Click(sheet, kOk);
     });
-    EXPECT_EQ(settings.GrphUpper, 100);
-    EXPECT_EQ(settings.GrphViewPt, 5);
+    EXPECT_EQ(settings.graphUpper, 100);
+    EXPECT_EQ(settings.graphPoints, 5);
 }
 
 TEST(SettingsSheet, TheBoundsPushEachOther) {
@@ -210,7 +212,7 @@ TEST(SettingsSheet, TheBoundsPushEachOther) {
     };
     for (const auto& c : cases) {
         AppSettings settings;
-        settings.GrphUpper = c.upper, settings.GrphLower = c.lower;
+        settings.graphUpper = c.upper, settings.graphLower = c.lower;
         RunSheet(settings, [&](QWidget* sheet) {
             ShowTab(sheet, 1);
             QTest::keyClick(Spin(sheet, c.spin), static_cast<Qt::Key>(c.key));
@@ -220,26 +222,26 @@ TEST(SettingsSheet, TheBoundsPushEachOther) {
                 << c.name;
             Click(sheet, kOk);
         });
-        EXPECT_EQ(settings.GrphUpper, c.upperAfter) << c.name;
-        EXPECT_EQ(settings.GrphLower, c.lowerAfter) << c.name;
+        EXPECT_EQ(settings.graphUpper, c.upperAfter) << c.name;
+        EXPECT_EQ(settings.graphLower, c.lowerAfter) << c.name;
     }
 }
 
 TEST(SettingsSheet, APageNeverOpenedChangesNothing) {
     AppSettings settings;
-    settings.GrphUpper = 500, settings.GrphLower = 0,
-    settings.GrphViewPt = 2;  // written by another tool
+    settings.graphUpper = 500, settings.graphLower = 0,
+    settings.graphPoints = 2;  // written by another tool
     RunSheet(settings, [](QWidget* sheet) { Click(sheet, kOk); });
-    EXPECT_EQ(settings.GrphUpper, 500);
-    EXPECT_EQ(settings.GrphViewPt, 2);
+    EXPECT_EQ(settings.graphUpper, 500);
+    EXPECT_EQ(settings.graphPoints, 2);
 
     // Once shown, the page holds its values inside their ranges.
     RunSheet(settings, [](QWidget* sheet) {
         ShowTab(sheet, 1);
         Click(sheet, kOk);
     });
-    EXPECT_EQ(settings.GrphUpper, 100);
-    EXPECT_EQ(settings.GrphViewPt, 5);
+    EXPECT_EQ(settings.graphUpper, 100);
+    EXPECT_EQ(settings.graphPoints, 5);
 }
 
 }  // namespace

@@ -43,20 +43,20 @@ void Store(std::string_view name, std::uint32_t type, std::vector<std::uint8_t> 
 
 AppSettings Unusual() {
     AppSettings s;
-    s.DataPath = "/home/민수/My Documents/내 차 \"2\".flra";
-    s.Unit = 2;
-    s.LvDate = 0;
-    s.LvOdo = 65535;
-    s.LvTrip = 1;
-    s.LvCharge = 85;
-    s.LvMileage = 70;
-    s.DataLink = 1;
-    s.AutoResize = 0;
-    s.Progress = 0;
-    s.GrphUpper = 100;
-    s.GrphLower = 99;
-    s.GrphViewPt = 5;
-    s.Currency = "EUR";
+    s.dataPath = "/home/민수/My Documents/내 차 \"2\".flra";
+    s.unit = 2;
+    s.dateColumnWidth = 0;
+    s.odometerColumnWidth = 65535;
+    s.tripColumnWidth = 1;
+    s.fuelColumnWidth = 85;
+    s.economyColumnWidth = 70;
+    s.fileAssociation = 1;
+    s.autoSizeColumns = 0;
+    s.showProgress = 0;
+    s.graphUpper = 100;
+    s.graphLower = 99;
+    s.graphPoints = 5;
+    s.currency = "EUR";
     return s;
 }
 
@@ -97,26 +97,26 @@ TEST(SettingsStore, valuesOfOtherLengthsThanTheirFields) {
     Store("DataPath", kRegSz, unterminated);
     AppSettings s;
     LoadSettings(s);
-    EXPECT_EQ(s.LvDate, 60);
-    EXPECT_EQ(s.Unit, 2);
-    EXPECT_EQ(s.DataLink, 1u);
-    EXPECT_EQ(s.GrphUpper, 0x30);
-    EXPECT_EQ(s.LvOdo, 0);
-    EXPECT_EQ(s.DataPath, "");
+    EXPECT_EQ(s.dateColumnWidth, 60);
+    EXPECT_EQ(s.unit, 2);
+    EXPECT_EQ(s.fileAssociation, 1u);
+    EXPECT_EQ(s.graphUpper, 0x30);
+    EXPECT_EQ(s.odometerColumnWidth, 0);
+    EXPECT_EQ(s.dataPath, "");
 
     Store("AutoResize", kRegDword, {0xff, 0xff});
     Store("DataPath", kRegSz,
           {'/', 0, 'x', 0});  // short and unterminated: the zeros after it end it
     LoadSettings(s);
-    EXPECT_EQ(s.AutoResize, 65535u);
-    EXPECT_EQ(s.DataPath, "/x");
+    EXPECT_EQ(s.autoSizeColumns, 65535u);
+    EXPECT_EQ(s.dataPath, "/x");
 }
 
 TEST(SettingsStore, saveWritesEveryValueWithItsTagAndLength) {
     PrivateRegistry reg;
     for (const std::string path : {"", "/a.flra"}) {
         AppSettings s;
-        s.DataPath = path;
+        s.dataPath = path;
         ASSERT_TRUE(SaveSettings(s));
         const Stored dataPath = StoredValue("DataPath");
         EXPECT_EQ(dataPath.type, kRegSz);
@@ -153,7 +153,7 @@ TEST(SettingsStore, savedThenLoadedIsEqualFieldForField) {
         EXPECT_EQ(back, s);
     }
     AppSettings longest;
-    longest.DataPath = "/" + std::string(257, 'p') + "\xED\x95\x9C";  // 259 UTF-16 units
+    longest.dataPath = "/" + std::string(257, 'p') + "\xED\x95\x9C";  // 259 UTF-16 units
     ASSERT_TRUE(SaveSettings(longest));
     AppSettings back;
     LoadSettings(back);
@@ -163,15 +163,15 @@ TEST(SettingsStore, savedThenLoadedIsEqualFieldForField) {
 TEST(SettingsStore, aPathBeyondTheBufferIsNeverStoredCut) {
     PrivateRegistry reg;
     AppSettings s;
-    s.DataPath = "/kept.flra";
+    s.dataPath = "/kept.flra";
     ASSERT_TRUE(SaveSettings(s));
-    s.DataPath = "/" + std::string(259, 'p');  // 260 units: no room for the terminator
-    s.Unit = 1;
+    s.dataPath = "/" + std::string(259, 'p');  // 260 units: no room for the terminator
+    s.unit = 1;
     EXPECT_FALSE(SaveSettings(s));
     AppSettings back;
     LoadSettings(back);
-    EXPECT_EQ(back.DataPath, "/kept.flra");
-    EXPECT_EQ(back.Unit, 1) << "the other values are still saved";
+    EXPECT_EQ(back.dataPath, "/kept.flra");
+    EXPECT_EQ(back.unit, 1) << "the other values are still saved";
 }
 
 TEST(SettingsStore, aLineThatCannotBeReadCostsOnlyThatValue_andLoadingWritesNothing) {
@@ -187,7 +187,7 @@ TEST(SettingsStore, aLineThatCannotBeReadCostsOnlyThatValue_andLoadingWritesNoth
     AppSettings s;
     EXPECT_TRUE(LoadSettings(s));
     AppSettings expected = Unusual();
-    expected.Unit = AppSettings{}.Unit;  // only the value on the damaged line takes its default
+    expected.unit = AppSettings{}.unit;  // only the value on the damaged line takes its default
     EXPECT_EQ(s, expected);
     EXPECT_EQ(reg.Text(), text) << "loading rewrites nothing";
     EXPECT_TRUE(reg.DamagedCopies().empty());
@@ -197,8 +197,8 @@ TEST(SettingsStore, savingSomeFieldsLeavesEveryOtherValueAsStored) {
     PrivateRegistry reg;
     ASSERT_TRUE(SaveSettings(Unusual()));
     AppSettings mine;  // the defaults, of which only two fields are to be written
-    mine.LvTrip = 77;
-    mine.DataPath = "/mine.flra";
+    mine.tripColumnWidth = 77;
+    mine.dataPath = "/mine.flra";
     SettingsFields written = 0;
     const SettingsFields fields = SettingsFieldNamed("lvtrip") | SettingsFieldNamed("DataPath");
     ASSERT_TRUE(SaveSettings(mine, fields, &written));
@@ -206,8 +206,8 @@ TEST(SettingsStore, savingSomeFieldsLeavesEveryOtherValueAsStored) {
     AppSettings back;
     LoadSettings(back);
     AppSettings expected = Unusual();
-    expected.LvTrip = 77;
-    expected.DataPath = "/mine.flra";
+    expected.tripColumnWidth = 77;
+    expected.dataPath = "/mine.flra";
     EXPECT_EQ(back, expected);
 
     EXPECT_EQ(SettingsFieldNamed("Colour"), 0u);
@@ -226,30 +226,30 @@ TEST(SettingsStore, savingChangesKeepsWhatAnotherWriterSetMeanwhile) {
     AppSettings stored = live;
 
     AppSettings other;
-    other.Unit = 2;
-    other.LvTrip = 99;
+    other.unit = 2;
+    other.tripColumnWidth = 99;
     ASSERT_TRUE(SaveSettings(other, SettingsFieldNamed("Unit") | SettingsFieldNamed("LvTrip")));
 
     const std::string before = reg.Text();
     ASSERT_TRUE(SaveChangedSettings(live, stored));
     EXPECT_EQ(reg.Text(), before) << "nothing changed: nothing written";
 
-    live.LvTrip = 55;  // the program's own changes
-    live.DataPath = "/car.flra";
+    live.tripColumnWidth = 55;  // the program's own changes
+    live.dataPath = "/car.flra";
     ASSERT_TRUE(SaveChangedSettings(live, stored));
     EXPECT_EQ(stored, live) << "what was written is now what is stored";
     AppSettings back;
     LoadSettings(back);
-    EXPECT_EQ(back.Unit, 2) << "the other writer's value stays";
-    EXPECT_EQ(back.LvTrip, 55) << "the program's own change wins where it made one";
-    EXPECT_EQ(back.DataPath, "/car.flra");
+    EXPECT_EQ(back.unit, 2) << "the other writer's value stays";
+    EXPECT_EQ(back.tripColumnWidth, 55) << "the program's own change wins where it made one";
+    EXPECT_EQ(back.dataPath, "/car.flra");
 
     // A change that cannot be written stays pending: the next save tries it again.
-    live.DataPath = "/" + std::string(259, 'p');
-    live.GrphViewPt = 30;
+    live.dataPath = "/" + std::string(259, 'p');
+    live.graphPoints = 30;
     EXPECT_FALSE(SaveChangedSettings(live, stored));
-    EXPECT_EQ(stored.GrphViewPt, 30);
-    EXPECT_EQ(stored.DataPath, "/car.flra");
+    EXPECT_EQ(stored.graphPoints, 30);
+    EXPECT_EQ(stored.dataPath, "/car.flra");
 }
 
 // Two programs saving at once, each 200 times: the file stays whole, every
@@ -259,9 +259,9 @@ TEST(SettingsStore, twoProcessesSavingAtOnceLoseNothing) {
     constexpr int kSaves = 200;
     const auto settingsOf = [](int who, int i) {
         AppSettings s;
-        s.DataPath = "/logs/" + std::to_string(who) + "/" + std::to_string(i) + ".flra";
-        s.LvDate = static_cast<std::uint16_t>(i);
-        s.GrphViewPt = static_cast<std::uint16_t>(who);
+        s.dataPath = "/logs/" + std::to_string(who) + "/" + std::to_string(i) + ".flra";
+        s.dateColumnWidth = static_cast<std::uint16_t>(i);
+        s.graphPoints = static_cast<std::uint16_t>(who);
         return s;
     };
     int ready[2];
@@ -302,7 +302,7 @@ TEST(SettingsStore, twoProcessesSavingAtOnceLoseNothing) {
     AppSettings last;
     LoadSettings(last);
     EXPECT_TRUE(last == settingsOf(1, kSaves - 1) || last == settingsOf(2, kSaves - 1))
-        << last.DataPath;
+        << last.dataPath;
     for (int who = 1; who <= 2; ++who) {
         RegistryKey key;
         ASSERT_EQ(OpenRegistryKey(RegistryRoot::CurrentUser,
@@ -328,7 +328,7 @@ TEST(SettingsStore, aStoredUnitTheProgramDoesNotKnowReadsAsTheDefault) {
         Store("Unit", kRegDword, bytes);
         AppSettings settings;
         ASSERT_TRUE(LoadSettings(settings, SettingsKey::LeaveAsItIs));
-        EXPECT_EQ(settings.Unit, unit) << static_cast<int>(bytes[0]);
+        EXPECT_EQ(settings.unit, unit) << static_cast<int>(bytes[0]);
     }
 }
 

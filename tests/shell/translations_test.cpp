@@ -122,7 +122,7 @@ protected:
 
 TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
     ASSERT_TRUE(loaded_) << "the English translation is not built into the program";
-    settings.DataPath = WriteLog("Car.flra", test::WorkedExample());
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
     MainScreen& screen = Make();
     screen.Open();
     EXPECT_EQ(Text(kCommandEnter), "New");
