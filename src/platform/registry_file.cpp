@@ -320,6 +320,8 @@ private:
         return true;
     }
 
+    // A value line: its name (or @), "=", then a removal ("-"), a text, a
+    // dword or a hex list, each read by its own routine into `value`.
     bool ValueLine(std::string_view line) {
         if (!current_) return false;
         RegistryValue value;
@@ -339,61 +341,77 @@ private:
             RemoveValue(*current_, value.name);
             return true;  // the notes before it wait for the next value
         }
-        if (!line.empty() && line.front() == '"') {
-            auto text = ParseQuoted(line);
-            if (!text) return false;
-            auto utf16 = Utf8ToUtf16(*text);
-            if (!utf16 || HasControlCharacter(*text)) return false;
-            std::optional<std::size_t> size;
-            if (!ParseTrailer(line, &size, &value.comment)) return false;
-            value.type = kRegSz;
-            value.data = ToUtf16LeBytes(*utf16);
-            value.data.push_back(0);
-            value.data.push_back(0);
-            if (value.data.size() > kRegMaxValueBytes) return false;
-            if (size && *size > value.data.size()) value.data.resize(*size, 0);
-        } else if (StartsWithNoCase(line, "dword:")) {
-            line.remove_prefix(6);
-            const std::size_t end = std::min(line.find(';'), line.size());
-            const auto v = ParseHex32(Trim(line.substr(0, end)));
-            if (!v || !ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
-            value.type = kRegDword;
-            value.data = {static_cast<std::uint8_t>(*v), static_cast<std::uint8_t>(*v >> 8),
-                          static_cast<std::uint8_t>(*v >> 16), static_cast<std::uint8_t>(*v >> 24)};
-        } else if (StartsWithNoCase(line, "hex")) {
-            line.remove_prefix(3);
-            value.type = kRegBinary;
-            if (!line.empty() && line.front() == '(') {
-                const std::size_t close = line.find(')');
-                if (close == std::string_view::npos) return false;
-                const auto type = ParseHex32(line.substr(1, close - 1));
-                if (!type) return false;
-                value.type = *type;
-                line.remove_prefix(close + 1);
-            }
-            if (line.empty() || line.front() != ':') return false;
-            line.remove_prefix(1);
-            std::string list;
-            while (true) {
-                const std::size_t end = std::min(line.find(';'), line.size());
-                std::string_view part = Trim(line.substr(0, end));
-                const bool more = !part.empty() && part.back() == '\\';
-                if (more) part.remove_suffix(1);
-                if (list.size() + part.size() > 3 * kRegMaxValueBytes + 64) return false;
-                list.append(part);
-                if (!ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
-                if (!more) break;
-                if (end != line.size() || !NextLine(&line) || !IsReadableLine(line)) return false;
-            }
-            auto bytes = ParseHexList(list);
-            if (!bytes) return false;
-            value.data = std::move(*bytes);
-        } else {
-            return false;
-        }
+        bool read = false;
+        if (!line.empty() && line.front() == '"')
+            read = TextValue(line, value);
+        else if (StartsWithNoCase(line, "dword:"))
+            read = DwordValue(line.substr(6), value);
+        else if (StartsWithNoCase(line, "hex"))
+            read = HexValue(line.substr(3), value);
+        if (!read) return false;
         value.notes = std::move(pending_);
         pending_.clear();
         SetValue(*current_, std::move(value));
+        return true;
+    }
+
+    // "text" with an optional size and comment after it: REG_SZ, UTF-16LE with its NUL.
+    static bool TextValue(std::string_view line, RegistryValue& value) {
+        auto text = ParseQuoted(line);
+        if (!text) return false;
+        auto utf16 = Utf8ToUtf16(*text);
+        if (!utf16 || HasControlCharacter(*text)) return false;
+        std::optional<std::size_t> size;
+        if (!ParseTrailer(line, &size, &value.comment)) return false;
+        value.type = kRegSz;
+        value.data = ToUtf16LeBytes(*utf16);
+        value.data.push_back(0);
+        value.data.push_back(0);
+        if (value.data.size() > kRegMaxValueBytes) return false;
+        if (size && *size > value.data.size()) value.data.resize(*size, 0);
+        return true;
+    }
+
+    // What follows "dword:": eight hex digits at most, then a comment.
+    static bool DwordValue(std::string_view line, RegistryValue& value) {
+        const std::size_t end = std::min(line.find(';'), line.size());
+        const auto v = ParseHex32(Trim(line.substr(0, end)));
+        if (!v || !ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
+        value.type = kRegDword;
+        value.data = {static_cast<std::uint8_t>(*v), static_cast<std::uint8_t>(*v >> 8),
+                      static_cast<std::uint8_t>(*v >> 16), static_cast<std::uint8_t>(*v >> 24)};
+        return true;
+    }
+
+    // What follows "hex": an optional "(type)", ":", then a byte list that may
+    // go on over the next lines, each ending in a backslash.
+    bool HexValue(std::string_view line, RegistryValue& value) {
+        value.type = kRegBinary;
+        if (!line.empty() && line.front() == '(') {
+            const std::size_t close = line.find(')');
+            if (close == std::string_view::npos) return false;
+            const auto type = ParseHex32(line.substr(1, close - 1));
+            if (!type) return false;
+            value.type = *type;
+            line.remove_prefix(close + 1);
+        }
+        if (line.empty() || line.front() != ':') return false;
+        line.remove_prefix(1);
+        std::string list;
+        while (true) {
+            const std::size_t end = std::min(line.find(';'), line.size());
+            std::string_view part = Trim(line.substr(0, end));
+            const bool more = !part.empty() && part.back() == '\\';
+            if (more) part.remove_suffix(1);
+            if (list.size() + part.size() > 3 * kRegMaxValueBytes + 64) return false;
+            list.append(part);
+            if (!ParseTrailer(line.substr(end), nullptr, &value.comment)) return false;
+            if (!more) break;
+            if (end != line.size() || !NextLine(&line) || !IsReadableLine(line)) return false;
+        }
+        auto bytes = ParseHexList(list);
+        if (!bytes) return false;
+        value.data = std::move(*bytes);
         return true;
     }
 
