@@ -120,10 +120,11 @@ bool ReadRegistry(CliContext& ctx, const std::string& what, RegistryHive* hive) 
 }
 
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() == 1 || args.size() > 2) {
-        Fail(ctx, "settings takes no arguments, or a NAME and a VALUE");
-        return;
-    }
+    // A name without a value is a usage error, like any missing argument.
+    if (args.size() == 1)
+        throw CLI::ValidationError("VALUE", "missing after " + args[0] +
+                                                " (settings takes no arguments, or a NAME and a "
+                                                "VALUE)");
     if (args.empty()) {
         // One reading of the file, and never a write: a listing changes nothing.
         RegistryHive hive;

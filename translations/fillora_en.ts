@@ -19,6 +19,46 @@
         <source>주유량 :</source>
         <translation>Fuel:</translation>
     </message>
+    <message>
+        <source>결제 금액 :</source>
+        <translation>Total paid:</translation>
+    </message>
+    <message>
+        <source>단가 :</source>
+        <translation>Unit price:</translation>
+    </message>
+    <message>
+        <source>통화 :</source>
+        <translation>Currency:</translation>
+    </message>
+    <message>
+        <source>연료 :</source>
+        <translation>Fuel type:</translation>
+    </message>
+    <message>
+        <source>주유소 :</source>
+        <translation>Station:</translation>
+    </message>
+    <message>
+        <source>메모 :</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>결제 금액 %1</source>
+        <translation>Total %1</translation>
+    </message>
+    <message>
+        <source>결제 금액 %1은(는) %2의 소수 자릿수(%3)보다 깁니다.</source>
+        <translation>The total %1 has more decimals than %2 has (%3).</translation>
+    </message>
+    <message>
+        <source>%1 %2은(는) 금액으로 읽을 수 없습니다.</source>
+        <translation>%1 %2 cannot be read as an amount.</translation>
+    </message>
     <message numerus="yes">
         <source>%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. 끊긴 복사나 쓰기가 남긴 것일 수 있습니다.
 

@@ -12,14 +12,16 @@
 #include "mainscreen/main_screen.h"
 #include "shell/app_context.h"
 
+#include "logdata/money.h"
+
 namespace fillora {
 
 void WireRecords(MainScreenHooks& hooks) {
     hooks.fillUpDialog = [](MainScreen& screen, int recordIndex) {
         FillUpRecord saved{};
-        const RecordDialogResult result =
-            RunFillUpDialog({&screen, screen.Context().title, screen.Settings().dataPath,
-                             screen.Settings().unit, recordIndex, &saved});
+        const RecordDialogResult result = RunFillUpDialog(
+            {&screen, screen.Context().title, screen.Settings().dataPath, screen.Settings().unit,
+             recordIndex, &saved, NewAmountCurrency(screen.Settings().currency)});
         // The list then shows the saved fill-up selected, wherever it went.
         if (result == RecordDialogResult::Accepted) screen.SelectAfterReload(saved);
         // Also after a refused edit: the screen then shows the log as it now is.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
@@ -29,9 +30,11 @@
 #include "dialogs/doubt_text.h"
 #include "dialogs/entered_number.h"
 #include "dialogs/keypad_edit.h"
+#include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
+#include "logdata/money.h"
 #include "logdata/units.h"
 #include "shell/control_id.h"
 #include "shell/core_texts.h"
@@ -51,6 +54,16 @@ constexpr int kLitresId = 1055;       // 1055..1057: litres, US gallons, UK gall
 constexpr int kKilometresId = 1058;   // 1058, 1059: kilometres, miles
 constexpr int kFullTankId = 1060;
 constexpr int kMissedId = 1093;  // "fill-ups were missed before this one"
+// The extras' controls: what it cost, its currency, fuel, station and note.
+constexpr int kTotalId = 1094;
+constexpr int kUnitPriceId = 1095;
+constexpr int kDerivedId = 1096;  // the amount not typed, computed from the one that was
+constexpr int kCurrencyId = 1097;
+constexpr int kFuelTypeId = 1098;
+constexpr int kStationId = 1099;
+constexpr int kNoteId = 1100;
+constexpr const char* kTotalLabel = QT_TRANSLATE_NOOP("fillora", "결제 금액 :");
+constexpr const char* kUnitPriceLabel = QT_TRANSLATE_NOOP("fillora", "단가 :");
 constexpr const char* kOdometerLabel = QT_TRANSLATE_NOOP("fillora", "총 주행거리 :");
 constexpr const char* kFuelLabel = QT_TRANSLATE_NOOP("fillora", "주유량 :");
 // The fields read at most this many characters, so they hold no more.
@@ -113,12 +126,26 @@ public:
         }
         fullTank_->setChecked(true);
         missed_->setChecked(false);
+        SelectCurrency(request_.currency);
         odometer_->setFocus();
     }
 
     // Edit: the stored record as it is, in its own units.
-    void StartEdit(const FillUpRecord& stored) {
+    void StartEdit(const FillUpRecord& stored, const FillUpExtras& extras) {
         seen_ = stored;
+        // The amounts as stored, with the fields' decimal mark; the one that
+        // was not typed is shown computed, not kept.
+        const bool unitPriceTyped = extras.Entered() == EnteredAmount::UnitPrice;
+        if (!unitPriceTyped || extras.unitPrice.empty())
+            total_->setText(FieldText(QString::fromStdString(extras.total)));
+        if (unitPriceTyped || extras.total.empty())
+            unitPrice_->setText(FieldText(QString::fromStdString(extras.unitPrice)));
+        SelectCurrency(extras.currency.empty() && extras.total.empty() && extras.unitPrice.empty()
+                           ? request_.currency
+                           : extras.currency);
+        fuelType_->setText(QString::fromStdString(extras.fuel));
+        station_->setText(QString::fromStdString(extras.station));
+        note_->setText(QString::fromStdString(extras.note));
         // A date that does not exist leaves the picker on today.
         date_->setDate(QDate::currentDate());
         const QDate date(stored.year, stored.month, stored.day);
@@ -162,7 +189,8 @@ protected:
         }
         // A field forgets its selection when it loses the focus; keep what the
         // keypad is to act on before that happens.
-        if (event->type() == QEvent::FocusOut && (watched == odometer_ || watched == fuel_)) {
+        if (event->type() == QEvent::FocusOut && (watched == odometer_ || watched == fuel_ ||
+                                                  watched == total_ || watched == unitPrice_)) {
             auto* field = static_cast<QLineEdit*>(watched);
             left_.field = field;
             left_.state.text = field->text().toStdU16String();
@@ -209,6 +237,7 @@ private:
             fields->addWidget(label, row, 0);
             fields->addWidget(rows[row].second, row, 1);
         }
+        BuildExtrasControls(fields, 3);
 
         auto* keypad = new QGridLayout;
         for (std::size_t i = 0; i < kKeypadLayout.size(); ++i) {
@@ -276,6 +305,137 @@ private:
         layout->addWidget(missed_);
         layout->addStretch();
         layout->addLayout(buttons.row);
+    }
+
+    // Below the fuel: the total and the unit price (either one is typed, the
+    // other shown computed), the currency, the fuel type, station and note.
+    void BuildExtrasControls(QGridLayout* fields, int row) {
+        total_ = Numbered(new QLineEdit(this), kTotalId);
+        unitPrice_ = Numbered(new QLineEdit(this), kUnitPriceId);
+        derived_ = Numbered(new QLabel(this), kDerivedId);
+        currency_ = Numbered(new QComboBox(this), kCurrencyId);
+        currency_->addItem(QCoreApplication::translate("fillora", "(없음)"), QString());
+        for (const std::string_view code : CurrencyCodes()) {
+            const QString text = QString::fromLatin1(code.data(), static_cast<int>(code.size()));
+            currency_->addItem(text, text);
+        }
+        fuelType_ = Numbered(new QLineEdit(this), kFuelTypeId);
+        station_ = Numbered(new QLineEdit(this), kStationId);
+        note_ = Numbered(new QLineEdit(this), kNoteId);
+        for (QLineEdit* field : {total_, unitPrice_}) {
+            field->setMaxLength(kFieldMaxLength);
+            field->installEventFilter(this);
+            connect(field, &QLineEdit::textChanged, this, [this] { ShowDerived(); });
+        }
+        for (QLineEdit* field : {fuelType_, station_, note_}) field->setMaxLength(kFieldMaxLength);
+        connect(currency_, &QComboBox::currentIndexChanged, this, [this] { ShowDerived(); });
+        connect(fuel_, &QLineEdit::textChanged, this, [this] { ShowDerived(); });
+        auto* prices = new QHBoxLayout;
+        prices->addWidget(unitPrice_, 1);
+        prices->addWidget(derived_, 1);
+        const std::array<std::pair<const char*, QLayoutItem*>, 6> rows = {{
+            {kTotalLabel, new QWidgetItem(total_)},
+            {kUnitPriceLabel, prices},
+            {QT_TRANSLATE_NOOP("fillora", "통화 :"), new QWidgetItem(currency_)},
+            {QT_TRANSLATE_NOOP("fillora", "연료 :"), new QWidgetItem(fuelType_)},
+            {QT_TRANSLATE_NOOP("fillora", "주유소 :"), new QWidgetItem(station_)},
+            {QT_TRANSLATE_NOOP("fillora", "메모 :"), new QWidgetItem(note_)},
+        }};
+        const std::array<QWidget*, 6> buddies = {total_,    unitPrice_, currency_,
+                                                 fuelType_, station_,   note_};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto* label = new QLabel(QCoreApplication::translate("fillora", rows[i].first), this);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setBuddy(buddies[i]);
+            fields->addWidget(label, row + static_cast<int>(i), 0);
+            fields->addItem(rows[i].second, row + static_cast<int>(i), 1);
+        }
+    }
+
+    void SelectCurrency(const std::string& code) {
+        const int at = currency_->findData(QString::fromStdString(code));
+        currency_->setCurrentIndex(at < 0 ? 0 : at);
+    }
+
+    std::string Currency() const { return currency_->currentData().toString().toStdString(); }
+
+    // The amount in C notation as the field reads, "" for an empty field, or
+    // nothing when it is no number.
+    static std::optional<std::string> AmountText(const QLineEdit* field, char mark) {
+        if (field->text().trimmed().isEmpty()) return std::string();
+        const EnteredNumber read = ReadEnteredNumber(field->text().toStdString(), mark);
+        if (read.kind != EnteredNumberKind::Number || !ParseDecimal(read.digits))
+            return std::nullopt;
+        return read.digits;
+    }
+
+    // The amount not typed, computed exactly from the one that was and the fuel.
+    void ShowDerived() {
+        const std::optional<std::string> total = AmountText(total_, decimalMark_);
+        const std::optional<std::string> price = AmountText(unitPrice_, decimalMark_);
+        const EnteredNumber fuel = ReadEnteredNumber(fuel_->text().toStdString(), decimalMark_);
+        const std::int32_t decimals = AmountDecimals(Currency());
+        QString text;
+        if (fuel.kind == EnteredNumberKind::Number && total && price) {
+            FillUpExtras e;
+            e.total = *total;
+            e.unitPrice = *price;
+            e.currency = Currency();
+            if (!total->empty() && price->empty()) {
+                if (const auto units = ToMinorUnits(*ParseDecimal(*total), decimals))
+                    if (const auto p = DerivedUnitPrice(*units, decimals, fuel.value))
+                        text =
+                            QStringLiteral("= ") +
+                            FieldText(QString::fromStdString(FormatTenThousandths(*p, decimals)));
+            } else if (total->empty() && !price->empty()) {
+                if (const auto t = TotalOf(e, fuel.value))
+                    text =
+                        QCoreApplication::translate("fillora", "결제 금액 %1")
+                            .arg(FieldText(QString::fromStdString(FormatMinorUnits(*t, decimals))));
+            }
+        }
+        derived_->setText(text);
+    }
+
+    // The extras as the fields say, or nothing after telling what is wrong.
+    std::optional<FillUpExtras> ExtrasFromControls() {
+        FillUpExtras e;
+        const std::optional<std::string> total = AmountText(total_, decimalMark_);
+        const std::optional<std::string> price = AmountText(unitPrice_, decimalMark_);
+        QLineEdit* bad = !total ? total_ : !price ? unitPrice_ : nullptr;
+        if (bad == nullptr) {
+            e.total = *total;
+            e.unitPrice = *price;
+            e.entered = !e.total.empty() ? "total" : !e.unitPrice.empty() ? "unit_price" : "";
+            if (!e.total.empty() || !e.unitPrice.empty()) e.currency = Currency();
+            e.fuel = fuelType_->text().trimmed().toStdString();
+            e.station = station_->text().trimmed().toStdString();
+            e.note = note_->text().trimmed().toStdString();
+            const ExtrasProblem problem = CheckExtras(e);
+            if (problem == ExtrasProblem::None) return e;
+            bad = problem == ExtrasProblem::BadUnitPrice ? unitPrice_ : total_;
+            if (problem == ExtrasProblem::LineBreak) bad = note_;
+            if (problem == ExtrasProblem::TooManyDecimals) {
+                ShowMessage(this,
+                            QCoreApplication::translate(
+                                "fillora", "결제 금액 %1은(는) %2의 소수 자릿수(%3)보다 깁니다.")
+                                .arg(total_->text().trimmed(), QString::fromStdString(e.currency),
+                                     QString::number(AmountDecimals(e.currency))),
+                            request_.title, QMessageBox::Warning);
+                total_->setFocus(Qt::OtherFocusReason);
+                total_->selectAll();
+                return std::nullopt;
+            }
+        }
+        ShowMessage(this,
+                    QCoreApplication::translate("fillora", "%1 %2은(는) 금액으로 읽을 수 없습니다.")
+                        .arg(QCoreApplication::translate(
+                                 "fillora", bad == unitPrice_ ? kUnitPriceLabel : kTotalLabel),
+                             bad->text().trimmed()),
+                    request_.title, QMessageBox::Warning);
+        bad->setFocus(Qt::OtherFocusReason);
+        bad->selectAll();
+        return std::nullopt;
     }
 
     // A keypad button acts only when it takes the focus from one of the two
@@ -360,8 +520,13 @@ private:
 
     void OnOk() {
         const std::optional<FillUpRecord> read = RecordFromControls();
-        if (!read || !ConfirmDoubts(*read)) return;
+        if (!read) return;
+        const std::optional<FillUpExtras> extras = ExtrasFromControls();
+        if (!extras || !ConfirmDoubts(*read)) return;
         const FillUpRecord& record = *read;
+        // A new fill-up without extras leaves the log without an extras file;
+        // an edit writes what the fields show, none included.
+        const FillUpExtras* given = editIndex_ >= 0 || !extras->empty() ? &*extras : nullptr;
         // Replace only the record that was shown. The store compares it with
         // the stored one while it holds the log for the rewrite, so no other
         // program can slip a change in between; if the log changed on disk
@@ -369,7 +534,7 @@ private:
         LogStatus status;
         const auto save = [&] {
             return InsertRecord(request_.logPath, editIndex_, record, &status,
-                                editIndex_ >= 0 ? &seen_ : nullptr);
+                                editIndex_ >= 0 ? &seen_ : nullptr, MissingRecord::Ignore, given);
         };
         bool saved = save();
         if (!saved && status.error == LogError::LeftoverDeletionCopy) {
@@ -412,6 +577,13 @@ private:
     std::array<QRadioButton*, 3> volume_{};
     QCheckBox* fullTank_ = nullptr;
     QCheckBox* missed_ = nullptr;
+    QLineEdit* total_ = nullptr;
+    QLineEdit* unitPrice_ = nullptr;
+    QLabel* derived_ = nullptr;
+    QComboBox* currency_ = nullptr;
+    QLineEdit* fuelType_ = nullptr;
+    QLineEdit* station_ = nullptr;
+    QLineEdit* note_ = nullptr;
     std::map<QWidget*, KeypadKey> keys_;
     LeftField left_;
     QMetaObject::Connection focusWatch_;
@@ -432,7 +604,16 @@ RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request) {
             TellRecordNotCurrent(request.parent, request.title, RecordAction::Edit, status);
             return RecordDialogResult::Refused;
         }
-        dialog.StartEdit(stored);
+        // Its extras, when the log has any: read with the records, matched by key.
+        FillUpExtras extras;
+        LogWithExtras withExtras;
+        if (LogHasExtrasFile(request.logPath) && ReadLogWithExtras(request.logPath, withExtras)) {
+            const auto index = static_cast<std::size_t>(request.editIndex);
+            if (index < withExtras.records.size() &&
+                EncodeRecord(withExtras.records[index]) == EncodeRecord(stored))
+                if (const FillUpExtras* e = withExtras.ExtrasOf(index)) extras = *e;
+        }
+        dialog.StartEdit(stored, extras);
     }
     dialog.exec();
     return dialog.Result();

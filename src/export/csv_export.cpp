@@ -195,10 +195,12 @@ ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
     if (!status.ok()) {
         // A failed export leaves nothing it made: a file it created goes, a
         // section cut short is taken back so the file keeps only whole ones.
-        if (created)
+        if (created) {
             RemoveCreated(path, fd);
-        else if (start >= 0)
-            (void)::ftruncate(fd, start);
+        } else if (start >= 0 && ::ftruncate(fd, start) != 0) {
+            // Not even the cut worked: the file ends in part of a section,
+            // and the failure told is the write's, which caused it.
+        }
     }
     if (!csv.Close() && status.ok()) status = Failed(ExportError::WriteFailed, errno);
     if (status.ok() && created) SyncFolderOf(path);

@@ -87,6 +87,12 @@ std::optional<std::int32_t> CurrencyDecimals(std::string_view code) {
     return it->decimals;
 }
 
+std::vector<std::string_view> CurrencyCodes() {
+    std::vector<std::string_view> codes;
+    for (const CurrencyEntry& e : kCurrencies) codes.emplace_back(e.code, 3);
+    return codes;
+}
+
 std::string LocaleCurrency() {
     const locale_t locale = ::newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(0));
     if (locale == static_cast<locale_t>(0)) return {};

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fillora {
 
@@ -36,6 +37,9 @@ std::optional<Decimal> ParseDecimal(std::string_view text);
 // for KRW and JPY, 3 for KWD), or nullopt for a code that is not a current
 // ISO 4217 currency. Codes are three upper-case letters.
 std::optional<std::int32_t> CurrencyDecimals(std::string_view code);
+
+// Every current ISO 4217 code, in code order.
+std::vector<std::string_view> CurrencyCodes();
 
 // The decimals used for an amount of `code`: CurrencyDecimals, or 2 for an
 // amount without a currency (or of a code this program does not know).

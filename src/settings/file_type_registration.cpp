@@ -15,6 +15,16 @@ namespace fillora {
 
 namespace {
 
+// The open command of the file type: the program's path quoted, then the
+// file's. Appended piece by piece: GCC 12 takes the chain of operator+ for
+// an overlapping copy (-Wrestrict) when it inlines it.
+std::string OpenCommandFor(std::string_view programPath) {
+    std::string command;
+    command.reserve(programPath.size() + 7);
+    command.append(1, '"').append(programPath).append("\" \"%1\"");
+    return command;
+}
+
 constexpr RegistryRoot kShellRoot = RegistryRoot::ClassesRoot;
 
 // Whether the text fits the 255-unit buffers that key paths and values are formed in.
@@ -69,7 +79,7 @@ bool RegisterFileType(std::string_view typeName, std::string_view extension,
     const std::string path(programPath);
     const std::string commandKey = std::string(typeName) + "\\Shell\\Open\\Command";
     const std::string iconKey = std::string(typeName) + "\\DefaultIcon";
-    const std::string command = "\"" + path + "\" \"%1\"";
+    const std::string command = OpenCommandFor(path);
     const std::string icon = path + ",0";
     // A path too long for the limits is refused whole rather than cut.
     for (std::string_view text :
@@ -177,7 +187,7 @@ std::optional<std::string> ProgramPathProblem(std::string_view programPath) {
         return "the program path holds a double quote (\"), which the open command cannot quote";
     if (programPath.find('%') != std::string_view::npos)
         return "the program path holds a percent sign (%), with which desktops cannot start it";
-    const std::string command = "\"" + std::string(programPath) + "\" \"%1\"";
+    const std::string command = OpenCommandFor(programPath);
     if (!FitsLimit(command))
         return "the program path is too long for the open command (" +
                std::to_string(kRegistryTextLimit) + " characters at most)";
@@ -190,8 +200,8 @@ namespace {
 void NoteRegistryKeys(const std::string& programPath, AssociationReport* report) {
     if (!report) return;
     const std::string type(kLogFileType);
-    report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = \"" +
-                                 programPath + "\" \"%1\"");
+    report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = " +
+                                 OpenCommandFor(programPath));
     report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " + programPath + ",0");
     report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
 }

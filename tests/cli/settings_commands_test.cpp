@@ -83,7 +83,6 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
         {"settings", "DataPath", "/" + std::string(259, 'p')},
         {"settings", "DataPath", "\xff.flra"},
         {"settings", "Colour", "1"},
-        {"settings", "LvDate"},
     };
     for (const bool fileExists : {false, true}) {
         PrivateRegistry reg;
@@ -101,6 +100,16 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
             }
         }
     }
+}
+
+TEST(SettingsCli, aNameWithoutAValueIsAUsageErrorAndWritesNothing) {
+    PrivateRegistry reg;
+    const auto r = RunCli({"settings", "Unit"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("VALUE: missing after Unit"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Run 'fillora-cli settings --help'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(reg.file()));
 }
 
 TEST(SettingsCli, aFileThatIsNoRegistryShowsDefaultsWithANote) {

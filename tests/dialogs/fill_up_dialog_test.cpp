@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 
 #include "dialog_test_logs.h"
 #include "dialogs/fill_up_dialog.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_store.h"
 #include "platform/locale_date.h"
 #include "support/message_recorder.h"
@@ -518,6 +521,77 @@ TEST_F(FillUpDialogTest, aFillUpTickedInKilometresOnALogInMilesIsAskedAboutInOne
     EXPECT_TRUE(text.contains(QString::fromUtf8("총 주행거리 40000.0 km이(가) 바로 앞 기록")))
         << text.toStdString();
     EXPECT_TRUE(text.contains("36250.0 mi (58338.6 km)")) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace fillora
+
+namespace fillora {
+namespace {
+
+constexpr int kTotal = 1094, kUnitPrice = 1095, kDerived = 1096, kCurrency = 1097;
+constexpr int kFuelType = 1098, kStation = 1099, kNote = 1100;
+
+TEST_F(FillUpDialogTest, aPriceTypedBelowTheFuelIsKeptBesideTheLogAndShownAgainOnEdit) {
+    test::WriteBytes(log, {});
+    FillUpDialogRequest request = Request(-1);
+    request.currency = "EUR";
+    WhenModal step([&](QWidget* dialog) {
+        EXPECT_EQ(Control<QComboBox>(dialog, kCurrency)->currentText(), "EUR");
+        Retype(dialog, kOdometer, "1000");
+        Retype(dialog, kFuel, "40");
+        Retype(dialog, kUnitPrice, "1.499");
+        // The total not typed is shown, computed exactly.
+        EXPECT_EQ(Control<QLabel>(dialog, kDerived)->text(), "결제 금액 59.96");
+        // The keypad types into the price field that had the focus.
+        Field(dialog, kUnitPrice)->setFocus();
+        Field(dialog, kUnitPrice)->end(false);
+        Tap(dialog, kBackspace);
+        EXPECT_EQ(Field(dialog, kUnitPrice)->text(), "1.49");
+        Retype(dialog, kStation, "Shell, Main St");
+        Retype(dialog, kNote, "receipt lost");
+        Tap(dialog, kOk);
+    });
+    ASSERT_EQ(RunFillUpDialog(request), RecordDialogResult::Accepted);
+    LogWithExtras read;
+    ASSERT_TRUE(ReadLogWithExtras(log, read));
+    ASSERT_NE(read.ExtrasOf(0), nullptr);
+    EXPECT_EQ(*read.ExtrasOf(0), (FillUpExtras{"", "1.49", "unit_price", "EUR", "",
+                                               "Shell, Main St", "receipt lost"}));
+
+    // An edit shows them; clearing the price and the station keeps the note.
+    WhenModal edit([&](QWidget* dialog) {
+        EXPECT_EQ(Field(dialog, kUnitPrice)->text(), "1.49");
+        EXPECT_EQ(Field(dialog, kTotal)->text(), "");
+        EXPECT_EQ(Field(dialog, kStation)->text(), "Shell, Main St");
+        Field(dialog, kUnitPrice)->clear();
+        Field(dialog, kStation)->clear();
+        Retype(dialog, kFuelType, "Diesel");
+        Tap(dialog, kOk);
+    });
+    ASSERT_EQ(RunFillUpDialog(Request(0)), RecordDialogResult::Accepted);
+    ASSERT_TRUE(ReadLogWithExtras(log, read));
+    ASSERT_NE(read.ExtrasOf(0), nullptr);
+    EXPECT_EQ(*read.ExtrasOf(0), (FillUpExtras{"", "", "", "", "Diesel", "", "receipt lost"}));
+}
+
+TEST_F(FillUpDialogTest, aFillUpWithoutAPriceMakesNoExtrasFileAndABadAmountIsRefused) {
+    test::WriteBytes(log, {});
+    WhenModal step([&](QWidget* dialog) {
+        Retype(dialog, kOdometer, "1000");
+        Retype(dialog, kFuel, "40");
+        Control<QComboBox>(dialog, kCurrency)->setCurrentText("KRW");
+        Retype(dialog, kTotal, "45.5");  // KRW has no decimals
+        Tap(dialog, kOk);
+        EXPECT_TRUE(dialog->isVisible());
+        Field(dialog, kTotal)->clear();
+        Tap(dialog, kOk);
+    });
+    ASSERT_EQ(RunFillUpDialog(Request(-1)), RecordDialogResult::Accepted);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.contains("KRW")) << recorder.seen[0].text.toStdString();
+    EXPECT_EQ(test::StoredRecords(log).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(ExtrasPathOf(log)));
 }
 
 }  // namespace

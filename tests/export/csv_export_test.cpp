@@ -21,6 +21,7 @@
 
 #include "export/csv_export.h"
 #include "stats/stats_fixture.h"
+#include "support/small_tmpfs.h"
 #include "support/temp_dir.h"
 #include "viewmodel/list_sort.h"
 #include "viewmodel/load_log.h"
@@ -259,10 +260,7 @@ TEST(CsvExport, aFullDiskRemovesAFileItCreatedAndTakesBackItsSection) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("fillora-test", small.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);  // no mount privilege here
+        if (!test::MountSmallTmpfs(small, "size=64k")) _exit(test::kNoSmallTmpfs);
         const std::string log = small + "/Car.flra", csv = small + "/Car.CSV";
         // One section fits; then the disk is filled to the last byte.
         if (!ExportCsv(SheetFromView(view), log)) _exit(10);
@@ -292,7 +290,7 @@ TEST(CsvExport, aFullDiskRemovesAFileItCreatedAndTakesBackItsSection) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small tmpfs without root";
+    if (WEXITSTATUS(status) == test::kNoSmallTmpfs) GTEST_SKIP() << test::SmallTmpfsMissing();
     EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status);
 }
 

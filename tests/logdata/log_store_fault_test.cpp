@@ -25,6 +25,7 @@
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
 #include "support/in_child.h"
+#include "support/small_tmpfs.h"
 
 namespace fillora {
 namespace {
@@ -128,11 +129,7 @@ TEST_F(LogStoreFaultTest, aFullFileSystemFailsTheRewriteAndKeepsTheOldLog) {
     const auto before = LogBytes(few);
     const auto ops = Operations(few);
     const int status = InChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("fillora-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            return 77;  // no mount privilege here
-        }
+        if (!test::MountSmallTmpfs(small, "size=64k")) return test::kNoSmallTmpfs;
         for (std::size_t i = 0; i < ops.size(); ++i) {
             const int base = 10 * static_cast<int>(i + 1);
             WriteBytes(smallLog, before);
@@ -146,7 +143,7 @@ TEST_F(LogStoreFaultTest, aFullFileSystemFailsTheRewriteAndKeepsTheOldLog) {
         return 0;
     });
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small tmpfs without root";
+    if (WEXITSTATUS(status) == test::kNoSmallTmpfs) GTEST_SKIP() << test::SmallTmpfsMissing();
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "operation " << WEXITSTATUS(status) / 10 << ", check " << WEXITSTATUS(status) % 10;
 }
