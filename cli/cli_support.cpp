@@ -38,7 +38,7 @@ std::string TerminalText(std::string_view text) {
 AppSettings LoadExistingSettings() {
     // Read as it stands: a command that only reads leaves no key behind.
     RegistryHive hive;
-    if (const long rc = LoadRegistry(&hive, nullptr); rc != kRegOk) {
+    if (const RegistryError rc = LoadRegistry(&hive, nullptr); rc != kRegOk) {
         std::cerr << "fillora-cli: note: cannot read the settings (" << RegistryErrorText(rc)
                   << "); the defaults are used\n";
         return AppSettings{};
@@ -46,7 +46,7 @@ AppSettings LoadExistingSettings() {
     return SettingsFromRegistry(hive);
 }
 
-std::string RegistryErrorText(long result) {
+std::string RegistryErrorText(RegistryError result) {
     const std::string path = RegistryFilePath();
     switch (result) {
         case kRegErrorNotAFile:

@@ -12,6 +12,7 @@
 
 #include "appsettings/app_settings.h"
 #include "commands.h"
+#include "platform/registry.h"
 
 namespace fillora::cli {
 
@@ -30,7 +31,7 @@ AppSettings LoadExistingSettings();
 CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit);
 
 // Why a registry call failed, for a message: the file's name and the reason.
-std::string RegistryErrorText(long result);
+std::string RegistryErrorText(RegistryError result);
 
 // `text` fit for a terminal: control characters (ESC, BEL, line breaks, tabs,
 // DEL) written as \x1b and the like, so an outside name cannot move the

@@ -21,6 +21,7 @@
 #include "logdata/money.h"
 #include "logdata/units.h"
 #include "stats/day_number.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/log_view.h"
 #include "viewmodel/plausibility.h"
 
@@ -254,6 +255,16 @@ void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format
     std::cout << out << std::flush;
 }
 
+// JSON numbers as the JSON library writes them (its shortest form, "null"
+// for what is not finite), without a document per record.
+char* WriteJsonNumber(char* out, double value) {
+    if (!std::isfinite(value)) {
+        for (const char ch : std::string_view("null")) *out++ = ch;
+        return out;
+    }
+    return nlohmann::detail::to_chars(out, out + 64, value);
+}
+
 // One CSV cell, quoted when it must be.
 void AppendCsvCell(std::string& out, std::string_view cell) {
     out += ',';
@@ -277,6 +288,36 @@ std::string TableCell(std::string_view text) {
     return TerminalText(cell);
 }
 
+// The record's own fields of records --json, as the JSON library would
+// write its object, without its closing brace.
+char* WriteJsonRecord(char* at, std::uint64_t index, const FillUpRecord& r) {
+    const auto put = [&at](std::string_view text) {
+        for (const char ch : text) *at++ = ch;
+    };
+    // Keys in the order the fields stand in the record.
+    put("{\"index\":");
+    at = WritePadded(at, index, 1);
+    put(",\"year\":");
+    at = WritePadded(at, r.year, 1);
+    put(",\"month\":");
+    at = WritePadded(at, r.month, 1);
+    put(",\"day\":");
+    at = WritePadded(at, r.day, 1);
+    put(",\"distanceUnit\":");
+    at = WritePadded(at, r.distanceUnit, 1);
+    put(",\"volumeUnit\":");
+    at = WritePadded(at, r.volumeUnit, 1);
+    put(",\"fullTank\":");
+    at = WritePadded(at, r.fullTank, 1);
+    put(IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":" : ",\"missed\":false,\"odometer\":");
+    at = WriteJsonNumber(at, r.odometer);
+    put(",\"fuelAmount\":");
+    return WriteJsonNumber(at, r.fuelAmount);
+}
+
+// Each record's own fields are written into a buffer of their own, then onto
+// the text: the texts of a million records without a string per field. The
+// extras, outside text, go through the JSON library and the cell rules.
 void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras,
                    std::string& out) {
     if (format == RecordsFormat::Csv) {
@@ -285,63 +326,75 @@ void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras
         out += '\n';
     }
     if (format == RecordsFormat::Json) out += '[';
+    char line[kFilloraCsvRowRoom + 256];
     FillUpRecord r;
     const FillUpExtras* e = nullptr;
     for (std::uint64_t index = 0; next(r, e); ++index) {
+        char* at = line;
+        const auto put = [&at](std::string_view text) {
+            for (const char ch : text) *at++ = ch;
+        };
         switch (format) {
             case RecordsFormat::Json: {
                 if (index) out += ',';
-                // Keys in the order the fields stand in the record.
-                nlohmann::ordered_json row{{"index", index},
-                                           {"year", r.year},
-                                           {"month", r.month},
-                                           {"day", r.day},
-                                           {"distanceUnit", r.distanceUnit},
-                                           {"volumeUnit", r.volumeUnit},
-                                           {"fullTank", r.fullTank},
-                                           {"missed", IsMissedFillUp(r)},
-                                           {"odometer", r.odometer},
-                                           {"fuelAmount", r.fuelAmount}};
-                // The extras as stored, only on the records that have them.
-                if (e) {
-                    const auto field = [&](const char* name, const std::string& value) {
-                        if (!value.empty()) row[name] = value;
-                    };
-                    field("total", e->total);
-                    field("unitPrice", e->unitPrice);
-                    field("entered", e->entered);
-                    field("currency", e->currency);
-                    field("fuelType", e->fuel);
-                    field("station", e->station);
-                    field("note", e->note);
+                at = WriteJsonRecord(at, index, r);
+                if (!e) {
+                    *at++ = '}';
+                    break;
                 }
-                out += row.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                // The extras as stored, only on the records that have them.
+                nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+                const auto field = [&](const char* name, const std::string& value) {
+                    if (!value.empty()) extras[name] = value;
+                };
+                field("total", e->total);
+                field("unitPrice", e->unitPrice);
+                field("entered", e->entered);
+                field("currency", e->currency);
+                field("fuelType", e->fuel);
+                field("station", e->station);
+                field("note", e->note);
+                out.append(line, at);
+                at = line;
+                // The object's members after the record's own: "{...}" without its brace.
+                const std::string members =
+                    extras.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                if (members.size() > 2) out.append(",").append(members, 1, members.size() - 2);
+                out += '}';
                 break;
             }
             case RecordsFormat::Csv:
-                out.append(FilloraCsvRow(r));
+                at = WriteFilloraCsvRow(at, r);
                 if (withExtras) {
+                    out.append(line, at);
+                    at = line;
                     const FillUpExtras none;
                     const FillUpExtras& x = e ? *e : none;
                     for (const std::string* cell : {&x.total, &x.unitPrice, &x.entered, &x.currency,
                                                     &x.fuel, &x.station, &x.note})
                         AppendCsvCell(out, *cell);
                 }
-                out += '\n';
+                *at++ = '\n';
                 break;
-            case RecordsFormat::Table: {
-                char date[16];
-                std::snprintf(date, sizeof date, "%04u-%02u-%02u", r.year, r.month, r.day);
-                out += std::to_string(index) + '\t' + date + '\t' +
-                       StoredDistanceUnitText(r.distanceUnit) + '\t' +
-                       StoredVolumeUnitText(r.volumeUnit) + '\t' +
-                       (r.fullTank ? "full" : "partial") + '\t' + FormatShortest(r.odometer) +
-                       '\t' + FormatShortest(r.fuelAmount);
+            case RecordsFormat::Table:
+                at = WritePadded(at, index, 1);
+                *at++ = '\t';
+                at = WriteStoredDate(at, r);
+                *at++ = '\t';
+                put(StoredDistanceUnitText(r.distanceUnit));
+                *at++ = '\t';
+                put(StoredVolumeUnitText(r.volumeUnit));
+                put(r.fullTank ? "\tfull\t" : "\tpartial\t");
+                at = WriteShortest(at, r.odometer);
+                *at++ = '\t';
+                at = WriteShortest(at, r.fuelAmount);
                 // A column of its own only where it applies, so the lines of a
                 // log without the flag read as they always did.
-                if (IsMissedFillUp(r)) out += "\tmissed";
+                if (IsMissedFillUp(r)) put("\tmissed");
                 // The extras likewise, each named: "total=45.00".
                 if (e) {
+                    out.append(line, at);
+                    at = line;
                     const auto field = [&](const char* name, const std::string& value) {
                         if (!value.empty())
                             out += std::string("\t") + name + "=" + TableCell(value);
@@ -354,10 +407,10 @@ void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras
                     field("station", e->station);
                     field("note", e->note);
                 }
-                out += '\n';
+                *at++ = '\n';
                 break;
-            }
         }
+        out.append(line, at);
     }
     if (format == RecordsFormat::Json) out += "]\n";
 }

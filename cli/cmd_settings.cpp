@@ -111,7 +111,7 @@ void NoteDamage(std::size_t firstBadLine) {
 bool ReadRegistry(CliContext& ctx, const std::string& what, RegistryHive* hive) {
     bool damaged = false;
     std::size_t firstBadLine = 0;
-    if (const long rc = LoadRegistry(hive, &damaged, &firstBadLine); rc != kRegOk) {
+    if (const RegistryError rc = LoadRegistry(hive, &damaged, &firstBadLine); rc != kRegOk) {
         Fail(ctx, "cannot read " + what + ": " + RegistryErrorText(rc));
         return false;
     }
@@ -154,7 +154,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
     // exclusive lock from the reading to the rename: another writer's change
     // made meanwhile, to this value or any other, is never undone.
     RegistryBatch batch;
-    if (const long rc = batch.Opened(); rc != kRegOk) {
+    if (const RegistryError rc = batch.Opened(); rc != kRegOk) {
         Fail(ctx, "cannot save the settings: " + RegistryErrorText(rc));
         return;
     }

@@ -120,7 +120,7 @@ int AccessSettingValue(std::string_view keyPath, std::string_view valueName, std
     int disposition = 0;
     if (CreateRegistryKey(RegistryRoot::CurrentUser, keyPath, &key, &disposition) != kRegOk)
         return 0;
-    long rc;
+    RegistryError rc;
     if (access == SettingAccess::Read) {
         std::uint32_t size = length;
         rc = QueryRegistryValue(key, valueName, nullptr, data, &size);

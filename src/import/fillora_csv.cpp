@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/fillora_csv.h"
 
+#include "viewmodel/fixed_text.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -18,9 +20,8 @@ std::optional<std::uint8_t> ParseByte(std::string_view text) {
 }  // namespace
 
 std::string ShortestNumberText(double value) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    char text[kFixedTextRoom];
+    return std::string(text, WriteShortest(text, value));
 }
 
 std::string StoredDistanceUnitText(std::uint8_t unit) {
@@ -60,24 +61,40 @@ std::optional<std::uint8_t> ParseStoredVolumeUnit(std::string_view text) {
     return std::nullopt;
 }
 
+char* WriteStoredDate(char* out, const FillUpRecord& r) {
+    out = WritePadded(out, r.year, 4);
+    *out++ = '-';
+    out = WritePadded(out, r.month, 2);
+    *out++ = '-';
+    return WritePadded(out, r.day, 2);
+}
+
+char* WriteFilloraCsvRow(char* out, const FillUpRecord& r) {
+    const auto put = [&out](std::string_view text) {
+        for (const char ch : text) *out++ = ch;
+    };
+    out = WriteStoredDate(out, r);
+    *out++ = ',';
+    out = WriteShortest(out, r.odometer);
+    *out++ = ',';
+    if (r.distanceUnit <= 1)
+        put(r.distanceUnit == 0 ? "km" : "mi");
+    else
+        put(StoredDistanceUnitText(r.distanceUnit));
+    *out++ = ',';
+    out = WriteShortest(out, r.fuelAmount);
+    *out++ = ',';
+    put(StoredVolumeUnitText(r.volumeUnit));
+    *out++ = ',';
+    out = WritePadded(out, r.fullTank, 1);
+    *out++ = ',';
+    *out++ = IsMissedFillUp(r) ? '1' : '0';
+    return out;
+}
+
 std::string FilloraCsvRow(const FillUpRecord& r) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04u-%02u-%02u", static_cast<unsigned>(r.year),
-                  static_cast<unsigned>(r.month), static_cast<unsigned>(r.day));
-    std::string row = date;
-    row += ',';
-    row += ShortestNumberText(r.odometer);
-    row += ',';
-    row += StoredDistanceUnitText(r.distanceUnit);
-    row += ',';
-    row += ShortestNumberText(r.fuelAmount);
-    row += ',';
-    row += StoredVolumeUnitText(r.volumeUnit);
-    row += ',';
-    row += std::to_string(r.fullTank);
-    row += ',';
-    row += IsMissedFillUp(r) ? '1' : '0';
-    return row;
+    char row[kFilloraCsvRowRoom];
+    return std::string(row, WriteFilloraCsvRow(row, r));
 }
 
 }  // namespace fillora

@@ -35,5 +35,10 @@ std::optional<std::uint8_t> ParseStoredVolumeUnit(std::string_view text);
 
 // One row of the table, without the line end.
 std::string FilloraCsvRow(const FillUpRecord& record);
+// Writes the same row (at most kFilloraCsvRowRoom bytes) and returns the end.
+inline constexpr std::size_t kFilloraCsvRowRoom = 768;
+char* WriteFilloraCsvRow(char* out, const FillUpRecord& record);
+// Writes a stored date as "%04u-%02u-%02u" does (whatever the bytes hold) and returns the end.
+char* WriteStoredDate(char* out, const FillUpRecord& record);
 
 }  // namespace fillora

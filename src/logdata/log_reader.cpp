@@ -116,6 +116,17 @@ std::size_t LogReader::ReadBlock(std::span<FillUpRecord> out) {
     return n;
 }
 
+std::span<const std::uint8_t> LogReader::NextStored(std::size_t maxRecords) {
+    State& s = *state_;
+    if (maxRecords == 0 || !s.log.fd.valid() || !s.Fill()) return {};
+    const std::size_t available = (s.buffer.size() - s.bufferPos) / kRecordSize;
+    const std::size_t take = std::min(available, maxRecords);
+    const std::span<const std::uint8_t> stored(s.buffer.data() + s.bufferPos, take * kRecordSize);
+    s.bufferPos += take * kRecordSize;
+    s.delivered += take;
+    return stored;
+}
+
 const LogStatus& LogReader::status() const {
     return state_->status;
 }

@@ -45,6 +45,10 @@ public:
     bool Next(FillUpRecord& record);
     // Fills up to out.size() next records; returns how many (0 at the end or on failure).
     std::size_t ReadBlock(std::span<FillUpRecord> out);
+    // The next records as the log stores them, up to maxRecords whole ones of
+    // 24 bytes (DecodeRecord reads each), straight from the reader's buffer:
+    // valid until the next call. Empty at the end or on failure.
+    std::span<const std::uint8_t> NextStored(std::size_t maxRecords);
     // None after a clean read to the end; the failure otherwise.
     const LogStatus& status() const;
     // Closes the file and releases the lock (also done by the destructor).

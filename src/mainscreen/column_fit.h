@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "viewmodel/log_view.h"
 
@@ -19,5 +20,12 @@ inline constexpr int kWidestFittedDigits = 16;
 // column are measured (the extremes of the numbers, one date of each kind), so a log of a million
 // rows is fitted in one pass over its rows.
 std::array<int, kListColumns> FittingColumnWidths(const QTreeView& list, const LogView& view);
+
+// For every column, the least width its default setting stands for: its whole
+// header, and for the date column any date of the form `formatDate` writes
+// (the locale's short date) in this century. The settings' defaults are
+// pixels of a small screen; a user's own width is never changed by this.
+std::array<int, kListColumns> DefaultColumnWidths(const QTreeView& list,
+                                                  const DateFormatter& formatDate);
 
 }  // namespace fillora

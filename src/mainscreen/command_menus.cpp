@@ -28,6 +28,7 @@ std::span<const MenuItem> ItemsOf(int resource) {
         {QT_TRANSLATE_NOOP("fillora", "CSV 내보내기"), kCommandExportCsv},
         {QT_TRANSLATE_NOOP("fillora", "가져오기"), kCommandImport},
         {QT_TRANSLATE_NOOP("fillora", "리포트"), kCommandReport},
+        {QT_TRANSLATE_NOOP("fillora", "그래프"), kCommandViewSwitch},
         kSeparator,
         {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
         kSeparator,

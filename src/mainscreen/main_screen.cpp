@@ -221,6 +221,7 @@ void MainScreen::BuildControls() {
         {title(4), settings_.economyColumnWidth, true},
     };
     state_.listView = CreateListColumns(this, kListView, columns);
+    ApplyColumnWidths(false);
 
     // The list's menu opens on a right-click and on a press-and-hold.
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -245,7 +246,7 @@ void MainScreen::BuildMenuBar() {
     button->setText(LoadString(kStringMenuButton));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(
-        CreateCommandMenu(kMenuMain, button, [this](int command) { DispatchCommand(command); }));
+        CreateCommandMenu(kMenuMain, button, [this](int command) { RunKeyCommand(command); }));
     layout->addWidget(button);
     layout->addStretch(1);
     static_cast<QVBoxLayout*>(this->layout())->addWidget(bar);
@@ -612,9 +613,17 @@ void MainScreen::ApplyColumnWidths(bool autoSize) {
             if (widths[column] != 0) list->setColumnWidth(column, fitting[column]);
         return;
     }
+    // A width still at its default shows the whole title in any language
+    // and any short date of the locale; one the user set is kept as it is.
+    const AppSettings defaults;
+    const int defaultWidths[kListColumns] = {defaults.dateColumnWidth, defaults.odometerColumnWidth,
+                                             defaults.tripColumnWidth, defaults.fuelColumnWidth,
+                                             defaults.economyColumnWidth};
+    const auto least = DefaultColumnWidths(*list, view_.formatDate);
     for (int column = 0; column < kListColumns; ++column) {
-        const int width = widths[column];
+        int width = widths[column];
         list->setColumnHidden(column, width == 0);
+        if (width == defaultWidths[column]) width = std::max(width, least[column]);
         if (width != 0) list->setColumnWidth(column, width);
     }
 }

@@ -158,6 +158,7 @@ private:
     void BuildControls();
     void BuildMenuBar();
     void BuildShortcuts();  // main_screen_keys.cpp
+    void NameKeysInTooltips();
     // Names the list, the graph and the panel's figures for screen readers
     // (main_screen_access.cpp); run again whenever the figures change.
     void NameForScreenReaders();

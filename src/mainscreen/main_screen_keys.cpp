@@ -5,6 +5,7 @@
 // button would: nothing while the button is disabled, and the list's commands
 // nothing while the graph takes the list's place.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QShortcut>
 #include <QTreeView>
 
@@ -25,7 +26,11 @@ bool ActsOnRows(int command) {
 }  // namespace
 
 void MainScreen::RunKeyCommand(int command) {
-    if (QWidget* button = FindControl(this, command); button && !button->isEnabled()) return;
+    // A button out of sight (the list's, while the graph takes its place) or
+    // switched off does nothing, from its key as from its tap.
+    if (QWidget* button = FindControl(this, command);
+        button && (!button->isEnabled() || button->isHidden()))
+        return;
     if (ActsOnRows(command) && (state_.graphMode || state_.reportMode)) return;
     if (command == kCommandViewSwitch) {
         // As a click: the switch changes its state, and its command follows.
@@ -53,6 +58,22 @@ void MainScreen::BuildShortcuts() {
     connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) RunKeyCommand(kCommandEdit);
     });
+    NameKeysInTooltips();
+}
+
+void MainScreen::NameKeysInTooltips() {
+    const struct {
+        int id;
+        const char* text;
+    } buttons[] = {{kCommandEnter, QT_TRANSLATE_NOOP("fillora", "입력")},
+                   {kCommandEdit, QT_TRANSLATE_NOOP("fillora", "편집")},
+                   {kCommandDelete, QT_TRANSLATE_NOOP("fillora", "삭제")},
+                   {kCommandViewSwitch, QT_TRANSLATE_NOOP("fillora", "그래프")}};
+    for (const auto& b : buttons)
+        if (QWidget* button = FindControl(this, b.id))
+            button->setToolTip(QStringLiteral("%1 (%2)").arg(
+                QCoreApplication::translate("fillora", b.text),
+                CommandShortcut(b.id).toString(QKeySequence::NativeText)));
 }
 
 }  // namespace fillora

@@ -48,8 +48,8 @@ using fileio::FollowLinks;
 // Reads the file whole; *tooLarge when it is far too large to be ours.
 // Anything but a regular file (a FIFO, a folder, a device) is refused
 // without waiting on it.
-long ReadWholeFile(const std::string& path, std::string* text, bool* exists, mode_t* mode,
-                   bool* tooLarge) {
+RegistryError ReadWholeFile(const std::string& path, std::string* text, bool* exists, mode_t* mode,
+                            bool* tooLarge) {
     fileio::FileError error;
     struct stat st {};
     const bool read =
@@ -104,7 +104,7 @@ bool KeepAside(const std::string& path) {
     return false;
 }
 
-long OpenSession(bool exclusive, Session* s) {
+RegistryError OpenSession(bool exclusive, Session* s) {
     s->exclusive = exclusive;
     const std::string named = RegistryFilePath();
     if (exclusive && !MakeFolders(FolderOf(named))) return kRegErrorWriteFault;
@@ -128,7 +128,7 @@ long OpenSession(bool exclusive, Session* s) {
     }
     std::string text;
     bool tooLarge = false;
-    const long rc = ReadWholeFile(s->path, &text, &s->existed, &s->mode, &tooLarge);
+    const RegistryError rc = ReadWholeFile(s->path, &text, &s->existed, &s->mode, &tooLarge);
     if (rc != kRegOk) return rc;
     if (tooLarge) {
         s->damaged = true;  // read as empty, and kept aside before the first change
@@ -193,7 +193,7 @@ void SweepStaleTemps(const std::string& path) {
 }
 
 // Writes the hive through a temporary file renamed over the old one.
-long CommitSession(Session* s) {
+RegistryError CommitSession(Session* s) {
     if (!s->dirty) return kRegOk;
     const std::string text = FormatRegistryFile(s->hive);
     // A file too large to be read back would lose every value at the next reading.
@@ -217,14 +217,14 @@ long CommitSession(Session* s) {
 // Runs fn(hive, dirty) on the file's contents: inside this thread's batch if
 // there is one, else under its own lock, writing afterwards when fn changed something.
 template <class Fn>
-long WithRegistry(bool change, Fn fn) {
+RegistryError WithRegistry(bool change, Fn fn) {
     if (g_batch) return fn(g_batch->hive, g_batch->dirty);
     Session s;
-    long rc = OpenSession(change, &s);
+    RegistryError rc = OpenSession(change, &s);
     if (rc == kRegOk) {
         rc = fn(s.hive, s.dirty);
         if (change && s.dirty) {
-            const long w = CommitSession(&s);
+            const RegistryError w = CommitSession(&s);
             if (w != kRegOk) rc = w;
         }
     }
@@ -249,7 +249,7 @@ std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
 }
 
 // The key an open handle names, or the error a call with it answers.
-long KeyOf(RegistryHive& hive, const RegistryKey& key, RegistryKeyNode** node) {
+RegistryError KeyOf(RegistryHive& hive, const RegistryKey& key, RegistryKeyNode** node) {
     if (!key.open) return kRegErrorInvalidHandle;
     if (!SplitKeyPath(key.path)) return kRegErrorInvalidHandle;
     *node = FindRegistryKey(hive.Root(key.root), key.path);
@@ -274,8 +274,8 @@ std::string RegistryFilePath() {
     return (config / "fillora" / "registry.reg").string();
 }
 
-long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
-                       int* disposition) {
+RegistryError CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
+                                int* disposition) {
     const auto parts = SplitKeyPath(path);
     if (!parts || !key) return kRegErrorInvalidParameter;
     int result = kRegOpenedExistingKey;
@@ -298,7 +298,7 @@ long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* ke
     };
     // Most calls open a key that is there; only a missing one costs a write.
     bool exists = false;
-    long rc = kRegOk;
+    RegistryError rc = kRegOk;
     if (!g_batch) {
         rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
             exists = FindRegistryKey(hive.Root(root), path) != nullptr;
@@ -313,10 +313,10 @@ long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* ke
     return kRegOk;
 }
 
-long OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key) {
+RegistryError OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key) {
     const auto parts = SplitKeyPath(path);
     if (!parts || !key) return kRegErrorInvalidParameter;
-    const long rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
+    const RegistryError rc = WithRegistry(false, [&](RegistryHive& hive, bool&) {
         return FindRegistryKey(hive.Root(root), path) ? kRegOk : kRegErrorFileNotFound;
     });
     if (rc == kRegOk) *key = RegistryKey{root, std::string(path), true};
@@ -327,12 +327,12 @@ void CloseRegistryKey(RegistryKey* key) {
     if (key) key->open = false;
 }
 
-long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
-                        void* data, std::uint32_t* length) {
+RegistryError QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
+                                 void* data, std::uint32_t* length) {
     if (!length && data) return kRegErrorInvalidParameter;
     return WithRegistry(false, [&](RegistryHive& hive, bool&) {
         RegistryKeyNode* node;
-        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        if (const RegistryError rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
         const RegistryValue* v = FindRegistryValue(*node, name);
         if (!v) return kRegErrorFileNotFound;
         const auto size = static_cast<std::uint32_t>(v->data.size());
@@ -347,8 +347,8 @@ long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint
     });
 }
 
-long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
-                      const void* data, std::uint32_t length) {
+RegistryError SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
+                               const void* data, std::uint32_t length) {
     if (!IsValidValueName(name) || length > kRegMaxValueBytes || (!data && length > 0)) {
         return kRegErrorInvalidParameter;
     }
@@ -356,7 +356,7 @@ long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32
     RegistryValue wanted{std::string(name), type, std::vector<std::uint8_t>(bytes, bytes + length)};
     return WithRegistry(true, [&](RegistryHive& hive, bool& dirty) {
         RegistryKeyNode* node;
-        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        if (const RegistryError rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
         RegistryValue* v = FindRegistryValue(*node, name);
         if (!v) {
             node->values.push_back(std::move(wanted));
@@ -370,18 +370,18 @@ long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32
     });
 }
 
-long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name) {
+RegistryError EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name) {
     if (!name) return kRegErrorInvalidParameter;
     return WithRegistry(false, [&](RegistryHive& hive, bool&) {
         RegistryKeyNode* node;
-        if (const long rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
+        if (const RegistryError rc = KeyOf(hive, key, &node); rc != kRegOk) return rc;
         if (index >= node->subkeys.size()) return kRegErrorNoMoreItems;
         *name = node->subkeys[index].name;
         return kRegOk;
     });
 }
 
-long DeleteRegistryKey(RegistryRoot root, std::string_view path) {
+RegistryError DeleteRegistryKey(RegistryRoot root, std::string_view path) {
     const auto parts = SplitKeyPath(path);
     if (!parts || parts->empty()) return kRegErrorInvalidParameter;
     const std::string& last = parts->back();
@@ -402,7 +402,8 @@ long DeleteRegistryKey(RegistryRoot root, std::string_view path) {
     });
 }
 
-long SetRegistryString(const RegistryKey& key, std::string_view name, std::string_view utf8) {
+RegistryError SetRegistryString(const RegistryKey& key, std::string_view name,
+                                std::string_view utf8) {
     const auto text = Utf8ToUtf16(utf8);
     if (!text || text->find(u'\0') != std::u16string::npos) return kRegErrorInvalidParameter;
     std::vector<std::uint8_t> bytes = ToUtf16LeBytes(*text);
@@ -411,10 +412,11 @@ long SetRegistryString(const RegistryKey& key, std::string_view name, std::strin
                             static_cast<std::uint32_t>(bytes.size()));
 }
 
-long QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8) {
+RegistryError QueryRegistryString(const RegistryKey& key, std::string_view name,
+                                  std::string* utf8) {
     if (!utf8) return kRegErrorInvalidParameter;
     std::uint32_t length = 0;
-    long rc = QueryRegistryValue(key, name, nullptr, nullptr, &length);
+    RegistryError rc = QueryRegistryValue(key, name, nullptr, nullptr, &length);
     if (rc != kRegOk) return rc;
     std::vector<std::uint8_t> bytes(length);
     std::uint32_t type = kRegNone;
@@ -429,7 +431,7 @@ long QueryRegistryString(const RegistryKey& key, std::string_view name, std::str
 
 struct RegistryBatch::State {
     Session session;
-    long openResult = kRegOk;
+    RegistryError openResult = kRegOk;
     bool joined = false;  // an outer batch of this thread already holds the lock
     bool done = false;
 };
@@ -455,7 +457,7 @@ RegistryBatch::~RegistryBatch() {
     delete state_;
 }
 
-long RegistryBatch::Opened() const {
+RegistryError RegistryBatch::Opened() const {
     return state_->joined ? kRegOk : state_->openResult;
 }
 
@@ -466,7 +468,7 @@ bool RegistryBatch::Damaged(std::size_t* firstBadLine) const {
     return s->damaged;
 }
 
-long RegistryBatch::Commit() {
+RegistryError RegistryBatch::Commit() {
     if (state_->joined) return kRegOk;
     if (state_->done) return state_->openResult;
     state_->done = true;
@@ -477,7 +479,7 @@ long RegistryBatch::Commit() {
     return state_->openResult;
 }
 
-long LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine) {
+RegistryError LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine) {
     if (!hive) return kRegErrorInvalidParameter;
     if (g_batch) {
         *hive = g_batch->hive;
@@ -486,7 +488,7 @@ long LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine) 
         return kRegOk;
     }
     Session s;
-    const long rc = OpenSession(false, &s);
+    const RegistryError rc = OpenSession(false, &s);
     CloseSession(&s);
     if (rc != kRegOk) return rc;
     *hive = std::move(s.hive);

@@ -28,18 +28,33 @@
 
 namespace fillora {
 
-// Results, numbered as the platform registry numbers them.
-inline constexpr long kRegOk = 0;
-inline constexpr long kRegErrorFileNotFound = 2;   // no such key or value
-inline constexpr long kRegErrorAccessDenied = 5;   // the key still has subkeys
-inline constexpr long kRegErrorInvalidHandle = 6;  // a closed or never opened key
-inline constexpr long kRegErrorWriteFault = 29;    // the file could not be written
-inline constexpr long kRegErrorReadFault = 30;     // the file could not be read
-inline constexpr long kRegErrorInvalidParameter = 87;
-inline constexpr long kRegErrorMoreData = 234;     // the caller's buffer is too small
-inline constexpr long kRegErrorNoMoreItems = 259;  // enumeration past the last subkey
-inline constexpr long kRegErrorNotAFile = 1011;    // the file is no regular file (a FIFO, a folder)
-inline constexpr long kRegErrorKeyDeleted = 1018;  // the open key has since been deleted
+// Why a registry call did not take effect: a kind, numbered as the platform
+// registry numbers its results (Ok = 0). The words for it are made where it
+// is shown (fillora-cli's RegistryErrorText, the program's messages).
+enum class RegistryError : long {
+    Ok = 0,
+    FileNotFound = 2,   // no such key or value
+    AccessDenied = 5,   // the key still has subkeys
+    InvalidHandle = 6,  // a closed or never opened key
+    WriteFault = 29,    // the file could not be written
+    ReadFault = 30,     // the file could not be read
+    InvalidParameter = 87,
+    MoreData = 234,     // the caller's buffer is too small
+    NoMoreItems = 259,  // enumeration past the last subkey
+    NotAFile = 1011,    // the file is no regular file (a FIFO, a folder)
+    KeyDeleted = 1018,  // the open key has since been deleted
+};
+inline constexpr RegistryError kRegOk = RegistryError::Ok;
+inline constexpr RegistryError kRegErrorFileNotFound = RegistryError::FileNotFound;
+inline constexpr RegistryError kRegErrorAccessDenied = RegistryError::AccessDenied;
+inline constexpr RegistryError kRegErrorInvalidHandle = RegistryError::InvalidHandle;
+inline constexpr RegistryError kRegErrorWriteFault = RegistryError::WriteFault;
+inline constexpr RegistryError kRegErrorReadFault = RegistryError::ReadFault;
+inline constexpr RegistryError kRegErrorInvalidParameter = RegistryError::InvalidParameter;
+inline constexpr RegistryError kRegErrorMoreData = RegistryError::MoreData;
+inline constexpr RegistryError kRegErrorNoMoreItems = RegistryError::NoMoreItems;
+inline constexpr RegistryError kRegErrorNotAFile = RegistryError::NotAFile;
+inline constexpr RegistryError kRegErrorKeyDeleted = RegistryError::KeyDeleted;
 
 // Dispositions reported by CreateRegistryKey.
 inline constexpr int kRegCreatedNewKey = 1;
@@ -54,11 +69,11 @@ struct RegistryKey {
 
 // Opens the key at path below root, creating it and any missing parents;
 // *disposition (may be null) tells whether it was created or already existed.
-long CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
-                       int* disposition);
+RegistryError CreateRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key,
+                                int* disposition);
 
 // Opens an existing key; kRegErrorFileNotFound when there is none.
-long OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key);
+RegistryError OpenRegistryKey(RegistryRoot root, std::string_view path, RegistryKey* key);
 
 // Marks the key closed; later calls with it fail with kRegErrorInvalidHandle.
 void CloseRegistryKey(RegistryKey* key);
@@ -67,26 +82,27 @@ void CloseRegistryKey(RegistryKey* key);
 // entry and the stored length on return; a longer value fails with
 // kRegErrorMoreData and copies nothing. data may be null to ask the length
 // only; type may be null.
-long QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
-                        void* data, std::uint32_t* length);
+RegistryError QueryRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t* type,
+                                 void* data, std::uint32_t* length);
 
 // Stores value name with exactly these length bytes under the type tag.
-long SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
-                      const void* data, std::uint32_t length);
+RegistryError SetRegistryValue(const RegistryKey& key, std::string_view name, std::uint32_t type,
+                               const void* data, std::uint32_t length);
 
 // The name of the index-th subkey, in a stable (ASCII case-blind name) order;
 // kRegErrorNoMoreItems past the last one.
-long EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name);
+RegistryError EnumRegistrySubkey(const RegistryKey& key, std::uint32_t index, std::string* name);
 
 // Deletes one key with its values; refused with kRegErrorAccessDenied while it
 // has subkeys, kRegErrorFileNotFound when it does not exist. A root cannot go.
-long DeleteRegistryKey(RegistryRoot root, std::string_view path);
+RegistryError DeleteRegistryKey(RegistryRoot root, std::string_view path);
 
 // Convenience for REG_SZ: text as UTF-16 with its terminator.
-long SetRegistryString(const RegistryKey& key, std::string_view name, std::string_view utf8);
+RegistryError SetRegistryString(const RegistryKey& key, std::string_view name,
+                                std::string_view utf8);
 // Reads a REG_SZ as text up to its first terminator; kRegErrorInvalidParameter
 // when the value is no well-formed text.
-long QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8);
+RegistryError QueryRegistryString(const RegistryKey& key, std::string_view name, std::string* utf8);
 
 // Groups the changes this thread makes while it lives into one atomic write
 // under one exclusive lock (reads inside see them). Only Commit() writes them;
@@ -98,9 +114,9 @@ public:
     ~RegistryBatch();
     RegistryBatch(const RegistryBatch&) = delete;
     RegistryBatch& operator=(const RegistryBatch&) = delete;
-    long Commit();
+    RegistryError Commit();
     // kRegOk when the lock was had and the file read, else why not (nothing can then be changed).
-    long Opened() const;
+    RegistryError Opened() const;
     // Whether the file as read was damaged (see LoadRegistry).
     bool Damaged(std::size_t* firstBadLine = nullptr) const;
 
@@ -115,6 +131,6 @@ std::string RegistryFilePath();
 // The whole store as read now; *damaged (may be null) tells whether some of
 // the file could not be read and was skipped, *firstBadLine (may be null) the
 // first line skipped (0: the whole file, too large or without its header).
-long LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine = nullptr);
+RegistryError LoadRegistry(RegistryHive* hive, bool* damaged, std::size_t* firstBadLine = nullptr);
 
 }  // namespace fillora

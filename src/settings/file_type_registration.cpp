@@ -35,7 +35,7 @@ bool FitsLimit(std::string_view text) {
 
 // Creates or opens the key (false when it cannot be had) and sets its
 // default value to text, the outcome of which lands in *written.
-bool WriteDefaultValue(const std::string& path, const std::string& text, long* written) {
+bool WriteDefaultValue(const std::string& path, const std::string& text, RegistryError* written) {
     RegistryKey key;
     if (CreateRegistryKey(kShellRoot, path, &key, nullptr) != kRegOk) return false;
     *written = SetRegistryString(key, "", text);
@@ -51,9 +51,9 @@ bool KeyExists(RegistryRoot root, std::string_view path) {
 }
 
 // Opens the key to confirm it is there: 0, or the error of the opening.
-long ConfirmKey(RegistryRoot root, const std::string& path) {
+RegistryError ConfirmKey(RegistryRoot root, const std::string& path) {
     RegistryKey key;
-    const long rc = OpenRegistryKey(root, path, &key);
+    const RegistryError rc = OpenRegistryKey(root, path, &key);
     if (rc == kRegOk) CloseRegistryKey(&key);
     return rc;
 }
@@ -89,7 +89,7 @@ bool RegisterFileType(std::string_view typeName, std::string_view extension,
 
     // One change of the registry: a failure leaves the old registration, never half of a new one.
     RegistryBatch batch;
-    long written = kRegOk;
+    RegistryError written = kRegOk;
     if (!WriteDefaultValue(commandKey, command, &written)) return false;
     if (!WriteDefaultValue(iconKey, icon, &written)) return false;
     if (!WriteDefaultValue(std::string(extension), std::string(typeName), &written)) return false;
@@ -109,7 +109,7 @@ bool UnregisterFileType(std::string_view typeName, std::string_view extension) {
     return batch.Commit() == kRegOk && typeDeleted;
 }
 
-long DeleteKeyTree(RegistryRoot root, std::string_view topPath) {
+RegistryError DeleteKeyTree(RegistryRoot root, std::string_view topPath) {
     if (topPath.empty() || !FitsLimit(topPath)) return kRegErrorInvalidParameter;
     std::string current(topPath);
     for (;;) {
@@ -119,23 +119,23 @@ long DeleteKeyTree(RegistryRoot root, std::string_view topPath) {
             current = std::string(ParentPath(current));
         }
         std::string next;
-        const long rc = NextKeyToDelete(root, topPath, current, &next);
+        const RegistryError rc = NextKeyToDelete(root, topPath, current, &next);
         if (rc != kRegOk) return rc;
         current = std::move(next);
     }
 }
 
-long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath,
-                     std::string* next) {
+RegistryError NextKeyToDelete(RegistryRoot root, std::string_view topPath,
+                              std::string_view startPath, std::string* next) {
     RegistryKey key;
-    long rc = OpenRegistryKey(root, startPath, &key);
+    RegistryError rc = OpenRegistryKey(root, startPath, &key);
     if (rc != kRegOk) return rc;
     std::string name;
     rc = EnumRegistrySubkey(key, 0, &name);
     CloseRegistryKey(&key);
     if (rc == kRegOk) {
         const std::string child = std::string(startPath) + "\\" + name;
-        if (const long opened = ConfirmKey(root, child); opened != kRegOk) return opened;
+        if (const RegistryError opened = ConfirmKey(root, child); opened != kRegOk) return opened;
         *next = child;
         return kRegOk;
     }
@@ -150,11 +150,11 @@ long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_vi
     return rc;
 }
 
-long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next) {
+RegistryError NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next) {
     const std::string_view parent = ParentPath(path);
     const std::string_view last = path.substr(parent.empty() ? 0 : parent.size() + 1);
     RegistryKey key;
-    long rc = OpenRegistryKey(root, parent, &key);
+    RegistryError rc = OpenRegistryKey(root, parent, &key);
     if (rc != kRegOk) return rc;
     bool passed = false;
     std::string name;
@@ -164,7 +164,8 @@ long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next)
         if (passed) {
             CloseRegistryKey(&key);
             const std::string sibling = parent.empty() ? name : std::string(parent) + "\\" + name;
-            if (const long opened = ConfirmKey(root, sibling); opened != kRegOk) return opened;
+            if (const RegistryError opened = ConfirmKey(root, sibling); opened != kRegOk)
+                return opened;
             *next = sibling;
             return kRegOk;
         }

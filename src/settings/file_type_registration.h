@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "logdata/log_store.h"
+#include "platform/registry.h"
 #include "platform/registry_file.h"
 
 namespace fillora {
@@ -56,18 +57,18 @@ bool UnregisterFileType(std::string_view typeName, std::string_view extension);
 // Deletes the key at topPath with every key below it, children first, walking
 // paths instead of recursing. 0 when it is gone, else the registry error that
 // stopped it (kRegErrorFileNotFound when there was no such key).
-long DeleteKeyTree(RegistryRoot root, std::string_view topPath);
+RegistryError DeleteKeyTree(RegistryRoot root, std::string_view topPath);
 
 // The next key to try deleting below topPath, starting from startPath, whose
 // deletion just failed: its first subkey, else the next sibling of it or of
 // the nearest ancestor that has one. 0 with *next set, else the error that
 // ended the search (kRegErrorNoMoreItems when nothing is left).
-long NextKeyToDelete(RegistryRoot root, std::string_view topPath, std::string_view startPath,
-                     std::string* next);
+RegistryError NextKeyToDelete(RegistryRoot root, std::string_view topPath,
+                              std::string_view startPath, std::string* next);
 
 // The key after path's last component among its parent's subkeys, as a full
 // path in *next. 0, or the error that ended the search (kRegErrorNoMoreItems
 // when path is the last).
-long NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next);
+RegistryError NextSiblingKey(RegistryRoot root, std::string_view path, std::string* next);
 
 }  // namespace fillora

@@ -52,15 +52,21 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     return 1;
 }
 
-// Flattened, as is AddFillUpFigures: the record loop, the step, the row and its
-// push stay in one function, the running figures in a copy the compiler keeps
-// in registers, stored back once for the whole run.
-[[gnu::flatten]] void AddFillUps(LogView& view, std::span<const FillUpRecord> records,
-                                 LoadSort* sort) {
+namespace {
+
+// The record loops, for records decoded or as stored: `at(i)` gives record i
+// of `count`. Always inlined into the flattened functions below, so that the
+// record loop, the step, the row and its push stay in one function, the
+// running figures in a copy the compiler keeps in registers, stored back once
+// for the whole run.
+template <typename RecordAt>
+[[gnu::always_inline]] inline void AddRows(LogView& view, std::size_t count, RecordAt at,
+                                           LoadSort* sort) {
     EconomyFigures figures = view.accumulator;
     const std::int32_t unit = view.unit;
     ListRow aside;
-    for (FillUpRecord record : records) {
+    for (std::size_t i = 0; i < count; ++i) {
+        FillUpRecord record = at(i);
         ConvertToDisplayUnits(record, unit);
         // Where the row goes depends on its odometer alone: one that goes at
         // the end is made right there in the list, any other aside.
@@ -73,18 +79,46 @@ int AddFillUp(LogView& view, FillUpRecord record) {
         if (below) sort->PlaceBelow(view.rows, aside);
     }
     view.accumulator = figures;
-    if (!records.empty()) view.panel.figuresShown = true;
+    if (count != 0) view.panel.figuresShown = true;
 }
 
-[[gnu::flatten]] void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
+template <typename RecordAt>
+[[gnu::always_inline]] inline void AddFigures(LogView& view, std::size_t count, RecordAt at) {
     EconomyFigures figures = view.accumulator;
     const std::int32_t unit = view.unit;
-    for (FillUpRecord record : records) {
+    for (std::size_t i = 0; i < count; ++i) {
+        FillUpRecord record = at(i);
         ConvertToDisplayUnits(record, unit);
         Accumulate(figures, view.history, record);
     }
     view.accumulator = figures;
-    if (!records.empty()) view.panel.figuresShown = true;
+    if (count != 0) view.panel.figuresShown = true;
+}
+
+}  // namespace
+
+[[gnu::flatten]] void AddFillUps(LogView& view, std::span<const FillUpRecord> records,
+                                 LoadSort* sort) {
+    AddRows(
+        view, records.size(), [records](std::size_t i) { return records[i]; }, sort);
+}
+
+[[gnu::flatten]] void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records) {
+    AddFigures(view, records.size(), [records](std::size_t i) { return records[i]; });
+}
+
+[[gnu::flatten]] void AddStoredFillUps(LogView& view, std::span<const std::uint8_t> stored,
+                                       LoadSort* sort) {
+    const std::uint8_t* bytes = stored.data();
+    AddRows(
+        view, stored.size() / kRecordSize,
+        [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); }, sort);
+}
+
+[[gnu::flatten]] void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {
+    const std::uint8_t* bytes = stored.data();
+    AddFigures(view, stored.size() / kRecordSize,
+               [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); });
 }
 
 }  // namespace fillora

@@ -85,6 +85,48 @@ char* WriteFixed(char* out, double value, int decimals) {
     return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
 }
 
+char* WriteShortest(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    // The fewest decimals j whose nearest integer N to value × 10^j reads back
+    // as value (N / 10^j, both exact, rounds to it as reading the text N
+    // with the point j places from its right would). Below 2^50 the scaled
+    // value is within 1/8 of the exact product and the rounding interval
+    // holds at most one such N, so N is the only candidate with j decimals,
+    // and no text with fewer decimals reads back. From 0.01 on and without
+    // four trailing zeros of a whole number, the fixed form is shorter than
+    // the scientific one, which to_chars would take instead.
+    if (magnitude >= 0.01 && magnitude < 0x1p50) {
+        for (int j = 0; j <= 8; ++j) {
+            const double scaled = magnitude * kPowersOfTen[j];
+            if (scaled >= 0x1p50) break;
+            // Exact below 2^50, where scaled has no bit below 1/8.
+            const auto units = static_cast<std::uint64_t>(scaled + 0.5);
+            if (static_cast<double>(units) / kPowersOfTen[j] != magnitude) continue;
+            if (j == 0 && units % 10000 == 0) break;
+            if (std::signbit(value)) *out++ = '-';
+            if (j == 0) return WriteDigits(out, units);
+            const std::uint64_t unit = kIntegerPowersOfTen[j];
+            out = WriteDigits(out, units / unit);
+            *out++ = '.';
+            return WriteFraction(out, units % unit, j);
+        }
+    } else if (magnitude == 0.0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    return std::to_chars(out, out + kFixedTextRoom, value).ptr;
+}
+
+char* WritePadded(char* out, std::uint64_t value, int width) {
+    std::uint64_t bound = 1;
+    for (int digits = 1; digits < width; ++digits) {
+        bound *= 10;
+        if (value < bound) *out++ = '0';
+    }
+    return WriteDigits(out, value);
+}
+
 void AppendFixed(std::string& to, double value, int decimals) {
     char text[kFixedTextRoom];
     to.append(text, WriteFixed(text, value, decimals));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace fillora {
@@ -23,5 +24,15 @@ char* WriteFixed(char* out, double value, int decimals);
 
 // Appends the same text to `to`.
 void AppendFixed(std::string& to, double value, int decimals);
+
+// Writes the shortest text that reads back as `value`, the very bytes of
+// std::to_chars(first, last, value) ("12345.6", "1e+20", "-0", "nan"), and
+// returns the end; at most kFixedTextRoom bytes. Values of up to eight
+// decimals from 0.01 to 2^50 are made from integers; the rest asks to_chars.
+char* WriteShortest(char* out, double value);
+
+// Writes `value` in decimal with at least `width` digits, zeros in front
+// (printf's "%0*u"), and returns the end.
+char* WritePadded(char* out, std::uint64_t value, int width);
 
 }  // namespace fillora

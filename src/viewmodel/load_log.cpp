@@ -3,7 +3,6 @@
 #include "viewmodel/load_log.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <new>
 #include <span>
@@ -63,13 +62,14 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
     // The sort by odometer goes along with the load, a block at a time.
     LoadSort sort(static_cast<std::size_t>(count));
 
-    std::array<FillUpRecord, kBlockRecords> block;
     std::uint64_t index = 0;
     std::uint64_t nextReport = hooks.record ? 0 : kNoReport;
     bool full = false;
     while (!full) {
-        const std::size_t got = reader.ReadBlock(block);
-        if (got == 0) break;
+        // The records straight from the reader's buffer, decoded on the way.
+        const std::span<const std::uint8_t> stored = reader.NextStored(kBlockRecords);
+        if (stored.empty()) break;
+        const std::size_t got = stored.size() / kRecordSize;
         for (std::size_t i = 0; i < got;) {
             if (index >= kMaxRows) {
                 full = true;
@@ -80,11 +80,11 @@ LoadResult LoadWholeLog(LogView& view, const std::string& path, const LoadOption
             const std::uint64_t untilReport = nextReport > index ? nextReport - index : kNoReport;
             const auto take = static_cast<std::size_t>(
                 std::min<std::uint64_t>({got - i, untilReport, kMaxRows - index}));
-            const std::span<const FillUpRecord> run(block.data() + i, take);
+            const auto run = stored.subspan(i * kRecordSize, take * kRecordSize);
             if (options.rows)
-                AddFillUps(view, run, &sort);
+                AddStoredFillUps(view, run, &sort);
             else
-                AddFillUpFigures(view, run);
+                AddStoredFillUpFigures(view, run);
             i += take;
             index += take;
         }

@@ -146,6 +146,12 @@ void AddFillUps(LogView& view, std::span<const FillUpRecord> records, LoadSort* 
 // for a summary of a log that keeps no row in memory.
 void AddFillUpFigures(LogView& view, std::span<const FillUpRecord> records);
 
+// AddFillUps and AddFillUpFigures of records as the log stores them (24 bytes
+// each, LogReader::NextStored), decoded on the way: a load makes no copy of
+// its records.
+void AddStoredFillUps(LogView& view, std::span<const std::uint8_t> stored, LoadSort* sort);
+void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored);
+
 // Steps of a load, in the order LoadLogIntoView runs them.
 // 1028/1030 name the economy unit of `unit` ("km/L" for 0, else "mpg").
 void SetUnitLabels(LogView& view, std::int32_t unit);

@@ -147,6 +147,38 @@ TEST_F(KeyboardTest, returnWithNoRowSelectedSaysSoLikeTheEditButton) {
     }
 }
 
+TEST_F(KeyboardTest, everyKeyIsShownAndInTheGraphOnlyTheVisibleControlsKeysAct) {
+    MainScreen& screen = MakeRecording();
+    // Each button's tooltip names its key; Ctrl+G is in the menu like the others.
+    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete, kCommandViewSwitch})
+        EXPECT_TRUE(FindControl(&screen, id)
+                        ->toolTip()
+                        .contains(CommandShortcut(id).toString(QKeySequence::NativeText)))
+            << id;
+    QList<QKeySequence> shown;
+    for (QAction* action : FindControlAs<QToolButton>(&screen, kMenuBarButton)->menu()->actions())
+        shown << action->shortcut();
+    EXPECT_TRUE(shown.contains(QKeySequence(Qt::CTRL | Qt::Key_G)));
+
+    // The graph hides the list's buttons: "입력"'s key is out of play with it.
+    Activate(screen);
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_G));
+    ASSERT_TRUE(screen.State().graphMode);
+    calls.clear();
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_N),
+                                    QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Delete)})
+        QTest::keySequence(&screen, key);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(messages.seen.empty());
+    // The menu's item switches back as the button would.
+    for (QAction* action : FindControlAs<QToolButton>(&screen, kMenuBarButton)->menu()->actions())
+        if (action->data().toInt() == kCommandViewSwitch) action->trigger();
+    EXPECT_FALSE(screen.State().graphMode);
+    EXPECT_FALSE(FindControlAs<QAbstractButton>(&screen, kCommandViewSwitch)->isChecked());
+    QTest::keySequence(&screen, QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(calls, std::vector<std::string>{"fillUp -1"});
+}
+
 TEST_F(KeyboardTest, withoutALogTheKeysOfTheLogsCommandsDoNothing) {
     MainScreenHooks hooks;
     hooks.fillUpDialog = [this](MainScreen&, int) {

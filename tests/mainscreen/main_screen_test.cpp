@@ -291,8 +291,8 @@ TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
     ASSERT_NE(button->menu(), nullptr);
     QStringList items;
     for (QAction* a : button->menu()->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items, QStringList({"새 항목", "파일 열기", "CSV 내보내기", "가져오기", "리포트", "-",
-                                  "설정", "-", "제품정보", "종료"}));
+    EXPECT_EQ(items, QStringList({"새 항목", "파일 열기", "CSV 내보내기", "가져오기", "리포트",
+                                  "그래프", "-", "설정", "-", "제품정보", "종료"}));
     int menuSeen = 0;
     ChooseInNextMenu(kCommandExit, &menuSeen);
     button->click();

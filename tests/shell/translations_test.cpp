@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
 #include "dialogs/fill_up_dialog.h"
+#include "mainscreen/column_fit.h"
 #include "mainscreen/screen_fixture.h"
 #include "settings/settings_sheet.h"
 #include "shell/translations.h"
@@ -129,6 +133,35 @@ TEST_F(EnglishScreenTest, theMainScreenSpeaksEnglishAndNoTextIsClipped) {
     EXPECT_EQ(Text(kMenuBarButton), "Menu");
     EXPECT_EQ(List()->model()->headerData(1, Qt::Horizontal).toString(), "Odometer");
     ExpectNothingClipped(&screen);
+}
+
+// At the default widths, in English and in Korean, every column shows its
+// whole title and the date column any short date of the locale (here Korean's
+// "2023. 10. 28.", whatever the test's own locale).
+TEST_F(EnglishScreenTest, theDefaultColumnWidthsShowEveryTitleAndShortDateWhole) {
+    ASSERT_TRUE(loaded_);
+    settings.autoSizeColumns = 0;
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    const auto koreanDate = [&](int y, int m, int d) {
+        return korean.toString(QDate(y, m, d), QLocale::ShortFormat).toStdString();
+    };
+    for (const bool english : {true, false}) {
+        if (!english) QCoreApplication::removeTranslator(&english_);
+        context.mainScreenOpened = false;
+        MainScreen& screen = Make();
+        screen.Open();
+        QTreeView* list = List();
+        for (int column = 0; column < kListColumns; ++column)
+            EXPECT_GE(list->columnWidth(column), list->header()->sectionSizeHint(column))
+                << column << (english ? " en" : " ko");
+        const auto least = DefaultColumnWidths(*list, koreanDate);
+        const QFontMetrics metrics(list->font());
+        EXPECT_GT(least[0],
+                  metrics.horizontalAdvance(QString::fromStdString(koreanDate(2023, 10, 28))));
+        EXPECT_GE(least[0], list->header()->sectionSizeHint(0));
+        screen_.reset();
+    }
+    QCoreApplication::installTranslator(&english_);
 }
 
 TEST_F(EnglishScreenTest, theDialogsSpeakEnglishAndNoTextIsClipped) {

@@ -142,6 +142,57 @@ TEST(FixedTextTest, TenMillionValuesWriteTheBytesOfToChars) {
     EXPECT_EQ(differences.count(), 0u) << differences.examples();
 }
 
+std::string ShortestReference(double value) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The shortest texts against to_chars(value): every kind of double, values
+// typed with 0 to 9 decimals, whole numbers with trailing zeros, and the
+// edges of the integer path (0.01, 2^50, 10^-8 steps), both signs.
+TEST(FixedTextTest, TenMillionShortestTextsAsToChars) {
+    std::mt19937_64 random(4217);
+    std::uint64_t differences = 0, checked = 0;
+    std::string examples;
+    const auto check = [&](double value) {
+        char text[kFixedTextRoom];
+        const std::string_view fast(text, WriteShortest(text, value) - text);
+        const std::string expected = ShortestReference(value);
+        ++checked;
+        if (fast != expected && ++differences <= 5)
+            examples += std::string(fast) + " for " + expected + "\n";
+    };
+    for (const double value :
+         {0.0, -0.0, 0.01, 0.001, 0.0099999, 10000.0, 100000.0, 1e15, 1e16, 0x1p50, 0x1p50 - 1,
+          0x1p53, 1e300, 5e-324, std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        check(value);
+        check(-value);
+    }
+    for (int i = 0; i < 2'000'000; ++i) check(std::bit_cast<double>(random()));
+    for (int digits = 1; digits <= 2000; ++digits)  // small values, where to_chars turns scientific
+        for (int decimals = 0; decimals <= 10; ++decimals)
+            check(static_cast<double>(digits) / std::pow(10.0, decimals));
+    for (int i = 0; i < 5'000'000; ++i) {
+        const std::uint64_t r = random();
+        const int decimals = static_cast<int>(r % 10);
+        const auto digits = static_cast<double>((r >> 8) % 100'000'000'000ull >> (r >> 4 & 15));
+        double value = digits / std::pow(10.0, decimals);
+        if (r & 0x80) value = -value;
+        check(value);
+        check(std::nextafter(value, 1e300));
+    }
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t r = random();
+        check(static_cast<double>(r % 100000) * std::pow(10.0, static_cast<double>(r >> 20 & 15)));
+        check(
+            std::ldexp(1.0 + static_cast<double>(r >> 12) * 0x1p-52, 49 + static_cast<int>(r & 1)));
+        check(0.01 + static_cast<double>(r % 1000) * 1e-6 - 5e-4);
+    }
+    EXPECT_GE(checked, 10'000'000u);
+    EXPECT_EQ(differences, 0u) << examples;
+}
+
 // Every date of years 1 to 9999 as snprintf("%04d-%02d-%02d") wrote it, and
 // none for a date that does not exist.
 TEST(FixedTextTest, IsoDatesOfEveryDayAsSnprintf) {
