@@ -2,6 +2,7 @@
 // GasBuddy's fill-up export: one table for every vehicle, read by column name.
 // The date is an instant in UTC; the volume unit is in each row; the distance
 // unit only shows in the economy's unit (MPG, L/100km, km/L).
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/unit_words.h"
@@ -32,7 +33,19 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
     const auto unit = header.Find("Unit"), vehicleColumn = header.Find("Vehicle"),
                economy = header.Find("Fuel Economy"),
                economyUnit = header.Find("Fuel Economy Unit");
-    const std::vector<std::optional<std::size_t>> used = {date,
+    // What goes to the extras: the total, its currency, the price per unit, the
+    // fuel and the station with its address.
+    const auto total = header.Find("Total Cost"), currency = header.Find("Currency"),
+               unitPrice = header.Find("Unit price"), fuelType = header.Find("Fuel Type");
+    const std::optional<std::size_t> stationParts[] = {header.Find("Location"),
+                                                       header.Find("Address"), header.Find("City")};
+    const std::vector<std::optional<std::size_t>> used = {total,
+                                                          unitPrice,
+                                                          stationParts[0],
+                                                          stationParts[1],
+                                                          stationParts[2],
+                                                          header.Find("Station Link"),
+                                                          date,
                                                           quantity,
                                                           odometer,
                                                           fillup,
@@ -98,6 +111,18 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
         // The economy names why it cannot be worked out: a fill-up missed before.
         r.missed = economy && Lowercase(table.Trimmed(row, *economy)) == "missingprevious";
         rows.push_back(r);
+        const auto cell = [&](std::optional<std::size_t> c) {
+            return c ? table.Trimmed(row, *c) : std::string_view();
+        };
+        FillUpExtras extras;
+        extras.total = ExtrasAmount(cell(total), builder.options().decimalComma);
+        extras.unitPrice = ExtrasAmount(cell(unitPrice), builder.options().decimalComma);
+        extras.currency = std::string(cell(currency));
+        extras.fuel = std::string(cell(fuelType));
+        for (const auto c : stationParts)
+            if (!cell(c).empty())
+                extras.station += (extras.station.empty() ? "" : ", ") + std::string(cell(c));
+        KeepExtras(builder, vehicle, line, std::move(extras));
     }
     for (PendingRow& r : rows) {
         const Distance& d = distances[r.vehicle];

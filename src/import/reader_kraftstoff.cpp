@@ -5,6 +5,7 @@
 // unit, the economy. The units are the header's words, where it says them
 // ("Kilometers", "Gallons (UK)"); numbers are in the device's notation and
 // always have decimals.
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/unit_words.h"
@@ -27,7 +28,6 @@ void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
-        if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
         TripRow t;
         t.row = Row(line, vehicle, {}, table.Field(row, 2), table.Field(row, 3));
         PendingRow& r = t.row;
@@ -65,6 +65,9 @@ void ReadKraftstoff(FileBuilder& builder, const CsvTable& table) {
         t.order =
             static_cast<long long>(*DayNumber(day->year, day->month, day->day)) * 86400 + *time;
         rows.push_back(t);
+        FillUpExtras extras;
+        extras.unitPrice = ExtrasAmountWithDecimals(table.Field(row, 5));
+        KeepExtras(builder, vehicle, line, std::move(extras));
     }
     AddTripRows(builder, std::move(rows));
     builder.Finish({"yyyy-MM-dd"});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Motostat's export: one ';'-separated table of costs and fill-ups, read by
 // column name; the fill-ups are the rows without a cost_id.
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 
@@ -30,7 +31,14 @@ void ReadMotostat(FileBuilder& builder, const CsvTable& table) {
                                                           header.Find("gas_station_id"),
                                                           header.Find("trip_odometer"),
                                                           header.Find("currency"),
-                                                          header.Find("fuel_name")};
+                                                          header.Find("fuel_name"),
+                                                          header.Find("cost"),
+                                                          header.Find("notes"),
+                                                          header.Find("gas_station_name")};
+    const auto cell = [&](std::size_t row, std::string_view name) {
+        const auto c = header.Find(name);
+        return c ? table.Trimmed(row, *c) : std::string_view();
+    };
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
@@ -44,6 +52,13 @@ void ReadMotostat(FileBuilder& builder, const CsvTable& table) {
                            table.Field(row, *quantity));
         r.fullTank = Lowercase(table.Trimmed(row, *type)) == "full" ? 1 : 0;
         builder.Add(r);
+        FillUpExtras extras;
+        extras.total = ExtrasAmount(cell(row, "cost"), builder.options().decimalComma);
+        extras.currency = std::string(cell(row, "currency"));
+        extras.fuel = std::string(cell(row, "fuel_name"));
+        extras.station = std::string(cell(row, "gas_station_name"));
+        extras.note = std::string(cell(row, "notes"));
+        KeepExtras(builder, vehicle, line, std::move(extras));
     }
     builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "d.M.yyyy", "d/M/yyyy", "M/d/yyyy"});
 }

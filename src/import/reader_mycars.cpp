@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 
@@ -165,14 +166,16 @@ void ReadMyCars(FileBuilder& builder, std::string_view bytes) {
         const std::size_t vehicle =
             builder.Vehicle(TrimSpaces(f[kCar]).empty() ? builder.options().baseName
                                                         : std::string(TrimSpaces(f[kCar])));
-        if (!TrimSpaces(f[kCost]).empty() && TrimSpaces(f[kCost]) != "0")
-            builder.LeftOut(vehicle, "prices");
-        if (!TrimSpaces(f[kStation]).empty()) builder.LeftOut(vehicle, "stations");
-        if (!TrimSpaces(f[kNote]).empty()) builder.LeftOut(vehicle, "notes");
         PendingRow r = Row(refuel.line, vehicle, f[kDate], f[kDistance], f[kQuantity]);
         const std::string_view type = TrimSpaces(f[kType]);
         r.fullTank = type.empty() || type == "0" ? 1 : 0;
         builder.Add(r);
+        // The total is in the backup's default currency, which it does not name.
+        FillUpExtras extras;
+        extras.total = ExtrasAmount(f[kCost], builder.options().decimalComma);
+        extras.station = f[kStation];
+        extras.note = f[kNote];
+        KeepExtras(builder, vehicle, refuel.line, std::move(extras));
     }
     // The rows' texts live in `reader` until the dates and numbers are read.
     builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy"});

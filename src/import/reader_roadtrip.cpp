@@ -2,6 +2,7 @@
 // Road Trip's fill-up table, read by column name: Date ("yyyy-MM-dd HH:mm" or
 // "yyyy-M-d H:mm"), "Odometer (mi)" / "Odometer (km)" or a "Trip Meter",
 // Fill Amount, Fill Units, Price per Unit, Total Price, Partial Fill, Note.
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/unit_words.h"
@@ -25,8 +26,13 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
         return;
     }
     const auto units = header.Find("Fill Units"), partial = header.Find("Partial Fill");
-    const std::vector<std::optional<std::size_t>> used = {date, amount, distanceColumn, units,
-                                                          partial};
+    const auto unitPrice = header.Find("Price per Unit"), total = header.Find("Total Price"),
+               note = header.Find("Note");
+    const std::vector<std::optional<std::size_t>> used = {date,    amount,    distanceColumn, units,
+                                                          partial, unitPrice, total,          note};
+    const auto cell = [&](std::size_t row, std::optional<std::size_t> c) {
+        return c ? table.Trimmed(row, *c) : std::string_view();
+    };
     const std::optional<std::uint8_t> distance =
         DistanceFromWord(UnitInParentheses(table.Field(0, *distanceColumn)));
     const VolumeWord headerVolume = VolumeFromWord(UnitInParentheses(table.Field(0, *amount)));
@@ -36,6 +42,11 @@ void ReadRoadTrip(FileBuilder& builder, const CsvTable& table) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
+        FillUpExtras extras;
+        extras.total = ExtrasAmount(cell(row, total), builder.options().decimalComma);
+        extras.unitPrice = ExtrasAmount(cell(row, unitPrice), builder.options().decimalComma);
+        extras.note = std::string(cell(row, note));
+        KeepExtras(builder, vehicle, line, std::move(extras));
         PendingRow r = Row(line, vehicle, table.Field(row, *date),
                            table.Field(row, *distanceColumn), table.Field(row, *amount));
         r.distanceUnit = distance;

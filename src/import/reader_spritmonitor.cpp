@@ -5,6 +5,7 @@
 // board computer's three, company, country, area, location[, latitude,
 // longitude]. Numbers have a decimal comma; quoted text escapes with a
 // backslash.
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 
@@ -48,11 +49,16 @@ void ReadSpritmonitor(FileBuilder& builder, const CsvTable& table) {
             builder.LeftOut(vehicle, "AdBlue");
             continue;
         }
-        if (!table.Trimmed(row, kTotal).empty()) builder.LeftOut(vehicle, "prices");
-        if (!table.Trimmed(row, kNote).empty()) builder.LeftOut(vehicle, "notes");
-        for (std::size_t c = kCompany; c <= kLocation; ++c)
-            if (c != kCompany + 1 && !table.Trimmed(row, c).empty())  // not the country
-                builder.LeftOut(vehicle, "stations");
+        // The total, its currency, the note and the station go to the extras.
+        FillUpExtras extras;
+        extras.total = ExtrasAmountWithDecimals(table.Field(row, kTotal));
+        extras.currency = std::string(table.Trimmed(row, kTotal + 1));
+        extras.note = std::string(table.Trimmed(row, kNote));
+        for (const std::size_t c : {kCompany, kLocation}) {
+            const std::string_view part = table.Trimmed(row, c);
+            if (part.empty()) continue;
+            extras.station += (extras.station.empty() ? "" : ", ") + std::string(part);
+        }
         if (!table.Trimmed(row, kLatitude).empty()) builder.LeftOut(vehicle, "locations");
         if (type != "1" && type != "2" && type != "3") {
             builder.Problem(line, type.empty() ? RowFault::NoValue : RowFault::Unreadable,
@@ -69,6 +75,7 @@ void ReadSpritmonitor(FileBuilder& builder, const CsvTable& table) {
         // A first fill-up starts the full-to-full chain again.
         r.missed = type == "3";
         builder.Add(r);
+        KeepExtras(builder, vehicle, line, std::move(extras));
     }
     builder.Finish({"dd.MM.yyyy", "yyyy-MM-dd"});
 }

@@ -11,6 +11,8 @@
 #include "import/import_fixture.h"
 #include "import/import_plan.h"
 #include "import/text_encoding.h"
+#include "logdata/extras_store.h"
+#include "support/temp_dir.h"
 
 namespace fillora {
 namespace {
@@ -46,6 +48,15 @@ ImportedFile Read(const std::string& bytes, ImportReadOptions options = {},
                   ImportFormat format = ImportFormat::Auto) {
     if (options.baseName.empty()) options.baseName = "export";
     return ReadImportFile(bytes, format, options);
+}
+
+// The extras a fill-up of the vehicle brings, as "total|unit price|currency|fuel|station|note".
+std::string ExtrasOf(const ImportedVehicle& v, std::size_t fillUp) {
+    const auto found = v.extrasByLine.find(v.fillUps.at(fillUp).line);
+    if (found == v.extrasByLine.end()) return "";
+    const FillUpExtras& e = found->second;
+    return e.total + "|" + e.unitPrice + "|" + e.currency + "|" + e.fuel + "|" + e.station + "|" +
+           e.note;
 }
 
 ImportError Error(ImportFault fault, std::vector<std::string> values) {
@@ -101,6 +112,8 @@ TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
         std::vector<std::string> vehicles;
         std::vector<std::vector<std::string>> fillUps;  // per vehicle, in the order read
         std::vector<std::string> leftOut;               // of the first vehicle
+        // The extras of its first fill-up: "total|unit price|currency|fuel|station|note".
+        std::string extras;
     };
     const Case cases[] = {
         // Type 3 (a first fill-up) starts the chain again; type 0 and AdBlue are no fill-ups.
@@ -108,32 +121,38 @@ TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
          {"export"},
          {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial",
            "2024-05-30 44100 40.1 full missed"}},
-         {"prices", "notes", "stations", "AdBlue"}},
+         {"AdBlue"},
+         "66.10||EUR||Tankstelle M\xc3\xbcller, K\xc3\xb6ln|after the \"ferry\"; slow"},
         // Added up from the start in time order; 23:30 UTC on 29 May is 30 May in Berlin.
         {"kraftstoff.csv",
          {"export"},
          {{"2024-05-30 44100 40.1 full km L", "2024-06-09 44672 12 partial km L",
            "2024-06-21 45210 38.2 full km L"}},
-         {"prices"}},
+         {},
+         "|1.76||||"},
         {"fuellog.csv",
          {"Skoda Fabia", "Ford Transit"},
          {{"2024-06-21 45210 38.2 full km L", "2024-06-09 44672 12 partial km L"},
           {"2024-06-01 106421 10.5 full mi UKgal"}},
-         {"prices", "notes", "other costs"}},
+         {"prices", "notes", "other costs"},
+         ""},
         {"mycar_data.xml",
          {"Blue hatch", "Old truck"},
          {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial"},
           {"2024-06-01 106421 40.5 full"}},
-         {"prices", "stations", "notes"}},
+         {},
+         "66.10||||Fuel & Wash|after the <ferry>"},
         {"motostat.csv",
          {"export"},
          {{"2024-06-21 45210 38.2 full", "2024-06-09 44672 12 partial"}},
-         {"prices", "stations", "other costs"}},
+         {"other costs"},
+         "66.10||EUR|Natural 95|Corner Fuel|"},
         {"roadtrip.csv",
          {"export"},
          {{"2024-06-21 45210 11.402 full mi gal?", "2024-06-09 44854 4.1 partial mi gal?",
            "2024-05-30 44500 11.9 full mi gal?"}},
-         {"prices", "notes"}},
+         {},
+         "45.60|3.999||||"},
     };
     ImportReadOptions options;
     options.startOdometer = 44100;
@@ -147,6 +166,7 @@ TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
             EXPECT_EQ(Describe(file.vehicles[v]), c.fillUps[v]) << c.file;
         }
         EXPECT_EQ(file.vehicles[0].leftOut, c.leftOut) << c.file;
+        EXPECT_EQ(ExtrasOf(file.vehicles[0], 0), c.extras) << c.file;
     }
     // My Cars' rows carry the line of their <refuel>.
     const ImportedFile myCars = Read(Fixture("mycar_data.xml"));
@@ -165,7 +185,11 @@ TEST(ImportMoreApps, gasBuddysUtcInstantsGiveTheLocalDate) {
                                         "2024-05-30 44500 11.9 full missed mi USgal"}));
     EXPECT_EQ(Describe(file.vehicles[1]),
               (std::vector<std::string>{"2024-06-01 106421 40 full km L"}));
-    EXPECT_EQ(file.vehicles[0].leftOut, (std::vector<std::string>{"stations", "prices"}));
+    EXPECT_TRUE(file.vehicles[0].leftOut.empty());
+    EXPECT_EQ(ExtrasOf(file.vehicles[0], 0),
+              "45.60|3.999|USD|Regular|Corner Fuel, 1 Main St, Springfield|");
+    // A row without a total keeps no "entered" amount it does not have.
+    EXPECT_EQ(ExtrasOf(file.vehicles[1], 0), "60.00|1.500|CAD|Regular||");
     const TimeZone utc("UTC0");
     EXPECT_EQ(Describe(Read(Fixture("gasbuddy.csv")).vehicles[0].fillUps[0]),
               "2024-06-22 45210 11.402 full mi USgal");
@@ -388,6 +412,39 @@ TEST(ImportMoreApps, theMappingsFlagsValuesAndMistakes) {
                                     Mapping("date=d,odometer=o,fuel=l,full=Full: yes"));
     ASSERT_EQ(colon.vehicles[0].fillUps.size(), 1u);
     EXPECT_EQ(colon.vehicles[0].fillUps[0].record.fullTank, 0);
+}
+
+TEST(ImportMoreApps, pricesStationsAndNotesReachTheLogsExtras) {
+    // What the extras cannot hold as given is dropped, not the row: a currency
+    // that is no ISO code, a total with more decimals than its currency has (and
+    // then its currency); a line break in a text is a space.
+    const std::string header =
+        "Date;Odometer;Trip;Quantity;Total price;Currency;Type;Tires;Roads;Driving style;Fuel;"
+        "Note\n";
+    const ImportedFile odd = Read(header + "01.06.2024;1000;0;10;12,50;XYZ;1;1;1;1;7;\"a\nb\"\n" +
+                                  "02.06.2024;1300;300;20;1.234,567;EUR;1;1;1;1;7;\n");
+    ASSERT_EQ(odd.vehicles[0].fillUps.size(), 2u);
+    EXPECT_TRUE(odd.problems.empty()) << odd.problems.front();
+    EXPECT_EQ(ExtrasOf(odd.vehicles[0], 0), "12.50|||||a b");
+    EXPECT_EQ(ExtrasOf(odd.vehicles[0], 1), "");
+
+    test::TempDir dir;
+    ImportRequest request;
+    request.read.baseName = "car";
+    request.folder = dir.path().string();
+    request.distanceUnit = 0;
+    request.volumeUnit = 0;
+    const ImportPlan plan = PlanImport(Fixture("motostat.csv"), request);
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    ASSERT_TRUE(CarryOutImport(plan).ok);
+    LogWithExtras log;
+    ASSERT_TRUE(ReadLogWithExtras(plan.logs[0].path, log));
+    ASSERT_EQ(log.records.size(), 2u);
+    ASSERT_NE(log.ExtrasOf(1), nullptr);  // 2024-06-21, after 2024-06-09
+    EXPECT_EQ(log.ExtrasOf(1)->total, "66.10");
+    EXPECT_EQ(log.ExtrasOf(1)->entered, "total");
+    EXPECT_EQ(log.ExtrasOf(1)->station, "Corner Fuel");
+    EXPECT_EQ(log.ExtrasOf(0)->fuel, "Natural 95");
 }
 
 }  // namespace

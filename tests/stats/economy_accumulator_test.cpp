@@ -262,10 +262,7 @@ TEST(EconomyAccumulator, datesWithoutDayNumberLeaveDayFiguresAlone) {
     EXPECT_EQ(PanelText(view, 1039), "");
 }
 
-FillUpRecord Missed(FillUpRecord record) {
-    SetMissedFillUp(record, true);
-    return record;
-}
+using test::Missed;
 
 TEST(EconomyAccumulator, missedFillUpStartsANewMeasurementAndLeavesItsIntervalOut) {
     // The worked example, then a month without records (fill-ups were missed

@@ -12,10 +12,7 @@ namespace {
 
 using test::Fill;
 
-FillUpRecord Missed(FillUpRecord record) {
-    SetMissedFillUp(record, true);
-    return record;
-}
+using test::Missed;
 
 struct Expected {
     FillUpRecord record;

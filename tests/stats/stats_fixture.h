@@ -29,6 +29,12 @@ inline FillUpRecord Fill(int year, int month, int day, double odometer, double f
     return r;
 }
 
+// `record` flagged "fill-ups were missed before this one".
+inline FillUpRecord Missed(FillUpRecord record) {
+    SetMissedFillUp(record, true);
+    return record;
+}
+
 // The panel placeholders and an empty history, then the records in order.
 inline LogView ViewOf(const std::vector<FillUpRecord>& records, std::int32_t unit = 0) {
     LogView view;

@@ -18,10 +18,7 @@ namespace {
 
 using test::Fill;
 
-FillUpRecord Missed(FillUpRecord record) {
-    SetMissedFillUp(record, true);
-    return record;
-}
+using test::Missed;
 
 struct Priced {
     FillUpRecord record;

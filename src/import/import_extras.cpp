@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "import/import_extras.h"
+
+#include "import/import_values.h"
+#include "logdata/money.h"
+
+namespace fillora::import_detail {
+namespace {
+
+// The text of a number ReadExportNumber reads: its digits, with `mark` as the point.
+std::string Plain(std::string_view text, char mark) {
+    std::string out;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            out += c;
+        else if (c == mark)
+            out += '.';
+    }
+    return out;
+}
+
+void OneLine(std::string& text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    text = std::string(TrimSpaces(text));
+}
+
+}  // namespace
+
+std::string ExtrasAmount(std::string_view text, bool decimalComma) {
+    const ExportNumber n = ReadExportNumber(text, decimalComma);
+    if (n.fault != NumberFault::None || !(n.value > 0)) return "";
+    std::string plain = Plain(text, decimalComma ? ',' : '.');
+    if (!ParseDecimal(plain)) return "";
+    return plain;
+}
+
+std::string ExtrasAmountWithDecimals(std::string_view text) {
+    const auto last = text.find_last_of(".,");
+    return ExtrasAmount(text, last != std::string_view::npos && text[last] == ',');
+}
+
+void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, FillUpExtras e) {
+    for (std::string* t : {&e.currency, &e.fuel, &e.station, &e.note}) OneLine(*t);
+    if (!e.currency.empty() && !IsCurrencyCode(e.currency)) e.currency.clear();
+    e.entered = !e.total.empty() ? "total" : !e.unitPrice.empty() ? "unit_price" : "";
+    if (CheckExtras(e) == ExtrasProblem::TooManyDecimals) {
+        e.total.clear();
+        e.entered = e.unitPrice.empty() ? "" : "unit_price";
+    }
+    // A currency says nothing without an amount.
+    if (e.total.empty() && e.unitPrice.empty()) e.currency.clear();
+    if (e.empty() || CheckExtras(e) != ExtrasProblem::None) return;
+    builder.file().vehicles[vehicle].extrasByLine[static_cast<std::uint32_t>(line)] = std::move(e);
+}
+
+}  // namespace fillora::import_detail
