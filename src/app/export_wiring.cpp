@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Plugs the CSV export into the main screen's "CSV 내보내기" command (see program_hooks.h).
+#include <cstring>
 #include <new>
 
+#include <QCoreApplication>
 #include <QTreeView>
 
 #include "app/program_hooks.h"
@@ -11,6 +13,52 @@
 #include "mainscreen/main_screen.h"
 
 namespace fillora {
+
+namespace {
+
+// Why an export failed, in the program's words: the English sentences it has
+// always shown under "Failure." (the English translation has no entry for
+// them), through the translation for any other language, and what the system
+// said when it said something. The export itself returns only the kind.
+QString ExportFailureText(const ExportStatus& status) {
+    const char* reason = "no error";
+    switch (status.error) {
+        case ExportError::None:
+            break;
+        case ExportError::NoLog:
+            reason = QT_TRANSLATE_NOOP("fillora", "no log to export");
+            break;
+        case ExportError::SymbolicLink:
+            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file is a symbolic link (refused)");
+            break;
+        case ExportError::NotAFile:
+            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file is not a regular file");
+            break;
+        case ExportError::NotOwned:
+            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file belongs to another user");
+            break;
+        case ExportError::HardLinked:
+            reason = QT_TRANSLATE_NOOP("fillora",
+                                       "the CSV file is a hard link to another file (refused)");
+            break;
+        case ExportError::OpenFailed:
+            reason = QT_TRANSLATE_NOOP("fillora", "cannot open the CSV file");
+            break;
+        case ExportError::WriteFailed:
+            reason = QT_TRANSLATE_NOOP("fillora", "cannot write the CSV file");
+            break;
+        case ExportError::OutOfMemory:
+            reason = QT_TRANSLATE_NOOP("fillora", "not enough memory");
+            break;
+    }
+    QString text = QCoreApplication::translate("fillora", reason);
+    if (status.sysError != 0)
+        text += QStringLiteral(" (") + QString::fromStdString(std::strerror(status.sysError)) +
+                QLatin1Char(')');
+    return text;
+}
+
+}  // namespace
 
 void WireExport(MainScreenHooks& hooks) {
     // The export writes what the list shows, in the order the user last chose:
@@ -29,8 +77,7 @@ void WireExport(MainScreenHooks& hooks) {
         } catch (const std::bad_alloc&) {
             status.error = ExportError::OutOfMemory;  // no room for the sheet: nothing was written
         }
-        if (status.error != ExportError::NoLog)
-            why = QString::fromStdString(DescribeExportStatus(status));
+        if (status.error != ExportError::NoLog) why = ExportFailureText(status);
         return false;
     };
 }

@@ -86,6 +86,11 @@ CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras
         anyPartial_ = false;
         partialsPriced_ = true;
         partialCost_ = 0;
+        levelUnknown_ = record.fullTank == 0;
+    } else if (levelUnknown_) {
+        // After a missed partial fill no interval is measured up to the next
+        // full tank, as the economy measures none (EconomyFigures::levelUnknown).
+        if (record.fullTank != 0 && fuel != 0.0) levelUnknown_ = false;
     } else if (trip != 0.0 && fuel != 0.0) {
         if (record.fullTank == 0) {
             if (partialStart_ == 0.0) partialStart_ = previousOdometer_;

@@ -83,6 +83,7 @@ private:
     double partialStart_ = 0.0;
     bool partialsPriced_ = true;  // every pending partial fill is priced in partialCurrency_
     bool anyPartial_ = false;
+    bool levelUnknown_ = false;  // after a missed partial fill, until the tank is full again
     std::string partialCurrency_;
     __int128 partialCost_ = 0;
     double partialFuel_ = 0.0;

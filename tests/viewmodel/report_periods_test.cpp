@@ -179,6 +179,20 @@ TEST(ReportPeriods, anIntervalOfTwoCurrenciesOrWithAnUnpricedPartialHasNoCost) {
     }
 }
 
+TEST(ReportPeriods, afterAMissedPartialFillNoIntervalIsCostedUntilTheTankIsFull) {
+    const LogReport report =
+        ReportOf(std::vector<Priced>{{Fill(2024, 1, 1, 1000, 40, true), "EUR", 6000},
+                                     {Missed(Fill(2024, 1, 2, 1300, 20, false)), "EUR", 3000},
+                                     {Fill(2024, 1, 3, 1500, 15, true), "EUR", 2250},
+                                     {Fill(2024, 1, 4, 1800, 30, true), "EUR", 4500}});
+    // Only 1500-1800 km is measured, for its economy and its cost alike.
+    EXPECT_DOUBLE_EQ(*PeriodEconomy(report.total), 10.0);
+    const CurrencyCosts& eur = *CostOf(report.total, "EUR");
+    EXPECT_EQ(eur.intervals, 1u);
+    EXPECT_DOUBLE_EQ(*CostPerDistance(eur), 45.0 / 300);
+    EXPECT_EQ(eur.spent, 15750);
+}
+
 TEST(ReportPeriods, recordsOutOfDateOrderAndWithoutAMonth) {
     // Read in file order: the trips are the list's, the months span the dates.
     const LogReport report = ReportOf(std::vector<FillUpRecord>{
