@@ -530,9 +530,8 @@ std::string DoubtText(const FillUpRecord& candidate, const Doubt& doubt) {
 // Warns about values that look like a typo; true when the save may go ahead
 // (always, unless --strict). A log that cannot be read is judged by the save.
 bool AcceptDoubts(CliContext& ctx, const FillUpOptions& o, const FillUpRecord& record) {
-    std::vector<FillUpRecord> log;
-    if (!ReadAllRecords(o.log, log)) log.clear();
-    const std::vector<Doubt> doubts = FindDoubts(log, o.edit ? o.index : -1, record);
+    // The log is read once for this and not held: the save reads it again.
+    const std::vector<Doubt> doubts = FindDoubtsInLog(o.log, o.edit ? o.index : -1, record);
     for (const Doubt& doubt : doubts)
         std::cerr << "fillora-cli: warning: " << DoubtText(record, doubt) << '\n';
     if (doubts.empty() || !o.strict) return true;

@@ -508,9 +508,7 @@ private:
     // same; false returns to the dialog. A log that cannot be read is not
     // judged here: the save tells what is wrong with it.
     bool ConfirmDoubts(const FillUpRecord& record) {
-        std::vector<FillUpRecord> log;
-        if (!ReadAllRecords(request_.logPath, log)) log.clear();
-        const std::vector<Doubt> doubts = FindDoubts(log, editIndex_, record);
+        const std::vector<Doubt> doubts = FindDoubtsInLog(request_.logPath, editIndex_, record);
         if (doubts.empty()) return true;
         // Enter must never save a doubtful value: No is the default.
         return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "logdata/fill_up_record.h"
@@ -48,5 +50,28 @@ inline constexpr int kEconomiesForAverage = 5;
 // kEconomiesForAverage economy values.
 std::vector<Doubt> FindDoubts(std::span<const FillUpRecord> log, std::int64_t replaceIndex,
                               const FillUpRecord& candidate);
+
+// FindDoubts of the log at `path`, read once and never held: a log that
+// cannot be read (or fails part-way) is judged as an empty one, and the save
+// tells what is wrong with it.
+std::vector<Doubt> FindDoubtsInLog(const std::string& path, std::int64_t replaceIndex,
+                                   const FillUpRecord& candidate);
+
+// The judgement of FindDoubts made from the log's records one at a time, in
+// file order, keeping none of them: the figures of the whole log and those of
+// the records before the candidate's place are summed in one pass.
+class DoubtFinder {
+public:
+    DoubtFinder(std::int64_t replaceIndex, const FillUpRecord& candidate);
+    // The log's next records, the one being replaced included.
+    void Add(std::span<const FillUpRecord> records);
+    void AddStored(std::span<const std::uint8_t> stored);  // as LogReader::NextStored gives them
+    std::vector<Doubt> Finish();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
 
 }  // namespace fillora

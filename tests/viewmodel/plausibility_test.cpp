@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "stats/stats_fixture.h"
+#include "support/log_bytes.h"
+#include "support/read_failure.h"
+#include "support/temp_dir.h"
 
 namespace fillora {
 namespace {
@@ -121,6 +124,53 @@ TEST(Plausibility, anEmptyLogDoubtsOnlyAMissingFuelAmount) {
     EXPECT_TRUE(FindDoubts({}, -1, Fill(2024, 1, 1, 100, 30, true)).empty());
     EXPECT_EQ(Kinds(FindDoubts({}, -1, Fill(2024, 1, 1, 100, 0, true))),
               std::vector<DoubtKind>{DoubtKind::NoFuel});
+}
+
+// The check of a log on disk reads it once and holds none of it: the doubts
+// are those of its records in memory, for adding and for replacing each
+// record, and a log that cannot be read through is judged as an empty one.
+TEST(Plausibility, aLogOnDiskIsJudgedAsItsRecordsWouldBe) {
+    test::TempDir dir;
+    auto log = SteadyLog();
+    log.insert(log.begin() + 2, Fill(2024, 2, 25, 6040.0, 30, true));  // a typo, stored early
+    log.push_back(Fill(2024, 6, 20, 60150, 12, false));                // a partial at the end
+    const std::string path = dir.file("Car.flra");
+    test::WriteBytes(path, test::LogBytes(log));
+    const FillUpRecord candidates[] = {
+        Fill(2024, 7, 10, 60400, 31, true),    Fill(2024, 7, 10, 60400, 0, true),
+        Fill(2024, 7, 10, 6040.0, 30, true),   Fill(2024, 3, 20, 59700, 7.5, true),
+        Fill(2024, 7, 10, 37500, 30, true, 1), Fill(2024, 7, 10, 64400, 30, true),
+        Fill(2024, 1, 10, 58000, 30, true),    Fill(2023, 12, 1, 100, 30, true),
+    };
+    const auto same = [](const std::vector<Doubt>& a, const std::vector<Doubt>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].kind != b[i].kind || !(a[i].other == b[i].other) ||
+                a[i].economy != b[i].economy || a[i].average != b[i].average)
+                return false;
+        return true;
+    };
+    int judged = 0;
+    for (const FillUpRecord& candidate : candidates)
+        for (std::int64_t replace = -1; replace < static_cast<std::int64_t>(log.size());
+             ++replace) {
+            const auto inMemory = FindDoubts(log, replace, candidate);
+            EXPECT_TRUE(same(FindDoubtsInLog(path, replace, candidate), inMemory))
+                << "candidate at " << candidate.odometer << ", replacing " << replace;
+            judged += !inMemory.empty();
+        }
+    EXPECT_GT(judged, 20) << "the table raises doubts of every kind";
+
+    const FillUpRecord mistyped = Fill(2024, 7, 10, 6040.0, 0, true);
+    {
+        const test::ReadFailureAfter failing(3);
+        EXPECT_EQ(Kinds(FindDoubtsInLog(path, -1, mistyped)),
+                  std::vector<DoubtKind>{DoubtKind::NoFuel});
+    }
+    EXPECT_EQ(Kinds(FindDoubtsInLog(dir.file("Missing.flra"), -1, mistyped)),
+              std::vector<DoubtKind>{DoubtKind::NoFuel});
+    EXPECT_EQ(Kinds(FindDoubtsInLog(path, -1, mistyped)),
+              (std::vector<DoubtKind>{DoubtKind::NoFuel, DoubtKind::OdometerBelow}));
 }
 
 }  // namespace
