@@ -274,11 +274,14 @@ void PaintReportCharts(QPainter& painter, const ChartSeries& series, const QRect
             const std::size_t every =
                 std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(labelWidth / width)));
             painter.setPen(text);
-            for (std::size_t i = 0; i < count; i += every)
-                painter.drawText(QRect(plot.left() + static_cast<int>(i * width), plot.bottom() + 2,
-                                       labelWidth, lineHeight),
+            for (std::size_t i = 0; i < count; i += every) {
+                const int x = plot.left() + static_cast<int>(i * width);
+                // None runs into the scale's labels on the right.
+                if (i != 0 && x + labelWidth > plot.right()) break;
+                painter.drawText(QRect(x, plot.bottom() + 2, labelWidth, lineHeight),
                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                                  series.periods[i]);
+            }
         }
         if (c == kChartEconomy) {
             // The average as the graph's red line, then the points, joined

@@ -67,8 +67,11 @@ int PaintReportPages(QPagedPaintDevice& device, const ReportDocument& document) 
     const int chartsHeight = page.height() * 45 / 100;
     const int firstTableTop = headingHeight + chartsHeight + textMetrics.height();
     const int footer = textMetrics.height() * 2;
-    const int firstRows = std::max(0, (page.height() - firstTableTop - footer) / rowHeight - 1);
-    const int laterRows = std::max(1, (page.height() - footer) / rowHeight - 1);
+    // The header takes two lines, so that its titles wrap rather than being cut.
+    const int headerHeight = rowHeight * 2;
+    const int firstRows =
+        std::max(0, (page.height() - firstTableTop - footer - headerHeight) / rowHeight);
+    const int laterRows = std::max(1, (page.height() - footer - headerHeight) / rowHeight);
     const int rest = std::max(0, static_cast<int>(rows.size()) - firstRows);
     const int pages = 1 + (rest + laterRows - 1) / laterRows;
 
@@ -83,15 +86,15 @@ int PaintReportPages(QPagedPaintDevice& device, const ReportDocument& document) 
     const auto drawRow = [&](int top, const QString* cells, bool bold, bool header) {
         painter.setFont(bold || header ? boldFont : textFont);
         for (int c = 0; c < kReportColumns; ++c) {
-            const QRect cell(columnX[c] + 4, top, columnX[c + 1] - columnX[c] - 8, rowHeight);
+            const int height = header ? headerHeight : rowHeight;
+            const QRect cell(columnX[c] + 4, top, columnX[c + 1] - columnX[c] - 8, height);
             const int align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-            const QString text =
-                header ? painter.fontMetrics().elidedText(cells[c], Qt::ElideRight, cell.width())
-                       : cells[c];
-            painter.drawText(cell, align | Qt::TextSingleLine, text);
+            painter.drawText(cell, align | (header ? Qt::TextWordWrap : Qt::TextSingleLine),
+                             cells[c]);
         }
+        const int bottom = top + (header ? headerHeight : rowHeight);
         painter.setPen(QPen(QColor(kChartGridColor), 0));
-        painter.drawLine(0, top + rowHeight, page.width(), top + rowHeight);
+        painter.drawLine(0, bottom, page.width(), bottom);
         painter.setPen(Qt::black);
     };
     QString headerCells[kReportColumns];
@@ -121,7 +124,7 @@ int PaintReportPages(QPagedPaintDevice& device, const ReportDocument& document) 
         const int count = p == 0 ? firstRows : laterRows;
         if (count > 0 && next < rows.size()) {
             drawRow(top, headerCells, true, true);
-            top += rowHeight;
+            top += headerHeight;
             for (int i = 0; i < count && next < rows.size(); ++i, ++next) {
                 drawRow(top, rows[next].cells, rows[next].bold, false);
                 top += rowHeight;
