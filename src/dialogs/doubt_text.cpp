@@ -86,7 +86,8 @@ QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
 
 }  // namespace
 
-QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts) {
+QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts,
+                      const QStringList& more) {
     QStringList lines;
     // The values as read, so a number read otherwise than meant shows at once.
     lines << QCoreApplication::translate("fillora", "입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3")
@@ -96,6 +97,7 @@ QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& d
                       ShortDate(candidate))
           << QString();
     for (const Doubt& doubt : doubts) lines << DoubtLine(candidate, doubt);
+    lines << more;
     lines << QString()
           << QCoreApplication::translate("fillora",
                                          "잘못 입력된 값일 수 있습니다. 그래도 저장할까요?");
