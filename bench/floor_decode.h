@@ -8,11 +8,13 @@
 // is the C program floor_read.c, for whole-process comparisons.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace fillora::bench {
 
@@ -58,6 +60,16 @@ inline FloorSums FloorReadAndDecode(const char* path) {
     }
     ::close(fd);
     return sums;
+}
+
+// The floor as a benchmark over the log at `path` of `records` records.
+inline void MeasureFloor(benchmark::State& state, const std::string& path, std::int64_t records) {
+    for (auto _ : state) {
+        const FloorSums sums = FloorReadAndDecode(path.c_str());
+        if (sums.records != static_cast<std::uint64_t>(records)) state.SkipWithError("short read");
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * records);
 }
 
 }  // namespace fillora::bench

@@ -31,14 +31,7 @@ using bench::Logs;
 // The floor of any load: open, read in 64 KiB blocks and decode every field
 // of every record, as the least C program would (floor_decode.h).
 void BM_PlainReadAndDecode(benchmark::State& state) {
-    const std::string& path = Logs().Log(state.range(0));
-    for (auto _ : state) {
-        const bench::FloorSums sums = bench::FloorReadAndDecode(path.c_str());
-        if (sums.records != static_cast<std::uint64_t>(state.range(0)))
-            state.SkipWithError("short read");
-        benchmark::DoNotOptimize(sums);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench::MeasureFloor(state, Logs().Log(state.range(0)), state.range(0));
 }
 BENCHMARK(BM_PlainReadAndDecode)
     ->Arg(1000)

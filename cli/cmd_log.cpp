@@ -479,40 +479,24 @@ std::string IsoDate(const FillUpRecord& r) {
     return text;
 }
 
-std::string Distance(double value, std::uint8_t unit) {
-    return FormatFixed(value, 1) + ' ' + std::string(DistanceUnitSymbol(unit));
-}
-
-// The odometer a candidate is compared with, in its own unit and, when the
-// candidate's is another, in that one too.
-std::string OtherOdometer(const FillUpRecord& candidate, const FillUpRecord& other) {
-    std::string text = Distance(other.odometer, other.distanceUnit);
-    if ((other.distanceUnit == 0) != (candidate.distanceUnit == 0)) {
-        FillUpRecord converted = other;
-        ConvertToDisplayUnits(converted, candidate.distanceUnit == 0 ? 0 : 1);
-        text += " (" + Distance(converted.odometer, candidate.distanceUnit) + ")";
-    }
-    return text;
-}
-
 // What the entry dialog asks about, as a line for stderr.
 std::string DoubtText(const FillUpRecord& candidate, const Doubt& doubt) {
-    const std::string odometer = "odometer " + Distance(candidate.odometer, candidate.distanceUnit);
+    const std::string odometer = "odometer " + DoubtOdometerText(candidate);
     switch (doubt.kind) {
         case DoubtKind::NoFuel:
             return "the fuel amount is 0";
         case DoubtKind::OdometerBelow:
-            return odometer + " is below " + OtherOdometer(candidate, doubt.other) +
+            return odometer + " is below " + ComparedOdometerText(candidate, doubt.other) +
                    " of the fill-up of " + IsoDate(doubt.other) + ", an earlier date";
         case DoubtKind::OdometerAbove:
-            return odometer + " is above " + OtherOdometer(candidate, doubt.other) +
+            return odometer + " is above " + ComparedOdometerText(candidate, doubt.other) +
                    " of the fill-up of " + IsoDate(doubt.other) + ", a later date";
         case DoubtKind::TripNegative:
-            return odometer + " is below " + OtherOdometer(candidate, doubt.other) +
+            return odometer + " is below " + ComparedOdometerText(candidate, doubt.other) +
                    " of the fill-up before it (" + IsoDate(doubt.other) +
                    "): its trip would be negative";
         case DoubtKind::NextTripNegative:
-            return odometer + " is above " + OtherOdometer(candidate, doubt.other) +
+            return odometer + " is above " + ComparedOdometerText(candidate, doubt.other) +
                    " of the fill-up after it (" + IsoDate(doubt.other) +
                    "): that fill-up's trip would be negative";
         case DoubtKind::EconomyTooLow:

@@ -24,6 +24,10 @@
         <translation>Total paid:</translation>
     </message>
     <message>
+        <source>단가(리터당 %1 %2)가 이 기록의 보통 단가(리터당 %3 %2)와 3배 넘게 차이 납니다.</source>
+        <translation>The unit price (%1 %2 per litre) is more than three times off the log's usual price (%3 %2 per litre).</translation>
+    </message>
+    <message>
         <source>단가 :</source>
         <translation>Unit price:</translation>
     </message>

@@ -215,9 +215,13 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
         GoUp();
         return true;
     }
-    if (watched == list_->viewport()) {
+    const QEvent::Type type = event->type();
+    const bool button = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                        type == QEvent::MouseButtonRelease;
+    // Only a button event is a QMouseEvent: the viewport gets paints, hovers and more.
+    if (watched == list_->viewport() && button) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        switch (type) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 if (swallowing_) return true;

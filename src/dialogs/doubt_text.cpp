@@ -26,26 +26,10 @@ QString ShortDate(const FillUpRecord& r) {
         .arg(r.day, 2, 10, QLatin1Char('0'));
 }
 
-QString Distance(double value, std::uint8_t unit) {
-    return Fixed(value, 1) + QLatin1Char(' ') + QString::fromUtf8(DistanceUnitSymbol(unit).data());
-}
-
-// The odometer of the fill-up the candidate is compared with, in its own unit
-// and, when the candidate's is another, in that one too ("58132.8 km (36122.0 mi)").
-QString OtherOdometer(const FillUpRecord& candidate, const FillUpRecord& other) {
-    QString text = Distance(other.odometer, other.distanceUnit);
-    if ((other.distanceUnit == 0) != (candidate.distanceUnit == 0)) {
-        FillUpRecord converted = other;
-        ConvertToDisplayUnits(converted, candidate.distanceUnit == 0 ? 0 : 1);
-        text += QStringLiteral(" (%1)").arg(Distance(converted.odometer, candidate.distanceUnit));
-    }
-    return text;
-}
-
 QString OdometerLine(const char* source, const FillUpRecord& candidate, const Doubt& doubt) {
     return QCoreApplication::translate("fillora", source)
-        .arg(Distance(candidate.odometer, candidate.distanceUnit), ShortDate(doubt.other),
-             OtherOdometer(candidate, doubt.other));
+        .arg(QString::fromStdString(DoubtOdometerText(candidate)), ShortDate(doubt.other),
+             QString::fromStdString(ComparedOdometerText(candidate, doubt.other)));
 }
 
 QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
@@ -86,16 +70,18 @@ QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
 
 }  // namespace
 
-QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts) {
+QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts,
+                      const QStringList& more) {
     QStringList lines;
     // The values as read, so a number read otherwise than meant shows at once.
     lines << QCoreApplication::translate("fillora", "입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3")
-                 .arg(Distance(candidate.odometer, candidate.distanceUnit),
+                 .arg(QString::fromStdString(DoubtOdometerText(candidate)),
                       Fixed(candidate.fuelAmount, 2) + QLatin1Char(' ') +
                           QString::fromUtf8(VolumeUnitSymbol(candidate.volumeUnit).data()),
                       ShortDate(candidate))
           << QString();
     for (const Doubt& doubt : doubts) lines << DoubtLine(candidate, doubt);
+    lines << more;
     lines << QString()
           << QCoreApplication::translate("fillora",
                                          "잘못 입력된 값일 수 있습니다. 그래도 저장할까요?");

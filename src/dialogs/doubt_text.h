@@ -7,12 +7,15 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "viewmodel/plausibility.h"
 
 namespace fillora {
 
-// One line per doubt, then the question whether to save all the same.
-QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts);
+// One line per doubt (and per line of `more`), then the question whether to
+// save all the same.
+QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& doubts,
+                      const QStringList& more = {});
 
 }  // namespace fillora

@@ -41,6 +41,7 @@
 #include "shell/dialog_layout.h"
 #include "shell/message_box.h"
 #include "shell/record_messages.h"
+#include "stats/cost_figures.h"
 
 namespace fillora {
 
@@ -507,11 +508,29 @@ private:
     // True when the values look right, or the user says to save them all the
     // same; false returns to the dialog. A log that cannot be read is not
     // judged here: the save tells what is wrong with it.
-    bool ConfirmDoubts(const FillUpRecord& record) {
+    bool ConfirmDoubts(const FillUpRecord& record, const FillUpExtras& extras) {
         const std::vector<Doubt> doubts = FindDoubtsInLog(request_.logPath, editIndex_, record);
-        if (doubts.empty()) return true;
+        // A unit price far from the log's usual one (a total typed as a unit price).
+        QStringList more;
+        LogWithExtras priced;
+        if ((!extras.total.empty() || !extras.unitPrice.empty()) &&
+            LogHasExtrasFile(request_.logPath) && ReadLogWithExtras(request_.logPath, priced)) {
+            if (const auto doubt = FindUnitPriceDoubt(priced, editIndex_, record, extras)) {
+                const QString currency = QString::fromStdString(extras.currency);
+                more << QCoreApplication::translate(
+                            "fillora",
+                            "단가(리터당 %1 %2)가 이 기록의 보통 단가(리터당 %3 %2)와 3배 넘게 "
+                            "차이 납니다.")
+                            .arg(FieldText(
+                                     QString::fromStdString(FormatRatio(doubt->pricePerLitre, 2))),
+                                 currency,
+                                 FieldText(QString::fromStdString(
+                                     FormatRatio(doubt->medianPerLitre, 2))));
+            }
+        }
+        if (doubts.empty() && more.isEmpty()) return true;
         // Enter must never save a doubtful value: No is the default.
-        return ShowMessage(this, DoubtQuestion(record, doubts), request_.title,
+        return ShowMessage(this, DoubtQuestion(record, doubts, more), request_.title,
                            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
                            QMessageBox::No) == QMessageBox::Yes;
     }
@@ -520,7 +539,7 @@ private:
         const std::optional<FillUpRecord> read = RecordFromControls();
         if (!read) return;
         const std::optional<FillUpExtras> extras = ExtrasFromControls();
-        if (!extras || !ConfirmDoubts(*read)) return;
+        if (!extras || !ConfirmDoubts(*read, *extras)) return;
         const FillUpRecord& record = *read;
         // A new fill-up without extras leaves the log without an extras file;
         // an edit writes what the fields show, none included.

@@ -54,4 +54,28 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, Fil
     builder.file().vehicles[vehicle].extrasByLine[static_cast<std::uint32_t>(line)] = std::move(e);
 }
 
+void ExtrasColumns::AddTo(std::vector<std::optional<std::size_t>>& used) const {
+    for (const auto c : {total, unitPrice, currency, fuel, note})
+        if (c) used.push_back(c);
+    for (const auto c : station)
+        if (c) used.push_back(c);
+}
+
+void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, const CsvTable& table,
+                std::size_t row, const ExtrasColumns& columns) {
+    const auto cell = [&](std::optional<std::size_t> c) {
+        return c ? table.Trimmed(row, *c) : std::string_view();
+    };
+    const bool comma = builder.options().decimalComma;
+    FillUpExtras e;
+    e.total = ExtrasAmount(cell(columns.total), comma);
+    e.unitPrice = ExtrasAmount(cell(columns.unitPrice), comma);
+    e.currency = std::string(cell(columns.currency));
+    e.fuel = std::string(cell(columns.fuel));
+    e.note = std::string(cell(columns.note));
+    for (const auto c : columns.station)
+        if (!cell(c).empty()) e.station += (e.station.empty() ? "" : ", ") + std::string(cell(c));
+    KeepExtras(builder, vehicle, line, std::move(e));
+}
+
 }  // namespace fillora::import_detail

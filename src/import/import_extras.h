@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/import_rows.h"
 #include "logdata/extras_file.h"
@@ -25,5 +27,18 @@ std::string ExtrasAmountWithDecimals(std::string_view text);
 // texts become spaces, and "entered" says the total where there is one, else
 // the price per unit. Nothing is kept when nothing is left.
 void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, FillUpExtras extras);
+
+// The columns of a table that hold what goes to the extras; the station may be
+// in several (a name, an address, a city), joined with ", ".
+struct ExtrasColumns {
+    std::optional<std::size_t> total, unitPrice, currency, fuel, note;
+    std::vector<std::optional<std::size_t>> station;
+    // Adds them to the columns a reader uses, so they are not called left out.
+    void AddTo(std::vector<std::optional<std::size_t>>& used) const;
+};
+// KeepExtras of what those columns hold in `row` (amounts read with the
+// file's decimal mark, --decimal-comma).
+void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, const CsvTable& table,
+                std::size_t row, const ExtrasColumns& columns);
 
 }  // namespace fillora::import_detail

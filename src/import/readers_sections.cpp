@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/unit_words.h"
@@ -135,8 +136,14 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
 
     const HeaderColumns header(table, logSection->header);
     const auto missed = header.Find("Missed"), tank = header.Find("TankNumber");
-    const std::vector<std::optional<std::size_t>> used = {
+    std::vector<std::optional<std::size_t>> used = {
         0, 1, 2, 3, missed, tank, header.Find("l/100km (optional)")};
+    ExtrasColumns extras;
+    extras.total = header.Find("Price (optional)");
+    extras.unitPrice = header.Find("VolumePrice");
+    extras.station = {header.Find("City (optional)")};
+    extras.note = header.Find("Notes (optional)");
+    extras.AddTo(used);
     for (std::size_t row = logSection->header + 1; row < logSection->end; ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
@@ -164,6 +171,7 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
         r.fullTank = full == "1" ? 1 : 0;
         r.missed = missed && table.Trimmed(row, *missed) == "1";
         builder.Add(r);
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish(dates);
 }
@@ -231,9 +239,16 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
     const auto distUnit = header.Find("Distance Unit"), volUnit = header.Find("Volume Unit"),
                partial = header.Find("Partial Fill-Up?"),
                missed = header.Find("Previously Missed Fill-Ups?");
-    const std::vector<std::optional<std::size_t>> used = {
-        vehicleColumn, date,   odometer,           volume, distUnit, volUnit,
-        partial,       missed, header.Find("Time")};
+    std::vector<std::optional<std::size_t>> used = {vehicleColumn, date,     odometer,
+                                                    volume,        distUnit, volUnit,
+                                                    partial,       missed,   header.Find("Time")};
+    ExtrasColumns extras;
+    extras.total = header.Find("Total Cost");
+    extras.unitPrice = header.Find("Price per Unit");
+    extras.fuel = header.Find("Fuel Type");
+    extras.station = {header.Find("Fuel Brand"), header.Find("Fuel Station")};
+    extras.note = header.Find("Notes");
+    extras.AddTo(used);
     for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
@@ -256,6 +271,7 @@ void ReadACar(FileBuilder& builder, const CsvTable& table) {
         }
         SetVolume(r, v);
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(partial, missed));
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     for (const Section& s : sections)
         if ((s.name == "event records" || s.name == "trip records") && s.end > s.header + 1)
@@ -297,12 +313,16 @@ void ReadDrivvo(FileBuilder& builder, const CsvTable& table) {
     for (std::size_t row = fills->header + 1; row < fills->end; ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
-        if (!table.Trimmed(row, 3).empty() || !table.Trimmed(row, 4).empty())
-            builder.LeftOut(vehicle, "prices");
         PendingRow r =
             Row(line, vehicle, table.Field(row, 1), table.Field(row, 0), table.Field(row, 5));
         r.distanceUnit = distance;
         AddWithFlags(builder, r, table, row, FlagColumns::Full(6, ImportField::FilledCompletely));
+        // By position: the fuel's name, its price per unit, the total.
+        ExtrasColumns extras;
+        extras.fuel = 2;
+        extras.unitPrice = 3;
+        extras.total = 4;
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({"yyyy-MM-dd", "dd/MM/yyyy", "MM/dd/yyyy"});
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "import/fillora_csv.h"
+#include "import/import_extras.h"
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/unit_words.h"
@@ -58,6 +59,11 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         return;
     }
     const auto missed = header.Find("missed_fuelup"), partial = header.Find("partial_fuelup");
+    ExtrasColumns extras;
+    extras.unitPrice = header.Find("price");
+    extras.note = header.Find("notes");
+    extras.station = {header.Find("brand")};
+    extras.AddTo(used);
     used.insert(used.end(), {trip, amount, missed, partial, header.Find("model"),
                              header.Find("date_added"), header.Find("city_percentage")});
     for (std::size_t row = 1; row < table.size(); ++row) {
@@ -71,6 +77,7 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         r.distanceUnit = distance;
         r.volumeUnit = volume;
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(partial, missed));
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({"yyyy-MM-dd", "M/d/yy", "M/d/yyyy"});
 }
@@ -83,9 +90,14 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
         std::size_t column;
         std::string_view kind;
     };
-    constexpr Kept kLeftOut[] = {{7, "prices"},    {9, "prices"}, {11, "stations"},
-                                 {12, "stations"}, {13, "tags"},  {14, "payments"},
-                                 {16, "notes"}};
+    constexpr Kept kLeftOut[] = {{13, "tags"}, {14, "payments"}};
+    // The price per unit, the total, the octane, the brand and place, the notes.
+    ExtrasColumns extras;
+    extras.unitPrice = 7;
+    extras.total = 9;
+    extras.fuel = 10;
+    extras.station = {11, 12};
+    extras.note = 16;
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
@@ -108,6 +120,7 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
         }
         r.fullTank = filled == "full" ? 1 : 0;
         builder.Add(r);
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({"yyyy-MM-dd", "M/d/yyyy"});
 }
@@ -120,6 +133,10 @@ void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
         return;
     const auto missed = header.Find("MissedFuelUp");
     used.insert(used.end(), {missed, header.Find("FuelEconomy")});
+    ExtrasColumns extras;
+    extras.total = header.Find("Cost");
+    extras.note = header.Find("Notes");
+    extras.AddTo(used);
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
@@ -129,6 +146,7 @@ void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
                            table.Field(row, *used[2]));
         AddWithFlags(builder, r, table, row,
                      FlagColumns::Full(used[3], ImportField::FillToFull, missed));
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish(kLocaleDates);
 }
@@ -143,6 +161,12 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
     const auto missed = header.Find("Missed Fill Up"), type = header.Find("Record Type");
     used.insert(used.end(), {missed, type, header.Find("Row ID"), header.Find("Record Desc"),
                              header.Find("Distance Travelled"), header.Find("Eff")});
+    ExtrasColumns extras;
+    extras.total = header.Find("Total Cost");
+    extras.fuel = header.Find("Octane");
+    extras.station = {header.Find("Fuel Brand"), header.Find("Filling Station")};
+    extras.note = header.Find("Notes");
+    extras.AddTo(used);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
@@ -166,6 +190,7 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
         }
         r.knownDate = CalendarDate{*year, *month, *day};
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(used[3], missed));
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({});
 }
@@ -176,6 +201,11 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
     if (!RequireColumns(builder, header, {"date", "mileage", "volume", "partial"}, used)) return;
     const auto car = header.Find("car_id");
     used.insert(used.end(), {car, header.Find("_id"), header.Find("fuel_type_id")});
+    // Car Report's price is the fill-up's total.
+    ExtrasColumns extras;
+    extras.total = header.Find("price");
+    extras.note = header.Find("note");
+    extras.AddTo(used);
     for (std::size_t row = 1; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
@@ -186,6 +216,7 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
         if (header.Find("station_id") && !table.Trimmed(row, *header.Find("station_id")).empty())
             builder.LeftOut(vehicle, "stations");
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(used[3]));
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy", "d/M/yyyy"});
     // The file names its cars by number only: a log per car, named after the file.
@@ -201,11 +232,13 @@ void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
     for (std::size_t row = 0; row < table.size(); ++row) {
         if (IsBlankRow(table, row)) continue;
         const std::size_t line = table.Line(row);
-        if (!table.Trimmed(row, 5).empty()) builder.LeftOut(vehicle, "prices");
-        if (!table.Trimmed(row, 6).empty()) builder.LeftOut(vehicle, "notes");
         PendingRow r =
             Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
         AddWithFlags(builder, r, table, row, FlagColumns::Full(3, ImportField::FullTank));
+        ExtrasColumns extras;
+        extras.total = 5;
+        extras.note = 6;
+        KeepExtras(builder, vehicle, line, table, row, extras);
     }
     builder.Finish({"MM/dd/yyyy"});
 }

@@ -136,6 +136,41 @@ CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras
     return step;
 }
 
+namespace {
+
+// What `record` cost per litre with `extras`, if it has a price and fuel.
+std::optional<long double> PricePerLitre(const FillUpRecord& record, const FillUpExtras& extras) {
+    const std::optional<std::int64_t> total = TotalOf(extras, record.fuelAmount);
+    FillUpRecord litres = record;
+    ConvertToDisplayUnits(litres, 0);
+    if (!total || !(litres.fuelAmount > 0.0)) return std::nullopt;
+    return InCurrencyUnits(*total, AmountDecimals(extras.currency)) / litres.fuelAmount;
+}
+
+}  // namespace
+
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras) {
+    const std::optional<long double> price = PricePerLitre(candidate, extras);
+    if (!price) return std::nullopt;
+    std::vector<long double> prices;
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        if (static_cast<std::int64_t>(i) == editIndex) continue;
+        const FillUpExtras* e = log.ExtrasOf(i);
+        if (e == nullptr || e->currency != extras.currency) continue;
+        if (const std::optional<long double> p = PricePerLitre(log.records[i], *e))
+            prices.push_back(*p);
+    }
+    if (prices.size() < 5) return std::nullopt;
+    const auto middle = prices.begin() + static_cast<std::ptrdiff_t>(prices.size() / 2);
+    std::nth_element(prices.begin(), middle, prices.end());
+    long double median = *middle;
+    if (prices.size() % 2 == 0) median = (median + *std::max_element(prices.begin(), middle)) / 2;
+    if (*price * 3 >= median && *price <= median * 3) return std::nullopt;
+    return UnitPriceDoubt{*price, median};
+}
+
 std::vector<CurrencyCosts> CostFigures::PerCurrency() const {
     std::vector<CurrencyCosts> out = currencies_;
     std::sort(out.begin(), out.end(), [](const CurrencyCosts& a, const CurrencyCosts& b) {

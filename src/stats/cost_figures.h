@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "logdata/extras_file.h"
+#include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
 
 namespace fillora {
@@ -89,5 +90,20 @@ private:
     double partialFuel_ = 0.0;
     std::vector<CurrencyCosts> currencies_;
 };
+
+// A unit price far from the usual: the candidate's price per litre against
+// the median of the log's priced fill-ups in the same currency.
+struct UnitPriceDoubt {
+    long double pricePerLitre = 0;
+    long double medianPerLitre = 0;
+};
+
+// The doubt about `candidate` with `extras` (replacing record `editIndex`
+// when that is >= 0), or nothing: when it has no price, the log fewer than
+// five other priced fill-ups in its currency, or its price per litre lies
+// within a third and three times their median.
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras);
 
 }  // namespace fillora

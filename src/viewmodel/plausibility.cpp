@@ -38,7 +38,25 @@ LogView EmptyFigures() {
     return view;
 }
 
+std::string DistanceText(double value, std::uint8_t unit) {
+    return FormatFixed(value, 1) + ' ' + std::string(DistanceUnitSymbol(unit));
+}
+
 }  // namespace
+
+std::string DoubtOdometerText(const FillUpRecord& r) {
+    return DistanceText(r.odometer, r.distanceUnit);
+}
+
+std::string ComparedOdometerText(const FillUpRecord& candidate, const FillUpRecord& other) {
+    std::string text = DoubtOdometerText(other);
+    if ((other.distanceUnit == 0) != (candidate.distanceUnit == 0)) {
+        FillUpRecord converted = other;
+        ConvertToDisplayUnits(converted, candidate.distanceUnit == 0 ? 0 : 1);
+        text += " (" + DistanceText(converted.odometer, candidate.distanceUnit) + ")";
+    }
+    return text;
+}
 
 struct DoubtFinder::State {
     std::int64_t replaceIndex = -1;

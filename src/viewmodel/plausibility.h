@@ -74,4 +74,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// An odometer as a doubt names it, one decimal and its unit: "60000.5 km".
+std::string DoubtOdometerText(const FillUpRecord& r);
+// The odometer of `other` as the doubt about `candidate` names it: in its own
+// unit and, where the candidate's is the other one, converted to that too
+// ("58132.8 km (36122.0 mi)"), so both read in the unit the user typed.
+std::string ComparedOdometerText(const FillUpRecord& candidate, const FillUpRecord& other);
+
 }  // namespace fillora

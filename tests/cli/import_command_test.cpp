@@ -45,20 +45,23 @@ protected:
 TEST_F(ImportCommandTest, importsOneLogPerVehicleAndSaysWhatWasLeftOut) {
     const CliRun run = Import({FixturePath("fuelly.csv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out,
-              dir.file("Blue hatch.flra") +
-                  ": new log, 2 fill-ups read, 2 added, 0 already present; left out (a log "
-                  "cannot keep them): prices, notes\n" +
-                  dir.file("Red van.flra") +
-                  ": new log, 1 fill-up read, 1 added, 0 already present; left out (a log "
-                  "cannot keep them): prices, tags\n");
-    EXPECT_EQ(Files(), (std::vector<std::string>{"Blue hatch.flra", "Red van.flra"}));
-    // Stored as the file says, in date order, the partial fill kept.
+    // Prices and notes go into the extras: only the tags have no place.
+    EXPECT_EQ(run.out, dir.file("Blue hatch.flra") +
+                           ": new log, 2 fill-ups read, 2 added, 0 already present\n" +
+                           dir.file("Red van.flra") +
+                           ": new log, 1 fill-up read, 1 added, 0 already present; left out (a "
+                           "log cannot keep them): tags\n");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Blue hatch.flra", "Blue hatch.flra.extras",
+                                                 "Red van.flra", "Red van.flra.extras"}));
+    // Stored as the file says, in date order, the partial fill kept, each with its price.
     EXPECT_EQ(RunCli({"records", dir.file("Blue hatch.flra")}).out,
-              "0\t2024-06-09\tmi\tUSgal\tpartial\t44854\t4.1\n"
-              "1\t2024-06-21\tmi\tUSgal\tfull\t45210\t11.41\n");
+              "0\t2024-06-09\tmi\tUSgal\tpartial\t44854\t4.1\tunit_price=3.499\t"
+              "entered=unit_price\tnote=note, with comma\n"
+              "1\t2024-06-21\tmi\tUSgal\tfull\t45210\t11.41\tunit_price=3.459\t"
+              "entered=unit_price\n");
     EXPECT_EQ(RunCli({"records", dir.file("Red van.flra")}).out,
-              "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\n");
+              "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\tunit_price=3.399\t"
+              "entered=unit_price\n");
 }
 
 TEST_F(ImportCommandTest, theSameFileTwiceAddsNothingTheSecondTime) {
@@ -87,7 +90,7 @@ TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
     EXPECT_EQ(json["logs"][1]["path"], dir.file("Old truck.flra"));
     EXPECT_EQ(json["logs"][1]["read"], 1);
     EXPECT_EQ(json["logs"][1]["added"], 1);
-    EXPECT_EQ(json["logs"][1]["leftOut"], (nlohmann::json{"prices", "payments", "services"}));
+    EXPECT_EQ(json["logs"][1]["leftOut"], (nlohmann::json{"payments", "services"}));
 }
 
 TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {

@@ -596,3 +596,35 @@ TEST_F(FillUpDialogTest, aFillUpWithoutAPriceMakesNoExtrasFileAndABadAmountIsRef
 
 }  // namespace
 }  // namespace fillora
+
+namespace fillora {
+namespace {
+
+TEST_F(FillUpDialogTest, aUnitPriceFarFromTheLogsUsualOneIsQuestioned) {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 5; ++i)
+        records.push_back(test::Dated(2024, 1, 1 + i, 1000.0 * (i + 1), 40, 0, 0, 1));
+    WriteLog(records);
+    const FillUpExtras usual{"60.00", "", "total", "EUR", "", "", ""};
+    for (std::int64_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(SetRecordExtras(log, i, records[static_cast<std::size_t>(i)], usual));
+    FillUpDialogRequest request = Request(-1);
+    request.currency = "EUR";
+    recorder.answer = QMessageBox::No;
+    WhenModal step([&](QWidget* dialog) {
+        Retype(dialog, kOdometer, "6000");
+        Retype(dialog, kFuel, "40");
+        Retype(dialog, kUnitPrice, "15.00");  // a total typed as the unit price
+        Tap(dialog, kOk);
+        EXPECT_TRUE(dialog->isVisible());  // No: back to the dialog
+        Tap(dialog, kCancel);
+    });
+    EXPECT_EQ(RunFillUpDialog(request), RecordDialogResult::Cancelled);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_TRUE(recorder.seen[0].text.contains("15.00 EUR")) << recorder.seen[0].text.toStdString();
+    EXPECT_TRUE(recorder.seen[0].text.contains("1.50 EUR"));
+    EXPECT_EQ(test::StoredRecords(log).size(), 5u);
+}
+
+}  // namespace
+}  // namespace fillora

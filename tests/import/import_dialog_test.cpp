@@ -70,7 +70,8 @@ TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
         EXPECT_EQ(Text(dialog, kImportCount), "3건 (2024-05-30 ~ 2024-06-21)");
         EXPECT_EQ(test::Control<QPlainTextEdit>(dialog, kImportBadRows)->toPlainText(), "없음");
         EXPECT_EQ(Text(dialog, kImportPresent), "0건");
-        EXPECT_EQ(Text(dialog, kImportLeftOut), "가격, 메모");
+        // Its prices and notes go into the extras: nothing is left out.
+        EXPECT_EQ(Text(dialog, kImportLeftOut), "없음");
         EXPECT_TRUE(Text(dialog, kImportTarget).endsWith("Blue hatch.flra"))
             << Text(dialog, kImportTarget).toStdString();
         // The file says its units and has one vehicle and tank: nothing to choose.
@@ -84,6 +85,7 @@ TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
     EXPECT_TRUE(RunImportDialog(Request("fuelio.csv"), shown));
     EXPECT_EQ(shown, dir.file("Blue hatch.flra"));
     EXPECT_EQ(fs::file_size(shown), 24u + 3 * 24u);
+    EXPECT_TRUE(fs::exists(shown + ".extras"));
 }
 
 TEST_F(ImportDialogTest, unitsTheFileDoesNotSayMustBeChosenFirst) {

@@ -447,5 +447,26 @@ TEST(ImportMoreApps, pricesStationsAndNotesReachTheLogsExtras) {
     EXPECT_EQ(log.ExtrasOf(0)->fuel, "Natural 95");
 }
 
+TEST(ImportMoreApps, everyFormatsPricesGoToTheExtras) {
+    // The first fill-up of each earlier format's fixture:
+    // "total|unit price|currency|fuel|station|note".
+    const std::pair<const char*, const char*> cases[] = {
+        {"fuelio.csv", "66.10|1.73||||"},
+        {"fuelly.csv", "|3.459||||"},
+        {"fuelly_app.csv", "39.90|3.499||87|Shell, Main St, Springfield|"},
+        {"acar.csv", "66.10|1.73|||Shell|"},
+        {"drivvo.csv", "66.10|1.73||Gasoline||"},
+        {"lubelogger.csv", "66.10|||||"},
+        {"simplyauto.csv", "70.5|||95||"},
+        {"refueling.csv", "70.5|||||"},
+        {"fillup.csv", "39.90|||||Shell"},
+    };
+    for (const auto& [fixture, extras] : cases) {
+        const ImportedFile file = Read(Fixture(fixture));
+        ASSERT_FALSE(file.vehicles.empty()) << fixture;
+        EXPECT_EQ(ExtrasOf(file.vehicles[0], 0), extras) << fixture;
+    }
+}
+
 }  // namespace
 }  // namespace fillora

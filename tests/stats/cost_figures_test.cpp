@@ -129,3 +129,45 @@ TEST(CostFigures, unpricedOrUnreadableExtrasCountNowhere) {
 
 }  // namespace
 }  // namespace fillora
+
+namespace fillora {
+namespace {
+
+TEST(FindUnitPriceDoubt, asksOnlyAboutAPriceFarFromTheMedianOfFiveOrMore) {
+    // Five fill-ups of 40 L at 1.50 EUR/L and one in KRW, which does not count.
+    LogWithExtras log;
+    for (int i = 0; i < 6; ++i) {
+        FillUpRecord r;
+        r.odometer = 1000.0 * (i + 1);
+        r.fuelAmount = 40;
+        r.fullTank = 1;
+        log.records.push_back(r);
+        log.table.rows.emplace_back().extras =
+            i < 5 ? FillUpExtras{"60.00", "", "total", "EUR", "", "", ""}
+                  : FillUpExtras{"80000", "", "total", "KRW", "", "", ""};
+        log.match.rowOf.push_back(i);
+    }
+    FillUpRecord candidate;
+    candidate.fuelAmount = 10;
+    candidate.fullTank = 1;
+    const auto price = [](const char* unitPrice, const char* currency = "EUR") {
+        return FillUpExtras{"", unitPrice, "unit_price", currency, "", "", ""};
+    };
+    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("1.55")));
+    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("4.50")));  // exactly 3x
+    const auto high = FindUnitPriceDoubt(log, -1, candidate, price("4.51"));
+    ASSERT_TRUE(high);
+    EXPECT_NEAR(static_cast<double>(high->medianPerLitre), 1.5, 1e-9);
+    EXPECT_TRUE(FindUnitPriceDoubt(log, -1, candidate, price("0.49")));
+    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("15.00", "USD")));  // none in USD
+    // A price per US gallon is compared per litre: 5.68/gal is 1.50/L.
+    FillUpRecord gallons = candidate;
+    gallons.volumeUnit = 1;
+    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, gallons, price("5.68")));
+    // Editing one of the five leaves four others: too few to judge.
+    EXPECT_FALSE(FindUnitPriceDoubt(log, 0, candidate, price("40.00")));
+    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, FillUpExtras{}));
+}
+
+}  // namespace
+}  // namespace fillora
