@@ -10,7 +10,9 @@
 #include <cstring>
 #include <numeric>
 #include <tuple>
+#include <unordered_set>
 
+#include "fileio/outside_name.h"
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
@@ -173,6 +175,38 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The file names of the new logs of one import: each vehicle's name made safe
+// (fileio::SafeFileStem) to fit the folder's path, the file's base name where
+// nothing is left, and " (2)" for a second vehicle of the same name.
+class LogNames {
+public:
+    LogNames(const std::string& folder, const std::string& baseName) {
+        std::size_t units = 0;
+        for (const char c : folder) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+        }
+        const std::size_t extension = std::string_view(kLogExtension).size();
+        maxUnits_ = kMaxPathUnits > units + extension ? kMaxPathUnits - units - extension : 0;
+        fallback_ = fileio::SafeFileStem(baseName, kLogExtension, maxUnits_);
+        if (fallback_.empty()) fallback_ = "Imported";
+    }
+    std::string Stem(const std::string& vehicle) {
+        std::string stem = fileio::SafeFileStem(vehicle, kLogExtension, maxUnits_);
+        if (stem.empty()) stem = fallback_;
+        const std::string first = stem;
+        for (int n = 2; used_.count(stem) != 0; ++n)
+            stem = fileio::NumberedFileStem(first, n, kLogExtension, maxUnits_);
+        used_.insert(stem);
+        return stem;
+    }
+
+private:
+    std::size_t maxUnits_ = 0;
+    std::string fallback_;
+    std::unordered_set<std::string> used_;
+};
+
 // The log a plan merges into: a regular .flra log that can be read, and which
 // of the plan's records it holds already.
 void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
@@ -301,6 +335,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     std::string folder = request.folder.empty() ? "." : request.folder;
     if (folder.back() != kPathSeparator) folder += kPathSeparator;
 
+    LogNames names(folder, read.baseName);
     std::size_t total = 0;
     for (ImportedVehicle* vehicle : vehicles) {
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
@@ -334,7 +369,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
             log.isNew = false;
             CheckTarget(log, plan.errors);
         } else {
-            const NewLogPath made = MakeNewLogPath(folder, vehicle->name);
+            const NewLogPath made = MakeNewLogPath(folder, names.Stem(vehicle->name));
             log.path = made.path;
             if (made.error == EINVAL) {
                 plan.errors.push_back(
@@ -383,9 +418,12 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
         const std::vector<FillUpExtras>* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
             // A new log with extras is made empty and then given its records
-            // and their extras in the one rewrite that writes both.
-            ok = CreateLogWithRecords(
-                log->path, extras ? std::vector<FillUpRecord>{} : log->records, &outcome.status);
+            // and their extras in the one rewrite that writes both. One look for
+            // leftover temporary files per import, not one per log: a file of
+            // thousands of vehicles would scan a growing folder each time.
+            ok =
+                CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
+                                     &outcome.status, made.empty());
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (ok && extras)
                 ok =

@@ -812,7 +812,7 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status) {
+                          LogStatus* status, bool sweepFolder) {
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
     struct stat existing {};
@@ -828,7 +828,7 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     detail::FolderLock lock;
     if (!lock.Acquire(where.path, true, LogLockWait().count(), status)) return false;
     const int folder = lock.fd();
-    detail::SweepStaleTempFiles(folder);
+    if (sweepFolder) detail::SweepStaleTempFiles(folder);
 
     struct Cleanup {
         int folder;

@@ -140,7 +140,9 @@ private:
             new QCheckBox(QCoreApplication::translate("fillora", "주류량")), kShowOdometer));
         columnsLayout->addWidget(
             Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주행거리")), kShowTrip));
-        columnsLayout->addWidget(Numbered(new QCheckBox(QStringLiteral("Charge")), kShowCharge));
+        // Named like the column it shows or hides.
+        columnsLayout->addWidget(
+            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주유량")), kShowCharge));
         layout->addWidget(columns);
 
         auto* resize = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "칼럼 조정")),

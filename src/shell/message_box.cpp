@@ -4,6 +4,12 @@
 
 #include <utility>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
+
 namespace fillora {
 
 namespace {
@@ -11,6 +17,18 @@ MessageHook& Hook() {
     static MessageHook hook;
     return hook;
 }
+// Room for the caption beside the window manager's buttons: a box sized to
+// its text alone would have its caption cut to "F…" in the title bar.
+void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int buttons = 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int wanted = metrics.horizontalAdvance(caption) + buttons + 2 * metrics.height();
+    // QMessageBox sets its own size; a spacer across its grid sets the least.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
@@ -21,6 +39,7 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
     if (Hook()) return Hook()(request);
     QMessageBox box(icon, caption, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    MakeRoomForCaption(box, caption);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -6,6 +6,9 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QWidget>
 
@@ -13,6 +16,7 @@
 #include "shell/control_id.h"
 #include "shell/log_failure_text.h"
 #include "shell/message_box.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -37,6 +41,23 @@ TEST(MessageBox, hookSeesTheMessageInsteadOfABox) {
     SetMessageHook({});
     EXPECT_EQ(seen.text, "항목을 선택하세요.");
     EXPECT_EQ(seen.caption, "Fillora");
+}
+
+TEST(MessageBox, aShortTextStillLeavesRoomForTheWholeCaption) {
+    // Qt leaves the caption 50 pixels besides its text: less than a window
+    // manager's buttons take.
+    for (const QString& caption :
+         {QStringLiteral("Fillora"), QStringLiteral("내보내기"),
+          QStringLiteral("Remove the fill-up of 23 October from the log of the Big Van")}) {
+        int width = 0;
+        test::WhenModal step([&](QWidget* box) {
+            width = box->width();
+            static_cast<QDialog*>(box)->accept();
+        });
+        ShowMessage(nullptr, QStringLiteral("OK"), caption);
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        EXPECT_GE(width, metrics.horizontalAdvance(caption) + 100) << caption.toStdString();
+    }
 }
 
 TEST(LogFailureText, everyFailureHasItsOwnKoreanSentence) {

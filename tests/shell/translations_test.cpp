@@ -183,6 +183,10 @@ TEST_F(EnglishScreenTest, theDialogsSpeakEnglishAndNoTextIsClipped) {
     test::WhenModal step(
         [&checked](QWidget* sheet) {
             ++checked;
+            // The fuel column's box is named like the column.
+            auto* fuel = FindControlAs<QAbstractButton>(sheet, 1074);
+            ASSERT_NE(fuel, nullptr);
+            EXPECT_EQ(fuel->text(), "Fuel");
             auto* tabs = sheet->findChild<QTabWidget*>();
             for (int i = 0; tabs && i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
