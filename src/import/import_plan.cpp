@@ -12,6 +12,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "fileio/file_io.h"
 #include "fileio/outside_name.h"
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
@@ -246,58 +247,23 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
 
 SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
     constexpr std::size_t kLargest = std::size_t{1} << 30;
-    bytes.clear();
-    // Not blocking: a FIFO with no writer would hold the open for good.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {errno == ENOENT ? SourceFault::NotFound : SourceFault::System, errno};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    // Opened as every outside file is: without blocking on a FIFO, a regular
+    // file only, read whole or not at all.
+    fileio::FileError error;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return {SourceFault::System, errno};
-    if (S_ISDIR(st.st_mode)) return {SourceFault::Folder, 0};
-    if (!S_ISREG(st.st_mode)) return {SourceFault::NotRegular, 0};
-    if (static_cast<std::uint64_t>(st.st_size) > kLargest) return {SourceFault::TooLarge, 0};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {SourceFault::System, errno};
-    // Read straight into the string: the size is known, and a file that grows
-    // meanwhile is read on up to the cap.
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t have = 0;
-    for (;;) {
-        if (have == bytes.size()) {
-            // The size fstat gave is read: a small read says whether more came meanwhile.
-            char more[1 << 12];
-            const ssize_t got = ::read(fd, more, sizeof more);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                const int error = errno;
-                bytes.clear();
-                return {SourceFault::System, error};
-            }
-            if (got == 0) break;
-            if (have + static_cast<std::size_t>(got) > kLargest) {
-                bytes.clear();
-                return {SourceFault::TooLarge, 0};
-            }
-            bytes.append(more, static_cast<std::size_t>(got));
-            have = bytes.size();
-            continue;
-        }
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            bytes.clear();
-            return {SourceFault::System, error};
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
+    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st)) return {};
+    switch (error.kind) {
+        case fileio::FileErrorKind::NotFound:
+            return {SourceFault::NotFound, error.sysError};
+        case fileio::FileErrorKind::NotAFile:
+            return {S_ISDIR(st.st_mode) || error.sysError == EISDIR ? SourceFault::Folder
+                                                                    : SourceFault::NotRegular,
+                    0};
+        case fileio::FileErrorKind::TooLarge:
+            return {SourceFault::TooLarge, 0};
+        default:
+            return {SourceFault::System, error.sysError != 0 ? error.sysError : EIO};
     }
-    bytes.resize(have);
-    return {};
 }
 
 std::string ImportBaseName(std::string_view path) {
