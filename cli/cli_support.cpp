@@ -21,8 +21,19 @@ void Fail(CliContext& ctx, const std::string& message) {
 std::string TerminalText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
+        // The C1 controls (U+0080-U+009F, one-byte CSI among them) in UTF-8.
+        if (u == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto next = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 15];
+            continue;
+        }
         if (u < 0x20 || u == 0x7F) {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\x";

@@ -34,7 +34,7 @@ CLI::Option* AddUnitOption(CLI::App& command, std::optional<std::int32_t>& unit)
 std::string RegistryErrorText(RegistryError result);
 
 // `text` fit for a terminal: control characters (ESC, BEL, line breaks, tabs,
-// DEL) written as \x1b and the like, so an outside name cannot move the
+// DEL) written as \x1b and the like, C1 controls as \u009b, so an outside name cannot move the
 // cursor or retitle the window. Everything else, UTF-8 included, stays.
 std::string TerminalText(std::string_view text);
 

@@ -27,8 +27,11 @@ struct ImportOptions {
     int tank = 0;
     std::optional<double> startOdometer;
     bool dryRun = false, json = false, skipBad = false;
-    bool newOnly = false, keepDuplicates = false;
+    bool newOnly = false, keepDuplicates = false, yes = false;
 };
+
+// More new logs than this are made only when asked for with --yes.
+constexpr std::size_t kManyNewLogs = 50;
 
 std::string FormatNames() {
     std::string names = "auto";
@@ -412,6 +415,14 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
             std::cerr << "fillora-cli: warning: " << file << ": " << DropText(drop) << '\n';
     }
 
+    std::size_t newLogs = 0;
+    for (const auto& log : plan.logs) newLogs += log.isNew ? 1 : 0;
+    if (plan.ok() && !o.dryRun && !o.yes && newLogs > kManyNewLogs) {
+        Fail(ctx, file + ": the file would make " + std::to_string(newLogs) + " new logs in " +
+                      TerminalText(o.folder) +
+                      ": give --yes to make them (or --vehicle for one, --dry-run to see them)");
+        return;
+    }
     ImportOutcome outcome;
     if (plan.ok() && !o.dryRun) outcome = CarryOutImport(plan);
     const bool ok = plan.ok() && (o.dryRun || outcome.ok);
@@ -519,6 +530,8 @@ void RegisterImportCommand(CLI::App& app, CliContext& ctx) {
     cmd->add_flag("--new-only", o->newOnly,
                   "refuse to merge into a log of the vehicle's name that is there already "
                   "(by default a second import brings such a log up to date)");
+    cmd->add_flag("--yes", o->yes,
+                  "make the new logs even when the file would make more than 50 of them");
     cmd->add_flag("--keep-duplicates", o->keepDuplicates,
                   "keep rows that repeat an earlier row of the file (by default they are left "
                   "out with a warning)");

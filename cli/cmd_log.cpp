@@ -318,6 +318,20 @@ char* WriteJsonRecord(char* at, std::uint64_t index, const FillUpRecord& r) {
 // Each record's own fields are written into a buffer of their own, then onto
 // the text: the texts of a million records without a string per field. The
 // extras, outside text, go through the JSON library and the cell rules.
+// Calls put(name, value) for each field `e` holds, in the extras file's order,
+// named as `records` names them: in its table (snake case) or in JSON.
+template <class Put>
+void ForEachExtrasField(const FillUpExtras& e, bool json, Put&& put) {
+    static constexpr std::pair<const char*, const char*> kNames[] = {
+        {"total", "total"},       {"unit_price", "unitPrice"}, {"entered", "entered"},
+        {"currency", "currency"}, {"fuel_type", "fuelType"},   {"station", "station"},
+        {"note", "note"}};
+    const std::string* values[] = {&e.total, &e.unitPrice, &e.entered, &e.currency,
+                                   &e.fuel,  &e.station,   &e.note};
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (!values[i]->empty()) put(json ? kNames[i].second : kNames[i].first, *values[i]);
+}
+
 void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras,
                    std::string& out) {
     if (format == RecordsFormat::Csv) {
@@ -344,16 +358,9 @@ void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras
                 }
                 // The extras as stored, only on the records that have them.
                 nlohmann::ordered_json extras = nlohmann::ordered_json::object();
-                const auto field = [&](const char* name, const std::string& value) {
-                    if (!value.empty()) extras[name] = value;
-                };
-                field("total", e->total);
-                field("unitPrice", e->unitPrice);
-                field("entered", e->entered);
-                field("currency", e->currency);
-                field("fuelType", e->fuel);
-                field("station", e->station);
-                field("note", e->note);
+                ForEachExtrasField(*e, true, [&](const char* name, const std::string& value) {
+                    extras[name] = value;
+                });
                 out.append(line, at);
                 at = line;
                 // The object's members after the record's own: "{...}" without its brace.
@@ -395,17 +402,9 @@ void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras
                 if (e) {
                     out.append(line, at);
                     at = line;
-                    const auto field = [&](const char* name, const std::string& value) {
-                        if (!value.empty())
-                            out += std::string("\t") + name + "=" + TableCell(value);
-                    };
-                    field("total", e->total);
-                    field("unit_price", e->unitPrice);
-                    field("entered", e->entered);
-                    field("currency", e->currency);
-                    field("fuel_type", e->fuel);
-                    field("station", e->station);
-                    field("note", e->note);
+                    ForEachExtrasField(*e, false, [&](const char* name, const std::string& value) {
+                        out += std::string("\t") + name + "=" + TableCell(value);
+                    });
                 }
                 *at++ = '\n';
                 break;
@@ -590,16 +589,9 @@ void RunExtras(CliContext& ctx, const std::string& path, bool orphans, bool drop
             row.keyValid ? RecordHex(row.key.bytes) + '\t' + std::to_string(row.key.occurrence)
                          : TableCell(row.recordCell) + '\t' + TableCell(row.occurrenceCell);
         const FillUpExtras& e = row.extras;
-        const auto field = [&](const char* name, const std::string& value) {
-            if (!value.empty()) line += std::string("\t") + name + "=" + TableCell(value);
-        };
-        field("total", e.total);
-        field("unit_price", e.unitPrice);
-        field("entered", e.entered);
-        field("currency", e.currency);
-        field("fuel_type", e.fuel);
-        field("station", e.station);
-        field("note", e.note);
+        ForEachExtrasField(e, false, [&](const char* name, const std::string& value) {
+            line += std::string("\t") + name + "=" + TableCell(value);
+        });
         std::cout << line << '\n';
     }
 }

@@ -16,7 +16,7 @@ _fillora_cli_options() {
         report) echo "--by --unit --json --csv" ;;
         export) echo "--unit --dates" ;;
         associate) echo "--program" ;;
-        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --start-odometer --tank --dry-run --json --skip-bad --new-only --keep-duplicates" ;;
+        import) echo "--format --columns --date-format --decimal-comma --into --folder --vehicle --km --miles --litres --us-gallons --uk-gallons --start-odometer --tank --dry-run --json --skip-bad --new-only --keep-duplicates --yes" ;;
     esac
 }
 

@@ -104,3 +104,4 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l json -d 'Prin
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l skip-bad -d 'Import the rows that can be read'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l new-only -d 'Refuse to merge into a log that is there'
 complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l keep-duplicates -d 'Keep rows the file holds twice'
+complete -c fillora-cli -n "__fish_seen_subcommand_from import" -l yes -d 'Make more than 50 new logs'

@@ -213,9 +213,7 @@ UniqueFd OpenFolderAt(int folder, const std::string& path, FileError* error) {
 
 bool CreateFileWith(const std::string& path, std::string_view content, mode_t mode,
                     FileError* error) {
-    const std::string folder = FolderOf(path);
-    const auto sep = path.rfind('/');
-    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const auto [folder, name] = SplitFolderAndName(path);
     const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         const int err = errno;
@@ -330,15 +328,6 @@ bool SyncFolder(const std::string& folder, FileError* error) {
     return true;
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto sep = path.rfind('/');
-    if (sep == std::string::npos) return ".";
-    if (sep == 0) return "/";
-    // "a//b" has the folder "a".
-    const auto end = path.find_last_not_of('/', sep);
-    return end == std::string::npos ? "/" : path.substr(0, end + 1);
-}
-
 std::string FollowLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {  // beyond that a loop: the open then fails
         struct stat st {};
@@ -408,9 +397,7 @@ bool ReplaceFile(const std::string& given, std::string_view content, const Repla
     if (exists && !S_ISREG(existing.st_mode)) return Fail(error, FileErrorKind::NotAFile, 0, path);
     const mode_t mode =
         options.mode ? *options.mode : (exists ? existing.st_mode & 07777 : options.newFileMode);
-    const std::string folder = FolderOf(path);
-    const auto sep = path.rfind('/');
-    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    const auto [folder, name] = SplitFolderAndName(path);
     std::string temp = (folder == "/" ? std::string("/") : folder + "/") + options.tempPrefix +
                        name + options.tempSuffix + "XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));

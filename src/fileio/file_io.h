@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "fileio/paths.h"
+
 namespace fillora::fileio {
 
 enum class FileErrorKind {
@@ -131,9 +133,6 @@ inline bool WriteAll(int fd, std::string_view bytes) {
 bool SyncFile(int fd, FileError* error = nullptr);
 // Flushes the entries of the folder at `folder` (renames, new and removed names).
 bool SyncFolder(const std::string& folder, FileError* error = nullptr);
-
-// The folder part of `path`: "." when it has none, "/" for a file in the root.
-std::string FolderOf(const std::string& path);
 
 // The file that `path` names with every symbolic link followed, so that a file
 // kept elsewhere through a link is read and replaced where it lives and the

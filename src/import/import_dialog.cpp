@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "fileio/paths.h"
 #include "import/import_plan.h"
 #include "import/import_values.h"
 #include "logdata/split_path.h"
@@ -202,12 +203,6 @@ QString DateText(const FillUpRecord& r) {
     return QString::asprintf("%04d-%02d-%02d", r.year, r.month, r.day);
 }
 
-std::string StemOf(const std::string& path) {
-    std::string name;
-    if (!SplitPath(path, nullptr, &name, nullptr)) return {};
-    return name;
-}
-
 class ImportDialog : public QDialog {
 public:
     ImportDialog(const ImportDialogRequest& request, std::string bytes)
@@ -320,7 +315,7 @@ private:
         plan_ = PlanImport(bytes_, CurrentRequest(false));
         intoCurrent_ = false;
         if (!request_.currentLog.empty() && plan_.logs.size() == 1 &&
-            plan_.logs[0].vehicle == StemOf(request_.currentLog)) {
+            plan_.logs[0].vehicle == fileio::StemOf(request_.currentLog)) {
             plan_ = PlanImport(bytes_, CurrentRequest(true));
             intoCurrent_ = true;
         }

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <numeric>
 #include <tuple>
+#include <unordered_set>
 
+#include "fileio/file_io.h"
+#include "fileio/outside_name.h"
 #include "import/csv_reader.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
@@ -173,6 +176,38 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The file names of the new logs of one import: each vehicle's name made safe
+// (fileio::SafeFileStem) to fit the folder's path, the file's base name where
+// nothing is left, and " (2)" for a second vehicle of the same name.
+class LogNames {
+public:
+    LogNames(const std::string& folder, const std::string& baseName) {
+        std::size_t units = 0;
+        for (const char c : folder) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+        }
+        const std::size_t extension = std::string_view(kLogExtension).size();
+        maxUnits_ = kMaxPathUnits > units + extension ? kMaxPathUnits - units - extension : 0;
+        fallback_ = fileio::SafeFileStem(baseName, kLogExtension, maxUnits_);
+        if (fallback_.empty()) fallback_ = "Imported";
+    }
+    std::string Stem(const std::string& vehicle) {
+        std::string stem = fileio::SafeFileStem(vehicle, kLogExtension, maxUnits_);
+        if (stem.empty()) stem = fallback_;
+        const std::string first = stem;
+        for (int n = 2; used_.count(stem) != 0; ++n)
+            stem = fileio::NumberedFileStem(first, n, kLogExtension, maxUnits_);
+        used_.insert(stem);
+        return stem;
+    }
+
+private:
+    std::size_t maxUnits_ = 0;
+    std::string fallback_;
+    std::unordered_set<std::string> used_;
+};
+
 // The log a plan merges into: a regular .flra log that can be read, and which
 // of the plan's records it holds already.
 void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
@@ -212,58 +247,23 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
 
 SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
     constexpr std::size_t kLargest = std::size_t{1} << 30;
-    bytes.clear();
-    // Not blocking: a FIFO with no writer would hold the open for good.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {errno == ENOENT ? SourceFault::NotFound : SourceFault::System, errno};
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    // Opened as every outside file is: without blocking on a FIFO, a regular
+    // file only, read whole or not at all.
+    fileio::FileError error;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return {SourceFault::System, errno};
-    if (S_ISDIR(st.st_mode)) return {SourceFault::Folder, 0};
-    if (!S_ISREG(st.st_mode)) return {SourceFault::NotRegular, 0};
-    if (static_cast<std::uint64_t>(st.st_size) > kLargest) return {SourceFault::TooLarge, 0};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {SourceFault::System, errno};
-    // Read straight into the string: the size is known, and a file that grows
-    // meanwhile is read on up to the cap.
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t have = 0;
-    for (;;) {
-        if (have == bytes.size()) {
-            // The size fstat gave is read: a small read says whether more came meanwhile.
-            char more[1 << 12];
-            const ssize_t got = ::read(fd, more, sizeof more);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                const int error = errno;
-                bytes.clear();
-                return {SourceFault::System, error};
-            }
-            if (got == 0) break;
-            if (have + static_cast<std::size_t>(got) > kLargest) {
-                bytes.clear();
-                return {SourceFault::TooLarge, 0};
-            }
-            bytes.append(more, static_cast<std::size_t>(got));
-            have = bytes.size();
-            continue;
-        }
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            bytes.clear();
-            return {SourceFault::System, error};
-        }
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
+    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st)) return {};
+    switch (error.kind) {
+        case fileio::FileErrorKind::NotFound:
+            return {SourceFault::NotFound, error.sysError};
+        case fileio::FileErrorKind::NotAFile:
+            return {S_ISDIR(st.st_mode) || error.sysError == EISDIR ? SourceFault::Folder
+                                                                    : SourceFault::NotRegular,
+                    0};
+        case fileio::FileErrorKind::TooLarge:
+            return {SourceFault::TooLarge, 0};
+        default:
+            return {SourceFault::System, error.sysError != 0 ? error.sysError : EIO};
     }
-    bytes.resize(have);
-    return {};
 }
 
 std::string ImportBaseName(std::string_view path) {
@@ -301,6 +301,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     std::string folder = request.folder.empty() ? "." : request.folder;
     if (folder.back() != kPathSeparator) folder += kPathSeparator;
 
+    LogNames names(folder, read.baseName);
     std::size_t total = 0;
     for (ImportedVehicle* vehicle : vehicles) {
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
@@ -334,7 +335,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
             log.isNew = false;
             CheckTarget(log, plan.errors);
         } else {
-            const NewLogPath made = MakeNewLogPath(folder, vehicle->name);
+            const NewLogPath made = MakeNewLogPath(folder, names.Stem(vehicle->name));
             log.path = made.path;
             if (made.error == EINVAL) {
                 plan.errors.push_back(
@@ -383,9 +384,12 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
         const std::vector<FillUpExtras>* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
             // A new log with extras is made empty and then given its records
-            // and their extras in the one rewrite that writes both.
-            ok = CreateLogWithRecords(
-                log->path, extras ? std::vector<FillUpRecord>{} : log->records, &outcome.status);
+            // and their extras in the one rewrite that writes both. One look for
+            // leftover temporary files per import, not one per log: a file of
+            // thousands of vehicles would scan a growing folder each time.
+            ok =
+                CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
+                                     &outcome.status, made.empty());
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (ok && extras)
                 ok =

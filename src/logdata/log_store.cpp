@@ -698,11 +698,8 @@ bool ProduceCut(int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& e
 }  // namespace
 
 bool HasLogExtension(const std::string& path) {
-    std::string extension;
-    if (!SplitPath(path, nullptr, nullptr, &extension)) return false;
-    return std::equal(
-        extension.begin(), extension.end(), kLogExtension.begin(), kLogExtension.end(),
-        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+    // A path longer than a log path may be is no log's.
+    return SplitPath(path, nullptr, nullptr, nullptr) && fileio::HasExtension(path, kLogExtension);
 }
 
 std::uint64_t CountRecords(const std::string& path, LogStatus* status) {
@@ -812,23 +809,20 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status) {
+                          LogStatus* status, bool sweepFolder) {
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) return Fail(status, LogError::AlreadyExists, EEXIST);
     // The new name is made inside its folder, opened and locked like a log's.
-    const auto sep = path.rfind(kPathSeparator);
-    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-    const std::string folderPath =
-        sep == std::string::npos ? "." : (sep == 0 ? "/" : path.substr(0, sep));
+    const auto [folderPath, name] = fileio::SplitFolderAndName(path);
     if (name.empty() || name == "." || name == "..") return Fail(status, LogError::NotAFile);
     detail::ResolvedPath where;
     if (!detail::ResolvePath(folderPath, where, status)) return false;
     detail::FolderLock lock;
     if (!lock.Acquire(where.path, true, LogLockWait().count(), status)) return false;
     const int folder = lock.fd();
-    detail::SweepStaleTempFiles(folder);
+    if (sweepFolder) detail::SweepStaleTempFiles(folder);
 
     struct Cleanup {
         int folder;

@@ -140,9 +140,11 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 // Makes a new log at `path` holding `records`, placed as InsertRecords would
 // place them into an empty log. The log appears whole or not at all, and never
 // over an existing file (LogError::AlreadyExists); the new file gets the
-// permissions a newly created file gets (0666 less the umask).
+// permissions a newly created file gets (0666 less the umask). With
+// `sweepFolder` false the folder's leftover temporary files are not looked for:
+// a caller making many logs in one folder sweeps it with the first only.
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status = nullptr);
+                          LogStatus* status = nullptr, bool sweepFolder = true);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at

@@ -46,19 +46,17 @@ std::string RealPath(const std::string& path) {
     return out;
 }
 
-void SplitResolved(const std::string& full, ResolvedPath& out) {
-    const auto sep = full.rfind('/');
-    out.path = full;
-    out.folder = sep == 0 ? "/" : full.substr(0, sep);
-    out.name = full.substr(sep + 1);
-}
-
 }  // namespace
 
 bool ResolvePath(const std::string& path, ResolvedPath& out, LogStatus* status) {
     const std::string full = RealPath(path);
     if (full.empty()) return Fail(status, ErrorFromErrno(errno, LogError::NotFound), errno);
-    SplitResolved(full, out);
+    // realpath gives an absolute path without "." or "..": its last separator
+    // splits it into the real folder and the real name.
+    auto [folder, name] = fileio::SplitFolderAndName(full);
+    out.path = full;
+    out.folder = std::move(folder);
+    out.name = std::move(name);
     return true;
 }
 

@@ -162,9 +162,7 @@ bool IsRegistryTempName(std::string_view name, std::string_view file) {
 // else of that name stays. Runs under the exclusive lock, so no commit of
 // ours is writing one.
 void SweepStaleTemps(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    const std::string file =
-        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const auto [folder, file] = fileio::SplitFolderAndName(path);
     std::vector<std::string> candidates;
     {
         const fileio::UniqueFd dirFd = fileio::OpenFolderAt(AT_FDCWD, folder);

@@ -204,6 +204,48 @@ TEST_F(ImportCommandTest, aSecondImportIsASyncAndFinishesAnImportCutShort) {
         << run.err;
 }
 
+// A Fuelly export of one fill-up for each of `names`.
+std::string FuellyOf(const std::vector<std::string>& names) {
+    std::string text =
+        "car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date,"
+        "date_added,tags,notes,missed_fuelup,partial_fuelup\n";
+    for (const auto& name : names) text += "\"" + name + "\",,0,1000,0,10,,,2024-06-21,,,,0,0\n";
+    return text;
+}
+
+TEST_F(ImportCommandTest, vehicleNamesMakeSafeDistinctFileNamesAndPrintEscaped) {
+    const std::string file = dir.file("cars.csv");
+    const std::string text = FuellyOf({"\x1b]0;owned\x07Van", "..", "Van", ". Van"});
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const CliRun run = Import({file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Van (2).flra", "Van.flra", "_]0;owned_Van.flra",
+                                                 "cars.csv", "cars.flra"}));
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+
+    // A name the terminal would act on is printed escaped.
+    const CliRun missing = Import({file, "--vehicle", "\x1b[2J", "--dry-run"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no vehicle named '\\x1b[2J'"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos);
+}
+
+TEST_F(ImportCommandTest, moreThanFiftyNewLogsAreMadeOnlyWithYes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 51; ++i) names.push_back("Car " + std::to_string(i));
+    const std::string file = dir.file("fleet.csv");
+    const std::string text = FuellyOf(names);
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    CliRun run = Import({file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("would make 51 new logs"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--yes"), std::string::npos);
+    EXPECT_EQ(Files(), std::vector<std::string>{"fleet.csv"});
+    run = Import({file, "--yes"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Files().size(), 52u);
+}
+
 TEST_F(ImportCommandTest, aFileThatIsNotALogIsNeverOverwritten) {
     const std::string existing = dir.file("Blue hatch.flra");
     test::WriteBytes(existing, {1, 2, 3});

@@ -106,11 +106,33 @@ TEST(FileIoRead, aFileThatGrowsPastTheCapWhileReadIsTooLarge) {
     EXPECT_TRUE(text.empty());
 }
 
-TEST(FileIoPaths, folderOfAndFollowLinks) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a/b/c.flra", "a/b"}, {"/c.flra", "/"}, {"c.flra", "."}, {"a//c", "a"}, {"//c", "/"},
+TEST(FileIoPaths, takesPathsApartAndFollowsLinks) {
+    const struct {
+        const char *path, *folder, *name, *stem, *extension;
+    } cases[] = {
+        {"a/b/Car.flra", "a/b", "Car.flra", "Car", ".flra"},
+        {"/Car.FLRA", "/", "Car.FLRA", "Car", ".FLRA"},
+        {"Car.flra", ".", "Car.flra", "Car", ".flra"},
+        {"a//c", "a", "c", "c", ""},
+        {"//c", "/", "c", "c", ""},
+        {"dir.flra/notes", "dir.flra", "notes", "notes",
+         ""},  // a point in a folder is no extension
+        {"/a/.flra", "/a", ".flra", "", ".flra"},
+        {"/a/Car.flra.bak", "/a", "Car.flra.bak", "Car.flra", ".bak"},
+        {"/a/", "/a", "", "", ""},
     };
-    for (const auto& [path, folder] : cases) EXPECT_EQ(FolderOf(path), folder) << path;
+    for (const auto& c : cases) {
+        const PathParts parts = SplitFolderAndName(c.path);
+        EXPECT_EQ(parts.folder, c.folder) << c.path;
+        EXPECT_EQ(parts.name, c.name) << c.path;
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(StemOf(c.path), c.stem) << c.path;
+        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+        EXPECT_TRUE(HasExtension(c.path, c.extension)) << c.path;
+    }
+    EXPECT_TRUE(HasExtension("/a/CAR.Flra", ".flra"));
+    EXPECT_FALSE(HasExtension("/a/Car.flr", ".flra"));
+    EXPECT_FALSE(HasExtension("/a/Car.flrax", ".flra"));
 
     TempDir dir;
     std::filesystem::create_directory(dir.file("real"));

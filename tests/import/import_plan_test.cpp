@@ -130,7 +130,11 @@ TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
     // A name that cannot name a file, and a log that is there already.
     std::string slash = Fixture("fuelly.csv");
     slash.replace(slash.find("\"Red van\""), 9, "\"AC/DC van\"");
-    EXPECT_TRUE(Has(PlanImport(slash, Request()), ImportFault::NameUnusable));
+    // A name holding a '/' still gets a log of its own, in the folder.
+    plan = PlanImport(slash, Request());
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_EQ(plan.logs[1].vehicle, "AC/DC van");
+    EXPECT_EQ(plan.logs[1].path, dir.file("AC_DC van.flra"));
     // A log of the vehicle's name that is there already is merged into, unless
     // only new logs are wanted.
     test::WriteBytes(dir.file("Blue hatch.flra"), {});
