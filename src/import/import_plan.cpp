@@ -316,18 +316,28 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         log.leftOut = vehicle->leftOut;
         log.records.reserve(fillUps.size());
         log.lines.reserve(fillUps.size());
+        // Every record has its extras, empty or not, when any has.
+        const bool withExtras = !vehicle->extrasByLine.empty();
+        if (withExtras) log.extras.reserve(fillUps.size());
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
                 log.drops.push_back({fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
-            if (!vehicle->extrasByLine.empty()) {
+            if (withExtras) {
+                // Taken from the file's vehicle, which the plan uses up: one copy held.
                 const auto e = vehicle->extrasByLine.find(fillUps[i].line);
-                log.extras.push_back(e == vehicle->extrasByLine.end() ? FillUpExtras{} : e->second);
+                if (e == vehicle->extrasByLine.end()) {
+                    log.extras.emplace_back();
+                } else {
+                    log.extras.push_back(std::move(e->second));
+                    vehicle->extrasByLine.erase(e);
+                }
             }
         }
         fillUps = std::vector<ImportedFillUp>();
+        vehicle->extrasByLine = {};
         total += log.records.size();
 
         if (!request.into.empty()) {

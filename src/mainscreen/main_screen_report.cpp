@@ -4,6 +4,7 @@
 // graph's place, read from the current log each time it is shown and after
 // every reading of the log while it is.
 #include <QFile>
+#include <QTableView>
 #include <QWidget>
 
 #include "mainscreen/main_screen.h"
@@ -16,7 +17,8 @@ namespace fillora {
 void MainScreen::ShowReport(bool on) {
     state_.reportMode = on;
     ApplyViewMode(state_.graphMode);
-    if (on) report_->setFocus();
+    // The keyboard goes to the table, as it goes to the list in the list's view.
+    if (on) report_->Table()->setFocus();
 }
 
 void MainScreen::RefreshReport() {

@@ -74,6 +74,7 @@ TEST_F(ReportScreenTest, aThirdViewByKeyAndMenuAndBackTheWayItCame) {
     // Ctrl+R shows the report in the list's place; Ctrl+R again goes back.
     Key(QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(Shown(), static_cast<QWidget*>(screen.Report()));
+    EXPECT_TRUE(screen.Report()->Table()->hasFocus());
     EXPECT_FALSE(FindControl(&screen, kCommandEnter)->isVisible());
     EXPECT_FALSE(FindControl(&screen, kShowAverageLine)->isVisible());
     Key(QKeySequence(Qt::CTRL | Qt::Key_R));
