@@ -568,10 +568,18 @@ void MainScreen::ApplyViewMode(bool graph) {
     listOrGraph_->setCurrentWidget(report  ? static_cast<QWidget*>(report_)
                                    : graph ? static_cast<QWidget*>(graph_)
                                            : state_.listView);
-    for (int id : {kCommandEnter, kCommandEdit, kCommandDelete})
-        if (QWidget* w = FindControl(this, id)) w->setVisible(!graph && !report);
-    for (int id : {kShowAverageLine, kShowBestLine})
-        if (QWidget* w = FindControl(this, id)) w->setVisible(graph && !report);
+    // One set of the row's controls goes before the other comes: seen together
+    // for a moment, they would widen the window for good.
+    const auto showRowControls = [this, graph, report](bool visible) {
+        for (int id : {kCommandEnter, kCommandEdit, kCommandDelete})
+            if (QWidget* w = FindControl(this, id); w && (!graph && !report) == visible)
+                w->setVisible(visible);
+        for (int id : {kShowAverageLine, kShowBestLine})
+            if (QWidget* w = FindControl(this, id); w && (graph && !report) == visible)
+                w->setVisible(visible);
+    };
+    showRowControls(false);
+    showRowControls(true);
     if (auto* viewSwitch = FindControlAs<QAbstractButton>(this, kCommandViewSwitch))
         // After the first switch the button names the other view with the
         // handheld's own English captions, which the Korean program shows too.

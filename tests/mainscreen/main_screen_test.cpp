@@ -285,6 +285,24 @@ TEST_F(MainScreenTest, inGraphModeThePlotTakesItsPressesAndTheRestOfTheSurfaceOp
     EXPECT_EQ(menuSeen, kMenuBackground);
 }
 
+TEST_F(MainScreenTest, theWindowKeepsItsWidthWhenTheGraphOrTheSettingsFirstShow) {
+    settings.dataPath = WriteLog("Car.flra", test::WorkedExample());
+    MainScreenHooks hooks;
+    hooks.settingsSheet = [](MainScreen&) {};
+    MainScreen& screen = *Make(hooks);
+    screen.Open();
+    QTest::qWait(20);
+    const int width = screen.width();
+    for (const char* step : {"graph", "list again"}) {
+        FindControlAs<QAbstractButton>(&screen, kCommandViewSwitch)->click();
+        QTest::qWait(20);
+        EXPECT_EQ(screen.width(), width) << step;
+    }
+    screen.DispatchCommand(kCommandSettings);
+    QTest::qWait(20);
+    EXPECT_EQ(screen.width(), width) << "settings";
+}
+
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
     MainScreen* screen = Make();
     auto* button = FindControlAs<QToolButton>(screen, kMenuBarButton);
