@@ -977,5 +977,9 @@ Check that file, or move the log to a folder of your own.</translation>
         <source>'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?</source>
         <translation>Add the fill-ups of '%1' to the log of the same name?</translation>
     </message>
+    <message>
+        <source>탱크 %1 (%2, %3건)</source>
+        <translation>Tank %1 (%2, %3 fill-ups)</translation>
+    </message>
 </context>
 </TS>

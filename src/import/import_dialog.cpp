@@ -341,6 +341,13 @@ private:
         vehicleLabel_->setText(
             plan_.vehicles.empty() ? QString() : QString::fromStdString(plan_.vehicles.front()));
         ShowRow(tank_, plan_.tankOpen || tank_->currentIndex() >= 0);
+        // Each tank with its unit and fill-ups, as the file gives them.
+        for (const auto& error : plan_.errors)
+            for (const auto& t : error.tanks)
+                if (t.tank >= 1 && t.tank <= 2)
+                    tank_->setItemText(
+                        t.tank - 1,
+                        Tr("탱크 %1 (%2, %3건)").arg(t.tank).arg(Outside(t.unit)).arg(t.fillUps));
         ShowRow(distance_, plan_.distanceUnitOpen || distance_->currentIndex() >= 0);
         ShowRow(volume_, plan_.volumeUnitOpen || plan_.gallonsOpen || volume_->currentIndex() >= 0);
         if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
