@@ -130,7 +130,9 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         RegistryHive hive;
         if (!ReadRegistry(ctx, "the settings", &hive)) return;
         const AppSettings s = SettingsFromRegistry(hive);
-        for (const auto& f : Fields()) std::cout << f.name << '=' << f.show(s) << '\n';
+        // A value from the file may hold a line break or an escape: shown escaped.
+        for (const auto& f : Fields())
+            std::cout << f.name << '=' << TerminalText(f.show(s)) << '\n';
         return;
     }
     const Field* field = nullptr;

@@ -61,6 +61,16 @@ TEST(SettingsCli, setsOneValueAndSavesTheRecord) {
     EXPECT_NE(dump.out.find("\"LvDate\"=hex(4):ff,ff\n"), std::string::npos);
 }
 
+TEST(SettingsCli, aPathWithALineBreakOrAnEscapeIsListedEscaped) {
+    PrivateRegistry reg;
+    const auto set = RunCli({"settings", "DataPath", "/tmp/a\nb\x1b]0;x.flra"});
+    if (set.exitCode != 0) GTEST_SKIP() << "such a path is refused: " << set.err;
+    const auto shown = RunCli({"settings"});
+    EXPECT_NE(shown.out.find("DataPath=/tmp/a\\x0ab\\x1b]0;x.flra\nUnit="), std::string::npos)
+        << shown.out;
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+}
+
 TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
     const std::vector<std::vector<std::string>> refused{
         {"settings", "LvDate", "65536"},
