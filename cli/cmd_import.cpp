@@ -110,6 +110,14 @@ std::string UnitName(const std::string& unit) {
     return TerminalText(unit);
 }
 
+std::string TankUnitName(const std::string& unit) {
+    if (unit == "L") return "litres";
+    if (unit == "USgal") return "US gallons";
+    if (unit == "UKgal") return "UK gallons";
+    if (unit == "gal") return "gallons";
+    return UnitName(unit);
+}
+
 std::string Patterns(const std::vector<std::string>& patterns) {
     std::string out;
     for (const auto& p : patterns) out += (out.empty() ? "" : " or ") + p;
@@ -239,10 +247,18 @@ std::string ErrorText(const ImportError& e) {
         case ImportFault::IntoNeedsVehicle:
             return "the file holds several vehicles (" + QuotedList(e.values, 0) +
                    "): --into needs --vehicle to say which one";
-        case ImportFault::TanksDiffer:
+        case ImportFault::TanksDiffer: {
+            std::string tanks;
+            for (const auto& t : e.tanks)
+                tanks += (tanks.empty() ? "" : "; ") + std::string("tank ") +
+                         std::to_string(t.tank) + ": " + std::to_string(t.fillUps) +
+                         (t.fillUps == 1 ? " fill-up in " : " fill-ups in ") +
+                         TankUnitName(t.unit) + (t.storable ? "" : ", which a log cannot store");
             return Quoted(a) +
                    " has two tanks with their own fuel and economy: give --tank 1 or --tank 2 to "
-                   "import one of them";
+                   "import one of them" +
+                   (tanks.empty() ? std::string() : " (" + tanks + ")");
+        }
         case ImportFault::TankInUnstorableUnit:
             return Quoted(a) + ": tank " + b + " is in " + UnitName(Value(e.values, 2)) +
                    ", which a log cannot store";

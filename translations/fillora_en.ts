@@ -985,5 +985,21 @@ Check that file, or move the log to a folder of your own.</translation>
         <source>'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?</source>
         <translation>Add the fill-ups of '%1' to the log of the same name?</translation>
     </message>
+    <message>
+        <source>탱크 %1 (%2, %3건)</source>
+        <translation>Tank %1 (%2, %3 fill-ups)</translation>
+    </message>
+    <message>
+        <source>확인할 행</source>
+        <translation>Rows to check</translation>
+    </message>
+    <message>
+        <source>파일에 두 번 있는 %1행은 한 번만 가져옵니다 (%2행)</source>
+        <translation>%1 rows the file holds twice are imported once (lines %2)</translation>
+    </message>
+    <message>
+        <source>주행거리가 줄어드는 %1행 (%2행)</source>
+        <translation>%1 rows where the odometer goes down (lines %2)</translation>
+    </message>
 </context>
 </TS>

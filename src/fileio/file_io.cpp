@@ -152,6 +152,25 @@ UniqueFd OpenRegular(const std::string& path, int flags, FileError* error, struc
     return OpenRegularAt(AT_FDCWD, path, flags, error, st);
 }
 
+namespace {
+
+// Writes `content` to the new temporary open at `fd`, gives it `mode`, makes
+// it durable and closes it; false with the reason (about `path`) otherwise.
+bool FinishTemporary(UniqueFd& fd, std::string_view content, mode_t mode, const std::string& path,
+                     FileError* error) {
+    const auto failed = [&](FileErrorKind otherwise) {
+        const int err = errno;
+        return Fail(error, KindFromErrno(err, otherwise), err, path);
+    };
+    if (!WriteAll(fd.get(), content)) return failed(FileErrorKind::WriteFailed);
+    if (::fchmod(fd.get(), mode) != 0) return failed(FileErrorKind::WriteFailed);
+    if (::fsync(fd.get()) != 0) return failed(FileErrorKind::SyncFailed);
+    if (!fd.Close()) return failed(FileErrorKind::WriteFailed);
+    return true;
+}
+
+}  // namespace
+
 UniqueFd OpenOrCreateRegularAt(int folder, const std::string& name, int flags, mode_t mode,
                                bool* created, FileError* error, struct stat* st) {
     flags &= ~(O_CREAT | O_EXCL);
@@ -237,10 +256,7 @@ bool CreateFileWith(const std::string& path, std::string_view content, mode_t mo
         const int err = errno;
         return Fail(error, KindFromErrno(err, otherwise), err, path);
     };
-    if (!WriteAll(fd.get(), content)) return failed(FileErrorKind::WriteFailed);
-    if (::fchmod(fd.get(), mode) != 0) return failed(FileErrorKind::WriteFailed);
-    if (::fsync(fd.get()) != 0) return failed(FileErrorKind::SyncFailed);
-    if (!fd.Close()) return failed(FileErrorKind::WriteFailed);
+    if (!FinishTemporary(fd, content, mode, path, error)) return false;
     if (!RenameNoReplace(dir.get(), tempName, name)) {
         if (errno == EEXIST) return Fail(error, FileErrorKind::AlreadyExists, EEXIST, path);
         return failed(FileErrorKind::ReplaceFailed);
@@ -415,10 +431,7 @@ bool ReplaceFile(const std::string& given, std::string_view content, const Repla
         const int err = errno;
         return Fail(error, KindFromErrno(err, otherwise), err, path);
     };
-    if (!WriteAll(fd.get(), content)) return failed(FileErrorKind::WriteFailed);
-    if (::fchmod(fd.get(), mode) != 0) return failed(FileErrorKind::WriteFailed);
-    if (::fsync(fd.get()) != 0) return failed(FileErrorKind::SyncFailed);
-    if (!fd.Close()) return failed(FileErrorKind::WriteFailed);
+    if (!FinishTemporary(fd, content, mode, path, error)) return false;
     if (options.beforeRename && !options.beforeRename())
         return Fail(error, FileErrorKind::WriteFailed, 0, path);
     if (::rename(temp.c_str(), path.c_str()) != 0) return failed(FileErrorKind::ReplaceFailed);

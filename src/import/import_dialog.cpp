@@ -252,6 +252,8 @@ private:
         badRows_->setReadOnly(true);
         badRows_->setMaximumHeight(fontMetrics().height() * 5);
         present_ = Label(kImportPresent);
+        check_ = Label(kImportCheck);
+        check_->setWordWrap(true);
         leftOut_ = Label(kImportLeftOut);
         leftOut_->setWordWrap(true);
         target_ = Label(kImportTarget);
@@ -273,6 +275,7 @@ private:
         form_->addRow(QCoreApplication::translate("fillora", "주유 기록"), count_);
         form_->addRow(QCoreApplication::translate("fillora", "읽을 수 없는 행"), badRows_);
         form_->addRow(QCoreApplication::translate("fillora", "이미 있는 기록"), present_);
+        form_->addRow(Tr("확인할 행"), check_);
         form_->addRow(QCoreApplication::translate("fillora", "가져오지 않는 정보"), leftOut_);
         form_->addRow(QCoreApplication::translate("fillora", "저장할 곳"), target_);
 
@@ -341,6 +344,13 @@ private:
         vehicleLabel_->setText(
             plan_.vehicles.empty() ? QString() : QString::fromStdString(plan_.vehicles.front()));
         ShowRow(tank_, plan_.tankOpen || tank_->currentIndex() >= 0);
+        // Each tank with its unit and fill-ups, as the file gives them.
+        for (const auto& error : plan_.errors)
+            for (const auto& t : error.tanks)
+                if (t.tank >= 1 && t.tank <= 2)
+                    tank_->setItemText(
+                        t.tank - 1,
+                        Tr("탱크 %1 (%2, %3건)").arg(t.tank).arg(Outside(t.unit)).arg(t.fillUps));
         ShowRow(distance_, plan_.distanceUnitOpen || distance_->currentIndex() >= 0);
         ShowRow(volume_, plan_.volumeUnitOpen || plan_.gallonsOpen || volume_->currentIndex() >= 0);
         if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
@@ -376,6 +386,27 @@ private:
                                 bad.join('\n'));
         present_->setText(
             QCoreApplication::translate("fillora", "%1건").arg(log ? log->alreadyPresent : 0));
+        // What the user may want to look at: rows entered twice (left out) and
+        // odometers that go down in date order (imported).
+        QStringList check;
+        const auto lineList = [](const std::vector<std::size_t>& lines) {
+            QStringList out;
+            for (std::size_t i = 0; i < lines.size() && i < 5; ++i)
+                out << QString::number(lines[i]);
+            if (lines.size() > 5) out << QStringLiteral("\u2026");
+            return out.join(QStringLiteral(", "));
+        };
+        if (log && !log->duplicateLines.empty())
+            check << Tr("파일에 두 번 있는 %1행은 한 번만 가져옵니다 (%2행)")
+                         .arg(log->duplicateLines.size())
+                         .arg(lineList(log->duplicateLines));
+        if (log && !log->drops.empty()) {
+            std::vector<std::size_t> lines;
+            for (const auto& d : log->drops) lines.push_back(d.line);
+            check << Tr("주행거리가 줄어드는 %1행 (%2행)").arg(lines.size()).arg(lineList(lines));
+        }
+        check_->setText(check.isEmpty() ? QCoreApplication::translate("fillora", "없음")
+                                        : check.join('\n'));
         QStringList left;
         if (log)
             for (const auto& kind : log->leftOut) left << LeftOutText(kind);
@@ -445,6 +476,7 @@ private:
     std::string shownLog_;
 
     QFormLayout* form_ = nullptr;
+    QLabel* check_ = nullptr;
     QLabel *format_ = nullptr, *vehicleLabel_ = nullptr, *count_ = nullptr, *present_ = nullptr,
            *leftOut_ = nullptr, *target_ = nullptr, *problem_ = nullptr;
     QComboBox *vehicle_ = nullptr, *tank_ = nullptr, *distance_ = nullptr, *volume_ = nullptr,

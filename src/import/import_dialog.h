@@ -34,6 +34,7 @@ inline constexpr int kImportTarget = 1112;   // the log it goes to
 inline constexpr int kImportProblem = 1113;  // what stops the import, if anything
 // A line edit, shown for files that give trips: the odometer at the first fill-up.
 inline constexpr int kImportStartOdometer = 1114;
+inline constexpr int kImportCheck = 1115;  // rows the file holds twice and odometers going down
 
 struct ImportDialogRequest {
     QWidget* parent = nullptr;

@@ -193,6 +193,7 @@ struct ImportReadOptions {
     std::string dateFormat;  // a pattern for every date of the file, "" = the format's own
     bool decimalComma = false;
     std::string baseName;  // the file's name without folder and extension
+    int tank = 0;          // --tank: of a two-tank vehicle whose tanks differ, the one read
     // The odometer at the first fill-up, for files that give trips (Kraftstoff).
     std::optional<double> startOdometer;
 };

@@ -278,6 +278,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
+    read.tank = request.tank;
     ImportedFile file = ReadImportFile(bytes, request.format, read);
     plan.format = file.format;
     plan.problems = std::move(file.problems);
@@ -285,6 +286,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     plan.datePatterns = std::move(file.datePatterns);
     for (const auto& error : plan.errors) {
         if (error.fault == ImportFault::AmbiguousDates) plan.dateFormatChoices = error.values;
+        if (error.fault == ImportFault::TanksDiffer) plan.tankOpen = true;
         if (error.fault == ImportFault::StartOdometerOpen) {
             plan.startOdometerOpen = true;
             plan.firstTripDate = error.values.empty() ? std::string() : error.values[0];

@@ -144,18 +144,57 @@ void ReadFuelio(FileBuilder& builder, const CsvTable& table) {
     extras.station = {header.Find("City (optional)")};
     extras.note = header.Find("Notes (optional)");
     extras.AddTo(used);
+    const auto tankOf = [&](std::size_t row) {
+        if (!tank) return 0;
+        const std::string_view t = table.Trimmed(row, *tank);
+        return t == "2" ? 2 : t == "1" ? 1 : 0;
+    };
+    // Two tanks of their own fuel: one is imported at a time, and the tank not
+    // chosen is not judged at all (a gas tank in kg does not make the petrol
+    // tank's rows bad).
+    const int chosen = builder.options().tank;
+    if (tanksDiffer) {
+        std::size_t count[3] = {0, 0, 0};
+        for (std::size_t row = logSection->header + 1; row < logSection->end; ++row)
+            if (!IsBlankRow(table, row)) ++count[tankOf(row) == 2 ? 2 : 1];
+        const auto summary = [&](int t) {
+            const VolumeWord& v = t == 2 ? volume2 : volume;
+            TankSummary s;
+            s.tank = t;
+            s.fillUps = count[t];
+            s.storable = v.storable();
+            s.unit = !v.unstorable.empty()    ? v.unstorable
+                     : !v.unknownCode.empty() ? v.unknownCode
+                     : !v.unit                ? std::string("gal")
+                     : *v.unit == kLitres     ? std::string("L")
+                     : *v.unit == kUsGallons  ? std::string("USgal")
+                                              : std::string("UKgal");
+            return s;
+        };
+        if (chosen == 0 && count[1] > 0 && count[2] > 0) {
+            ImportError error;
+            error.fault = ImportFault::TanksDiffer;
+            error.values = {ShortValue(name)};
+            error.tanks = {summary(1), summary(2)};
+            builder.file().errors.push_back(std::move(error));
+            return;
+        }
+        if (chosen != 0 && count[chosen] > 0 && !summary(chosen).storable) {
+            builder.Error(ImportFault::TankInUnstorableUnit,
+                          {name, std::to_string(chosen), summary(chosen).unit});
+            return;
+        }
+    }
     for (std::size_t row = logSection->header + 1; row < logSection->end; ++row) {
         if (IsBlankRow(table, row)) continue;
+        const int rowTank = tankOf(row);
+        if (tanksDiffer && chosen != 0 && (rowTank == 2 ? 2 : 1) != chosen) continue;
         const std::size_t line = table.Line(row);
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r =
             Row(line, vehicle, table.Field(row, 0), table.Field(row, 1), table.Field(row, 2));
         r.distanceUnit = distance;
-        r.tank = 0;
-        if (tank) {
-            const std::string_view t = table.Trimmed(row, *tank);
-            r.tank = t == "2" ? 2 : t == "1" ? 1 : 0;
-        }
+        r.tank = rowTank;
         const VolumeWord& v = r.tank == 2 ? volume2 : volume;
         if (!v.storable()) {
             CannotStore(builder, line, v);

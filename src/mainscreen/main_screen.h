@@ -171,6 +171,8 @@ private:
     void ShowPanel();
     void SetLogControlsEnabled(bool enabled);
     void ShowLastAddedRow(std::uint64_t added);
+    // Scrolls `row` into view, and again once the list is laid out anew.
+    void ScrollToRow(int row);
     // The user's place in the list, taken before a reload and gone back to
     // after it (main_screen_place.cpp).
     struct ListPlace {

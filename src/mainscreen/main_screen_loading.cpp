@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPersistentModelIndex>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "appsettings/app_settings.h"
@@ -85,10 +87,21 @@ void MainScreen::ShowLastAddedRow(std::uint64_t added) {
     const auto last = static_cast<std::int32_t>(added - 1);
     for (std::size_t row = 0; row < view_.rows.size(); ++row) {
         if (view_.rows[row].recordIndex == last) {
-            state_.listView->scrollTo(model_->index(static_cast<int>(row), 0));
+            ScrollToRow(static_cast<int>(row));
             return;
         }
     }
+}
+
+void MainScreen::ScrollToRow(int row) {
+    QTreeView* list = state_.listView;
+    const QPersistentModelIndex index(model_->index(row, 0));
+    list->scrollTo(index);
+    // The columns just fitted may bring the horizontal scroll bar at the
+    // list's next layout, over the row: once that is done, once more.
+    QTimer::singleShot(0, list, [list, index] {
+        if (index.isValid()) list->scrollTo(index);
+    });
 }
 
 bool MainScreen::CanOpenLog(const std::string& path, LogStatus* status) {

@@ -69,7 +69,7 @@ void MainScreen::SelectRow(int row, bool focus) {
     const QModelIndex index = model_->index(row, 0);
     list->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->scrollTo(index);
+    ScrollToRow(row);
     if (focus && list->isEnabled()) list->setFocus();
 }
 

@@ -88,6 +88,31 @@ TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
     EXPECT_TRUE(fs::exists(shown + ".extras"));
 }
 
+TEST_F(ImportDialogTest, rowsEnteredTwiceAndOdometersGoingDownAreShownBeforeOk) {
+    const std::string file = dir.file("twice.csv");
+    const std::string text =
+        "car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date,"
+        "date_added,tags,notes,missed_fuelup,partial_fuelup\n"
+        "Van,,0,1000,0,10,,,2024-06-21,,,,0,0\n"
+        "Van,,0,1000,0,10,,,2024-06-21,,,,0,0\n"
+        "Van,,0,900,0,10,,,2024-06-22,,,,0,0\n";
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    ImportDialogRequest request = Request("fuelly.csv");
+    request.filePath = file;
+    WhenModal step([&](QWidget* dialog) {
+        const QString check = Text(dialog, kImportCheck);
+        EXPECT_TRUE(check.contains(QStringLiteral("1행은 한 번만 가져옵니다 (3행)")))
+            << check.toStdString();
+        EXPECT_TRUE(check.contains(QStringLiteral("주행거리가 줄어드는 1행 (4행)")))
+            << check.toStdString();
+        EXPECT_EQ(Text(dialog, kImportCount).left(2), QStringLiteral("2건"));
+        dialog->close();
+    });
+    std::string shown;
+    EXPECT_FALSE(RunImportDialog(request, shown));
+    EXPECT_EQ(Files(), std::vector<std::string>{"twice.csv"});
+}
+
 TEST_F(ImportDialogTest, unitsTheFileDoesNotSayMustBeChosenFirst) {
     WhenModal step([&](QWidget* dialog) {
         EXPECT_TRUE(Shown(dialog, kImportDistance));

@@ -232,12 +232,25 @@ TEST(ImportFormats, aTwoTankFuelioVehicleKeepsEachTanksUnits) {
         "\"Data\",\"Odo (km)\",\"Fuel (litres)\",\"Full\",\"Missed\",\"TankNumber\"\n"
         "\"21.06.2024\",\"45210\",\"38.2\",\"1\",\"0\",\"1\",\n"
         "\"20.06.2024\",\"45100\",\"20\",\"2\",\"0\",\"2\",\n";
-    const ImportedFile file = Read(bytes);
+    // Without a tank chosen: one error that says what each tank holds.
+    ImportedFile file = Read(bytes);
+    ASSERT_EQ(file.errors.size(), 1u);
+    EXPECT_EQ(file.errors[0].fault, ImportFault::TanksDiffer);
+    ASSERT_EQ(file.errors[0].tanks.size(), 2u);
+    EXPECT_EQ(file.errors[0].tanks[0].unit, "L");
+    EXPECT_EQ(file.errors[0].tanks[1].unit, "UKgal");
+    // Each tank read alone, in its own unit.
+    ImportReadOptions options;
+    options.tank = 1;
+    file = Read(bytes, ImportFormat::Auto, options);
     ASSERT_EQ(file.vehicles.size(), 1u);
     EXPECT_TRUE(file.vehicles[0].tanksDiffer);
     EXPECT_EQ(Describe(file.vehicles[0]),
-              (std::vector<std::string>{"2024-06-21 45210 38.2 full km L",
-                                        "2024-06-20 45100 20 partial km UKgal tank2"}));
+              (std::vector<std::string>{"2024-06-21 45210 38.2 full km L"}));
+    options.tank = 2;
+    file = Read(bytes, ImportFormat::Auto, options);
+    EXPECT_EQ(Describe(file.vehicles[0]),
+              (std::vector<std::string>{"2024-06-20 45100 20 partial km UKgal tank2"}));
 }
 
 TEST(ImportFormats, aFuellyRowWhoseMissedFlagCannotBeReadIsAProblemNotAFillUp) {

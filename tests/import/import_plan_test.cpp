@@ -173,6 +173,40 @@ TEST_F(ImportPlanTest, aTwoTankVehicleImportsOneTankAtATime) {
     EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45210}));
 }
 
+TEST_F(ImportPlanTest, aGasTankInKilogramsIsOneMessageAndNeverJudgesThePetrolTank) {
+    // Tank 1 compressed gas in kg, tank 2 petrol in litres.
+    const std::string bytes =
+        "\"## Vehicle\"\n\"Name\",\"DistUnit\",\"FuelUnit\",\"TankCount\",\"Tank1Type\","
+        "\"Tank2Type\",\"FuelUnitTank2\"\n\"Bi-fuel\",\"0\",\"4\",\"2\",\"300\",\"100\",\"0\"\n"
+        "\"## Log\"\n\"Data\",\"Odo (km)\",\"Fuel (kg)\",\"Full\",\"Missed\",\"TankNumber\"\n"
+        "\"2024-06-21\",\"45210\",\"12.5\",\"1\",\"0\",\"1\"\n"
+        "\"2024-06-20\",\"45100\",\"11\",\"1\",\"0\",\"1\"\n"
+        "\"2024-06-19\",\"45000\",\"20\",\"1\",\"0\",\"2\"\n";
+    ImportRequest request = Request();
+    ImportPlan plan = PlanImport(bytes, request);
+    EXPECT_TRUE(plan.problems.empty());
+    EXPECT_TRUE(plan.tankOpen);
+    ASSERT_EQ(plan.errors.size(), 1u);
+    ASSERT_EQ(plan.errors[0].tanks.size(), 2u);
+    EXPECT_EQ(plan.errors[0].tanks[0].fillUps, 2u);
+    EXPECT_EQ(plan.errors[0].tanks[0].unit, "kg");
+    EXPECT_FALSE(plan.errors[0].tanks[0].storable);
+    EXPECT_EQ(plan.errors[0].tanks[1].fillUps, 1u);
+    EXPECT_EQ(plan.errors[0].tanks[1].unit, "L");
+
+    request.tank = 1;
+    plan = PlanImport(bytes, request);
+    EXPECT_TRUE(plan.problems.empty());
+    EXPECT_EQ(ValuesOf(plan, ImportFault::TankInUnstorableUnit),
+              (std::vector<std::string>{"Bi-fuel", "1", "kg"}));
+
+    request.tank = 2;
+    plan = PlanImport(bytes, request);
+    ASSERT_TRUE(plan.ok()) << plan.errors.front();
+    EXPECT_TRUE(plan.problems.empty());
+    EXPECT_EQ(Odometers(plan.logs[0]), (std::vector<double>{45000}));
+}
+
 TEST_F(ImportPlanTest, aBadRowStopsEverythingUnlessTheRestIsWanted) {
     const std::string bytes =
         "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"

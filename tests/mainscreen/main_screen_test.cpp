@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -351,6 +352,33 @@ TEST_F(MainScreenTest, theTotalsColumnIsOffUntilTickedThenShowsWhatEachFillUpCos
             EXPECT_EQ(Cell(row, kTotalColumn), expected[Tag(row)]) << order << " row " << row;
     }
     EXPECT_EQ(Tag(0), 3) << "the last sort is descending";
+}
+
+TEST_F(MainScreenTest, theNewestRowIsInSightOverAScrollBarTheLoadBrought) {
+    std::vector<FillUpRecord> records;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(
+            test::Fill(2024, 1 + i / 28, 1 + i % 28, 90000000.0 + 400.0 * i, 300.0, true));
+    settings.dataPath = WriteLog("Car.flra", records);
+    // Narrow columns of the user's own, fitted by the load to a large font:
+    // the horizontal scroll bar comes only with the load.
+    settings.dateColumnWidth = settings.odometerColumnWidth = settings.tripColumnWidth =
+        settings.fuelColumnWidth = settings.economyColumnWidth = 30;
+    MainScreen& screen = *Make();
+    QFont large = screen.font();
+    large.setPointSize(large.pointSize() * 2);
+    List()->setFont(large);
+    screen.resize(screen.minimumSizeHint().width(), 400);
+    QTest::qWait(20);
+    ASSERT_FALSE(List()->horizontalScrollBar()->isVisible());
+    screen.Open();
+    QTest::qWait(50);
+    QTreeView* list = List();
+    ASSERT_TRUE(list->horizontalScrollBar()->isVisible());
+    int newest = 0;
+    while (Tag(newest) != 59) ++newest;
+    const QRect row = list->visualRect(list->model()->index(newest, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(row)) << row.top() << " " << row.bottom();
 }
 
 TEST_F(MainScreenTest, menuButtonDropsDownMenu105) {
