@@ -189,6 +189,14 @@ std::optional<std::uint64_t> CountOrFail(CliContext& ctx, const std::string& pat
 // Reports a failed edit or deletion. The store checks the index while it holds
 // the log, so a record another command removed meanwhile fails here too; the
 // count shown is the log's as it is now.
+// Names, once per change, a file under the deletion copy's name that is not
+// ours: it was left alone, and the change went on without a copy.
+void NoteForeignDeletionCopy(const std::string& log) {
+    if (HoldsForeignDeletionCopy(log))
+        std::cerr << "fillora-cli: note: " << kDeletionCopyName << " beside " << log
+                  << " is not a deletion copy of yours; it was left alone\n";
+}
+
 void FailChange(CliContext& ctx, const std::string& path, std::int64_t index,
                 const LogStatus& status) {
     if (status.error != LogError::NoSuchRecord && status.error != LogError::InvalidArgument)
@@ -557,7 +565,7 @@ void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     // becoming an insertion because another command took the record away.
     else if (InsertRecord(o.log, o.index, record, &status, replaced ? &*replaced : nullptr,
                           MissingRecord::Fail, given))
-        return;
+        return NoteForeignDeletionCopy(o.log);
     FailChange(ctx, o.log, o.index, status);
 }
 
@@ -687,6 +695,8 @@ void RegisterLogCommands(CLI::App& app, CliContext& ctx) {
         LogStatus status;
         if (!DeleteRecord(dopt->log, dopt->index, &status, nullptr, MissingRecord::Fail))
             FailChange(ctx, dopt->log, dopt->index, status);
+        else
+            NoteForeignDeletionCopy(dopt->log);
     });
 }
 

@@ -931,6 +931,16 @@ bool RepairIncompleteRecord(const std::string& path, TailRepair* repair, LogStat
     return ok;
 }
 
+bool HoldsForeignDeletionCopy(const std::string& path) {
+    detail::ResolvedPath where;
+    if (!detail::ResolvePath(path, where, nullptr)) return false;
+    const detail::UniqueFd folder = fileio::OpenFolderAt(AT_FDCWD, where.folder);
+    if (!folder.valid()) return false;
+    struct stat named {};
+    if (::fstatat(folder.get(), kDeletionCopyName, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1;
+}
+
 bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;

@@ -188,6 +188,12 @@ bool RepairIncompleteRecord(const std::string& path, TailRepair* repair = nullpt
 // (PendingDeletionCopy, or NotFound when there is none of ours).
 bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status = nullptr);
 
+// Whether something that is not a deletion copy of this user's (a link, a
+// folder, another user's file) has the name kDeletionCopyName beside the log
+// at `path`: deletions and replacements there go on without it, and a caller
+// may tell the user it is there. Looks only; never follows the name.
+bool HoldsForeignDeletionCopy(const std::string& path);
+
 // How long an operation waits for a log that another program is using before it
 // gives up with LogError::InUse (10 seconds unless changed).
 void SetLogLockWait(std::chrono::milliseconds wait);

@@ -144,6 +144,27 @@ TEST_F(LogCommandsTest, missedFlagIsWrittenListedAndKeptOnlyWhenGiven) {
     EXPECT_EQ(added.reserved, 0);
 }
 
+TEST_F(LogCommandsTest, aPlantedDeletionCopyIsNamedOnceAndBlocksNothing) {
+    WriteBytes(log, LogBytes({Fill(10), Fill(20), Fill(30)}));
+    WriteBytes(dir.file("victim"), {'v'});
+    fs::create_symlink(dir.file("victim"), dir.file(kDeletionCopyName));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"delete", log, "0"},
+          std::vector<std::string>{"edit", log, "0", "--date", "2024-05-01", "--odometer", "25",
+                                   "--fuel", "40"}}) {
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << args[0] << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(std::string(kDeletionCopyName) + " beside " + log +
+                               " is not a deletion copy of yours"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(Odometers(ReadBytes(log)), (std::vector<double>{25, 30}));
+    EXPECT_EQ(ReadBytes(dir.file("victim")), (std::vector<std::uint8_t>{'v'}));
+    EXPECT_TRUE(fs::is_symlink(dir.file(kDeletionCopyName)));
+}
+
 TEST_F(LogCommandsTest, failuresPrintOneLineNamingTheFaultAndLeaveTheLogAlone) {
     const auto original = LogBytes({Fill(100), Fill(200)});
     const std::string missing = dir.file("Missing.flra");
