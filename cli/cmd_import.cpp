@@ -301,8 +301,13 @@ std::string ErrorText(const ImportError& e) {
 }
 
 std::string DropText(const OdometerDrop& drop) {
-    return "line " + std::to_string(drop.line) + ": the odometer goes down from " +
-           FormatShortest(drop.from) + " to " + FormatShortest(drop.to);
+    std::string text = "line " + std::to_string(drop.line) + ": the odometer goes down from " +
+                       FormatShortest(drop.from) + " to " + FormatShortest(drop.to);
+    if (drop.after)
+        text += " (kept at odometer " + FormatShortest(drop.to) + ", after " +
+                FormatIsoCalendarDate(drop.after->year, drop.after->month, drop.after->day) +
+                ": check it)";
+    return text;
 }
 
 // Problems of one kind, told once: the first of them, how many, where.

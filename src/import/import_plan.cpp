@@ -324,7 +324,8 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
-                log.drops.push_back({fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer});
+                log.drops.push_back(
+                    {fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer, std::nullopt});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
             if (withExtras) {
@@ -363,6 +364,26 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
                     log.merged = true;
                     CheckTarget(log, plan.errors);
                 }
+            }
+        }
+        // A new log keeps its records by odometer: say after which record each
+        // one that goes down ends up, for the user to check.
+        if (!log.drops.empty() && log.isNew) {
+            std::vector<std::size_t> order(log.records.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return log.records[a].odometer < log.records[b].odometer;
+            });
+            std::vector<std::size_t> position(order.size());
+            for (std::size_t p = 0; p < order.size(); ++p) position[order[p]] = p;
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < log.lines.size() && next < log.drops.size(); ++i) {
+                if (log.lines[i] != log.drops[next].line) continue;
+                if (position[i] > 0) {
+                    const FillUpRecord& before = log.records[order[position[i] - 1]];
+                    log.drops[next].after = CalendarDate{before.year, before.month, before.day};
+                }
+                ++next;
             }
         }
         plan.logs.push_back(std::move(log));

@@ -15,6 +15,7 @@
 #include "import/import_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
+#include "stats/day_number.h"
 
 namespace fillora {
 
@@ -37,6 +38,9 @@ struct ImportRequest {
 struct OdometerDrop {
     std::size_t line = 0;
     double from = 0, to = 0;
+    // Where a new log keeps it (by odometer): after the record of this date;
+    // nothing when it comes first or goes into a log that is there already.
+    std::optional<CalendarDate> after;
 };
 
 struct PlannedLog {

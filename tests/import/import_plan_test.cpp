@@ -105,6 +105,19 @@ TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) 
     EXPECT_EQ(plan.logs[0].drops[0].line, 4u);
     EXPECT_EQ(plan.logs[0].drops[0].from, 44950);
     EXPECT_EQ(plan.logs[0].drops[0].to, 44850);
+    // The first by odometer: a new log keeps it before every other record.
+    EXPECT_FALSE(plan.logs[0].drops[0].after);
+
+    // Where a record that goes down is kept: after the greatest odometer below it.
+    const std::string drop =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+        "5/1/2024,1000,10,,,True,False,,\n"
+        "5/10/2024,2000,10,,,True,False,,\n"
+        "5/20/2024,1500,10,,,True,False,,\n";
+    const ImportPlan dropped = PlanImport(drop, request);
+    ASSERT_TRUE(dropped.ok());
+    ASSERT_EQ(dropped.logs[0].drops.size(), 1u);
+    EXPECT_EQ(dropped.logs[0].drops[0].after, (CalendarDate{2024, 5, 1}));
 }
 
 TEST_F(ImportPlanTest, vehiclesAreChosenByNameAndEachGetsANewLogOfItsName) {
