@@ -89,6 +89,7 @@ const std::vector<Field>& Fields() {
              s.currency = text;
              return true;
          }},
+        Number("LvTotal", &AppSettings::showTotalColumn, 0, 1),
     };
     return fields;
 }

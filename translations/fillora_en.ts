@@ -336,6 +336,14 @@ The list is read again.</translation>
         <translation>Automatic</translation>
     </message>
     <message>
+        <source>금액 열 표시</source>
+        <translation>Show what each fill-up cost</translation>
+    </message>
+    <message>
+        <source>금액</source>
+        <translation>Total</translation>
+    </message>
+    <message>
         <source>진행표시막대 보기</source>
         <translation>Show a progress bar</translation>
     </message>

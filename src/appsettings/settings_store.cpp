@@ -35,6 +35,7 @@ void ForEachField(Fn&& fn) {
     field("GrphLower", &AppSettings::graphLower);
     field("GrphViewPt", &AppSettings::graphPoints);
     field("Currency", &AppSettings::currency);
+    field("LvTotal", &AppSettings::showTotalColumn);
 }
 
 // Each field's type tag and data length: the whole path buffer under REG_SZ

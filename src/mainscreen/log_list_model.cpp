@@ -2,6 +2,7 @@
 
 #include "mainscreen/log_list_model.h"
 
+#include <utility>
 #include <vector>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ namespace fillora {
 namespace {
 
 constexpr int kEconomyColumn = 4;
+constexpr int kFuelColumn = 3;
 
 }  // namespace
 
@@ -26,16 +28,27 @@ int LogListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int LogListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kListColumns;
+    return parent.isValid() ? 0 : kListColumns + (totals_ ? 1 : 0);
 }
 
 QVariant LogListModel::data(const QModelIndex& index, int role) const {
     // While a load rebuilds the rows, nothing beyond what is there is read.
     if (!index.isValid() || index.row() >= shown_ ||
         static_cast<std::size_t>(index.row()) >= view_.rows.size() ||
-        index.column() >= kListColumns)
+        index.column() >= columnCount())
         return {};
     const ListRow& row = view_.rows[static_cast<std::size_t>(index.row())];
+    if (index.column() == kTotalColumn) {
+        if (role == Qt::DisplayRole) {
+            const auto record = static_cast<std::size_t>(row.recordIndex);
+            return record < totals_->size() ? (*totals_)[record] : QString();
+        }
+        // An amount stands like the fuel amount beside it.
+        if (role == Qt::TextAlignmentRole)
+            return static_cast<int>(alignments_[static_cast<std::size_t>(kFuelColumn)]);
+        if (role == kRowTagRole) return row.recordIndex;
+        return {};
+    }
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(CellText(view_, row, index.column()));
@@ -56,7 +69,13 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (section == kTotalColumn) {
+        if (role == Qt::DisplayRole) return QCoreApplication::translate("fillora", "금액");
+        if (role == Qt::TextAlignmentRole)
+            return static_cast<int>(alignments_[static_cast<std::size_t>(kFuelColumn)]);
+        return {};
+    }
     const auto column = static_cast<std::size_t>(section);
     if (role == Qt::DisplayRole) return headers_[column];
     if (role == Qt::TextAlignmentRole) return static_cast<int>(alignments_[column]);
@@ -97,6 +116,10 @@ void LogListModel::BeginLoad() {
 void LogListModel::EndLoad() {
     shown_ = static_cast<int>(view_.rows.size());
     endResetModel();
+}
+
+void LogListModel::SetTotals(std::optional<std::vector<QString>> totals) {
+    totals_ = std::move(totals);
 }
 
 void LogListModel::Sort(int key) {

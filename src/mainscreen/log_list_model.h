@@ -4,10 +4,14 @@
 // record: five columns whose texts are made from each row's numbers when a
 // cell is drawn, and each row tagged (kRowTagRole) with the index of the
 // record it shows, so a row names its record whatever the list's order.
+// A sixth column, what each fill-up cost, is there only while totals are
+// given (SetTotals).
 #pragma once
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -16,6 +20,9 @@
 #include "viewmodel/log_view.h"
 
 namespace fillora {
+
+// The column of the fill-ups' totals, after the view record's five.
+inline constexpr int kTotalColumn = kListColumns;
 
 class LogListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -41,9 +48,15 @@ public:
     // selection stays on the rows it was on.
     void Sort(int key);
 
+    // The texts of the totals column by record index ("" for a fill-up
+    // without a price), or nullopt for no such column. Called between
+    // BeginLoad and EndLoad, which tell the list its columns changed.
+    void SetTotals(std::optional<std::vector<QString>> totals);
+
 private:
     LogView& view_;
     int shown_ = 0;  // rows the views know of
+    std::optional<std::vector<QString>> totals_;
     std::array<QString, kListColumns> headers_;
     std::array<Qt::Alignment, kListColumns> alignments_{};
 };

@@ -17,7 +17,10 @@
 
 #include "appsettings/app_settings.h"
 #include "appsettings/settings_store.h"
+#include "logdata/extras_file.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_reader.h"
+#include "logdata/money.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
@@ -30,6 +33,32 @@
 #include "viewmodel/load_log.h"
 
 namespace fillora {
+
+namespace {
+
+// The totals column's texts for the log at `file`, one per record: what the
+// fill-up cost with its currency ("61.50 EUR"), "" where it has no price.
+// None at all when the log holds other records than the `count` just read
+// (it changed in between) or its extras cannot be read: no cell may then
+// name another fill-up's price.
+std::vector<QString> TotalTexts(const std::string& file, std::uint64_t count) {
+    if (!LogHasExtrasFile(file)) return {};
+    LogWithExtras log;
+    if (!ReadLogWithExtras(file, log) || log.records.size() != count) return {};
+    std::vector<QString> texts(log.records.size());
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        const FillUpExtras* extras = log.ExtrasOf(i);
+        if (!extras) continue;
+        const std::optional<std::int64_t> total = TotalOf(*extras, log.records[i].fuelAmount);
+        if (!total) continue;
+        std::string text = FormatMinorUnits(*total, AmountDecimals(extras->currency));
+        if (!extras->currency.empty()) text += ' ' + extras->currency;
+        texts[i] = QString::fromStdString(text);
+    }
+    return texts;
+}
+
+}  // namespace
 
 void MainScreen::ShowPanel() {
     for (const int control : kPanelControls) {
@@ -127,6 +156,11 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     model_->BeginLoad();
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.unit}, hooks);
     lastLoadStatus_ = result.status;
+    // The extras are read only for the totals column, and only while it is on.
+    model_->SetTotals(settings_.showTotalColumn != 0
+                          ? std::optional(result.ok() ? TotalTexts(file, result.recordCount)
+                                                      : std::vector<QString>())
+                          : std::nullopt);
     model_->EndLoad();
     loading_ = false;
     ShowPanel();
@@ -161,6 +195,8 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         SetLogControlsEnabled(false);
     }
     if (settings_.autoSizeColumns != 0) ApplyColumnWidths(true);
+    if (settings_.showTotalColumn != 0 && state_.listView)
+        state_.listView->resizeColumnToContents(kTotalColumn);
     ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
     // The window names the vehicle whose log it shows: "CAR — Fillora" for CAR.flra.

@@ -57,6 +57,7 @@ enum : int {
     kPointsLabel = 1088,
     kPointsEdit = 1089,
     kPointsUpDown = 1090,
+    kShowTotal = 1091,
 };
 
 // Width given to a column whose box is ticked while its width is 0, in the
@@ -144,6 +145,9 @@ private:
         columnsLayout->addWidget(
             Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주유량")), kShowCharge));
         layout->addWidget(columns);
+        // The list's column of what each fill-up cost, off unless asked for.
+        layout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("fillora", "금액 열 표시")), kShowTotal));
 
         auto* resize = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "칼럼 조정")),
                                 kResizeGroup);
@@ -217,6 +221,7 @@ private:
         SetCheck(mainPage_, kShowOdometer, workingSettings.odometerColumnWidth != 0 ? 1 : 0);
         SetCheck(mainPage_, kShowTrip, workingSettings.tripColumnWidth != 0 ? 1 : 0);
         SetCheck(mainPage_, kShowCharge, workingSettings.fuelColumnWidth != 0 ? 1 : 0);
+        SetCheck(mainPage_, kShowTotal, workingSettings.showTotalColumn != 0 ? 1 : 0);
         SetCheck(mainPage_, kShowProgress, workingSettings.showProgress != 0 ? 1 : 0);
         SetCheck(mainPage_, kDataLink, workingSettings.fileAssociation != 0 ? 1 : 0);
         SetRadioInRange(mainPage_, kResizeManual, kResizeAuto,
@@ -231,6 +236,7 @@ private:
         for (int i = 0; i < 4; ++i)
             *widths[i] = ApplyColumnRule(GetCheck(mainPage_, kShowDate + i) != 0, *widths[i],
                                          kNewColumnWidth[i]);
+        workingSettings.showTotalColumn = GetCheck(mainPage_, kShowTotal) != 0 ? 1 : 0;
         workingSettings.showProgress = GetCheck(mainPage_, kShowProgress) != 0 ? 1 : 0;
         workingSettings.fileAssociation = GetCheck(mainPage_, kDataLink) != 0 ? 1 : 0;
         workingSettings.autoSizeColumns =

@@ -21,12 +21,16 @@
 #include "appsettings/app_settings.h"
 #include "graph/economy_graph.h"
 #include "graph/graph_layout.h"
+#include "logdata/extras_store.h"
+#include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
 #include "mainscreen/screen_fixture.h"
+#include "settings/settings_sheet.h"
 #include "shell/control_id.h"
 #include "shell/message_box.h"
+#include "support/modal_driver.h"
 
 namespace fillora {
 namespace {
@@ -302,6 +306,52 @@ TEST_F(MainScreenTest, theWindowKeepsItsWidthWhenTheGraphOrTheSettingsFirstShow)
     screen.DispatchCommand(kCommandSettings);
     QTest::qWait(20);
     EXPECT_EQ(screen.width(), width) << "settings";
+}
+
+TEST_F(MainScreenTest, theTotalsColumnIsOffUntilTickedThenShowsWhatEachFillUpCost) {
+    const std::vector<FillUpRecord> records = {
+        test::Fill(2024, 1, 1, 1000, 40, true), test::Fill(2024, 1, 15, 1500, 41, true),
+        test::Fill(2024, 2, 1, 2000, 42.5, true), test::Fill(2024, 2, 20, 2500, 38, true)};
+    settings.dataPath = WriteLog("Car.flra", records);
+    FillUpExtras total;  // paid as entered
+    total.total = "61.5", total.entered = "total", total.currency = "EUR";
+    FillUpExtras unitPrice;  // 1.525 × 41 = 62.525, half away from zero
+    unitPrice.unitPrice = "1.525", unitPrice.entered = "unit_price", unitPrice.currency = "EUR";
+    FillUpExtras stationOnly;  // extras, but no price
+    stationOnly.station = "Ring Road";
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 0, records[0], total));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 1, records[1], unitPrice));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 2, records[2], stationOnly));
+
+    MainScreenHooks hooks;
+    hooks.settingsSheet = [](MainScreen& s) { OpenSettingsSheet(&s, s.Settings()); };
+    MainScreen* screen = Make(hooks);
+    screen->Open();
+    // Off by default: the list has its five columns, priced log or not.
+    EXPECT_EQ(List()->model()->columnCount(), kListColumns);
+    EXPECT_EQ(List()->model()->rowCount(), 4);
+
+    {
+        test::WhenModal tick([](QWidget* sheet) {
+            auto* box = FindControlAs<QAbstractButton>(sheet, 1091);
+            ASSERT_NE(box, nullptr);
+            box->click();
+            FindControlAs<QAbstractButton>(sheet, 1)->click();
+        });
+        screen->DispatchCommand(kCommandSettings);
+    }
+    EXPECT_EQ(Stored().showTotalColumn, 1u);
+    ASSERT_EQ(List()->model()->columnCount(), kListColumns + 1);
+    EXPECT_FALSE(List()->isColumnHidden(kTotalColumn));
+    EXPECT_EQ(List()->model()->headerData(kTotalColumn, Qt::Horizontal).toString(), "금액");
+    // Each cell names its own fill-up's price, in any order of the list.
+    const QStringList expected = {"61.50 EUR", "62.53 EUR", "", ""};
+    for (const char* order : {"as loaded", "date ascending", "date descending"}) {
+        if (std::string_view(order) != "as loaded") Q_EMIT List()->header()->sectionClicked(0);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(Cell(row, kTotalColumn), expected[Tag(row)]) << order << " row " << row;
+    }
+    EXPECT_EQ(Tag(0), 3) << "the last sort is descending";
 }
 
 TEST_F(MainScreenTest, theNewestRowIsInSightOverAScrollBarTheLoadBrought) {

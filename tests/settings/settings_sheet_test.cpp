@@ -117,16 +117,28 @@ TEST(SettingsSheet, MainPageShowsAndTakesBackItsSwitches) {
         EXPECT_TRUE(Ticked(sheet, 1077));  // any non-zero AutoResize is "자동"
         EXPECT_FALSE(Ticked(sheet, 1079));
         EXPECT_FALSE(Ticked(sheet, 1080));
+        EXPECT_FALSE(Ticked(sheet, 1091));  // the totals column is off by default
+        EXPECT_EQ(FindControlAs<QCheckBox>(sheet, 1091)->text(), "금액 열 표시");
         Click(sheet, 1069);
         Click(sheet, 1076);
         Click(sheet, 1079);
         Click(sheet, 1080);
+        Click(sheet, 1091);
         Click(sheet, kOk);
     });
     EXPECT_EQ(settings.unit, 2);
     EXPECT_EQ(settings.autoSizeColumns, 0u);
     EXPECT_EQ(settings.showProgress, 1u);
     EXPECT_EQ(settings.fileAssociation, 1u);
+    EXPECT_EQ(settings.showTotalColumn, 1u);
+
+    // Shown ticked, an unticked box turns the column off again.
+    RunSheet(settings, [](QWidget* sheet) {
+        EXPECT_TRUE(Ticked(sheet, 1091));
+        Click(sheet, 1091);
+        Click(sheet, kOk);
+    });
+    EXPECT_EQ(settings.showTotalColumn, 0u);
 }
 
 TEST(SettingsSheet, AnUnknownUnitShowsKmPerLitreAndIsStoredAsZero) {

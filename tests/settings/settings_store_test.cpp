@@ -57,6 +57,7 @@ AppSettings Unusual() {
     s.graphLower = 99;
     s.graphPoints = 5;
     s.currency = "EUR";
+    s.showTotalColumn = 1;
     return s;
 }
 
@@ -64,7 +65,7 @@ TEST(SettingsStore, firstRunCreatesTheKeyAndTakesEveryDefault) {
     PrivateRegistry reg;
     AppSettings s = Unusual();
     LoadSettings(s);
-    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, ""};
+    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, "", 0};
     EXPECT_EQ(s, expected);
     RegistryKey key;
     EXPECT_EQ(OpenRegistryKey(RegistryRoot::CurrentUser, "Software\\Vantro\\Fillora", &key),
@@ -128,7 +129,7 @@ TEST(SettingsStore, saveWritesEveryValueWithItsTagAndLength) {
             EXPECT_EQ(v.type, kRegDword) << name;
             EXPECT_EQ(v.data.size(), 2u) << name;
         }
-        for (const char* name : {"Unit", "DataLink", "AutoResize", "Progress"}) {
+        for (const char* name : {"Unit", "DataLink", "AutoResize", "Progress", "LvTotal"}) {
             const Stored v = StoredValue(name);
             EXPECT_EQ(v.type, kRegDword) << name;
             EXPECT_EQ(v.data.size(), 4u) << name;
