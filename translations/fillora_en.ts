@@ -647,11 +647,22 @@ Check that file, or move the log to a folder of your own.</translation>
         <source>없음</source>
         <translation>None</translation>
     </message>
-    <message>
-        <source>%1행은 가져오지 않습니다.
+    <message numerus="yes">
+        <source>%n행은 가져오지 않습니다.
 </source>
-        <translation>%1 rows are not imported.
-</translation>
+        <translation>
+            <numerusform>%n row is not imported.
+</numerusform>
+            <numerusform>%n rows are not imported.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n건 모두 이미 기록 파일에 있습니다. 추가할 주유 기록이 없습니다.</source>
+        <translation>
+            <numerusform>The %n fill-up is already in the log: there is nothing to add.</numerusform>
+            <numerusform>All %n fill-ups are already in the log: there is nothing to add.</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1건</source>

@@ -381,8 +381,8 @@ private:
                        .arg(ProblemText(p));
         badRows_->setPlainText(
             bad.isEmpty() ? QCoreApplication::translate("fillora", "없음")
-                          : QCoreApplication::translate("fillora", "%1행은 가져오지 않습니다.\n")
-                                    .arg(bad.size()) +
+                          : QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n",
+                                                        nullptr, static_cast<int>(bad.size())) +
                                 bad.join('\n'));
         present_->setText(
             QCoreApplication::translate("fillora", "%1건").arg(log ? log->alreadyPresent : 0));
@@ -445,6 +445,19 @@ private:
     void OnOk() {
         if (!plan_.ok() || plan_.logs.size() != 1) return;
         const PlannedLog& log = plan_.logs.front();
+        // Into a log that holds every fill-up already: nothing to ask, nothing
+        // to write; the log is shown as it is.
+        if ((intoCurrent_ || log.merged) && log.alreadyPresent >= log.records.size()) {
+            ShowMessage(
+                this,
+                QCoreApplication::translate(
+                    "fillora", "%n건 모두 이미 기록 파일에 있습니다. 추가할 주유 기록이 없습니다.",
+                    nullptr, static_cast<int>(log.records.size())),
+                request_.title);
+            shownLog_ = log.path;
+            accept();
+            return;
+        }
         // Into a log that is there already, once asked.
         if ((intoCurrent_ || log.merged) &&
             ShowMessage(

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTranslator>
 
 #include "dialogs/dialog_test_logs.h"
 #include "import/import_fixture.h"
@@ -176,6 +178,52 @@ TEST_F(ImportDialogTest, theCurrentLogOfTheVehiclesNameTakesTheFillUpsAfterAskin
     SetMessageHook({});
     EXPECT_EQ(shown, current);
     EXPECT_EQ(test::StoredRecords(current).size(), 4u);
+}
+
+// A file whose fill-ups the log holds already: OK asks nothing, says so and
+// writes nothing; the count of rows left out follows the plural rules.
+TEST_F(ImportDialogTest, aLogThatHoldsEveryFillUpIsNotAskedAboutAndRowsLeftOutAreCounted) {
+    const std::string current = dir.file("Blue hatch.flra");
+    test::WriteBytes(current, test::LogBytes({test::Fill(100)}));
+    ImportDialogRequest request = Request("fuelio.csv");
+    request.currentLog = current;
+    std::vector<MessageRequest> messages;
+    SetMessageHook([&](const MessageRequest& m) {
+        messages.push_back(m);
+        return QMessageBox::Yes;
+    });
+    std::string shown;
+    {
+        WhenModal first([&](QWidget* dialog) { Ok(dialog)->click(); });
+        ASSERT_TRUE(RunImportDialog(request, shown));
+    }
+    ASSERT_EQ(messages.size(), 1u);  // the question before adding
+    const auto before = test::ReadBytes(current);
+    {
+        WhenModal again([&](QWidget* dialog) {
+            EXPECT_EQ(Text(dialog, kImportPresent), "3건");
+            Ok(dialog)->click();
+        });
+        EXPECT_TRUE(RunImportDialog(request, shown));
+    }
+    SetMessageHook({});
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].buttons, QMessageBox::Ok) << "no question";
+    EXPECT_EQ(messages[1].text, "3건 모두 이미 기록 파일에 있습니다. 추가할 주유 기록이 없습니다.");
+    EXPECT_EQ(shown, current);
+    EXPECT_EQ(test::ReadBytes(current), before);
+
+    // One unreadable row and two: the count reads in the language's plural.
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/fillora_en")));
+    QCoreApplication::installTranslator(&english);
+    const QString one =
+        QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n", nullptr, 1);
+    const QString two =
+        QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n", nullptr, 2);
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(one, "1 row is not imported.\n");
+    EXPECT_EQ(two, "2 rows are not imported.\n");
 }
 
 TEST_F(ImportDialogTest, aFileOfTripsAsksForTheOdometerAtItsFirstFillUp) {
