@@ -62,7 +62,7 @@ void MainScreen::OfferTailRepair() {
     const std::string log = settings_.dataPath;
     const auto stray = static_cast<int>(strayBytes_);
     const QString question =
-        QCoreApplication::translate("fillora",
+        QCoreApplication::translate("MainScreen",
                                     "%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. "
                                     "끊긴 복사나 쓰기가 남긴 것일 수 있습니다.\n\n"
                                     "고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 "
@@ -88,7 +88,7 @@ bool MainScreen::RefuseWhileReadOnly() {
     if (readOnlyLog_.empty() || readOnlyLog_ != settings_.dataPath) return false;
     ShowMessage(this,
                 QCoreApplication::translate(
-                    "fillora",
+                    "MainScreen",
                     "이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 "
                     "열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 "
                     "고치십시오(fillora-cli repair로도 고칠 수 있습니다).",
