@@ -171,27 +171,27 @@ TEST(Translations, theSourceReaderFindsEveryLiteralCall) {
     EXPECT_EQ(TranslateCalls(code), expected);
 }
 
-// Each window has its own context, so every text the sources translate
+// Each window has its own context, so every text the sources and tests translate
 // needs an entry in the context it is looked up in: one for the whole
 // program would hide a text added under the wrong window's name.
 TEST(Translations, everyKoreanTextTheSourcesTranslateHasAnEntryInItsContext) {
     const auto entries = TranslatedPairs();
     ASSERT_FALSE(entries.empty());
     size_t checked = 0;
-    for (const auto& item :
-         std::filesystem::recursive_directory_iterator(FILLORA_SOURCE_DIR "/src")) {
-        const auto extension = item.path().extension();
-        if (extension != ".cpp" && extension != ".h") continue;
-        std::ifstream in(item.path(), std::ios::binary);
-        const std::string code{std::istreambuf_iterator<char>(in), {}};
-        for (const auto& [context, source] : TranslateCalls(code)) {
-            if (!HasKorean(source)) continue;  // shown as it is in every language
-            ++checked;
-            EXPECT_TRUE(entries.count({context, source}))
-                << item.path().filename().string() << ": " << context.toStdString() << " / "
-                << source.toStdString();
+    for (const char* folder : {FILLORA_SOURCE_DIR "/src", FILLORA_SOURCE_DIR "/tests"})
+        for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+            const auto extension = item.path().extension();
+            if (extension != ".cpp" && extension != ".h") continue;
+            std::ifstream in(item.path(), std::ios::binary);
+            const std::string code{std::istreambuf_iterator<char>(in), {}};
+            for (const auto& [context, source] : TranslateCalls(code)) {
+                if (!HasKorean(source)) continue;  // shown as it is in every language
+                ++checked;
+                EXPECT_TRUE(entries.count({context, source}))
+                    << item.path().filename().string() << ": " << context.toStdString() << " / "
+                    << source.toStdString();
+            }
         }
-    }
     EXPECT_GT(checked, 100u);  // the reader found the program's calls
 }
 
