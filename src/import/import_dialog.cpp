@@ -326,18 +326,30 @@ private:
         Show();
     }
 
+    // Everything the preview shows of the plan, part by part.
     void Show() {
         format_->setText(
             QString::fromUtf8(ImportFormatTitle(plan_.format).data(),
                               static_cast<int>(ImportFormatTitle(plan_.format).size())));
         if (plan_.format == ImportFormat::Auto)
             format_->setText(QCoreApplication::translate("ImportDialog", "알 수 없음"));
+        if (!ShowChoices()) return;  // a vehicle was chosen: planned and shown again
+        const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
+        ShowCounts(log);
+        ShowChecks(log);
+        ShowTarget(log);
+        ShowProblem(log);
+    }
 
+    // The choices the file leaves open, each shown while it matters. False
+    // when the first vehicle of several was just chosen (and shown by Replan).
+    bool ShowChoices() {
         // The vehicles: a choice when there are several, the first chosen.
         if (vehicle_->count() == 0 && plan_.vehicles.size() > 1) {
             for (const auto& v : plan_.vehicles) vehicle_->addItem(QString::fromStdString(v));
             vehicle_->setCurrentIndex(0);
-            return Replan();
+            Replan();
+            return false;
         }
         const bool several = plan_.vehicles.size() > 1;
         ShowRow(vehicle_, several);
@@ -362,8 +374,11 @@ private:
         }
         ShowRow(dates_, dates_->count() > 0);
         ShowRow(startOdometer_, plan_.startOdometerOpen || !startOdometer_->text().isEmpty());
+        return true;
+    }
 
-        const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
+    // The fill-ups and their dates, the rows that cannot be read, those already in the log.
+    void ShowCounts(const PlannedLog* log) {
         if (log && !log->records.empty()) {
             const auto [first, last] = std::minmax_element(
                 log->records.begin(), log->records.end(), [](const auto& a, const auto& b) {
@@ -387,6 +402,10 @@ private:
                                                    bad.join('\n'));
         present_->setText(
             QCoreApplication::translate("ImportDialog", "%1건").arg(log ? log->alreadyPresent : 0));
+    }
+
+    // What the user may want to look at, and what a log cannot keep.
+    void ShowChecks(const PlannedLog* log) {
         // What the user may want to look at: rows entered twice (left out) and
         // odometers that go down in date order (imported).
         QStringList check;
@@ -408,11 +427,16 @@ private:
         }
         check_->setText(check.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                         : check.join('\n'));
+
         QStringList left;
         if (log)
             for (const auto& kind : log->leftOut) left << LeftOutText(kind);
         leftOut_->setText(left.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                          : left.join(QStringLiteral(", ")));
+    }
+
+    // Where the fill-ups go.
+    void ShowTarget(const PlannedLog* log) {
         if (log) {
             target_->setText(
                 (intoCurrent_
@@ -423,8 +447,10 @@ private:
         } else {
             target_->clear();
         }
+    }
 
-        // What still stops the import, the choices first.
+    // What still stops the import, the choices first; OK only when nothing does.
+    void ShowProblem(const PlannedLog* log) {
         QString problem;
         if (plan_.tankOpen)
             problem = QCoreApplication::translate("ImportDialog", "가져올 탱크를 선택하세요.");
