@@ -13,6 +13,7 @@
 #include "appsettings/app_settings.h"
 #include "commands.h"
 #include "platform/registry.h"
+#include "status_words.h"
 
 namespace fillora::cli {
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appsettings/settings_store.h"
@@ -120,6 +121,28 @@ bool ReadRegistry(CliContext& ctx, const std::string& what, RegistryHive* hive) 
     return true;
 }
 
+// The graph's lower bound stays below its upper one, as the settings sheet
+// keeps them: a bound set alone is checked against the other one as stored
+// (read under the batch's lock, so no other writer slips in between).
+bool GraphBoundsStayApart(CliContext& ctx, const Field& field, const AppSettings& s,
+                          const std::string& value) {
+    const std::string_view name = field.name;
+    if (name != "GrphLower" && name != "GrphUpper") return true;
+    AppSettings stored;
+    LoadSettings(stored, SettingsKey::LeaveAsItIs);
+    if (name == "GrphLower" && s.graphLower >= stored.graphUpper) {
+        Fail(ctx, "GrphLower takes a number below GrphUpper (" + std::to_string(stored.graphUpper) +
+                      "), not '" + value + "'");
+        return false;
+    }
+    if (name == "GrphUpper" && s.graphUpper <= stored.graphLower) {
+        Fail(ctx, "GrphUpper takes a number above GrphLower (" + std::to_string(stored.graphLower) +
+                      "), not '" + value + "'");
+        return false;
+    }
+    return true;
+}
+
 void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
     // A name without a value is a usage error, like any missing argument.
     if (args.size() == 1)
@@ -162,6 +185,7 @@ void RunSettings(CliContext& ctx, const std::vector<std::string>& args) {
         return;
     }
     if (std::size_t firstBadLine = 0; batch.Damaged(&firstBadLine)) NoteDamage(firstBadLine);
+    if (!GraphBoundsStayApart(ctx, *field, s, args[1])) return;
     if (!SaveSettings(s, SettingsFieldNamed(field->name)) || batch.Commit() != kRegOk)
         Fail(ctx, "could not save the settings to " + RegistryFilePath());
 }

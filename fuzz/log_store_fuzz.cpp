@@ -167,9 +167,8 @@ void Expect(bool done, const LogStatus& status, LogError want, const char* what)
         Check(done && status.ok(), what);
     } else {
         if (done || status.error != want) {
-            std::fprintf(stderr, "log_store_fuzz: %s: got %d (%s), wanted %d\n", what,
-                         static_cast<int>(status.error), DescribeLogStatus(status).c_str(),
-                         static_cast<int>(want));
+            std::fprintf(stderr, "log_store_fuzz: %s: got %d (errno %d), wanted %d\n", what,
+                         static_cast<int>(status.error), status.sysError, static_cast<int>(want));
             std::abort();
         }
     }

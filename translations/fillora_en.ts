@@ -83,6 +83,23 @@ Repair it? Those bytes are kept in the file %2 beside it, and the log is cut to 
             <numerusform>This log is open read-only: it ends in %n bytes that are not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>주유 기록 %n개의 가격이 더 이상 어떤 주유 기록과도 맞지 않습니다: 다른 프로그램이 그 주유 기록을 바꾸었습니다.
+
+그 가격은 기록 파일 옆의 가격 파일에 남아 있으며 fillora-cli extras --orphans로 볼 수 있습니다.</source>
+        <translation>
+            <numerusform>The price of %n fill-up no longer matches a fill-up: it was changed by another program.
+
+The price is kept in the prices file beside the log; fillora-cli extras --orphans lists it.</numerusform>
+            <numerusform>The prices of %n fill-ups no longer match a fill-up: they were changed by another program.
+
+The prices are kept in the prices file beside the log; fillora-cli extras --orphans lists them.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 기록 파일 옆의 %2은(는) 이 사용자의 삭제 사본이 아니어서 건드리지 않았습니다. 변경은 삭제 사본 없이 이루어졌습니다.</source>
+        <translation>%2 beside the log %1 is not a deletion copy of yours, so it was left alone. The change was made without a deletion copy.</translation>
+    </message>
     <message>
         <source>주유량이 0입니다.</source>
         <translation>The fuel amount is 0.</translation>

@@ -82,41 +82,6 @@ std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name) {
     return out;
 }
 
-std::string DescribeExportStatus(const ExportStatus& status) {
-    std::string text;
-    switch (status.error) {
-        case ExportError::None:
-            text = "no error";
-            break;
-        case ExportError::NoLog:
-            text = "no log to export";
-            break;
-        case ExportError::SymbolicLink:
-            text = "the CSV file is a symbolic link (refused)";
-            break;
-        case ExportError::NotAFile:
-            text = "the CSV file is not a regular file";
-            break;
-        case ExportError::NotOwned:
-            text = "the CSV file belongs to another user";
-            break;
-        case ExportError::HardLinked:
-            text = "the CSV file is a hard link to another file (refused)";
-            break;
-        case ExportError::OpenFailed:
-            text = "cannot open the CSV file";
-            break;
-        case ExportError::WriteFailed:
-            text = "cannot write the CSV file";
-            break;
-        case ExportError::OutOfMemory:
-            text = "not enough memory";
-            break;
-    }
-    if (status.sysError != 0) text += std::string(" (") + std::strerror(status.sysError) + ")";
-    return text;
-}
-
 namespace {
 
 ExportStatus Failed(ExportError error, int sysError = 0) {

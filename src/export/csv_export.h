@@ -59,10 +59,6 @@ struct ExportStatus {
     bool ok() const { return error == ExportError::None; }
 };
 
-// One line in English naming what failed, e.g. "the CSV file is a symbolic
-// link" or "cannot write the CSV file (No space left on device)".
-std::string DescribeExportStatus(const ExportStatus& status);
-
 // Appends the section of `sheet` to the export file of `logPath`, its folder +
 // its name + ".CSV", under the log's name. The file is opened without
 // following a symbolic link and without waiting on a FIFO, and only a regular

@@ -4,8 +4,6 @@
 // plain bool or count; callers that must tell the user more pass a LogStatus.
 #pragma once
 
-#include <string>
-
 namespace fillora {
 
 enum class LogError {
@@ -45,9 +43,5 @@ struct LogStatus {
 
     bool ok() const { return error == LogError::None; }
 };
-
-// One line in English naming what failed, e.g. "no such file" or
-// "disk full or file too large (No space left on device)".
-std::string DescribeLogStatus(const LogStatus& status);
 
 }  // namespace fillora

@@ -295,7 +295,10 @@ void MainScreen::Open() {
         SaveSettingsChanges();
         loaded = LoadLogIntoScreen(previous);
     }
-    if (loaded) OfferTailRepair();
+    if (loaded) {
+        OfferTailRepair();
+        TellOrphanExtras();
+    }
     if (!loaded) DispatchCommand(kCommandNewLog);
 }
 
@@ -325,6 +328,7 @@ bool MainScreen::ReadLogAsAsked(const std::string& path) {
     ForgetDeclinedRepair();
     if (LoadLogIntoScreen(path)) {
         OfferTailRepair();
+        TellOrphanExtras();
         return true;
     }
     const LogStatus failure = lastLoadStatus_;
@@ -451,7 +455,9 @@ void MainScreen::EditSelected() {
     const int tag = GetSelectedRowTag(state_.listView);
     if (tag == -1) return ShowNoSelection();
     if (!hooks_.fillUpDialog || !RowShowsStoredRecord(tag, nullptr, RecordAction::Edit)) return;
-    if (hooks_.fillUpDialog(*this, tag) == kDialogOk) ReloadLog();
+    if (hooks_.fillUpDialog(*this, tag) != kDialogOk) return;
+    ReloadLog();
+    TellForeignDeletionCopy();
 }
 
 void MainScreen::DeleteSelected() {
@@ -486,6 +492,7 @@ void MainScreen::DeleteSelected() {
     else
         TellRecordNotDone(this, context_.title, RecordAction::Delete, status);
     ReloadLog();
+    if (deleted) TellForeignDeletionCopy();
 }
 
 // Edit and delete act on the record at the selected row's tag. Another program

@@ -200,6 +200,12 @@ private:
     void NoteStrayBytes(const std::string& log, std::uint64_t strayBytes);
     void ForgetDeclinedRepair();
     void OfferTailRepair();
+    // Once per opening of a log: how many rows of its extras file match no
+    // fill-up (another program changed those fill-ups). Reloads say nothing.
+    void TellOrphanExtras();
+    // After an edit or a deletion: a file under the deletion copy's name that
+    // is not the user's own was left alone, and the change made no copy.
+    void TellForeignDeletionCopy();
     // True, with the reason told, while the current log is kept read-only.
     bool RefuseWhileReadOnly();
     void ClearList();

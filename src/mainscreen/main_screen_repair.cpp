@@ -5,12 +5,15 @@
 // told and offered the store's repair: the stray bytes kept in a file beside
 // the log, the log cut to its whole records. Declined, the log stays open
 // read-only, and entering, editing and deleting all give the one reason.
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include "logdata/extras_store.h"
 #include "logdata/log_store.h"
 #include "mainscreen/main_screen.h"
 #include "shell/app_context.h"
@@ -82,6 +85,36 @@ void MainScreen::OfferTailRepair() {
     }
     readOnlyLog_ = log;
     ShowMessage(this, LogFailureText(status), context_.title, QMessageBox::Warning);
+}
+
+void MainScreen::TellOrphanExtras() {
+    const std::string& log = settings_.dataPath;
+    // A log without an extras file costs one look, no read.
+    if (log.empty() || !LogHasExtrasFile(log)) return;
+    LogWithExtras read;
+    if (!ReadLogWithExtras(log, read) || read.match.orphans.empty()) return;
+    const auto count = static_cast<int>(
+        std::min<std::size_t>(read.match.orphans.size(), std::numeric_limits<int>::max()));
+    ShowMessage(this,
+                QCoreApplication::translate(
+                    "fillora",
+                    "주유 기록 %n개의 가격이 더 이상 어떤 주유 기록과도 맞지 않습니다: 다른 "
+                    "프로그램이 그 주유 기록을 바꾸었습니다.\n\n그 가격은 기록 파일 옆의 "
+                    "가격 파일에 남아 있으며 fillora-cli extras --orphans로 볼 수 있습니다.",
+                    nullptr, count),
+                context_.title, QMessageBox::Information);
+}
+
+void MainScreen::TellForeignDeletionCopy() {
+    const std::string& log = settings_.dataPath;
+    if (log.empty() || !HoldsForeignDeletionCopy(log)) return;
+    ShowMessage(this,
+                QCoreApplication::translate("fillora",
+                                            "%1 기록 파일 옆의 %2은(는) 이 사용자의 삭제 사본이 "
+                                            "아니어서 건드리지 않았습니다. 변경은 삭제 사본 "
+                                            "없이 이루어졌습니다.")
+                    .arg(FileNameOf(log), QString::fromUtf8(kDeletionCopyName)),
+                context_.title, QMessageBox::Information);
 }
 
 bool MainScreen::RefuseWhileReadOnly() {

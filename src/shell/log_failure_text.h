@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Why a change or a read of the log did not take effect, in the words the
-// program's windows use. The command line keeps DescribeLogStatus' English.
+// program's windows use. The command line has English words of its own (cli/status_words.h).
 #pragma once
 
 #include <QString>

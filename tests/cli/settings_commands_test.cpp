@@ -112,6 +112,36 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
     }
 }
 
+// Each graph bound set alone is checked against the other one as stored: the
+// lower one stays below the upper one, with the reason, and nothing is written.
+TEST(SettingsCli, aGraphBoundSetAloneStaysOnItsSideOfTheStoredOther) {
+    PrivateRegistry reg;
+    ASSERT_EQ(RunCli({"settings", "GrphUpper", "40"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"settings", "GrphLower", "20"}).exitCode, 0);
+    const std::string before = reg.Text();
+    const struct {
+        const char* name;
+        const char* value;
+        const char* why;
+    } refused[] = {{"GrphLower", "40", "GrphLower takes a number below GrphUpper (40), not '40'"},
+                   {"GrphLower", "99", "below GrphUpper (40)"},
+                   {"GrphUpper", "20", "GrphUpper takes a number above GrphLower (20), not '20'"},
+                   {"GrphUpper", "1", "above GrphLower (20)"}};
+    for (const auto& c : refused) {
+        const auto r = RunCli({"settings", c.name, c.value});
+        EXPECT_EQ(r.exitCode, 1) << c.name << ' ' << c.value;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(reg.Text(), before) << c.name << ' ' << c.value;
+    }
+    // Just inside, either way, is taken.
+    EXPECT_EQ(RunCli({"settings", "GrphLower", "39"}).exitCode, 0);
+    EXPECT_EQ(RunCli({"settings", "GrphUpper", "40"}).exitCode, 0);
+    EXPECT_EQ(RunCli({"settings", "GrphUpper", "100"}).exitCode, 0);
+    EXPECT_EQ(RunCli({"settings", "GrphLower", "99"}).exitCode, 0);
+    const auto shown = RunCli({"settings"}).out;
+    EXPECT_NE(shown.find("GrphUpper=100\nGrphLower=99\n"), std::string::npos) << shown;
+}
+
 TEST(SettingsCli, aNameWithoutAValueIsAUsageErrorAndWritesNothing) {
     PrivateRegistry reg;
     const auto r = RunCli({"settings", "Unit"});

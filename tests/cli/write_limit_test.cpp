@@ -61,8 +61,10 @@ TEST_F(WriteLimitTest, addEditAndDeleteFailAndKeepTheLogWithNoTemporaryFileLeft)
          {std::vector<std::string>{"add", log}, std::vector<std::string>{"edit", log, "3"}}) {
         SCOPED_TRACE(args[0]);
         args.insert(args.end(), fill.begin(), fill.end());
-        // The new copy cannot reach the log's length.
-        ExpectCleanFailure(RunCli(args, CliLimits{.fileSize = logBytes.size() - 100}));
+        // The new copy cannot reach the log's length, and the CLI says why in its words.
+        const CliRun run = RunCli(args, CliLimits{.fileSize = logBytes.size() - 100});
+        ExpectCleanFailure(run);
+        EXPECT_NE(run.err.find(": disk full or file too large ("), std::string::npos) << run.err;
         EXPECT_EQ(ReadBytes(log), logBytes);
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Car.flra"});
     }

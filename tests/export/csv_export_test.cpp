@@ -223,7 +223,8 @@ TEST(CsvExport, refusesALinkAFifoAFolderAndAnotherUsersFile) {
             before.push_back(e.path().filename().string() + ":" + std::to_string(SizeOf(e.path())));
         ExportStatus status;
         EXPECT_FALSE(ExportCsv(SheetFromView(view), log, nullptr, &status));
-        EXPECT_EQ(status.error, c.error) << DescribeExportStatus(status);
+        EXPECT_EQ(status.error, c.error)
+            << "error " << static_cast<int>(status.error) << ", errno " << status.sysError;
         std::vector<std::string> after;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             after.push_back(e.path().filename().string() + ":" + std::to_string(SizeOf(e.path())));

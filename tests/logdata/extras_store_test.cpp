@@ -56,7 +56,8 @@ protected:
     std::vector<std::string> Totals(std::size_t* orphans = nullptr) {
         LogWithExtras read;
         LogStatus s;
-        EXPECT_TRUE(ReadLogWithExtras(log, read, &s)) << DescribeLogStatus(s);
+        EXPECT_TRUE(ReadLogWithExtras(log, read, &s))
+            << "error " << static_cast<int>(s.error) << ", errno " << s.sysError;
         std::vector<std::string> out;
         for (std::size_t i = 0; i < read.records.size(); ++i) {
             const FillUpExtras* e = read.ExtrasOf(i);

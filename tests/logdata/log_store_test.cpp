@@ -338,8 +338,6 @@ TEST_F(LogStoreTest, failuresNameTheirReason) {
     EXPECT_EQ(status.error, LogError::NotAFile);
     EXPECT_EQ(CountRecords(dir.file("Folder.flra"), &status), 0u);
     EXPECT_EQ(status.error, LogError::NotAFile);
-    EXPECT_EQ(DescribeLogStatus(LogStatus{LogError::DiskFull, ENOSPC}),
-              "disk full or file too large (No space left on device)");
 }
 
 TEST_F(LogStoreTest, countRecordsChecksTheExtensionAndCreatesNothing) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "logdata/log_status.h"
+#include "status_words.h"
 
 #include <cstring>
 
@@ -81,6 +81,41 @@ std::string DescribeLogStatus(const LogStatus& status) {
         text += std::strerror(status.sysError);
         text += ")";
     }
+    return text;
+}
+
+std::string DescribeExportStatus(const ExportStatus& status) {
+    std::string text;
+    switch (status.error) {
+        case ExportError::None:
+            text = "no error";
+            break;
+        case ExportError::NoLog:
+            text = "no log to export";
+            break;
+        case ExportError::SymbolicLink:
+            text = "the CSV file is a symbolic link (refused)";
+            break;
+        case ExportError::NotAFile:
+            text = "the CSV file is not a regular file";
+            break;
+        case ExportError::NotOwned:
+            text = "the CSV file belongs to another user";
+            break;
+        case ExportError::HardLinked:
+            text = "the CSV file is a hard link to another file (refused)";
+            break;
+        case ExportError::OpenFailed:
+            text = "cannot open the CSV file";
+            break;
+        case ExportError::WriteFailed:
+            text = "cannot write the CSV file";
+            break;
+        case ExportError::OutOfMemory:
+            text = "not enough memory";
+            break;
+    }
+    if (status.sysError != 0) text += std::string(" (") + std::strerror(status.sysError) + ")";
     return text;
 }
 
