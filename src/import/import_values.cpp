@@ -55,70 +55,127 @@ bool MayBeSign(char c) {
     return c == '$' || c == ' ' || c == '\t' || u >= 0x80;
 }
 
+// Reads an export's number step by step, writing it in plain "-123.45e6"
+// form to `out` (as long as the text at most): a sign, integer digits with
+// their group separators, a fraction, an exponent. Each step leaves `at` past
+// what it read.
+class NumberLexer {
+public:
+    NumberLexer(std::string_view text, bool decimalComma, char* out)
+        : text_(text), decimalComma_(decimalComma), out_(out) {}
+
+    std::size_t length() const { return length_; }
+
+    // An optional sign, and the currency signs or spaces after it.
+    void Sign() {
+        if (!text_.empty() && (text_.front() == '-' || text_.front() == '+')) {
+            negative_ = text_.front() == '-';
+            text_ = Bare(text_.substr(1));
+        }
+        if (negative_) out_[length_++] = '-';
+    }
+
+    // Integer digits with their group separators, checked as groups of three.
+    NumberFault GroupedInteger() {
+        std::size_t groupDigits = 0, groups = 0;
+        bool sawComma = false, badGroup = false;
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (IsDigit(c)) {
+                out_[length_++] = c;
+                ++groupDigits;
+                ++at_;
+                continue;
+            }
+            const std::size_t separator = SeparatorAt(at_);
+            if (separator == 0) break;
+            if (c == ',') sawComma = true;
+            if (groupDigits == 0 || (groups == 0 ? groupDigits > 3 : groupDigits != 3))
+                badGroup = true;
+            ++groups;
+            groupDigits = 0;
+            at_ += separator;
+        }
+        if (groups > 0 && groupDigits != 3) badGroup = true;
+        integerDigits_ = length_ - (negative_ ? 1 : 0);
+        if (!badGroup) return NumberFault::None;
+        return sawComma && !decimalComma_ ? NumberFault::Comma : NumberFault::Unreadable;
+    }
+
+    // The decimal mark and the digits after it; a number needs a digit somewhere.
+    NumberFault Fraction() {
+        std::size_t fractionDigits = 0;
+        if (at_ < text_.size() && text_[at_] == (decimalComma_ ? ',' : '.')) {
+            out_[length_++] = '.';
+            ++at_;
+            fractionDigits = Digits();
+        }
+        return integerDigits_ == 0 && fractionDigits == 0 ? NumberFault::Unreadable
+                                                          : NumberFault::None;
+    }
+
+    // "e", an optional sign and at least one digit.
+    NumberFault Exponent() {
+        if (at_ >= text_.size() || (text_[at_] != 'e' && text_[at_] != 'E'))
+            return NumberFault::None;
+        out_[length_++] = 'e';
+        ++at_;
+        if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+'))
+            out_[length_++] = text_[at_++];
+        return Digits() == 0 ? NumberFault::Unreadable : NumberFault::None;
+    }
+
+    // Nothing may follow; "38,2" with a point as the decimal separator says
+    // what would read it.
+    NumberFault End() const {
+        if (at_ == text_.size()) return NumberFault::None;
+        return !decimalComma_ && text_[at_] == ',' ? NumberFault::Comma : NumberFault::Unreadable;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // The length of a group separator at `pos` (the other mark, a space, an
+    // apostrophe or a wide space), 0 for none.
+    std::size_t SeparatorAt(std::size_t pos) const {
+        const char c = text_[pos];
+        std::size_t length = 0;
+        if (c == (decimalComma_ ? '.' : ',') || c == ' ' || c == '\'') length = 1;
+        for (const auto space : kWideSpaces)
+            if (text_.substr(pos, space.size()) == space) length = space.size();
+        return length;
+    }
+
+    // Copies the digits at `at`; returns how many.
+    std::size_t Digits() {
+        std::size_t count = 0;
+        while (at_ < text_.size() && IsDigit(text_[at_])) {
+            out_[length_++] = text_[at_++];
+            ++count;
+        }
+        return count;
+    }
+
+    std::string_view text_;
+    bool decimalComma_;
+    char* out_;
+    std::size_t at_ = 0;
+    std::size_t length_ = 0;
+    std::size_t integerDigits_ = 0;
+    bool negative_ = false;
+};
+
 // The number in plain "-123.45e6" form, written to `out` (as long as the text
 // at most), or why not.
 NumberFault Normalise(std::string_view text, bool decimalComma, char* out, std::size_t& length) {
-    text = Bare(text);
-    length = 0;
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text = Bare(text.substr(1));
-    }
-    if (negative) out[length++] = '-';
-    const char decimal = decimalComma ? ',' : '.';
-    // Integer digits with their group separators, checked as groups of three.
-    std::size_t i = 0;
-    std::size_t groupDigits = 0, groups = 0;
-    bool sawComma = false, badGroup = false;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            out[length++] = c;
-            ++groupDigits;
-            ++i;
-            continue;
-        }
-        std::size_t sepLength = 0;
-        if (c == (decimalComma ? '.' : ',') || c == ' ' || c == '\'') sepLength = 1;
-        for (const auto space : kWideSpaces)
-            if (text.substr(i, space.size()) == space) sepLength = space.size();
-        if (sepLength == 0) break;
-        if (c == ',') sawComma = true;
-        if (groupDigits == 0 || (groups == 0 ? groupDigits > 3 : groupDigits != 3)) badGroup = true;
-        ++groups;
-        groupDigits = 0;
-        i += sepLength;
-    }
-    if (groups > 0 && groupDigits != 3) badGroup = true;
-    if (badGroup) return sawComma && !decimalComma ? NumberFault::Comma : NumberFault::Unreadable;
-    const std::size_t integerDigits = length - (negative ? 1 : 0);
-    std::size_t fractionDigits = 0;
-    if (i < text.size() && text[i] == decimal) {
-        out[length++] = '.';
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            out[length++] = text[i++];
-            ++fractionDigits;
-        }
-    }
-    if (integerDigits == 0 && fractionDigits == 0) return NumberFault::Unreadable;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        out[length++] = 'e';
-        ++i;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) out[length++] = text[i++];
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            out[length++] = text[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) return NumberFault::Unreadable;
-    }
-    if (i != text.size()) {
-        // "38,2" with a point as the decimal separator: say what would read it.
-        return !decimalComma && text[i] == ',' ? NumberFault::Comma : NumberFault::Unreadable;
-    }
-    return NumberFault::None;
+    NumberLexer lexer(Bare(text), decimalComma, out);
+    lexer.Sign();
+    NumberFault fault = lexer.GroupedInteger();
+    if (fault == NumberFault::None) fault = lexer.Fraction();
+    if (fault == NumberFault::None) fault = lexer.Exponent();
+    if (fault == NumberFault::None) fault = lexer.End();
+    length = lexer.length();
+    return fault;
 }
 
 // A plain number the way from_chars reads it and the export rules allow:
