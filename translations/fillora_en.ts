@@ -2,11 +2,35 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ko">
 <context>
-    <name>fillora</name>
+    <name>Chooser</name>
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>경로가 너무 깁니다:
+%1</source>
+        <translation>The path is too long:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteDialog</name>
+    <message>
+        <source>날짜 :</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>총 주행거리 :</source>
+        <translation>Odometer:</translation>
+    </message>
+    <message>
+        <source>주유량 :</source>
+        <translation>Fuel:</translation>
+    </message>
+</context>
+<context>
+    <name>FillUpDialog</name>
     <message>
         <source>날짜 :</source>
         <translation>Date:</translation>
@@ -62,43 +86,6 @@
     <message>
         <source>%1 %2은(는) 금액으로 읽을 수 없습니다.</source>
         <translation>%1 %2 cannot be read as an amount.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. 끊긴 복사나 쓰기가 남긴 것일 수 있습니다.
-
-고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 파일은 온전한 주유 기록까지로 줄입니다. 고치지 않으면 기록 파일을 읽기 전용으로 엽니다.</source>
-        <translation>
-            <numerusform>The log %1 ends in %n byte that is not a whole fill-up, perhaps left by a copy or a write that broke off.
-
-Repair it? That byte is kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
-            <numerusform>The log %1 ends in %n bytes that are not a whole fill-up, perhaps left by a copy or a write that broke off.
-
-Repair it? Those bytes are kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 고치십시오(fillora-cli repair로도 고칠 수 있습니다).</source>
-        <translation>
-            <numerusform>This log is open read-only: it ends in %n byte that is not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
-            <numerusform>This log is open read-only: it ends in %n bytes that are not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>주유 기록 %n개의 가격이 더 이상 어떤 주유 기록과도 맞지 않습니다: 다른 프로그램이 그 주유 기록을 바꾸었습니다.
-
-그 가격은 기록 파일 옆의 가격 파일에 남아 있으며 fillora-cli extras --orphans로 볼 수 있습니다.</source>
-        <translation>
-            <numerusform>The price of %n fill-up no longer matches a fill-up: it was changed by another program.
-
-The price is kept in the prices file beside the log; fillora-cli extras --orphans lists it.</numerusform>
-            <numerusform>The prices of %n fill-ups no longer match a fill-up: they were changed by another program.
-
-The prices are kept in the prices file beside the log; fillora-cli extras --orphans lists them.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 기록 파일 옆의 %2은(는) 이 사용자의 삭제 사본이 아니어서 건드리지 않았습니다. 변경은 삭제 사본 없이 이루어졌습니다.</source>
-        <translation>%2 beside the log %1 is not a deletion copy of yours, so it was left alone. The change was made without a deletion copy.</translation>
     </message>
     <message>
         <source>주유량이 0입니다.</source>
@@ -157,114 +144,27 @@ The prices are kept in the prices file beside the log; fillora-cli extras --orph
         <translation>Fill-ups before this one were not logged. No economy is computed for this interval.</translation>
     </message>
     <message>
-        <source>사용하고자 하는 자동차의 이름을 입력하세요</source>
-        <translation>Enter the name of the vehicle</translation>
+        <source>지우기</source>
+        <translation>Backspace</translation>
     </message>
     <message>
-        <source>새 항목</source>
-        <translation>New log</translation>
+        <source>소수점</source>
+        <translation>Decimal point</translation>
     </message>
-    <message>
-        <source>파일 열기</source>
-        <translation>Open log</translation>
-    </message>
-    <message>
-        <source>CSV 내보내기</source>
-        <translation>Export CSV</translation>
-    </message>
+</context>
+<context>
+    <name>ImportDialog</name>
     <message>
         <source>가져오기</source>
         <translation>Import</translation>
-    </message>
-    <message>
-        <source>설정</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>제품정보</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>종료</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>입력</source>
-        <translation>New</translation>
-    </message>
-    <message>
-        <source>편집</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>삭제</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>읽는 중입니다....</source>
-        <translation>Reading....</translation>
-    </message>
-    <message>
-        <source>평균 :</source>
-        <translation>Avg:</translation>
-    </message>
-    <message>
-        <source>최고 :</source>
-        <translation>Best:</translation>
-    </message>
-    <message>
-        <source>경과 :</source>
-        <translation>Every:</translation>
-    </message>
-    <message>
-        <source>일</source>
-        <translation>days</translation>
-    </message>
-    <message>
-        <source>평균</source>
-        <translation>Avg</translation>
-    </message>
-    <message>
-        <source>최고</source>
-        <translation>Best</translation>
-    </message>
-    <message>
-        <source>그래프</source>
-        <translation>Graph</translation>
-    </message>
-    <message>
-        <source>완료</source>
-        <translation>Done</translation>
-    </message>
-    <message>
-        <source>내보내기</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>경로가 너무 깁니다:
-%1</source>
-        <translation>The path is too long:
-%1</translation>
     </message>
     <message>
         <source>날짜</source>
         <translation>Date</translation>
     </message>
     <message>
-        <source>총주행</source>
-        <translation>Odometer</translation>
-    </message>
-    <message>
-        <source>주행</source>
-        <translation>Trip</translation>
-    </message>
-    <message>
         <source>주유량</source>
         <translation>Fuel</translation>
-    </message>
-    <message>
-        <source>미터</source>
-        <translation>km</translation>
     </message>
     <message>
         <source>마일</source>
@@ -283,278 +183,8 @@ The prices are kept in the prices file beside the log; fillora-cli extras --orph
         <translation>gal (UK)</translation>
     </message>
     <message>
-        <source>확인</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>이 항목을 고치지 않았습니다.</source>
-        <translation>This fill-up was not changed.</translation>
-    </message>
-    <message>
-        <source>이 항목을 지우지 않았습니다.</source>
-        <translation>This fill-up was not deleted.</translation>
-    </message>
-    <message>
-        <source>기록 파일이 다른 곳에서 바뀌어 %1
-목록을 다시 읽습니다.</source>
-        <translation>The log was changed elsewhere. %1
-The list is read again.</translation>
-    </message>
-    <message>
-        <source>기록 파일을 읽지 못해 %1
-%2</source>
-        <translation>The log could not be read. %1
-%2</translation>
-    </message>
-    <message>
-        <source>저장하지 못했습니다.
-%1</source>
-        <translation>Not saved.
-%1</translation>
-    </message>
-    <message>
-        <source>항목을 선택하세요.</source>
-        <translation>Select a fill-up.</translation>
-    </message>
-    <message>
-        <source>메뉴</source>
-        <translation>Menu</translation>
-    </message>
-    <message>
-        <source>주유 단위</source>
-        <translation>Fuel units</translation>
-    </message>
-    <message>
-        <source>보기옵션</source>
-        <translation>Columns</translation>
-    </message>
-    <message>
-        <source>날자</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>주류량</source>
-        <translation>Odometer</translation>
-    </message>
-    <message>
-        <source>주행거리</source>
-        <translation>Trip</translation>
-    </message>
-    <message>
-        <source>칼럼 조정</source>
-        <translation>Column widths</translation>
-    </message>
-    <message>
-        <source>수동</source>
-        <translation>Manual</translation>
-    </message>
-    <message>
-        <source>자동</source>
-        <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>금액 열 표시</source>
-        <translation>Show what each fill-up cost</translation>
-    </message>
-    <message>
-        <source>금액</source>
-        <translation>Total</translation>
-    </message>
-    <message>
-        <source>진행표시막대 보기</source>
-        <translation>Show a progress bar</translation>
-    </message>
-    <message>
-        <source>*.flra (data) 파일 연결</source>
-        <translation>Open *.flra (data) files with Fillora</translation>
-    </message>
-    <message>
-        <source>그래프 눈금 설정</source>
-        <translation>Graph scale</translation>
-    </message>
-    <message>
-        <source>최대:</source>
-        <translation>Max:</translation>
-    </message>
-    <message>
-        <source>최소:</source>
-        <translation>Min:</translation>
-    </message>
-    <message>
-        <source>포인트 설정:</source>
-        <translation>Points:</translation>
-    </message>
-    <message>
-        <source>오류가 없습니다.</source>
-        <translation>No error.</translation>
-    </message>
-    <message>
-        <source>기록 파일이 정해져 있지 않습니다.</source>
-        <translation>No log is chosen.</translation>
-    </message>
-    <message>
-        <source>기록 파일의 경로가 너무 깁니다(259자까지).</source>
-        <translation>The log&apos;s path is too long (259 characters at most).</translation>
-    </message>
-    <message>
-        <source>기록 파일(.flra)이 아닙니다.</source>
-        <translation>This is not a log file (.flra).</translation>
-    </message>
-    <message>
-        <source>기록 파일이나 그 폴더가 없습니다.</source>
-        <translation>The log or its folder does not exist.</translation>
-    </message>
-    <message>
-        <source>기록 파일 자리에 폴더나 장치가 있습니다.</source>
-        <translation>A folder or a device stands where the log should be.</translation>
-    </message>
-    <message>
-        <source>기록 파일에 접근할 권한이 없습니다.</source>
-        <translation>No permission to access the log.</translation>
-    </message>
-    <message>
-        <source>기록 파일의 폴더에 새 파일을 만들 수 없습니다.</source>
-        <translation>No new file can be made in the log&apos;s folder.</translation>
-    </message>
-    <message>
-        <source>다른 프로그램이 기록 파일을 쓰고 있습니다.</source>
-        <translation>Another program is writing the log.</translation>
-    </message>
-    <message>
-        <source>기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.
-그 파일을 확인하고 지운 뒤 다시 하십시오.</source>
-        <translation>A deletion that did not finish left the file %1 in the log&apos;s folder.
-Check that file, remove it, then try again.</translation>
-    </message>
-    <message>
-        <source>기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.</source>
-        <translation>The log ends in an incomplete record, so no fill-up can be added.</translation>
-    </message>
-    <message>
-        <source>그 항목이 기록 파일에 없습니다.</source>
-        <translation>That fill-up is not in the log.</translation>
-    </message>
-    <message>
-        <source>항목 번호가 잘못되었습니다.</source>
-        <translation>The fill-up&apos;s number is wrong.</translation>
-    </message>
-    <message>
-        <source>디스크 공간이 부족합니다.</source>
-        <translation>The disk is full.</translation>
-    </message>
-    <message>
-        <source>기록 파일을 읽지 못했습니다.</source>
-        <translation>The log could not be read.</translation>
-    </message>
-    <message>
-        <source>기록 파일에 쓰지 못했습니다.</source>
-        <translation>The log could not be written.</translation>
-    </message>
-    <message>
-        <source>새 내용을 디스크에 기록하지 못했습니다.</source>
-        <translation>The new contents could not be written to the disk.</translation>
-    </message>
-    <message>
-        <source>새 기록 파일을 제자리에 놓지 못했습니다.</source>
-        <translation>The new log could not be put in place.</translation>
-    </message>
-    <message>
-        <source>그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.</source>
-        <translation>Meanwhile another program removed or replaced the log.</translation>
-    </message>
-    <message>
-        <source>그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.</source>
-        <translation>Meanwhile the log was changed elsewhere; the fill-up shown is no longer there.</translation>
-    </message>
-    <message>
-        <source>같은 이름의 파일이 이미 있습니다.</source>
-        <translation>A file of that name already exists.</translation>
-    </message>
-    <message>
-        <source>기록 파일이 읽기 전용이라 바꿀 수 없습니다.</source>
-        <translation>The log is read-only and cannot be changed.</translation>
-    </message>
-    <message>
-        <source>기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.</source>
-        <translation>The log is a link to a file that is not a .flra log, so it was not changed.</translation>
-    </message>
-    <message>
-        <source>메모리가 부족하여 기록 파일을 읽을 수 없습니다.</source>
-        <translation>Not enough memory to read the log.</translation>
-    </message>
-    <message>
-        <source>기록 파일의 폴더에 끝난 삭제가 남긴 %1 파일이 있습니다.
-기록 파일에 이미 그 결과가 들어 있으므로 그 파일은 지워도 됩니다.</source>
-        <translation>The log&apos;s folder holds a %1 left over from a finished deletion.
-The log already holds its result, so that file may be removed.</translation>
-    </message>
-    <message>
-        <source>그 파일을 지우고 계속하시겠습니까?</source>
-        <translation>Remove that file and go on?</translation>
-    </message>
-    <message>
-        <source>기록 파일의 폴더에 있는 %1 파일이 다른 사용자의 것이거나 일반 파일이 아니라서 기록 파일을 안전하게 쓸 수 없습니다.
-그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.</source>
-        <translation>The file %1 in the log&apos;s folder belongs to another user or is not a regular file, so the log cannot be used safely.
-Check that file, or move the log to a folder of your own.</translation>
-        <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
-        <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
-    </message>
-    <message>
-        <source>기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.</source>
-        <translation>The log's .extras file is not a regular file you can write.</translation>
-    </message>
-    <message>
-        <source>알 수 없는 오류가 생겼습니다.</source>
-        <translation>An unknown error occurred.</translation>
-    </message>
-    <message>
-        <source>지우기</source>
-        <translation>Backspace</translation>
-    </message>
-    <message>
-        <source>소수점</source>
-        <translation>Decimal point</translation>
-    </message>
-    <message>
         <source>주유 기록</source>
         <translation>Fill-ups</translation>
-    </message>
-    <message>
-        <source>날짜, 총주행, 주행, 주유량, 연비. Enter로 편집, Delete로 삭제</source>
-        <translation>Date, odometer, trip, fuel, economy. Enter edits, Delete removes</translation>
-    </message>
-    <message>
-        <source>연비 그래프</source>
-        <translation>Economy graph</translation>
-    </message>
-    <message>
-        <source>최근 주유의 연비와 평균, 최고 연비 선</source>
-        <translation>Economy of the recent fill-ups, with the average and best lines</translation>
-    </message>
-    <message>
-        <source>평균 연비</source>
-        <translation>Average economy</translation>
-    </message>
-    <message>
-        <source>최고 연비</source>
-        <translation>Best economy</translation>
-    </message>
-    <message>
-        <source>평균 소비</source>
-        <translation>Average consumption</translation>
-    </message>
-    <message>
-        <source>최고 소비</source>
-        <translation>Best consumption</translation>
-    </message>
-    <message>
-        <source>평균 주유 간격</source>
-        <translation>Average days between fill-ups</translation>
-    </message>
-    <message>
-        <source>다음 주유 예정</source>
-        <translation>Next fill-up expected</translation>
     </message>
     <message>
         <source>가격</source>
@@ -768,120 +398,6 @@ Check that file, or move the log to a folder of your own.</translation>
 </translation>
     </message>
     <message>
-        <source>리포트</source>
-        <translation>Report</translation>
-    </message>
-    <message>
-        <source>전체</source>
-        <translation>Whole log</translation>
-    </message>
-    <message>
-        <source>기간</source>
-        <translation>Period</translation>
-    </message>
-    <message>
-        <source>주유 횟수</source>
-        <translation>Fill-ups</translation>
-    </message>
-    <message>
-        <source>주행 (%1)</source>
-        <translation>Distance (%1)</translation>
-    </message>
-    <message>
-        <source>주유량 (%1)</source>
-        <translation>Fuel (%1)</translation>
-    </message>
-    <message>
-        <source>연비 (%1)</source>
-        <translation>Economy (%1)</translation>
-    </message>
-    <message>
-        <source>소비 (%1)</source>
-        <translation>Consumption (%1)</translation>
-    </message>
-    <message>
-        <source>지출</source>
-        <translation>Spent</translation>
-    </message>
-    <message>
-        <source>단가</source>
-        <translation>Price</translation>
-    </message>
-    <message>
-        <source>%1당 비용</source>
-        <translation>Cost per %1</translation>
-    </message>
-    <message>
-        <source>주행 거리 (%1)</source>
-        <translation>Distance (%1)</translation>
-    </message>
-    <message>
-        <source>지출 (%1)</source>
-        <translation>Spent (%1)</translation>
-    </message>
-    <message>
-        <source>월별</source>
-        <translation>By month</translation>
-    </message>
-    <message>
-        <source>연도별</source>
-        <translation>By year</translation>
-    </message>
-    <message>
-        <source>PDF로 저장…</source>
-        <translation>Save as PDF…</translation>
-    </message>
-    <message>
-        <source>인쇄…</source>
-        <translation>Print…</translation>
-    </message>
-    <message>
-        <source>리포트 차트</source>
-        <translation>Report charts</translation>
-    </message>
-    <message>
-        <source>기간별 주행 거리, 연비와 전체 평균, 지출. 표에 같은 값이 있습니다</source>
-        <translation>Distance, economy with the log's average, and money spent per period. The table holds the same values</translation>
-    </message>
-    <message>
-        <source>기간별 리포트</source>
-        <translation>Report by period</translation>
-    </message>
-    <message>
-        <source>표 모서리</source>
-        <translation>Table corner</translation>
-    </message>
-    <message>
-        <source>PDF로 저장</source>
-        <translation>Save as PDF</translation>
-    </message>
-    <message>
-        <source>PDF 문서 (*.pdf)</source>
-        <translation>PDF documents (*.pdf)</translation>
-    </message>
-    <message>
-        <source>이 위치에 저장할 권한이 없습니다.</source>
-        <translation>You may not save files in this place.</translation>
-    </message>
-    <message>
-        <source>폴더가 없습니다.</source>
-        <translation>The folder does not exist.</translation>
-    </message>
-    <message>
-        <source>그 이름은 파일이 아닙니다.</source>
-        <translation>That name is not a file.</translation>
-    </message>
-    <message>
-        <source>파일을 쓸 수 없습니다.</source>
-        <translation>The file cannot be written.</translation>
-    </message>
-    <message>
-        <source>PDF를 저장하지 못했습니다.</source>
-        <translation>The PDF was not saved.</translation>
-        <source>주행거리계</source>
-        <translation>odometer</translation>
-    </message>
-    <message>
         <source>가득 주유 표시</source>
         <translation>full-tank mark</translation>
     </message>
@@ -1028,6 +544,582 @@ Check that file, or move the log to a folder of your own.</translation>
     <message>
         <source>주행거리가 줄어드는 %1행 (%2행)</source>
         <translation>%1 rows where the odometer goes down (lines %2)</translation>
+    </message>
+</context>
+<context>
+    <name>MainScreen</name>
+    <message numerus="yes">
+        <source>%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. 끊긴 복사나 쓰기가 남긴 것일 수 있습니다.
+
+고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 파일은 온전한 주유 기록까지로 줄입니다. 고치지 않으면 기록 파일을 읽기 전용으로 엽니다.</source>
+        <translation>
+            <numerusform>The log %1 ends in %n byte that is not a whole fill-up, perhaps left by a copy or a write that broke off.
+
+Repair it? That byte is kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
+            <numerusform>The log %1 ends in %n bytes that are not a whole fill-up, perhaps left by a copy or a write that broke off.
+
+Repair it? Those bytes are kept in the file %2 beside it, and the log is cut to its whole fill-ups. Not repaired, the log opens read-only.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 고치십시오(fillora-cli repair로도 고칠 수 있습니다).</source>
+        <translation>
+            <numerusform>This log is open read-only: it ends in %n byte that is not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
+            <numerusform>This log is open read-only: it ends in %n bytes that are not a whole fill-up. To enter, edit or delete, open the log again and repair it (fillora-cli repair does the same).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>주유 기록 %n개의 가격이 더 이상 어떤 주유 기록과도 맞지 않습니다: 다른 프로그램이 그 주유 기록을 바꾸었습니다.
+
+그 가격은 기록 파일 옆의 가격 파일에 남아 있으며 fillora-cli extras --orphans로 볼 수 있습니다.</source>
+        <translation>
+            <numerusform>The price of %n fill-up no longer matches a fill-up: it was changed by another program.
+
+The price is kept in the prices file beside the log; fillora-cli extras --orphans lists it.</numerusform>
+            <numerusform>The prices of %n fill-ups no longer match a fill-up: they were changed by another program.
+
+The prices are kept in the prices file beside the log; fillora-cli extras --orphans lists them.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 기록 파일 옆의 %2은(는) 이 사용자의 삭제 사본이 아니어서 건드리지 않았습니다. 변경은 삭제 사본 없이 이루어졌습니다.</source>
+        <translation>%2 beside the log %1 is not a deletion copy of yours, so it was left alone. The change was made without a deletion copy.</translation>
+    </message>
+    <message>
+        <source>이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다.</source>
+        <translation>Fill-ups before this one were not logged. No economy is computed for this interval.</translation>
+    </message>
+    <message>
+        <source>새 항목</source>
+        <translation>New log</translation>
+    </message>
+    <message>
+        <source>파일 열기</source>
+        <translation>Open log</translation>
+    </message>
+    <message>
+        <source>CSV 내보내기</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>가져오기</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>제품정보</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>입력</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>읽는 중입니다....</source>
+        <translation>Reading....</translation>
+    </message>
+    <message>
+        <source>평균 :</source>
+        <translation>Avg:</translation>
+    </message>
+    <message>
+        <source>최고 :</source>
+        <translation>Best:</translation>
+    </message>
+    <message>
+        <source>경과 :</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>일</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>평균</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>최고</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>그래프</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>금액</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>주유 기록</source>
+        <translation>Fill-ups</translation>
+    </message>
+    <message>
+        <source>날짜, 총주행, 주행, 주유량, 연비. Enter로 편집, Delete로 삭제</source>
+        <translation>Date, odometer, trip, fuel, economy. Enter edits, Delete removes</translation>
+    </message>
+    <message>
+        <source>연비 그래프</source>
+        <translation>Economy graph</translation>
+    </message>
+    <message>
+        <source>최근 주유의 연비와 평균, 최고 연비 선</source>
+        <translation>Economy of the recent fill-ups, with the average and best lines</translation>
+    </message>
+    <message>
+        <source>평균 연비</source>
+        <translation>Average economy</translation>
+    </message>
+    <message>
+        <source>최고 연비</source>
+        <translation>Best economy</translation>
+    </message>
+    <message>
+        <source>평균 소비</source>
+        <translation>Average consumption</translation>
+    </message>
+    <message>
+        <source>최고 소비</source>
+        <translation>Best consumption</translation>
+    </message>
+    <message>
+        <source>평균 주유 간격</source>
+        <translation>Average days between fill-ups</translation>
+    </message>
+    <message>
+        <source>다음 주유 예정</source>
+        <translation>Next fill-up expected</translation>
+    </message>
+    <message>
+        <source>리포트</source>
+        <translation>Report</translation>
+    </message>
+</context>
+<context>
+    <name>NewLogDialog</name>
+    <message>
+        <source>사용하고자 하는 자동차의 이름을 입력하세요</source>
+        <translation>Enter the name of the vehicle</translation>
+    </message>
+</context>
+<context>
+    <name>ReportView</name>
+    <message>
+        <source>디스크 공간이 부족합니다.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>리포트</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>전체</source>
+        <translation>Whole log</translation>
+    </message>
+    <message>
+        <source>기간</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>주유 횟수</source>
+        <translation>Fill-ups</translation>
+    </message>
+    <message>
+        <source>주행 (%1)</source>
+        <translation>Distance (%1)</translation>
+    </message>
+    <message>
+        <source>주유량 (%1)</source>
+        <translation>Fuel (%1)</translation>
+    </message>
+    <message>
+        <source>연비 (%1)</source>
+        <translation>Economy (%1)</translation>
+    </message>
+    <message>
+        <source>소비 (%1)</source>
+        <translation>Consumption (%1)</translation>
+    </message>
+    <message>
+        <source>지출</source>
+        <translation>Spent</translation>
+    </message>
+    <message>
+        <source>단가</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>%1당 비용</source>
+        <translation>Cost per %1</translation>
+    </message>
+    <message>
+        <source>주행 거리 (%1)</source>
+        <translation>Distance (%1)</translation>
+    </message>
+    <message>
+        <source>지출 (%1)</source>
+        <translation>Spent (%1)</translation>
+    </message>
+    <message>
+        <source>월별</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>연도별</source>
+        <translation>By year</translation>
+    </message>
+    <message>
+        <source>PDF로 저장…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>인쇄…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>리포트 차트</source>
+        <translation>Report charts</translation>
+    </message>
+    <message>
+        <source>기간별 주행 거리, 연비와 전체 평균, 지출. 표에 같은 값이 있습니다</source>
+        <translation>Distance, economy with the log's average, and money spent per period. The table holds the same values</translation>
+    </message>
+    <message>
+        <source>기간별 리포트</source>
+        <translation>Report by period</translation>
+    </message>
+    <message>
+        <source>표 모서리</source>
+        <translation>Table corner</translation>
+    </message>
+    <message>
+        <source>PDF로 저장</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>PDF 문서 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>이 위치에 저장할 권한이 없습니다.</source>
+        <translation>You may not save files in this place.</translation>
+    </message>
+    <message>
+        <source>폴더가 없습니다.</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>그 이름은 파일이 아닙니다.</source>
+        <translation>That name is not a file.</translation>
+    </message>
+    <message>
+        <source>파일을 쓸 수 없습니다.</source>
+        <translation>The file cannot be written.</translation>
+    </message>
+    <message>
+        <source>PDF를 저장하지 못했습니다.</source>
+        <translation>The PDF was not saved.</translation>
+        <source>주행거리계</source>
+        <translation>odometer</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSheet</name>
+    <message>
+        <source>설정</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>주유량</source>
+        <translation>Fuel</translation>
+    </message>
+    <message>
+        <source>주유 단위</source>
+        <translation>Fuel units</translation>
+    </message>
+    <message>
+        <source>보기옵션</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>날자</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>주류량</source>
+        <translation>Odometer</translation>
+    </message>
+    <message>
+        <source>주행거리</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>칼럼 조정</source>
+        <translation>Column widths</translation>
+    </message>
+    <message>
+        <source>수동</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>자동</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>금액 열 표시</source>
+        <translation>Show what each fill-up cost</translation>
+    </message>
+    <message>
+        <source>진행표시막대 보기</source>
+        <translation>Show a progress bar</translation>
+    </message>
+    <message>
+        <source>*.flra (data) 파일 연결</source>
+        <translation>Open *.flra (data) files with Fillora</translation>
+    </message>
+    <message>
+        <source>그래프 눈금 설정</source>
+        <translation>Graph scale</translation>
+    </message>
+    <message>
+        <source>최대:</source>
+        <translation>Max:</translation>
+    </message>
+    <message>
+        <source>최소:</source>
+        <translation>Min:</translation>
+    </message>
+    <message>
+        <source>포인트 설정:</source>
+        <translation>Points:</translation>
+    </message>
+</context>
+<context>
+    <name>Shell</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>날짜</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>총주행</source>
+        <translation>Odometer</translation>
+    </message>
+    <message>
+        <source>주행</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>주유량</source>
+        <translation>Fuel</translation>
+    </message>
+    <message>
+        <source>미터</source>
+        <translation>km</translation>
+    </message>
+    <message>
+        <source>마일</source>
+        <translation>miles</translation>
+    </message>
+    <message>
+        <source>리터</source>
+        <translation>litres</translation>
+    </message>
+    <message>
+        <source>갤론 (USA)</source>
+        <translation>gal (US)</translation>
+    </message>
+    <message>
+        <source>갤론 (UK)</source>
+        <translation>gal (UK)</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>이 항목을 고치지 않았습니다.</source>
+        <translation>This fill-up was not changed.</translation>
+    </message>
+    <message>
+        <source>이 항목을 지우지 않았습니다.</source>
+        <translation>This fill-up was not deleted.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 다른 곳에서 바뀌어 %1
+목록을 다시 읽습니다.</source>
+        <translation>The log was changed elsewhere. %1
+The list is read again.</translation>
+    </message>
+    <message>
+        <source>기록 파일을 읽지 못해 %1
+%2</source>
+        <translation>The log could not be read. %1
+%2</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.
+%1</source>
+        <translation>Not saved.
+%1</translation>
+    </message>
+    <message>
+        <source>항목을 선택하세요.</source>
+        <translation>Select a fill-up.</translation>
+    </message>
+    <message>
+        <source>메뉴</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>오류가 없습니다.</source>
+        <translation>No error.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 정해져 있지 않습니다.</source>
+        <translation>No log is chosen.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 경로가 너무 깁니다(259자까지).</source>
+        <translation>The log&apos;s path is too long (259 characters at most).</translation>
+    </message>
+    <message>
+        <source>기록 파일(.flra)이 아닙니다.</source>
+        <translation>This is not a log file (.flra).</translation>
+    </message>
+    <message>
+        <source>기록 파일이나 그 폴더가 없습니다.</source>
+        <translation>The log or its folder does not exist.</translation>
+    </message>
+    <message>
+        <source>기록 파일 자리에 폴더나 장치가 있습니다.</source>
+        <translation>A folder or a device stands where the log should be.</translation>
+    </message>
+    <message>
+        <source>기록 파일에 접근할 권한이 없습니다.</source>
+        <translation>No permission to access the log.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 새 파일을 만들 수 없습니다.</source>
+        <translation>No new file can be made in the log&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>다른 프로그램이 기록 파일을 쓰고 있습니다.</source>
+        <translation>Another program is writing the log.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 끝나지 않은 삭제가 남긴 %1 파일이 있습니다.
+그 파일을 확인하고 지운 뒤 다시 하십시오.</source>
+        <translation>A deletion that did not finish left the file %1 in the log&apos;s folder.
+Check that file, remove it, then try again.</translation>
+    </message>
+    <message>
+        <source>기록 파일 끝에 불완전한 기록이 있어 새 항목을 넣을 수 없습니다.</source>
+        <translation>The log ends in an incomplete record, so no fill-up can be added.</translation>
+    </message>
+    <message>
+        <source>그 항목이 기록 파일에 없습니다.</source>
+        <translation>That fill-up is not in the log.</translation>
+    </message>
+    <message>
+        <source>항목 번호가 잘못되었습니다.</source>
+        <translation>The fill-up&apos;s number is wrong.</translation>
+    </message>
+    <message>
+        <source>디스크 공간이 부족합니다.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>기록 파일을 읽지 못했습니다.</source>
+        <translation>The log could not be read.</translation>
+    </message>
+    <message>
+        <source>기록 파일에 쓰지 못했습니다.</source>
+        <translation>The log could not be written.</translation>
+    </message>
+    <message>
+        <source>새 내용을 디스크에 기록하지 못했습니다.</source>
+        <translation>The new contents could not be written to the disk.</translation>
+    </message>
+    <message>
+        <source>새 기록 파일을 제자리에 놓지 못했습니다.</source>
+        <translation>The new log could not be put in place.</translation>
+    </message>
+    <message>
+        <source>그 사이 다른 프로그램이 기록 파일을 지우거나 바꾸었습니다.</source>
+        <translation>Meanwhile another program removed or replaced the log.</translation>
+    </message>
+    <message>
+        <source>그 사이 기록 파일이 다른 곳에서 바뀌어 그 자리에 보던 항목이 없습니다.</source>
+        <translation>Meanwhile the log was changed elsewhere; the fill-up shown is no longer there.</translation>
+    </message>
+    <message>
+        <source>같은 이름의 파일이 이미 있습니다.</source>
+        <translation>A file of that name already exists.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 읽기 전용이라 바꿀 수 없습니다.</source>
+        <translation>The log is read-only and cannot be changed.</translation>
+    </message>
+    <message>
+        <source>기록 파일이 내 .flra 기록 파일이 아닌 파일을 가리키는 링크라 바꾸지 않았습니다.</source>
+        <translation>The log is a link to a file that is not a .flra log, so it was not changed.</translation>
+    </message>
+    <message>
+        <source>메모리가 부족하여 기록 파일을 읽을 수 없습니다.</source>
+        <translation>Not enough memory to read the log.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 끝난 삭제가 남긴 %1 파일이 있습니다.
+기록 파일에 이미 그 결과가 들어 있으므로 그 파일은 지워도 됩니다.</source>
+        <translation>The log&apos;s folder holds a %1 left over from a finished deletion.
+The log already holds its result, so that file may be removed.</translation>
+    </message>
+    <message>
+        <source>그 파일을 지우고 계속하시겠습니까?</source>
+        <translation>Remove that file and go on?</translation>
+    </message>
+    <message>
+        <source>기록 파일의 폴더에 있는 %1 파일이 다른 사용자의 것이거나 일반 파일이 아니라서 기록 파일을 안전하게 쓸 수 없습니다.
+그 파일을 확인하거나 기록 파일을 자신의 폴더로 옮기십시오.</source>
+        <translation>The file %1 in the log&apos;s folder belongs to another user or is not a regular file, so the log cannot be used safely.
+Check that file, or move the log to a folder of your own.</translation>
+        <source>기록 파일의 .extras 파일이 손상되었거나 새 버전의 것이라 읽을 수 없어 그대로 두었습니다.</source>
+        <translation>The log's .extras file is damaged or from a newer version, so it was left as it is.</translation>
+    </message>
+    <message>
+        <source>기록 파일의 .extras 파일이 내가 쓸 수 있는 일반 파일이 아닙니다.</source>
+        <translation>The log's .extras file is not a regular file you can write.</translation>
+    </message>
+    <message>
+        <source>알 수 없는 오류가 생겼습니다.</source>
+        <translation>An unknown error occurred.</translation>
     </message>
 </context>
 </TS>

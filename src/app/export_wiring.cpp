@@ -26,32 +26,32 @@ QString ExportFailureText(const ExportStatus& status) {
         case ExportError::None:
             break;
         case ExportError::NoLog:
-            reason = QT_TRANSLATE_NOOP("fillora", "no log to export");
+            reason = QT_TRANSLATE_NOOP("Export", "no log to export");
             break;
         case ExportError::SymbolicLink:
-            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file is a symbolic link (refused)");
+            reason = QT_TRANSLATE_NOOP("Export", "the CSV file is a symbolic link (refused)");
             break;
         case ExportError::NotAFile:
-            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file is not a regular file");
+            reason = QT_TRANSLATE_NOOP("Export", "the CSV file is not a regular file");
             break;
         case ExportError::NotOwned:
-            reason = QT_TRANSLATE_NOOP("fillora", "the CSV file belongs to another user");
+            reason = QT_TRANSLATE_NOOP("Export", "the CSV file belongs to another user");
             break;
         case ExportError::HardLinked:
-            reason = QT_TRANSLATE_NOOP("fillora",
+            reason = QT_TRANSLATE_NOOP("Export",
                                        "the CSV file is a hard link to another file (refused)");
             break;
         case ExportError::OpenFailed:
-            reason = QT_TRANSLATE_NOOP("fillora", "cannot open the CSV file");
+            reason = QT_TRANSLATE_NOOP("Export", "cannot open the CSV file");
             break;
         case ExportError::WriteFailed:
-            reason = QT_TRANSLATE_NOOP("fillora", "cannot write the CSV file");
+            reason = QT_TRANSLATE_NOOP("Export", "cannot write the CSV file");
             break;
         case ExportError::OutOfMemory:
-            reason = QT_TRANSLATE_NOOP("fillora", "not enough memory");
+            reason = QT_TRANSLATE_NOOP("Export", "not enough memory");
             break;
     }
-    QString text = QCoreApplication::translate("fillora", reason);
+    QString text = QCoreApplication::translate("Export", reason);
     if (status.sysError != 0)
         text += QStringLiteral(" (") + QString::fromStdString(std::strerror(status.sysError)) +
                 QLatin1Char(')');

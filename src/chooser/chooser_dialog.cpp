@@ -146,7 +146,7 @@ ChooserDialog::ChooserDialog(QWidget* owner, const std::string& pattern) : QDial
     folderCombo_ = new QComboBox(this);
     SetControlId(folderCombo_, 1008);
     folderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    auto* cancel = new QPushButton(QCoreApplication::translate("fillora", "취소"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("Chooser", "취소"), this);
     SetControlId(cancel, 2);
     cancel->setAutoDefault(false);
     // The handheld's OK sat in the title bar; here it is a visible button.
@@ -399,7 +399,7 @@ void ChooserDialog::Confirm() {
 
 void ChooserDialog::TellTooLong(const std::string& path) {
     ShowMessage(this,
-                QCoreApplication::translate("fillora", "경로가 너무 깁니다:\n%1")
+                QCoreApplication::translate("Chooser", "경로가 너무 깁니다:\n%1")
                     .arg(QFile::decodeName(QByteArray::fromStdString(path))),
                 windowTitle());
     nameEdit_->setFocus();

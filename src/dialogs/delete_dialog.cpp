@@ -28,14 +28,14 @@ bool Confirm(const DeleteDialogRequest& request, const FillUpRecord& record) {
     dialog.setWindowTitle(QStringLiteral("Remove Item"));
 
     auto* grid = new QGridLayout;
-    const char* labels[] = {QT_TRANSLATE_NOOP("fillora", "날짜 :"),
-                            QT_TRANSLATE_NOOP("fillora", "총 주행거리 :"),
-                            QT_TRANSLATE_NOOP("fillora", "주유량 :")};
+    const char* labels[] = {QT_TRANSLATE_NOOP("DeleteDialog", "날짜 :"),
+                            QT_TRANSLATE_NOOP("DeleteDialog", "총 주행거리 :"),
+                            QT_TRANSLATE_NOOP("DeleteDialog", "주유량 :")};
     const QString values[] = {
         QString::fromStdString(FormatLocaleShortDate(record.year, record.month, record.day)),
         QString::asprintf("%.01f", record.odometer), QString::asprintf("%.02f", record.fuelAmount)};
     for (int row = 0; row < 3; ++row) {
-        auto* label = new QLabel(QCoreApplication::translate("fillora", labels[row]), &dialog);
+        auto* label = new QLabel(QCoreApplication::translate("DeleteDialog", labels[row]), &dialog);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(label, row, 0);
         grid->addWidget(Numbered(new ElidedLabel(values[row], &dialog), 1062 + row), row, 1);

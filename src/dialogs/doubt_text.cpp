@@ -27,7 +27,7 @@ QString ShortDate(const FillUpRecord& r) {
 }
 
 QString OdometerLine(const char* source, const FillUpRecord& candidate, const Doubt& doubt) {
-    return QCoreApplication::translate("fillora", source)
+    return QCoreApplication::translate("FillUpDialog", source)
         .arg(QString::fromStdString(DoubtOdometerText(candidate)), ShortDate(doubt.other),
              QString::fromStdString(ComparedOdometerText(candidate, doubt.other)));
 }
@@ -35,34 +35,35 @@ QString OdometerLine(const char* source, const FillUpRecord& candidate, const Do
 QString DoubtLine(const FillUpRecord& candidate, const Doubt& doubt) {
     switch (doubt.kind) {
         case DoubtKind::NoFuel:
-            return QCoreApplication::translate("fillora", "주유량이 0입니다.");
+            return QCoreApplication::translate("FillUpDialog", "주유량이 0입니다.");
         case DoubtKind::OdometerBelow:
             return OdometerLine(
-                QT_TRANSLATE_NOOP("fillora",
+                QT_TRANSLATE_NOOP("FillUpDialog",
                                   "총 주행거리 %1이(가) 더 이른 날짜(%2)의 기록 %3보다 작습니다."),
                 candidate, doubt);
         case DoubtKind::OdometerAbove:
             return OdometerLine(
-                QT_TRANSLATE_NOOP("fillora",
+                QT_TRANSLATE_NOOP("FillUpDialog",
                                   "총 주행거리 %1이(가) 더 늦은 날짜(%2)의 기록 %3보다 큽니다."),
                 candidate, doubt);
         case DoubtKind::TripNegative:
-            return OdometerLine(QT_TRANSLATE_NOOP("fillora",
+            return OdometerLine(QT_TRANSLATE_NOOP("FillUpDialog",
                                                   "총 주행거리 %1이(가) 바로 앞 기록(%2)의 %3보다 "
                                                   "작아 구간 거리가 음수가 됩니다."),
                                 candidate, doubt);
         case DoubtKind::NextTripNegative:
-            return OdometerLine(QT_TRANSLATE_NOOP("fillora",
+            return OdometerLine(QT_TRANSLATE_NOOP("FillUpDialog",
                                                   "총 주행거리 %1이(가) 바로 뒤 기록(%2)의 %3보다 "
                                                   "커서 그 기록의 구간 거리가 음수가 됩니다."),
                                 candidate, doubt);
         case DoubtKind::EconomyTooLow:
             return QCoreApplication::translate(
-                       "fillora", "이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.")
+                       "FillUpDialog",
+                       "이번 연비 %1 km/L이(가) 평균 %2 km/L의 3분의 1보다 낮습니다.")
                 .arg(Fixed(doubt.economy, 2), Fixed(doubt.average, 2));
         case DoubtKind::EconomyTooHigh:
             return QCoreApplication::translate(
-                       "fillora", "이번 연비 %1 km/L이(가) 평균 %2 km/L의 3배보다 높습니다.")
+                       "FillUpDialog", "이번 연비 %1 km/L이(가) 평균 %2 km/L의 3배보다 높습니다.")
                 .arg(Fixed(doubt.economy, 2), Fixed(doubt.average, 2));
     }
     return {};
@@ -74,7 +75,8 @@ QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& d
                       const QStringList& more) {
     QStringList lines;
     // The values as read, so a number read otherwise than meant shows at once.
-    lines << QCoreApplication::translate("fillora", "입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3")
+    lines << QCoreApplication::translate("FillUpDialog",
+                                         "입력한 값: 총 주행거리 %1, 주유량 %2, 날짜 %3")
                  .arg(QString::fromStdString(DoubtOdometerText(candidate)),
                       Fixed(candidate.fuelAmount, 2) + QLatin1Char(' ') +
                           QString::fromUtf8(VolumeUnitSymbol(candidate.volumeUnit).data()),
@@ -83,7 +85,7 @@ QString DoubtQuestion(const FillUpRecord& candidate, const std::vector<Doubt>& d
     for (const Doubt& doubt : doubts) lines << DoubtLine(candidate, doubt);
     lines << more;
     lines << QString()
-          << QCoreApplication::translate("fillora",
+          << QCoreApplication::translate("FillUpDialog",
                                          "잘못 입력된 값일 수 있습니다. 그래도 저장할까요?");
     return lines.join(QLatin1Char('\n'));
 }

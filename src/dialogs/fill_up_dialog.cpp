@@ -63,10 +63,10 @@ constexpr int kCurrencyId = 1097;
 constexpr int kFuelTypeId = 1098;
 constexpr int kStationId = 1099;
 constexpr int kNoteId = 1100;
-constexpr const char* kTotalLabel = QT_TRANSLATE_NOOP("fillora", "결제 금액 :");
-constexpr const char* kUnitPriceLabel = QT_TRANSLATE_NOOP("fillora", "단가 :");
-constexpr const char* kOdometerLabel = QT_TRANSLATE_NOOP("fillora", "총 주행거리 :");
-constexpr const char* kFuelLabel = QT_TRANSLATE_NOOP("fillora", "주유량 :");
+constexpr const char* kTotalLabel = QT_TRANSLATE_NOOP("FillUpDialog", "결제 금액 :");
+constexpr const char* kUnitPriceLabel = QT_TRANSLATE_NOOP("FillUpDialog", "단가 :");
+constexpr const char* kOdometerLabel = QT_TRANSLATE_NOOP("FillUpDialog", "총 주행거리 :");
+constexpr const char* kFuelLabel = QT_TRANSLATE_NOOP("FillUpDialog", "주유량 :");
 // The fields read at most this many characters, so they hold no more.
 constexpr int kFieldMaxLength = 255;
 
@@ -228,11 +228,12 @@ private:
             field->installEventFilter(this);
         }
         const std::array<std::pair<const char*, QWidget*>, 3> rows = {
-            {{QT_TRANSLATE_NOOP("fillora", "날짜 :"), date_},
+            {{QT_TRANSLATE_NOOP("FillUpDialog", "날짜 :"), date_},
              {kOdometerLabel, odometer_},
              {kFuelLabel, fuel_}}};
         for (int row = 0; row < 3; ++row) {
-            auto* label = new QLabel(QCoreApplication::translate("fillora", rows[row].first), this);
+            auto* label =
+                new QLabel(QCoreApplication::translate("FillUpDialog", rows[row].first), this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setBuddy(rows[row].second);
             fields->addWidget(label, row, 0);
@@ -246,9 +247,9 @@ private:
             auto* button = Numbered(new QPushButton(KeypadKeyText(key, decimalMark_), this),
                                     kFirstKeypadId + static_cast<int>(key));
             if (key == KeypadKey::Backspace)
-                button->setAccessibleName(QCoreApplication::translate("fillora", "지우기"));
+                button->setAccessibleName(QCoreApplication::translate("FillUpDialog", "지우기"));
             else if (key == KeypadKey::Point)
-                button->setAccessibleName(QCoreApplication::translate("fillora", "소수점"));
+                button->setAccessibleName(QCoreApplication::translate("FillUpDialog", "소수점"));
             // The keypad acts when a tap takes the focus from a field; the
             // keyboard's Tab never lands on it, so tabbing out of a field
             // types nothing. Enter stays with OK.
@@ -287,13 +288,14 @@ private:
         middle->addLayout(keypad, 3);
         middle->addLayout(units, 2);
 
-        fullTank_ = Numbered(
-            new QCheckBox(QCoreApplication::translate("fillora", "만탱크주유"), this), kFullTankId);
+        fullTank_ =
+            Numbered(new QCheckBox(QCoreApplication::translate("FillUpDialog", "만탱크주유"), this),
+                     kFullTankId);
         missed_ = Numbered(
-            new QCheckBox(QCoreApplication::translate("fillora", "이전 주유 기록 누락"), this),
+            new QCheckBox(QCoreApplication::translate("FillUpDialog", "이전 주유 기록 누락"), this),
             kMissedId);
         missed_->setToolTip(QCoreApplication::translate(
-            "fillora",
+            "FillUpDialog",
             "이 주유 전에 기록하지 않은 주유가 있었습니다. 이 구간의 연비는 계산하지 않습니다."));
         const OkCancelRow buttons = MakeOkCancelRow(this);
         buttons.ok->setDefault(true);
@@ -315,7 +317,7 @@ private:
         unitPrice_ = Numbered(new QLineEdit(this), kUnitPriceId);
         derived_ = Numbered(new QLabel(this), kDerivedId);
         currency_ = Numbered(new QComboBox(this), kCurrencyId);
-        currency_->addItem(QCoreApplication::translate("fillora", "(없음)"), QString());
+        currency_->addItem(QCoreApplication::translate("FillUpDialog", "(없음)"), QString());
         for (const std::string_view code : CurrencyCodes()) {
             const QString text = QString::fromLatin1(code.data(), static_cast<int>(code.size()));
             currency_->addItem(text, text);
@@ -337,15 +339,16 @@ private:
         const std::array<std::pair<const char*, QLayoutItem*>, 6> rows = {{
             {kTotalLabel, new QWidgetItem(total_)},
             {kUnitPriceLabel, prices},
-            {QT_TRANSLATE_NOOP("fillora", "통화 :"), new QWidgetItem(currency_)},
-            {QT_TRANSLATE_NOOP("fillora", "연료 :"), new QWidgetItem(fuelType_)},
-            {QT_TRANSLATE_NOOP("fillora", "주유소 :"), new QWidgetItem(station_)},
-            {QT_TRANSLATE_NOOP("fillora", "메모 :"), new QWidgetItem(note_)},
+            {QT_TRANSLATE_NOOP("FillUpDialog", "통화 :"), new QWidgetItem(currency_)},
+            {QT_TRANSLATE_NOOP("FillUpDialog", "연료 :"), new QWidgetItem(fuelType_)},
+            {QT_TRANSLATE_NOOP("FillUpDialog", "주유소 :"), new QWidgetItem(station_)},
+            {QT_TRANSLATE_NOOP("FillUpDialog", "메모 :"), new QWidgetItem(note_)},
         }};
         const std::array<QWidget*, 6> buddies = {total_,    unitPrice_, currency_,
                                                  fuelType_, station_,   note_};
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            auto* label = new QLabel(QCoreApplication::translate("fillora", rows[i].first), this);
+            auto* label =
+                new QLabel(QCoreApplication::translate("FillUpDialog", rows[i].first), this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setBuddy(buddies[i]);
             fields->addWidget(label, row + static_cast<int>(i), 0);
@@ -391,7 +394,7 @@ private:
             } else if (total->empty() && !price->empty()) {
                 if (const auto t = TotalOf(e, fuel.value))
                     text =
-                        QCoreApplication::translate("fillora", "결제 금액 %1")
+                        QCoreApplication::translate("FillUpDialog", "결제 금액 %1")
                             .arg(FieldText(QString::fromStdString(FormatMinorUnits(*t, decimals))));
             }
         }
@@ -417,23 +420,25 @@ private:
             bad = problem == ExtrasProblem::BadUnitPrice ? unitPrice_ : total_;
             if (problem == ExtrasProblem::LineBreak) bad = note_;
             if (problem == ExtrasProblem::TooManyDecimals) {
-                ShowMessage(this,
-                            QCoreApplication::translate(
-                                "fillora", "결제 금액 %1은(는) %2의 소수 자릿수(%3)보다 깁니다.")
-                                .arg(total_->text().trimmed(), QString::fromStdString(e.currency),
-                                     QString::number(AmountDecimals(e.currency))),
-                            request_.title, QMessageBox::Warning);
+                ShowMessage(
+                    this,
+                    QCoreApplication::translate(
+                        "FillUpDialog", "결제 금액 %1은(는) %2의 소수 자릿수(%3)보다 깁니다.")
+                        .arg(total_->text().trimmed(), QString::fromStdString(e.currency),
+                             QString::number(AmountDecimals(e.currency))),
+                    request_.title, QMessageBox::Warning);
                 total_->setFocus(Qt::OtherFocusReason);
                 total_->selectAll();
                 return std::nullopt;
             }
         }
-        ShowMessage(this,
-                    QCoreApplication::translate("fillora", "%1 %2은(는) 금액으로 읽을 수 없습니다.")
-                        .arg(QCoreApplication::translate(
-                                 "fillora", bad == unitPrice_ ? kUnitPriceLabel : kTotalLabel),
-                             bad->text().trimmed()),
-                    request_.title, QMessageBox::Warning);
+        ShowMessage(
+            this,
+            QCoreApplication::translate("FillUpDialog", "%1 %2은(는) 금액으로 읽을 수 없습니다.")
+                .arg(QCoreApplication::translate("FillUpDialog",
+                                                 bad == unitPrice_ ? kUnitPriceLabel : kTotalLabel),
+                     bad->text().trimmed()),
+            request_.title, QMessageBox::Warning);
         bad->setFocus(Qt::OtherFocusReason);
         bad->selectAll();
         return std::nullopt;
@@ -463,16 +468,16 @@ private:
             return true;
         }
         const QString typed = field->text().trimmed();
-        const QString name = QCoreApplication::translate("fillora", label);
+        const QString name = QCoreApplication::translate("FillUpDialog", label);
         const QString text =
             read.kind == EnteredNumberKind::Ambiguous
-                ? QCoreApplication::translate("fillora",
+                ? QCoreApplication::translate("FillUpDialog",
                                               "%1 %2은(는) %3 또는 %4(으)로 읽힐 수 있습니다. "
                                               "뜻하는 값을 %3 또는 %4처럼 입력하세요.")
                       .arg(name, typed, FieldText(QString::fromStdString(read.otherReading)),
                            FieldText(QString::fromStdString(read.digits)))
                 : QCoreApplication::translate(
-                      "fillora",
+                      "FillUpDialog",
                       "%1 %2은(는) 숫자로 읽을 수 없습니다. 소수점은 한 번만, "
                       "자릿수 구분 기호는 세 자리마다 쓸 수 있습니다.")
                       .arg(name, typed);
@@ -518,7 +523,7 @@ private:
             if (const auto doubt = FindUnitPriceDoubt(priced, editIndex_, record, extras)) {
                 const QString currency = QString::fromStdString(extras.currency);
                 more << QCoreApplication::translate(
-                            "fillora",
+                            "FillUpDialog",
                             "단가(리터당 %1 %2)가 이 기록의 보통 단가(리터당 %3 %2)와 3배 넘게 "
                             "차이 납니다.")
                             .arg(FieldText(

@@ -31,9 +31,9 @@ public:
     NewLogDialog(QWidget* parent, AppSettings& settings, AppSettings& stored)
         : QDialog(parent), settings_(settings), stored_(stored) {
         setWindowTitle(QStringLiteral("new car"));
-        auto* prompt = new QLabel(
-            QCoreApplication::translate("fillora", "사용하고자 하는 자동차의 이름을 입력하세요"),
-            this);
+        auto* prompt = new QLabel(QCoreApplication::translate(
+                                      "NewLogDialog", "사용하고자 하는 자동차의 이름을 입력하세요"),
+                                  this);
         prompt->setWordWrap(true);
         name_ = new QLineEdit(this);
         SetControlId(name_, kNameId);

@@ -30,23 +30,23 @@ namespace {
 
 QString LeftOutText(const std::string& kind) {
     static const std::pair<const char*, const char*> kNames[] = {
-        {"prices", QT_TRANSLATE_NOOP("fillora", "가격")},
-        {"notes", QT_TRANSLATE_NOOP("fillora", "메모")},
-        {"tags", QT_TRANSLATE_NOOP("fillora", "태그")},
-        {"stations", QT_TRANSLATE_NOOP("fillora", "주유소")},
-        {"locations", QT_TRANSLATE_NOOP("fillora", "위치")},
-        {"payments", QT_TRANSLATE_NOOP("fillora", "결제 수단")},
-        {"services", QT_TRANSLATE_NOOP("fillora", "정비 기록")},
-        {"other costs", QT_TRANSLATE_NOOP("fillora", "기타 비용")},
-        {"trips", QT_TRANSLATE_NOOP("fillora", "운행 기록")},
-        {"AdBlue", QT_TRANSLATE_NOOP("fillora", "요소수 (AdBlue)")}};
+        {"prices", QT_TRANSLATE_NOOP("ImportDialog", "가격")},
+        {"notes", QT_TRANSLATE_NOOP("ImportDialog", "메모")},
+        {"tags", QT_TRANSLATE_NOOP("ImportDialog", "태그")},
+        {"stations", QT_TRANSLATE_NOOP("ImportDialog", "주유소")},
+        {"locations", QT_TRANSLATE_NOOP("ImportDialog", "위치")},
+        {"payments", QT_TRANSLATE_NOOP("ImportDialog", "결제 수단")},
+        {"services", QT_TRANSLATE_NOOP("ImportDialog", "정비 기록")},
+        {"other costs", QT_TRANSLATE_NOOP("ImportDialog", "기타 비용")},
+        {"trips", QT_TRANSLATE_NOOP("ImportDialog", "운행 기록")},
+        {"AdBlue", QT_TRANSLATE_NOOP("ImportDialog", "요소수 (AdBlue)")}};
     for (const auto& [english, korean] : kNames)
-        if (kind == english) return QCoreApplication::translate("fillora", korean);
+        if (kind == english) return QCoreApplication::translate("ImportDialog", korean);
     return QString::fromStdString(kind);
 }
 
 QString Tr(const char* text) {
-    return QCoreApplication::translate("fillora", text);
+    return QCoreApplication::translate("ImportDialog", text);
 }
 
 QString Outside(const std::string& text) {
@@ -207,7 +207,7 @@ class ImportDialog : public QDialog {
 public:
     ImportDialog(const ImportDialogRequest& request, std::string bytes)
         : QDialog(request.parent), request_(request), bytes_(std::move(bytes)) {
-        setWindowTitle(QCoreApplication::translate("fillora", "가져오기"));
+        setWindowTitle(QCoreApplication::translate("ImportDialog", "가져오기"));
         BuildControls();
         CoverParentWindow(this, request.parent);
         base_.read.baseName = ImportBaseName(request.filePath);
@@ -224,7 +224,8 @@ private:
 
     QComboBox* Combo(int id, std::initializer_list<const char*> items) {
         auto* combo = Numbered(new QComboBox(this), id);
-        for (const char* item : items) combo->addItem(QCoreApplication::translate("fillora", item));
+        for (const char* item : items)
+            combo->addItem(QCoreApplication::translate("ImportDialog", item));
         connect(combo, &QComboBox::activated, this, [this] { Replan(); });
         return combo;
     }
@@ -233,16 +234,16 @@ private:
         format_ = Label(kImportFormat);
         vehicleLabel_ = Label(kImportVehicle + 1000);
         vehicle_ = Combo(kImportVehicle, {});
-        tank_ = Combo(kImportTank, {QT_TRANSLATE_NOOP("fillora", "탱크 1"),
-                                    QT_TRANSLATE_NOOP("fillora", "탱크 2")});
-        distance_ = Combo(kImportDistance, {"km", QT_TRANSLATE_NOOP("fillora", "마일")});
-        volume_ = Combo(kImportVolume, {QT_TRANSLATE_NOOP("fillora", "리터"),
-                                        QT_TRANSLATE_NOOP("fillora", "갤론 (USA)"),
-                                        QT_TRANSLATE_NOOP("fillora", "갤론 (UK)")});
+        tank_ = Combo(kImportTank, {QT_TRANSLATE_NOOP("ImportDialog", "탱크 1"),
+                                    QT_TRANSLATE_NOOP("ImportDialog", "탱크 2")});
+        distance_ = Combo(kImportDistance, {"km", QT_TRANSLATE_NOOP("ImportDialog", "마일")});
+        volume_ = Combo(kImportVolume, {QT_TRANSLATE_NOOP("ImportDialog", "리터"),
+                                        QT_TRANSLATE_NOOP("ImportDialog", "갤론 (USA)"),
+                                        QT_TRANSLATE_NOOP("ImportDialog", "갤론 (UK)")});
         dates_ = Combo(kImportDates, {});
         // Units and tanks start unchosen: the import never guesses them.
         for (QComboBox* c : {tank_, distance_, volume_}) {
-            c->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
+            c->setPlaceholderText(QCoreApplication::translate("ImportDialog", "선택하세요"));
             c->setCurrentIndex(-1);
         }
         startOdometer_ = Numbered(new QLineEdit(this), kImportStartOdometer);
@@ -263,21 +264,21 @@ private:
         problem_->setStyleSheet(QStringLiteral("color: #b00000"));
 
         form_ = new QFormLayout;
-        form_->addRow(QCoreApplication::translate("fillora", "형식"), format_);
-        form_->addRow(QCoreApplication::translate("fillora", "차량"), vehicleLabel_);
-        form_->addRow(QCoreApplication::translate("fillora", "차량"), vehicle_);
-        form_->addRow(QCoreApplication::translate("fillora", "탱크"), tank_);
-        form_->addRow(QCoreApplication::translate("fillora", "거리 단위"), distance_);
-        form_->addRow(QCoreApplication::translate("fillora", "연료 단위"), volume_);
-        form_->addRow(QCoreApplication::translate("fillora", "날짜 형식"), dates_);
-        form_->addRow(QCoreApplication::translate("fillora", "첫 주유 때 주행거리계"),
+        form_->addRow(QCoreApplication::translate("ImportDialog", "형식"), format_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "차량"), vehicleLabel_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "차량"), vehicle_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "탱크"), tank_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "거리 단위"), distance_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "연료 단위"), volume_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "날짜 형식"), dates_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "첫 주유 때 주행거리계"),
                       startOdometer_);
-        form_->addRow(QCoreApplication::translate("fillora", "주유 기록"), count_);
-        form_->addRow(QCoreApplication::translate("fillora", "읽을 수 없는 행"), badRows_);
-        form_->addRow(QCoreApplication::translate("fillora", "이미 있는 기록"), present_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "주유 기록"), count_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "읽을 수 없는 행"), badRows_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "이미 있는 기록"), present_);
         form_->addRow(Tr("확인할 행"), check_);
-        form_->addRow(QCoreApplication::translate("fillora", "가져오지 않는 정보"), leftOut_);
-        form_->addRow(QCoreApplication::translate("fillora", "저장할 곳"), target_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "가져오지 않는 정보"), leftOut_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "저장할 곳"), target_);
 
         const OkCancelRow buttons = MakeOkCancelRow(this);
         ok_ = buttons.ok;
@@ -330,7 +331,7 @@ private:
             QString::fromUtf8(ImportFormatTitle(plan_.format).data(),
                               static_cast<int>(ImportFormatTitle(plan_.format).size())));
         if (plan_.format == ImportFormat::Auto)
-            format_->setText(QCoreApplication::translate("fillora", "알 수 없음"));
+            format_->setText(QCoreApplication::translate("ImportDialog", "알 수 없음"));
 
         // The vehicles: a choice when there are several, the first chosen.
         if (vehicle_->count() == 0 && plan_.vehicles.size() > 1) {
@@ -356,7 +357,7 @@ private:
         if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
             for (const auto& p : plan_.dateFormatChoices)
                 dates_->addItem(QString::fromStdString(p));
-            dates_->setPlaceholderText(QCoreApplication::translate("fillora", "선택하세요"));
+            dates_->setPlaceholderText(QCoreApplication::translate("ImportDialog", "선택하세요"));
             dates_->setCurrentIndex(-1);
         }
         ShowRow(dates_, dates_->count() > 0);
@@ -368,24 +369,24 @@ private:
                 log->records.begin(), log->records.end(), [](const auto& a, const auto& b) {
                     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
                 });
-            count_->setText(QCoreApplication::translate("fillora", "%1건 (%2 ~ %3)")
+            count_->setText(QCoreApplication::translate("ImportDialog", "%1건 (%2 ~ %3)")
                                 .arg(log->records.size())
                                 .arg(DateText(*first), DateText(*last)));
         } else {
-            count_->setText(QCoreApplication::translate("fillora", "0건"));
+            count_->setText(QCoreApplication::translate("ImportDialog", "0건"));
         }
         QStringList bad;
         for (const auto& p : plan_.problems)
-            bad << QCoreApplication::translate("fillora", "%1행: %2")
+            bad << QCoreApplication::translate("ImportDialog", "%1행: %2")
                        .arg(p.line)
                        .arg(ProblemText(p));
-        badRows_->setPlainText(
-            bad.isEmpty() ? QCoreApplication::translate("fillora", "없음")
-                          : QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n",
-                                                        nullptr, static_cast<int>(bad.size())) +
-                                bad.join('\n'));
+        badRows_->setPlainText(bad.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
+                                             : QCoreApplication::translate(
+                                                   "ImportDialog", "%n행은 가져오지 않습니다.\n",
+                                                   nullptr, static_cast<int>(bad.size())) +
+                                                   bad.join('\n'));
         present_->setText(
-            QCoreApplication::translate("fillora", "%1건").arg(log ? log->alreadyPresent : 0));
+            QCoreApplication::translate("ImportDialog", "%1건").arg(log ? log->alreadyPresent : 0));
         // What the user may want to look at: rows entered twice (left out) and
         // odometers that go down in date order (imported).
         QStringList check;
@@ -405,18 +406,19 @@ private:
             for (const auto& d : log->drops) lines.push_back(d.line);
             check << Tr("주행거리가 줄어드는 %1행 (%2행)").arg(lines.size()).arg(lineList(lines));
         }
-        check_->setText(check.isEmpty() ? QCoreApplication::translate("fillora", "없음")
+        check_->setText(check.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                         : check.join('\n'));
         QStringList left;
         if (log)
             for (const auto& kind : log->leftOut) left << LeftOutText(kind);
-        leftOut_->setText(left.isEmpty() ? QCoreApplication::translate("fillora", "없음")
+        leftOut_->setText(left.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                          : left.join(QStringLiteral(", ")));
         if (log) {
             target_->setText(
-                (intoCurrent_ ? QCoreApplication::translate("fillora", "현재 기록 파일에 추가: ")
+                (intoCurrent_
+                     ? QCoreApplication::translate("ImportDialog", "현재 기록 파일에 추가: ")
                  : log->merged ? Tr("같은 이름의 기록 파일에 추가: ")
-                               : QCoreApplication::translate("fillora", "새 기록 파일: ")) +
+                               : QCoreApplication::translate("ImportDialog", "새 기록 파일: ")) +
                 QFile::decodeName(QByteArray::fromStdString(log->path)));
         } else {
             target_->clear();
@@ -425,17 +427,17 @@ private:
         // What still stops the import, the choices first.
         QString problem;
         if (plan_.tankOpen)
-            problem = QCoreApplication::translate("fillora", "가져올 탱크를 선택하세요.");
+            problem = QCoreApplication::translate("ImportDialog", "가져올 탱크를 선택하세요.");
         else if (plan_.distanceUnitOpen || plan_.volumeUnitOpen || plan_.gallonsOpen)
             problem = QCoreApplication::translate(
-                "fillora", "파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
+                "ImportDialog", "파일에 단위가 없습니다. 거리와 연료의 단위를 선택하세요.");
         else if (plan_.startOdometerOpen)
             problem = StartOdometerText(QString::fromStdString(plan_.firstTripDate));
         else if (!plan_.dateFormatChoices.empty() && dates_->currentIndex() < 0)
             problem = QCoreApplication::translate(
-                "fillora", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
+                "ImportDialog", "날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         else if (!plan_.ok())
-            problem = QCoreApplication::translate("fillora", "가져올 수 없습니다.\n") +
+            problem = QCoreApplication::translate("ImportDialog", "가져올 수 없습니다.\n") +
                       ErrorText(plan_.errors.front());
         problem_->setText(problem);
         problem_->setVisible(!problem.isEmpty());
@@ -448,12 +450,12 @@ private:
         // Into a log that holds every fill-up already: nothing to ask, nothing
         // to write; the log is shown as it is.
         if ((intoCurrent_ || log.merged) && log.alreadyPresent >= log.records.size()) {
-            ShowMessage(
-                this,
-                QCoreApplication::translate(
-                    "fillora", "%n건 모두 이미 기록 파일에 있습니다. 추가할 주유 기록이 없습니다.",
-                    nullptr, static_cast<int>(log.records.size())),
-                request_.title);
+            ShowMessage(this,
+                        QCoreApplication::translate(
+                            "ImportDialog",
+                            "%n건 모두 이미 기록 파일에 있습니다. 추가할 주유 기록이 없습니다.",
+                            nullptr, static_cast<int>(log.records.size())),
+                        request_.title);
             shownLog_ = log.path;
             accept();
             return;
@@ -462,9 +464,10 @@ private:
         if ((intoCurrent_ || log.merged) &&
             ShowMessage(
                 this,
-                (intoCurrent_ ? QCoreApplication::translate(
-                                    "fillora", "'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
-                              : Tr("'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?"))
+                (intoCurrent_
+                     ? QCoreApplication::translate(
+                           "ImportDialog", "'%1'의 주유 기록을 현재 기록 파일에 추가할까요?")
+                     : Tr("'%1'의 주유 기록을 같은 이름의 기록 파일에 추가할까요?"))
                     .arg(QString::fromStdString(log.vehicle)),
                 request_.title, QMessageBox::Question,
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -472,7 +475,7 @@ private:
         const ImportOutcome outcome = CarryOutImport(plan_);
         if (!outcome.ok) {
             ShowMessage(this,
-                        QCoreApplication::translate("fillora", "가져오지 못했습니다.\n") +
+                        QCoreApplication::translate("ImportDialog", "가져오지 못했습니다.\n") +
                             LogFailureText(outcome.status),
                         request_.title);
             return;
@@ -524,7 +527,7 @@ bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) 
                 break;
         }
         ShowMessage(request.parent,
-                    QCoreApplication::translate("fillora", "파일을 읽을 수 없습니다.\n") + why,
+                    QCoreApplication::translate("ImportDialog", "파일을 읽을 수 없습니다.\n") + why,
                     request.title);
         return false;
     }

@@ -23,29 +23,29 @@ constexpr MenuItem kSeparator{nullptr, 0};
 
 std::span<const MenuItem> ItemsOf(int resource) {
     static constexpr MenuItem kMain[] = {
-        {QT_TRANSLATE_NOOP("fillora", "새 항목"), kCommandNewLog},
-        {QT_TRANSLATE_NOOP("fillora", "파일 열기"), kCommandOpen},
-        {QT_TRANSLATE_NOOP("fillora", "CSV 내보내기"), kCommandExportCsv},
-        {QT_TRANSLATE_NOOP("fillora", "가져오기"), kCommandImport},
-        {QT_TRANSLATE_NOOP("fillora", "리포트"), kCommandReport},
-        {QT_TRANSLATE_NOOP("fillora", "그래프"), kCommandViewSwitch},
+        {QT_TRANSLATE_NOOP("MainScreen", "새 항목"), kCommandNewLog},
+        {QT_TRANSLATE_NOOP("MainScreen", "파일 열기"), kCommandOpen},
+        {QT_TRANSLATE_NOOP("MainScreen", "CSV 내보내기"), kCommandExportCsv},
+        {QT_TRANSLATE_NOOP("MainScreen", "가져오기"), kCommandImport},
+        {QT_TRANSLATE_NOOP("MainScreen", "리포트"), kCommandReport},
+        {QT_TRANSLATE_NOOP("MainScreen", "그래프"), kCommandViewSwitch},
         kSeparator,
-        {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
+        {QT_TRANSLATE_NOOP("MainScreen", "설정"), kCommandSettings},
         kSeparator,
-        {QT_TRANSLATE_NOOP("fillora", "제품정보"), kCommandAbout},
-        {QT_TRANSLATE_NOOP("fillora", "종료"), kCommandExit},
+        {QT_TRANSLATE_NOOP("MainScreen", "제품정보"), kCommandAbout},
+        {QT_TRANSLATE_NOOP("MainScreen", "종료"), kCommandExit},
     };
     static constexpr MenuItem kBackground[] = {
-        {QT_TRANSLATE_NOOP("fillora", "새 항목"), kCommandNewLog},
-        {QT_TRANSLATE_NOOP("fillora", "파일 열기"), kCommandOpen},
+        {QT_TRANSLATE_NOOP("MainScreen", "새 항목"), kCommandNewLog},
+        {QT_TRANSLATE_NOOP("MainScreen", "파일 열기"), kCommandOpen},
         kSeparator,
-        {QT_TRANSLATE_NOOP("fillora", "설정"), kCommandSettings},
+        {QT_TRANSLATE_NOOP("MainScreen", "설정"), kCommandSettings},
         kSeparator,
-        {QT_TRANSLATE_NOOP("fillora", "종료"), kCommandExit},
+        {QT_TRANSLATE_NOOP("MainScreen", "종료"), kCommandExit},
     };
-    static constexpr MenuItem kList[] = {{QT_TRANSLATE_NOOP("fillora", "입력"), kCommandEnter},
-                                         {QT_TRANSLATE_NOOP("fillora", "편집"), kCommandEdit},
-                                         {QT_TRANSLATE_NOOP("fillora", "삭제"), kCommandDelete}};
+    static constexpr MenuItem kList[] = {{QT_TRANSLATE_NOOP("MainScreen", "입력"), kCommandEnter},
+                                         {QT_TRANSLATE_NOOP("MainScreen", "편집"), kCommandEdit},
+                                         {QT_TRANSLATE_NOOP("MainScreen", "삭제"), kCommandDelete}};
     switch (resource) {
         case kMenuMain:
             return kMain;
@@ -102,7 +102,7 @@ QMenu* CreateCommandMenu(int resource, QWidget* parent,
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QCoreApplication::translate("fillora", item.text));
+        QAction* action = menu->addAction(QCoreApplication::translate("MainScreen", item.text));
         action->setData(item.command);
         // Shown beside the item; as a shortcut it belongs to the open menu
         // alone, so it never competes with the screen's own.

@@ -32,7 +32,7 @@ QDialog* CreateProgressDialog(QWidget* owner, int range) {
     outer->addWidget(frame);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 8, 12, 10);
-    auto* label = new QLabel(QCoreApplication::translate("fillora", "읽는 중입니다...."), frame);
+    auto* label = new QLabel(QCoreApplication::translate("MainScreen", "읽는 중입니다...."), frame);
     label->setAlignment(Qt::AlignCenter);
     SetControlId(label, kProgressLabel);
     auto* bar = new QProgressBar(frame);

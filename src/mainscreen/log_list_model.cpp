@@ -59,7 +59,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             // The economy cell of a record flagged as missed is empty: it says why.
             if (index.column() == kEconomyColumn && row.missed)
-                return QCoreApplication::translate("fillora",
+                return QCoreApplication::translate("MainScreen",
                                                    "이 주유 전에 기록하지 않은 주유가 있었습니다. "
                                                    "이 구간의 연비는 계산하지 않습니다.");
             return {};
@@ -71,7 +71,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
 QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (section == kTotalColumn) {
-        if (role == Qt::DisplayRole) return QCoreApplication::translate("fillora", "금액");
+        if (role == Qt::DisplayRole) return QCoreApplication::translate("MainScreen", "금액");
         if (role == Qt::TextAlignmentRole)
             return static_cast<int>(alignments_[static_cast<std::size_t>(kFuelColumn)]);
         return {};

@@ -114,12 +114,12 @@ void MainScreen::BuildControls() {
     grid->setVerticalSpacing(2);
     const Qt::Alignment right = Qt::AlignRight;
     const Qt::Alignment left = Qt::AlignLeft;
-    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "평균 :"), 0, right, group),
-                    0, 0);
-    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "최고 :"), 0, right, group),
-                    1, 0);
-    grid->addWidget(PanelLabel(QCoreApplication::translate("fillora", "경과 :"), 0, right, group),
-                    2, 0);
+    grid->addWidget(
+        PanelLabel(QCoreApplication::translate("MainScreen", "평균 :"), 0, right, group), 0, 0);
+    grid->addWidget(
+        PanelLabel(QCoreApplication::translate("MainScreen", "최고 :"), 0, right, group), 1, 0);
+    grid->addWidget(
+        PanelLabel(QCoreApplication::translate("MainScreen", "경과 :"), 0, right, group), 2, 0);
     const auto figure = [&](int control, Qt::Alignment alignment) {
         return PanelLabel(placeholder(control), control, alignment, group);
     };
@@ -129,7 +129,7 @@ void MainScreen::BuildControls() {
     grid->addWidget(figure(kAverageUnit, left), 0, 2);
     grid->addWidget(figure(kBestUnit, left), 1, 2);
     grid->addWidget(
-        PanelLabel(QCoreApplication::translate("fillora", "일"), kDaysUnit, left, group), 2, 2);
+        PanelLabel(QCoreApplication::translate("MainScreen", "일"), kDaysUnit, left, group), 2, 2);
     grid->addWidget(figure(kNextFillUp, left), 3, 2, 1, 2);
     grid->addWidget(figure(kAverageConsumption, right), 0, 3);
     grid->addWidget(figure(kBestConsumption, right), 1, 3);
@@ -143,12 +143,12 @@ void MainScreen::BuildControls() {
     const struct {
         const char* text;
         int id;
-    } buttons[] = {{QT_TRANSLATE_NOOP("fillora", "입력"), kCommandEnter},
-                   {QT_TRANSLATE_NOOP("fillora", "편집"), kCommandEdit},
-                   {QT_TRANSLATE_NOOP("fillora", "삭제"), kCommandDelete}};
+    } buttons[] = {{QT_TRANSLATE_NOOP("MainScreen", "입력"), kCommandEnter},
+                   {QT_TRANSLATE_NOOP("MainScreen", "편집"), kCommandEdit},
+                   {QT_TRANSLATE_NOOP("MainScreen", "삭제"), kCommandDelete}};
     for (const auto& b : buttons) {
-        auto* button =
-            Numbered(new QPushButton(QCoreApplication::translate("fillora", b.text), this), b.id);
+        auto* button = Numbered(
+            new QPushButton(QCoreApplication::translate("MainScreen", b.text), this), b.id);
         button->setAutoDefault(false);
         const int command = b.id;
         connect(button, &QPushButton::clicked, this, [this, command] { DispatchCommand(command); });
@@ -157,11 +157,11 @@ void MainScreen::BuildControls() {
     const struct {
         const char* text;
         int id;
-    } checks[] = {{QT_TRANSLATE_NOOP("fillora", "평균"), kShowAverageLine},
-                  {QT_TRANSLATE_NOOP("fillora", "최고"), kShowBestLine}};
+    } checks[] = {{QT_TRANSLATE_NOOP("MainScreen", "평균"), kShowAverageLine},
+                  {QT_TRANSLATE_NOOP("MainScreen", "최고"), kShowBestLine}};
     for (const auto& c : checks) {
         auto* check =
-            Numbered(new QCheckBox(QCoreApplication::translate("fillora", c.text), this), c.id);
+            Numbered(new QCheckBox(QCoreApplication::translate("MainScreen", c.text), this), c.id);
         check->hide();
         const int command = c.id;
         connect(check, &QCheckBox::clicked, this, [this, command] { DispatchCommand(command); });
@@ -169,7 +169,7 @@ void MainScreen::BuildControls() {
     }
     row->addStretch(1);
     auto* viewSwitch =
-        Numbered(new QPushButton(QCoreApplication::translate("fillora", "그래프"), this),
+        Numbered(new QPushButton(QCoreApplication::translate("MainScreen", "그래프"), this),
                  kCommandViewSwitch);
     viewSwitch->setCheckable(true);
     viewSwitch->setAutoDefault(false);
@@ -429,15 +429,15 @@ void MainScreen::DispatchCommand(int command) {
             if (!hooks_.exportCsv) break;
             QString why;
             if (hooks_.exportCsv(*this, why)) {
-                ShowMessage(this, QCoreApplication::translate("fillora", "완료"),
-                            QCoreApplication::translate("fillora", "내보내기"));
+                ShowMessage(this, QCoreApplication::translate("MainScreen", "완료"),
+                            QCoreApplication::translate("MainScreen", "내보내기"));
             } else {
                 // The handheld's own English words, shown as they are in Korean
                 // and in English (the English translation has no entry for
                 // them), but through the translation for any other language.
-                const QString failure = QCoreApplication::translate("fillora", "Failure.");
+                const QString failure = QCoreApplication::translate("MainScreen", "Failure.");
                 ShowMessage(this, why.isEmpty() ? failure : failure + u'\n' + why,
-                            QCoreApplication::translate("fillora", "Export"));
+                            QCoreApplication::translate("MainScreen", "Export"));
             }
             break;
         }
@@ -592,8 +592,8 @@ void MainScreen::ApplyViewMode(bool graph) {
         // handheld's own English captions, which the Korean program shows too.
         // They go through the translation so that a language may name them;
         // English has no entry for them: it shows them as they are.
-        viewSwitch->setText(graph ? QCoreApplication::translate("fillora", "LIST")
-                                  : QCoreApplication::translate("fillora", "GRPH"));
+        viewSwitch->setText(graph ? QCoreApplication::translate("MainScreen", "LIST")
+                                  : QCoreApplication::translate("MainScreen", "GRPH"));
     if (graph) graph_->update();
 }
 

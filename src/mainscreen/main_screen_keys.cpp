@@ -65,14 +65,14 @@ void MainScreen::NameKeysInTooltips() {
     const struct {
         int id;
         const char* text;
-    } buttons[] = {{kCommandEnter, QT_TRANSLATE_NOOP("fillora", "입력")},
-                   {kCommandEdit, QT_TRANSLATE_NOOP("fillora", "편집")},
-                   {kCommandDelete, QT_TRANSLATE_NOOP("fillora", "삭제")},
-                   {kCommandViewSwitch, QT_TRANSLATE_NOOP("fillora", "그래프")}};
+    } buttons[] = {{kCommandEnter, QT_TRANSLATE_NOOP("MainScreen", "입력")},
+                   {kCommandEdit, QT_TRANSLATE_NOOP("MainScreen", "편집")},
+                   {kCommandDelete, QT_TRANSLATE_NOOP("MainScreen", "삭제")},
+                   {kCommandViewSwitch, QT_TRANSLATE_NOOP("MainScreen", "그래프")}};
     for (const auto& b : buttons)
         if (QWidget* button = FindControl(this, b.id))
             button->setToolTip(QStringLiteral("%1 (%2)").arg(
-                QCoreApplication::translate("fillora", b.text),
+                QCoreApplication::translate("MainScreen", b.text),
                 CommandShortcut(b.id).toString(QKeySequence::NativeText)));
 }
 

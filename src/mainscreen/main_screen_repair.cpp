@@ -65,7 +65,7 @@ void MainScreen::OfferTailRepair() {
     const std::string log = settings_.dataPath;
     const auto stray = static_cast<int>(strayBytes_);
     const QString question =
-        QCoreApplication::translate("fillora",
+        QCoreApplication::translate("MainScreen",
                                     "%1 기록 파일은 온전한 주유 기록이 아닌 %n바이트로 끝납니다. "
                                     "끊긴 복사나 쓰기가 남긴 것일 수 있습니다.\n\n"
                                     "고칠까요? 그 바이트는 옆의 %2 파일에 보관하고, 기록 "
@@ -97,7 +97,7 @@ void MainScreen::TellOrphanExtras() {
         std::min<std::size_t>(read.match.orphans.size(), std::numeric_limits<int>::max()));
     ShowMessage(this,
                 QCoreApplication::translate(
-                    "fillora",
+                    "MainScreen",
                     "주유 기록 %n개의 가격이 더 이상 어떤 주유 기록과도 맞지 않습니다: 다른 "
                     "프로그램이 그 주유 기록을 바꾸었습니다.\n\n그 가격은 기록 파일 옆의 "
                     "가격 파일에 남아 있으며 fillora-cli extras --orphans로 볼 수 있습니다.",
@@ -109,7 +109,7 @@ void MainScreen::TellForeignDeletionCopy() {
     const std::string& log = settings_.dataPath;
     if (log.empty() || !HoldsForeignDeletionCopy(log)) return;
     ShowMessage(this,
-                QCoreApplication::translate("fillora",
+                QCoreApplication::translate("MainScreen",
                                             "%1 기록 파일 옆의 %2은(는) 이 사용자의 삭제 사본이 "
                                             "아니어서 건드리지 않았습니다. 변경은 삭제 사본 "
                                             "없이 이루어졌습니다.")
@@ -121,7 +121,7 @@ bool MainScreen::RefuseWhileReadOnly() {
     if (readOnlyLog_.empty() || readOnlyLog_ != settings_.dataPath) return false;
     ShowMessage(this,
                 QCoreApplication::translate(
-                    "fillora",
+                    "MainScreen",
                     "이 기록 파일은 끝에 온전한 주유 기록이 아닌 %n바이트가 있어 읽기 전용으로 "
                     "열려 있습니다. 입력, 편집, 삭제를 하려면 기록 파일을 다시 열어 "
                     "고치십시오(fillora-cli repair로도 고칠 수 있습니다).",

@@ -103,7 +103,7 @@ double ColumnWidth(const QRect& plot, std::size_t count) {
 }
 
 QString Tr(const char* text) {
-    return QCoreApplication::translate("fillora", text);
+    return QCoreApplication::translate("ReportView", text);
 }
 
 QString ChartTitle(const ChartSeries& series, int chart) {

@@ -113,7 +113,7 @@ int PaintReportPages(QPagedPaintDevice& device, const ReportDocument& document) 
             painter.drawText(
                 QRect(0, titleMetrics.height(), page.width(), textMetrics.height() * 2),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                QCoreApplication::translate("fillora", "리포트") +
+                QCoreApplication::translate("ReportView", "리포트") +
                     (document.range.isEmpty() ? QString() : QStringLiteral("  ") + document.range));
             PaintReportCharts(painter, ChartSeriesOf(*document.report, document.by),
                               QRect(0, headingHeight, page.width(), chartsHeight), paper,

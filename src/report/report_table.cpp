@@ -14,7 +14,7 @@ namespace fillora {
 namespace {
 
 QString Tr(const char* text) {
-    return QCoreApplication::translate("fillora", text);
+    return QCoreApplication::translate("ReportView", text);
 }
 
 QString Fixed(double value, int decimals) {

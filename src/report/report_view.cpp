@@ -36,7 +36,7 @@ namespace fillora {
 namespace {
 
 QString Tr(const char* text) {
-    return QCoreApplication::translate("fillora", text);
+    return QCoreApplication::translate("ReportView", text);
 }
 
 QString DateText(std::int32_t date) {

@@ -89,7 +89,7 @@ class SettingsSheet : public QDialog {
 public:
     SettingsSheet(QWidget* owner, AppSettings& live)
         : QDialog(owner), live_(live), workingSettings(live) {
-        setWindowTitle(QCoreApplication::translate("fillora", "설정"));
+        setWindowTitle(QCoreApplication::translate("SettingsSheet", "설정"));
         setModal(true);
         tabs_ = new QTabWidget(this);
         tabs_->setTabPosition(QTabWidget::South);
@@ -122,8 +122,8 @@ private:
         auto* page = Numbered(new QWidget, kMainPage);
         auto* layout = new QVBoxLayout(page);
 
-        auto* units = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "주유 단위")),
-                               kUnitGroup);
+        auto* units = Numbered(
+            new QGroupBox(QCoreApplication::translate("SettingsSheet", "주유 단위")), kUnitGroup);
         auto* unitsLayout = new QVBoxLayout(units);
         unitsLayout->addWidget(Numbered(new QRadioButton(QStringLiteral("km/L")), kUnitKmPerLitre));
         unitsLayout->addWidget(
@@ -132,37 +132,38 @@ private:
             Numbered(new QRadioButton(QStringLiteral("mile/gallon (UK)")), kUnitMpgUk));
         layout->addWidget(units);
 
-        auto* columns = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "보기옵션")),
-                                 kColumnsGroup);
+        auto* columns = Numbered(
+            new QGroupBox(QCoreApplication::translate("SettingsSheet", "보기옵션")), kColumnsGroup);
         auto* columnsLayout = new QHBoxLayout(columns);
-        columnsLayout->addWidget(
-            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "날자")), kShowDate));
         columnsLayout->addWidget(Numbered(
-            new QCheckBox(QCoreApplication::translate("fillora", "주류량")), kShowOdometer));
-        columnsLayout->addWidget(
-            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주행거리")), kShowTrip));
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "날자")), kShowDate));
+        columnsLayout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "주류량")), kShowOdometer));
+        columnsLayout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "주행거리")), kShowTrip));
         // Named like the column it shows or hides.
-        columnsLayout->addWidget(
-            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "주유량")), kShowCharge));
+        columnsLayout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "주유량")), kShowCharge));
         layout->addWidget(columns);
         // The list's column of what each fill-up cost, off unless asked for.
-        layout->addWidget(Numbered(
-            new QCheckBox(QCoreApplication::translate("fillora", "금액 열 표시")), kShowTotal));
+        layout->addWidget(
+            Numbered(new QCheckBox(QCoreApplication::translate("SettingsSheet", "금액 열 표시")),
+                     kShowTotal));
 
-        auto* resize = Numbered(new QGroupBox(QCoreApplication::translate("fillora", "칼럼 조정")),
-                                kResizeGroup);
+        auto* resize = Numbered(
+            new QGroupBox(QCoreApplication::translate("SettingsSheet", "칼럼 조정")), kResizeGroup);
         auto* resizeLayout = new QHBoxLayout(resize);
         resizeLayout->addWidget(Numbered(
-            new QRadioButton(QCoreApplication::translate("fillora", "수동")), kResizeManual));
+            new QRadioButton(QCoreApplication::translate("SettingsSheet", "수동")), kResizeManual));
         resizeLayout->addWidget(Numbered(
-            new QRadioButton(QCoreApplication::translate("fillora", "자동")), kResizeAuto));
+            new QRadioButton(QCoreApplication::translate("SettingsSheet", "자동")), kResizeAuto));
         layout->addWidget(resize);
 
-        layout->addWidget(
-            Numbered(new QCheckBox(QCoreApplication::translate("fillora", "진행표시막대 보기")),
-                     kShowProgress));
         layout->addWidget(Numbered(
-            new QCheckBox(QCoreApplication::translate("fillora", "*.flra (data) 파일 연결")),
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "진행표시막대 보기")),
+            kShowProgress));
+        layout->addWidget(Numbered(
+            new QCheckBox(QCoreApplication::translate("SettingsSheet", "*.flra (data) 파일 연결")),
             kDataLink));
         layout->addStretch();
         return page;
@@ -184,21 +185,23 @@ private:
         auto* page = Numbered(new QWidget, kGraphPage);
         auto* layout = new QVBoxLayout(page);
         auto* scale = Numbered(
-            new QGroupBox(QCoreApplication::translate("fillora", "그래프 눈금 설정")), kScaleGroup);
+            new QGroupBox(QCoreApplication::translate("SettingsSheet", "그래프 눈금 설정")),
+            kScaleGroup);
         auto* form = new QFormLayout(scale);
         auto* upper = NumberWithArrows(kUpperEdit, kUpperUpDown);
         auto* lower = NumberWithArrows(kLowerEdit, kLowerUpDown);
-        form->addRow(
-            Numbered(new QLabel(QCoreApplication::translate("fillora", "최대:")), kUpperLabel),
-            upper);
-        form->addRow(
-            Numbered(new QLabel(QCoreApplication::translate("fillora", "최소:")), kLowerLabel),
-            lower);
+        form->addRow(Numbered(new QLabel(QCoreApplication::translate("SettingsSheet", "최대:")),
+                              kUpperLabel),
+                     upper);
+        form->addRow(Numbered(new QLabel(QCoreApplication::translate("SettingsSheet", "최소:")),
+                              kLowerLabel),
+                     lower);
         layout->addWidget(scale);
         auto* points = new QFormLayout;
-        points->addRow(Numbered(new QLabel(QCoreApplication::translate("fillora", "포인트 설정:")),
-                                kPointsLabel),
-                       NumberWithArrows(kPointsEdit, kPointsUpDown));
+        points->addRow(
+            Numbered(new QLabel(QCoreApplication::translate("SettingsSheet", "포인트 설정:")),
+                     kPointsLabel),
+            NumberWithArrows(kPointsEdit, kPointsUpDown));
         layout->addLayout(points);
         layout->addStretch();
 

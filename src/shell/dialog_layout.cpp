@@ -19,8 +19,8 @@ namespace fillora {
 
 OkCancelRow MakeOkCancelRow(QDialog* dialog) {
     OkCancelRow out;
-    out.ok = new QPushButton(QCoreApplication::translate("fillora", "확인"), dialog);
-    out.cancel = new QPushButton(QCoreApplication::translate("fillora", "취소"), dialog);
+    out.ok = new QPushButton(QCoreApplication::translate("Shell", "확인"), dialog);
+    out.cancel = new QPushButton(QCoreApplication::translate("Shell", "취소"), dialog);
     SetControlId(out.ok, 1);
     SetControlId(out.cancel, 2);
     QObject::connect(out.cancel, &QPushButton::clicked, dialog, &QDialog::reject);

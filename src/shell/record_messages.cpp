@@ -14,8 +14,8 @@ namespace {
 
 QString NotDone(RecordAction action) {
     return action == RecordAction::Edit
-               ? QCoreApplication::translate("fillora", "이 항목을 고치지 않았습니다.")
-               : QCoreApplication::translate("fillora", "이 항목을 지우지 않았습니다.");
+               ? QCoreApplication::translate("Shell", "이 항목을 고치지 않았습니다.")
+               : QCoreApplication::translate("Shell", "이 항목을 지우지 않았습니다.");
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ void TellRecordNotCurrent(QWidget* parent, const QString& title, RecordAction ac
     if (readStatus.ok() || readStatus.error == LogError::NoSuchRecord ||
         readStatus.error == LogError::RecordChanged) {
         text = QCoreApplication::translate(
-                   "fillora", "기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.")
+                   "Shell", "기록 파일이 다른 곳에서 바뀌어 %1\n목록을 다시 읽습니다.")
                    .arg(notDone);
     } else {
-        text = QCoreApplication::translate("fillora", "기록 파일을 읽지 못해 %1\n%2")
+        text = QCoreApplication::translate("Shell", "기록 파일을 읽지 못해 %1\n%2")
                    .arg(notDone, LogFailureText(readStatus));
     }
     ShowMessage(parent, text, title, QMessageBox::Warning);
@@ -49,7 +49,7 @@ bool OfferToRemoveLeftoverCopy(QWidget* parent, const QString& title, const std:
     if (status.error != LogError::LeftoverDeletionCopy) return false;
     const QString question =
         LogFailureText(status) + QStringLiteral("\n\n") +
-        QCoreApplication::translate("fillora", "그 파일을 지우고 계속하시겠습니까?");
+        QCoreApplication::translate("Shell", "그 파일을 지우고 계속하시겠습니까?");
     if (ShowMessage(parent, question, title, QMessageBox::Question,
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
@@ -58,7 +58,7 @@ bool OfferToRemoveLeftoverCopy(QWidget* parent, const QString& title, const std:
 
 void TellSaveFailed(QWidget* parent, const QString& title, const LogStatus& status) {
     ShowMessage(parent,
-                QCoreApplication::translate("fillora", "저장하지 못했습니다.\n%1")
+                QCoreApplication::translate("Shell", "저장하지 못했습니다.\n%1")
                     .arg(LogFailureText(status)),
                 title, QMessageBox::Warning);
 }

@@ -20,9 +20,9 @@ QString LoadString(int id) {
         case kStringWeb:
             return QStringLiteral("https://fillora.example.org");
         case kStringSelectEntry:
-            return QCoreApplication::translate("fillora", "항목을 선택하세요.");
+            return QCoreApplication::translate("Shell", "항목을 선택하세요.");
         case kStringMenuButton:
-            return QCoreApplication::translate("fillora", "메뉴");
+            return QCoreApplication::translate("Shell", "메뉴");
         default:
             return {};
     }

@@ -218,9 +218,9 @@ TEST_F(ImportDialogTest, aLogThatHoldsEveryFillUpIsNotAskedAboutAndRowsLeftOutAr
     ASSERT_TRUE(english.load(QStringLiteral(":/i18n/fillora_en")));
     QCoreApplication::installTranslator(&english);
     const QString one =
-        QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n", nullptr, 1);
+        QCoreApplication::translate("ImportDialog", "%n행은 가져오지 않습니다.\n", nullptr, 1);
     const QString two =
-        QCoreApplication::translate("fillora", "%n행은 가져오지 않습니다.\n", nullptr, 2);
+        QCoreApplication::translate("ImportDialog", "%n행은 가져오지 않습니다.\n", nullptr, 2);
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(one, "1 row is not imported.\n");
     EXPECT_EQ(two, "2 rows are not imported.\n");

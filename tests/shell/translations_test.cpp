@@ -4,6 +4,16 @@
 // translation covers every Korean text with a text of its own, and that the
 // English texts fit where the Korean ones do.
 #include <gtest/gtest.h>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDate>
@@ -92,6 +102,97 @@ TEST(Translations, everyKoreanTextHasAnEnglishOneOfItsOwn) {
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_GT(messages, 40);
+}
+
+// Every (context, source) pair the program's .ts file holds.
+std::set<std::pair<QString, QString>> TranslatedPairs() {
+    std::set<std::pair<QString, QString>> pairs;
+    QFile file(QStringLiteral(FILLORA_SOURCE_DIR "/translations/fillora_en.ts"));
+    if (!file.open(QIODevice::ReadOnly)) return pairs;
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            pairs.emplace(context, xml.readElementText());
+    }
+    return pairs;
+}
+
+// The string literal at `at` (adjacent literals joined, as the compiler
+// does), or nullopt when the argument there is not a literal.
+std::optional<QString> LiteralAt(const std::string& code, size_t& at) {
+    std::string text;
+    bool any = false;
+    for (;;) {
+        while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+        if (at >= code.size() || code[at] != '"') break;
+        any = true;
+        for (++at; at < code.size() && code[at] != '"'; ++at) {
+            if (code[at] != '\\' || at + 1 >= code.size()) {
+                text += code[at];
+                continue;
+            }
+            const char escaped = code[++at];
+            text += escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+        ++at;
+    }
+    if (!any) return std::nullopt;
+    return QString::fromStdString(text);
+}
+
+// The (context, source) pairs of the translate() and QT_TRANSLATE_NOOP()
+// calls in `code` whose arguments are both literals.
+std::vector<std::pair<QString, QString>> TranslateCalls(const std::string& code) {
+    std::vector<std::pair<QString, QString>> calls;
+    for (const std::string call : {"translate(", "QT_TRANSLATE_NOOP("}) {
+        for (size_t at = code.find(call); at != std::string::npos; at = code.find(call, at)) {
+            at += call.size();
+            const auto context = LiteralAt(code, at);
+            if (!context || at >= code.size() || code[at] != ',') continue;
+            ++at;
+            if (const auto source = LiteralAt(code, at)) calls.emplace_back(*context, *source);
+        }
+    }
+    return calls;
+}
+
+TEST(Translations, theSourceReaderFindsEveryLiteralCall) {
+    const std::string code =
+        "QCoreApplication::translate(\"A\", \"하나\");\n"
+        "QCoreApplication::translate(\n    \"B\",\n    \"둘 \"\n    \"셋\\n%1\")\n"
+        "QT_TRANSLATE_NOOP(\"C\", \"\\\"넷\\\"\"),\n"
+        "QCoreApplication::translate(\"D\", table[i].text);\n";
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"A", "하나"}, {"B", "둘 셋\n%1"}, {"C", "\"넷\""}};
+    EXPECT_EQ(TranslateCalls(code), expected);
+}
+
+// Each window has its own context, so every text the sources and tests translate
+// needs an entry in the context it is looked up in: one for the whole
+// program would hide a text added under the wrong window's name.
+TEST(Translations, everyKoreanTextTheSourcesTranslateHasAnEntryInItsContext) {
+    const auto entries = TranslatedPairs();
+    ASSERT_FALSE(entries.empty());
+    size_t checked = 0;
+    for (const char* folder : {FILLORA_SOURCE_DIR "/src", FILLORA_SOURCE_DIR "/tests"})
+        for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+            const auto extension = item.path().extension();
+            if (extension != ".cpp" && extension != ".h") continue;
+            std::ifstream in(item.path(), std::ios::binary);
+            const std::string code{std::istreambuf_iterator<char>(in), {}};
+            for (const auto& [context, source] : TranslateCalls(code)) {
+                if (!HasKorean(source)) continue;  // shown as it is in every language
+                ++checked;
+                EXPECT_TRUE(entries.count({context, source}))
+                    << item.path().filename().string() << ": " << context.toStdString() << " / "
+                    << source.toStdString();
+            }
+        }
+    EXPECT_GT(checked, 100u);  // the reader found the program's calls
 }
 
 // No visible button or label of `root` is narrower than its text needs,
