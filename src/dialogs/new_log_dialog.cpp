@@ -60,8 +60,9 @@ private:
         // A fresh account may have no documents folder yet.
         if (folder == documents)
             QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
-        const NewLogPath target =
-            MakeNewLogPath(folder, QFile::encodeName(name_->text()).toStdString());
+        // A name typed decomposed ("Cafe" + U+0301) names the same log as composed.
+        const QString name = name_->text().normalized(QString::NormalizationForm_C);
+        const NewLogPath target = MakeNewLogPath(folder, QFile::encodeName(name).toStdString());
         const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path);
         if (error != 0) {
             ShowSystemError(this, error);

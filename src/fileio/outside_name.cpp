@@ -3,42 +3,10 @@
 
 #include <cstdint>
 
+#include "fileio/nfc.h"
+
 namespace fillora::fileio {
 namespace {
-
-// The length of the UTF-8 sequence at `text[pos]`, 0 when it is not one;
-// the code point in `cp`.
-std::size_t SequenceAt(std::string_view text, std::size_t pos, std::uint32_t& cp) {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 0;
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        cp = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[pos + i]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past the last.
-    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 bool IsControl(std::uint32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
@@ -50,7 +18,7 @@ std::string Cut(const std::string& text, std::size_t bytes, std::size_t units) {
     std::size_t pos = 0, used = 0;
     while (pos < text.size()) {
         std::uint32_t cp = 0;
-        const std::size_t length = SequenceAt(text, pos, cp);
+        const std::size_t length = Utf8SequenceAt(text, pos, cp);
         const std::size_t u = cp >= 0x10000 ? 2 : 1;
         if (pos + length > bytes || used + u > units) break;
         pos += length;
@@ -71,7 +39,7 @@ std::string SafeFileStem(std::string_view name, std::string_view extension, std:
     clean.reserve(name.size());
     for (std::size_t pos = 0; pos < name.size();) {
         std::uint32_t cp = 0;
-        const std::size_t length = SequenceAt(name, pos, cp);
+        const std::size_t length = Utf8SequenceAt(name, pos, cp);
         if (length == 0) {
             clean += '_';
             ++pos;
@@ -83,6 +51,8 @@ std::string SafeFileStem(std::string_view name, std::string_view extension, std:
             clean.append(name.substr(pos, length));
         pos += length;
     }
+    // One name whether it came composed or decomposed ("Cafe" + U+0301).
+    clean = ToNfc(clean);
     // Leading dots and spaces would hide the file or make "." and "..".
     const std::size_t first = clean.find_first_not_of(". ");
     if (first == std::string::npos) return {};

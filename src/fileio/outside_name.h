@@ -15,7 +15,8 @@ namespace fillora::fileio {
 inline constexpr std::size_t kNameBytes = 255;
 
 // `name` as the stem of a file name ending in `extension`: control characters
-// (C0, DEL, C1), '/' and bytes that are not UTF-8 become '_', leading dots and
+// (C0, DEL, C1), '/' and bytes that are not UTF-8 become '_', the text is put
+// in normalisation form C (ToNfc), leading dots and
 // surrounding spaces go, and the result is cut on a character boundary so that
 // stem and extension fit kNameBytes bytes and the stem `maxUnits` UTF-16 units.
 // Empty when nothing is left.

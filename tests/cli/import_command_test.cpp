@@ -215,11 +215,15 @@ std::string FuellyOf(const std::vector<std::string>& names) {
 
 TEST_F(ImportCommandTest, vehicleNamesMakeSafeDistinctFileNamesAndPrintEscaped) {
     const std::string file = dir.file("cars.csv");
-    const std::string text = FuellyOf({"\x1b]0;owned\x07Van", "..", "Van", ". Van"});
+    // "Café" composed and decomposed print the same, so they name one log
+    // and the second is numbered, never a look-alike.
+    const std::string text =
+        FuellyOf({"\x1b]0;owned\x07Van", "..", "Van", ". Van", "Caf\xc3\xa9", "Cafe\xcc\x81"});
     test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
     const CliRun run = Import({file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"Van (2).flra", "Van.flra", "_]0;owned_Van.flra",
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Caf\xc3\xa9 (2).flra", "Caf\xc3\xa9.flra",
+                                                 "Van (2).flra", "Van.flra", "_]0;owned_Van.flra",
                                                  "cars.csv", "cars.flra"}));
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
 

@@ -59,6 +59,33 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
     EXPECT_TRUE(recorder.seen.empty());
 }
 
+TEST_F(NewLogDialogTest, aDecomposedNameNamesTheComposedLog) {
+    settings.dataPath = folder + "Old.flra";
+    const std::string composed = folder + "Caf\xc3\xa9.flra";
+    // Typed as a text (an input method's), not as keys: "e" + U+0301.
+    const auto type = [](QWidget* dialog, const char* utf8) {
+        Control<QLineEdit>(dialog, kName)->setText(QString::fromUtf8(utf8));
+        Tap(dialog, 1);
+    };
+    WhenModal step([&](QWidget* dialog) { type(dialog, "Cafe\xcc\x81"); });
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
+    EXPECT_EQ(settings.dataPath, composed);
+    EXPECT_TRUE(fs::exists(composed));
+    EXPECT_FALSE(fs::exists(folder + "Cafe\xcc\x81.flra"));
+    // Typed composed, it is the log that exists now; and decomposed again too.
+    WhenModal again([&](QWidget* dialog) {
+        for (const char* name : {"Caf\xc3\xa9", "Cafe\xcc\x81"}) {
+            recorder.seen.clear();
+            type(dialog, name);
+            EXPECT_TRUE(dialog->isVisible()) << name;
+            ASSERT_EQ(recorder.seen.size(), 1u) << name;
+            EXPECT_EQ(recorder.seen[0].text, QString::fromLocal8Bit(std::strerror(EEXIST)));
+        }
+        Tap(dialog, 2);
+    });
+    EXPECT_FALSE(RunNewLogDialog(nullptr, settings, stored));
+}
+
 TEST_F(NewLogDialogTest, anEmptyNameCreatesDotFlra) {
     settings.dataPath = folder + "Old.flra";
     WhenModal step([&](QWidget* dialog) { Enter(dialog, ""); });

@@ -27,6 +27,7 @@ TEST(OutsideName, controlsSlashesDotsAndSpacesNeverReachTheFileName) {
         {"   ", ""},
         {" . .hidden ", "hidden"},
         {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"Cafe\xcc\x81", "Caf\xc3\xa9"},  // decomposed: the same name as composed
     };
     for (const Case& c : cases) EXPECT_EQ(SafeFileStem(c.name, ".flra"), c.stem) << c.name;
 }
