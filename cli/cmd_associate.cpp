@@ -19,6 +19,49 @@ namespace fillora::cli {
 
 namespace {
 
+// Why a program path cannot be registered, in this tool's words.
+std::string ProgramPathText(ProgramPathFault fault) {
+    switch (fault) {
+        case ProgramPathFault::Empty:
+            return "no program path";
+        case ProgramPathFault::NotUtf8:
+            return "the program path is not UTF-8 text";
+        case ProgramPathFault::ControlCharacter:
+            return "the program path holds a line break or another control character, which a "
+                   "desktop entry cannot carry";
+        case ProgramPathFault::DoubleQuote:
+            return "the program path holds a double quote (\"), which the open command cannot "
+                   "quote";
+        case ProgramPathFault::Percent:
+            return "the program path holds a percent sign (%), with which desktops cannot start it";
+        case ProgramPathFault::TooLong:
+            return "the program path is too long for the open command (" +
+                   std::to_string(kRegistryTextLimit) + " characters at most)";
+        case ProgramPathFault::Unquotable:
+            return "the program path cannot be quoted";
+    }
+    return "the program path cannot be registered";
+}
+
+// What the association wrote or removed, in this tool's words.
+std::string AssociationItemText(const AssociationItem& item, bool removed) {
+    switch (item.kind) {
+        case AssociationItem::Kind::MimeType:
+            return "MIME type " + item.name + (removed ? ": " : " for *.flra: ") + item.path;
+        case AssociationItem::Kind::Icon:
+            return "icon " + item.name + ": " + item.path;
+        case AssociationItem::Kind::DesktopEntry:
+            return "desktop entry " + item.name + ": " + item.path;
+        case AssociationItem::Kind::DefaultApplication:
+            return "default application for " + item.name + ": " + item.path;
+        case AssociationItem::Kind::RegistryValue:
+            return item.name + " = " + item.path;
+        case AssociationItem::Kind::RegistryKey:
+            return item.name;
+    }
+    return item.path;
+}
+
 namespace fs = std::filesystem;
 
 struct AssociateOptions {
@@ -65,14 +108,16 @@ void RunAssociate(const AssociateOptions& options, CliContext& ctx) {
                                  ? "cannot find the fillora program; name it with --program"
                                  : "not a program: " + options.program);
         if (const auto problem = ProgramPathProblem(program))
-            return Fail(ctx, "cannot register " + program + ": " + *problem);
+            return Fail(ctx, "cannot register " + program + ": " + ProgramPathText(*problem));
     }
     AssociationReport report;
     // The setting and the association change together: a registration that
     // fails leaves DataLink, the registry and the desktop's files as they were.
     const bool inLine = ApplyFileAssociation(on ? 1 : 0, program, &report, /*storeDataLink=*/true);
-    for (const auto& line : report.registered) std::cout << "registered " << line << '\n';
-    for (const auto& line : report.removed) std::cout << "removed " << line << '\n';
+    for (const auto& item : report.registered)
+        std::cout << "registered " << AssociationItemText(item, false) << '\n';
+    for (const auto& item : report.removed)
+        std::cout << "removed " << AssociationItemText(item, true) << '\n';
     if (!on && report.removed.empty() && inLine) std::cout << "nothing to remove\n";
     if (!inLine)
         Fail(ctx, on ? "the association could not be completed; nothing was changed"

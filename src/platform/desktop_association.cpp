@@ -125,8 +125,9 @@ void RefreshCacheIfOlder(const fs::path& cache, const fs::path& source,
     RunDesktopTool(tool);
     if (changes) changes->refreshTools.push_back(tool);
 }
-void Note(std::vector<std::string>* list, std::string line) {
-    if (list) list->push_back(std::move(line));
+void Note(std::vector<AssociationItem>* list, AssociationItem::Kind kind, std::string_view name,
+          const fs::path& path) {
+    if (list) list->push_back({kind, std::string(name), path.string()});
 }
 
 struct OurFiles {
@@ -230,12 +231,11 @@ bool TakeBackDesktopChanges(DesktopChanges& changes) {
 namespace {
 
 bool WriteAssociation(const OurFiles& files, const std::string& entry,
-                      std::vector<std::string>* notes, DesktopChanges* changes) {
+                      std::vector<AssociationItem>* notes, DesktopChanges* changes) {
     if (!EnsureFile(files.mimeXml, kMimeInfoXml, changes)) return false;
     RefreshCacheIfOlder(files.mimeFolder / "mime.cache", files.mimeXml,
                         {"update-mime-database", files.mimeFolder.string()}, changes);
-    Note(notes,
-         "MIME type " + std::string(kFilloraMimeType) + " for *.flra: " + files.mimeXml.string());
+    Note(notes, AssociationItem::Kind::MimeType, kFilloraMimeType, files.mimeXml);
 
     // The icon only dresses the entry and the type: one that cannot be written is left out.
     bool iconsWritten = true;
@@ -245,14 +245,12 @@ bool WriteAssociation(const OurFiles& files, const std::string& entry,
                        std::string_view(reinterpret_cast<const char*>(icon.png), icon.length),
                        changes) &&
             iconsWritten;
-    if (iconsWritten)
-        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files.icons.string());
+    if (iconsWritten) Note(notes, AssociationItem::Kind::Icon, kFilloraIconName, files.icons);
 
     if (!EnsureFile(files.desktopEntry, entry, changes)) return false;
     RefreshCacheIfOlder(files.applications / "mimeinfo.cache", files.desktopEntry,
                         {"update-desktop-database", files.applications.string()}, changes);
-    Note(notes,
-         "desktop entry " + std::string(kFilloraDesktopId) + ": " + files.desktopEntry.string());
+    Note(notes, AssociationItem::Kind::DesktopEntry, kFilloraDesktopId, files.desktopEntry);
 
     // The default comes last, so it never names an entry that is not there.
     const auto current = ReadTextFile(files.mimeApps);
@@ -264,8 +262,7 @@ bool WriteAssociation(const OurFiles& files, const std::string& entry,
                                                  kFormerFilloraDesktopId, EmptiedGroups::Keep),
                            kFilloraMimeType, kFilloraDesktopId);
     if (updated != *current && !WriteFileAtomically(files.mimeApps, updated, changes)) return false;
-    Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
-                    files.mimeApps.string());
+    Note(notes, AssociationItem::Kind::DefaultApplication, kFilloraMimeType, files.mimeApps);
     return true;
 }
 
@@ -276,7 +273,7 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
     const auto files = FilesUnder(where);
     const auto entry = DesktopEntryText(programPath);
     if (!files || !entry) return false;  // refused before anything is written
-    std::vector<std::string>* notes = report ? &report->registered : nullptr;
+    std::vector<AssociationItem>* notes = report ? &report->registered : nullptr;
     const std::size_t notesBefore = notes ? notes->size() : 0;
     DesktopChanges made;
     if (!WriteAssociation(*files, *entry, notes, &made)) {
@@ -296,8 +293,8 @@ bool AssociateWithDesktop(const XdgLocations& where, const std::string& programP
             RunDesktopTool(tool);
             made.refreshTools.push_back(tool);
             if (report)
-                report->removed.push_back("desktop entry " + std::string(kFormerFilloraDesktopId) +
-                                          ": " + files->formerDesktopEntry.string());
+                Note(&report->removed, AssociationItem::Kind::DesktopEntry, kFormerFilloraDesktopId,
+                     files->formerDesktopEntry);
         }
     }
     if (changes) {
@@ -400,7 +397,7 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report,
                            const DesktopCreations* created) {
     const auto files = FilesUnder(where);
     if (!files) return false;
-    std::vector<std::string>* notes = report ? &report->removed : nullptr;
+    std::vector<AssociationItem>* notes = report ? &report->removed : nullptr;
     bool allGone = true;
 
     // The default goes first, so it never names an entry that is gone.
@@ -414,21 +411,21 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report,
         if (updated != *current && ours && HoldsNoEntry(updated)) {
             // The association made the file, and nothing but ours is in it.
             if (fs::remove(files->mimeApps, ec))
-                Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
-                                files->mimeApps.string());
+                Note(notes, AssociationItem::Kind::DefaultApplication, kFilloraMimeType,
+                     files->mimeApps);
             else
                 allGone = false;
         } else if (updated != *current) {
             if (WriteFileAtomically(files->mimeApps, updated))
-                Note(notes, "default application for " + std::string(kFilloraMimeType) + ": " +
-                                files->mimeApps.string());
+                Note(notes, AssociationItem::Kind::DefaultApplication, kFilloraMimeType,
+                     files->mimeApps);
             else
                 allGone = false;
         }
     }
 
     const auto removeAndRefresh = [&](const fs::path& file, const std::vector<std::string>& tool,
-                                      const std::string& what) {
+                                      AssociationItem::Kind kind, std::string_view name) {
         std::error_code ec;
         if (!fs::exists(file, ec)) {
             if (ec) allGone = false;
@@ -439,24 +436,23 @@ bool DissociateFromDesktop(const XdgLocations& where, AssociationReport* report,
             return;
         }
         RunDesktopTool(tool);
-        Note(notes, what + ": " + file.string());
+        Note(notes, kind, name, file);
     };
     removeAndRefresh(files->desktopEntry, {"update-desktop-database", files->applications.string()},
-                     "desktop entry " + std::string(kFilloraDesktopId));
+                     AssociationItem::Kind::DesktopEntry, kFilloraDesktopId);
     if (IsOurFormerEntry(files->formerDesktopEntry))
         removeAndRefresh(files->formerDesktopEntry,
                          {"update-desktop-database", files->applications.string()},
-                         "desktop entry " + std::string(kFormerFilloraDesktopId));
+                         AssociationItem::Kind::DesktopEntry, kFormerFilloraDesktopId);
     removeAndRefresh(files->mimeXml, {"update-mime-database", files->mimeFolder.string()},
-                     "MIME type " + std::string(kFilloraMimeType));
+                     AssociationItem::Kind::MimeType, kFilloraMimeType);
     bool iconRemoved = false;
     for (const DesktopIcon& icon : kDesktopIcons) {
         std::error_code ec;
         if (fs::remove(IconFile(*files, icon.size), ec)) iconRemoved = true;
         if (ec) allGone = false;
     }
-    if (iconRemoved)
-        Note(notes, "icon " + std::string(kFilloraIconName) + ": " + files->icons.string());
+    if (iconRemoved) Note(notes, AssociationItem::Kind::Icon, kFilloraIconName, files->icons);
     if (created) RemoveCreations(*files, *created);
     return allGone;
 }

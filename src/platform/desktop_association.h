@@ -16,10 +16,27 @@
 
 namespace fillora {
 
+// One thing an association call wrote or removed: what it is, its name and its
+// file. The command line makes its words of it.
+struct AssociationItem {
+    enum class Kind {
+        MimeType,            // name: the MIME type; path: its shared-mime-info file
+        Icon,                // name: the icon's name; path: the icon theme folder
+        DesktopEntry,        // name: the desktop file id; path: the entry
+        DefaultApplication,  // name: the MIME type; path: mimeapps.list
+        RegistryValue,       // name: the registry key; path: the value it holds
+        RegistryKey,         // name: the registry key (removed with what it held); no path
+    };
+    Kind kind = Kind::MimeType;
+    std::string name;
+    std::string path;
+    bool operator==(const AssociationItem&) const = default;
+};
+
 // What one association call wrote or removed, for the command line to report.
 struct AssociationReport {
-    std::vector<std::string> registered;  // files and entries written
-    std::vector<std::string> removed;     // files and entries taken away
+    std::vector<AssociationItem> registered;  // files and entries written
+    std::vector<AssociationItem> removed;     // files and entries taken away
 };
 
 // Where the user's association files live, taken from the environment.

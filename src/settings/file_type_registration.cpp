@@ -175,24 +175,17 @@ RegistryError NextSiblingKey(RegistryRoot root, std::string_view path, std::stri
     return rc;
 }
 
-std::optional<std::string> ProgramPathProblem(std::string_view programPath) {
-    if (programPath.empty()) return "no program path";
-    if (!IsValidUtf8(programPath)) return "the program path is not UTF-8 text";
+std::optional<ProgramPathFault> ProgramPathProblem(std::string_view programPath) {
+    if (programPath.empty()) return ProgramPathFault::Empty;
+    if (!IsValidUtf8(programPath)) return ProgramPathFault::NotUtf8;
     for (const char c : programPath) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return "the program path holds a line break or another control character, which a "
-                   "desktop entry cannot carry";
+        if (u < 0x20 || u == 0x7F) return ProgramPathFault::ControlCharacter;
     }
-    if (programPath.find('"') != std::string_view::npos)
-        return "the program path holds a double quote (\"), which the open command cannot quote";
-    if (programPath.find('%') != std::string_view::npos)
-        return "the program path holds a percent sign (%), with which desktops cannot start it";
-    const std::string command = OpenCommandFor(programPath);
-    if (!FitsLimit(command))
-        return "the program path is too long for the open command (" +
-               std::to_string(kRegistryTextLimit) + " characters at most)";
-    if (!QuoteExecArgument(programPath)) return "the program path cannot be quoted";
+    if (programPath.find('"') != std::string_view::npos) return ProgramPathFault::DoubleQuote;
+    if (programPath.find('%') != std::string_view::npos) return ProgramPathFault::Percent;
+    if (!FitsLimit(OpenCommandFor(programPath))) return ProgramPathFault::TooLong;
+    if (!QuoteExecArgument(programPath)) return ProgramPathFault::Unquotable;
     return std::nullopt;
 }
 
@@ -201,10 +194,13 @@ namespace {
 void NoteRegistryKeys(const std::string& programPath, AssociationReport* report) {
     if (!report) return;
     const std::string type(kLogFileType);
-    report->registered.push_back(ShellKeyName(type + "\\Shell\\Open\\Command") + " = " +
-                                 OpenCommandFor(programPath));
-    report->registered.push_back(ShellKeyName(type + "\\DefaultIcon") + " = " + programPath + ",0");
-    report->registered.push_back(ShellKeyName(kLogExtension) + " = " + type);
+    using Kind = AssociationItem::Kind;
+    report->registered.push_back({Kind::RegistryValue,
+                                  ShellKeyName(type + "\\Shell\\Open\\Command"),
+                                  OpenCommandFor(programPath)});
+    report->registered.push_back(
+        {Kind::RegistryValue, ShellKeyName(type + "\\DefaultIcon"), programPath + ",0"});
+    report->registered.push_back({Kind::RegistryValue, ShellKeyName(kLogExtension), type});
 }
 
 // Where the registration keeps what the desktop association made, so that
@@ -303,8 +299,12 @@ bool ApplyFileAssociation(std::uint32_t dataLink, const std::string& programPath
     const bool typeLeft = KeyExists(kShellRoot, kLogFileType);
     const bool committed = batch.Commit() == kRegOk;
     if (report && committed) {
-        if (hadExtension && !extensionLeft) report->removed.push_back(ShellKeyName(kLogExtension));
-        if (hadType && !typeLeft) report->removed.push_back(ShellKeyName(kLogFileType));
+        if (hadExtension && !extensionLeft)
+            report->removed.push_back(
+                {AssociationItem::Kind::RegistryKey, ShellKeyName(kLogExtension), {}});
+        if (hadType && !typeLeft)
+            report->removed.push_back(
+                {AssociationItem::Kind::RegistryKey, ShellKeyName(kLogFileType), {}});
     }
     const bool dissociated = DissociateFromDesktop(desktop, report, &created);
     return stored && committed && !extensionLeft && dissociated;

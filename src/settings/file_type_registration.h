@@ -24,11 +24,20 @@ inline constexpr std::string_view kLogFileType = "flrafile";
 // Key paths, enumerated key names and value data are held to this many UTF-16 units.
 inline constexpr std::size_t kRegistryTextLimit = 255;
 
-// Why programPath cannot be registered as the opener of logs, in one English
-// line, or nothing when it can: the registry's open command cannot quote a
-// double quote, no desktop entry can carry a control character (a newline) or
-// a "%" (see QuoteExecArgument), and the registry's texts hold 255 units.
-std::optional<std::string> ProgramPathProblem(std::string_view programPath);
+// Why a program path cannot be registered as the opener of logs.
+enum class ProgramPathFault {
+    Empty,             // no path
+    NotUtf8,           // not UTF-8 text
+    ControlCharacter,  // a line break or another control character: no desktop entry carries it
+    DoubleQuote,       // the registry's open command cannot quote a double quote
+    Percent,           // desktops cannot start a program whose path holds a "%"
+    TooLong,           // the open command would pass the registry's kRegistryTextLimit units
+    Unquotable,        // the desktop entry's Exec line cannot quote it
+};
+
+// Why programPath cannot be registered as the opener of logs, or nothing when
+// it can (see QuoteExecArgument).
+std::optional<ProgramPathFault> ProgramPathProblem(std::string_view programPath);
 
 // Brings the registration into line with dataLink: non-zero registers
 // programPath as the opener of logs, zero removes the registration. Silent;

@@ -234,7 +234,8 @@ TEST_F(ApplyFileAssociationTest, OnRegistersBothAndOffRemovesBothSaying) {
     EXPECT_EQ(registered, Registered(program));
     EXPECT_TRUE(std::filesystem::exists(Entry()));
     ASSERT_EQ(report.registered.size(), 7u);
-    EXPECT_EQ(report.registered[2], "HKEY_CLASSES_ROOT\\.flra = flrafile");
+    EXPECT_EQ(report.registered[2], (AssociationItem{AssociationItem::Kind::RegistryValue,
+                                                     "HKEY_CLASSES_ROOT\\.flra", "flrafile"}));
 
     report = {};
     EXPECT_TRUE(ApplyFileAssociation(0, program, &report));
