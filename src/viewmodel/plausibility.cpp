@@ -115,11 +115,13 @@ struct DoubtFinder::State {
 };
 
 DoubtFinder::DoubtFinder(std::int64_t replaceIndex, const FillUpRecord& candidate)
-    : state_(std::make_shared<State>()) {
+    : state_(std::make_unique<State>()) {
     state_->replaceIndex = replaceIndex;
     state_->candidate = candidate;
     state_->odometer = OdometerKm(candidate);
 }
+
+DoubtFinder::~DoubtFinder() = default;
 
 [[gnu::flatten]] void DoubtFinder::Add(std::span<const FillUpRecord> records) {
     state_->TakeAll(records.size(), [records](std::size_t i) { return records[i]; });

@@ -63,6 +63,9 @@ std::vector<Doubt> FindDoubtsInLog(const std::string& path, std::int64_t replace
 class DoubtFinder {
 public:
     DoubtFinder(std::int64_t replaceIndex, const FillUpRecord& candidate);
+    ~DoubtFinder();
+    DoubtFinder(const DoubtFinder&) = delete;
+    DoubtFinder& operator=(const DoubtFinder&) = delete;
     // The log's next records, the one being replaced included.
     void Add(std::span<const FillUpRecord> records);
     void AddStored(std::span<const std::uint8_t> stored);  // as LogReader::NextStored gives them
@@ -71,7 +74,7 @@ public:
     struct State;
 
 private:
-    std::shared_ptr<State> state_;
+    std::unique_ptr<State> state_;
 };
 
 // An odometer as a doubt names it, one decimal and its unit: "60000.5 km".
