@@ -15,6 +15,8 @@
 #include "fileio/file_io.h"
 #include "fileio/outside_name.h"
 #include "import/csv_reader.h"
+#include "logdata/extras_merge.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
 
@@ -234,13 +236,31 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
         return;
     }
     std::vector<bool> present;
+    std::vector<std::int64_t> storedIndex;
     LogStatus status;
-    if (!FindPresentRecords(log.path, log.records, present, &status)) {
+    if (!FindPresentRecords(log.path, log.records, present, &status,
+                            log.extras.empty() ? nullptr : &storedIndex)) {
         ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
         error.status = status;
         errors.push_back(std::move(error));
+        return;
     }
     log.alreadyPresent = static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
+    if (log.extras.empty() || log.alreadyPresent == 0) return;
+    // What the file's extras would do to those of the fill-ups already there.
+    // An extras file that cannot be read stops the writing itself, with its reason.
+    LogWithExtras held;
+    if (!ReadLogWithExtras(log.path, held)) return;
+    static const FillUpExtras kNone;
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        if (!present[i] || log.extras[i].empty() || storedIndex[i] < 0) continue;
+        const FillUpExtras* own = static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
+                                      ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
+                                      : nullptr;
+        const ExtrasFill fill = FillExtras(own ? *own : kNone, log.extras[i]);
+        log.extrasFilled += fill.added ? 1 : 0;
+        if (fill.differs) log.extrasKeptLines.push_back(log.lines[i]);
+    }
 }
 
 }  // namespace
@@ -429,13 +449,20 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
                     InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
-            // Everything is there already: the log is left as it is.
+            // Everything is there already: the log is left as it is, and only
+            // the extras the file adds to its fill-ups are written.
             done.alreadyPresent = log->records.size();
+            if (extras && log->extrasFilled > 0) {
+                ExtrasFillCounts counts;
+                ok = FillPresentExtras(log->path, log->records, *extras, &counts, &outcome.status);
+                done.extrasFilled = counts.added;
+            }
         } else {
             BulkInsertResult result;
             ok = InsertRecords(log->path, log->records, true, &result, &outcome.status, extras);
             done.added = result.added;
             done.alreadyPresent = result.alreadyPresent;
+            done.extrasFilled = result.extras.added;
         }
         if (!ok) {
             outcome.failedPath = log->path;
