@@ -232,6 +232,12 @@ std::string ErrorText(const ImportError& e) {
             return a.empty() ? "not a My Cars backup: the file holds no <mycar>"
                              : "not a My Cars backup: its root element is <" + TerminalText(a) +
                                    ">, not <mycar>";
+        case ImportFault::Utf16OddLength:
+            return "the file is UTF-16 text but ends in half a character (an odd number of "
+                   "bytes): it may be cut short; export it again";
+        case ImportFault::Utf16UnpairedSurrogate:
+            return "the file is UTF-16 text with half a character at line " + TerminalText(a) +
+                   ": it is damaged; export it again";
         case ImportFault::UnusableDateFormat:
             return "the date format " + Quoted(a) +
                    " is not one of the kind yyyy-MM-dd, M/d/yyyy or dd.MM.yyyy";

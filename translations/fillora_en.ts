@@ -360,6 +360,14 @@
         <translation>Not a My Cars backup.</translation>
     </message>
     <message>
+        <source>UTF-16 파일이 글자 중간에서 끝납니다. 파일이 잘렸을 수 있으니 다시 내보내세요.</source>
+        <translation>The UTF-16 file ends in the middle of a character: it may be cut short. Export it again.</translation>
+    </message>
+    <message>
+        <source>UTF-16 파일의 %1행에 깨진 글자가 있습니다. 다시 내보내세요.</source>
+        <translation>Line %1 of the UTF-16 file holds a broken character. Export it again.</translation>
+    </message>
+    <message>
         <source>첫 주유 때 주행거리계</source>
         <translation>Odometer at the first fill-up</translation>
     </message>

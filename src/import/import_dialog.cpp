@@ -163,6 +163,12 @@ QString ErrorText(const ImportError& e) {
                 "없습니다.");
         case ImportFault::NotMyCarsBackup:
             return Tr("My Cars 백업 파일이 아닙니다.");
+        case ImportFault::Utf16OddLength:
+            return Tr(
+                "UTF-16 파일이 글자 중간에서 끝납니다. 파일이 잘렸을 수 있으니 다시 "
+                "내보내세요.");
+        case ImportFault::Utf16UnpairedSurrogate:
+            return Tr("UTF-16 파일의 %1행에 깨진 글자가 있습니다. 다시 내보내세요.").arg(a);
         case ImportFault::AmbiguousDates:
             return Tr("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         case ImportFault::NoSuchVehicle:

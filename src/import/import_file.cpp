@@ -8,7 +8,6 @@
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/text_encoding.h"
-#include "platform/utf16.h"
 
 namespace fillora {
 
@@ -196,12 +195,35 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
 ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
                             const ImportReadOptions& options) {
     ImportedFile file;
-    // Text that is not UTF-8 is read as Windows-1252, the code page of the
-    // Western European exports that are not. The readers' views point into it.
+    // Every reader reads UTF-8. UTF-16 is decoded (and refused when it is
+    // broken); other text that is not UTF-8 is read as Windows-1252, the code
+    // page of the Western European exports that are not. The readers' views
+    // point into the decoded text.
     std::string decoded;
-    if (!IsValidUtf8(bytes)) {
-        decoded = Windows1252ToUtf8(bytes);
-        bytes = decoded;
+    const TextEncoding encoding = DetectTextEncoding(bytes);
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            break;
+        case TextEncoding::Windows1252:
+            decoded = Windows1252ToUtf8(bytes);
+            bytes = decoded;
+            break;
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
+            if (text.fault == Utf16Fault::OddLength) {
+                file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
+                return file;
+            }
+            if (text.fault == Utf16Fault::UnpairedSurrogate) {
+                file.errors.push_back(
+                    {ImportFault::Utf16UnpairedSurrogate, {std::to_string(text.line)}, {}, {}});
+                return file;
+            }
+            decoded = std::move(text.utf8);
+            bytes = decoded;
+            break;
+        }
     }
     if (format == ImportFormat::Auto) {
         if (!options.columns.empty())
