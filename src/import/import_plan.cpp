@@ -136,6 +136,7 @@ bool SameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
 std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps, bool keep) {
     std::vector<std::size_t> lines;
     std::vector<bool> repeated(fillUps.size(), false);
+    std::vector<std::size_t> order;  // one day's rows, reused from day to day
     std::size_t day = 0;
     while (day < fillUps.size()) {
         std::size_t end = day + 1;
@@ -145,7 +146,7 @@ std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps,
         if (end - day > 1) {
             // The rows of one day by their fields, then by line: each run of
             // equal rows keeps its first row of the file.
-            std::vector<std::size_t> order(end - day);
+            order.resize(end - day);
             for (std::size_t i = 0; i < order.size(); ++i) order[i] = day + i;
             const auto key = [&](std::size_t i) {
                 const FillUpRecord& r = fillUps[i].record;

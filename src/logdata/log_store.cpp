@@ -538,17 +538,24 @@ bool OdometerBefore(const FillUpRecord& a, const FillUpRecord& b) {
     return std::isnan(b.odometer) || a.odometer < b.odometer;
 }
 
-std::vector<FillUpRecord> InOdometerOrder(std::vector<FillUpRecord> records) {
-    std::stable_sort(records.begin(), records.end(), OdometerBefore);
-    return records;
+// `records` in that order: `records` itself when it is in order already (as
+// an import's are), else `copy` made sorted.
+const std::vector<FillUpRecord>& InOdometerOrder(const std::vector<FillUpRecord>& records,
+                                                 std::vector<FillUpRecord>& copy) {
+    if (std::is_sorted(records.begin(), records.end(), OdometerBefore)) return records;
+    copy = records;
+    std::stable_sort(copy.begin(), copy.end(), OdometerBefore);
+    return copy;
 }
 
 // The indices `which` of `records` in that order.
 std::vector<std::size_t> InOdometerOrder(const std::vector<FillUpRecord>& records,
                                          std::vector<std::size_t> which) {
-    std::stable_sort(which.begin(), which.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         return OdometerBefore(records[a], records[b]);
-    });
+    };
+    if (!std::is_sorted(which.begin(), which.end(), before))
+        std::stable_sort(which.begin(), which.end(), before);
     return which;
 }
 
@@ -872,7 +879,8 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     RewriteOutput out(temp.fd.get(), -1);
     std::uint64_t expectedSize = 0;
     if (!records.empty()) {
-        const std::vector<FillUpRecord> sorted = InOdometerOrder(records);
+        std::vector<FillUpRecord> copy;
+        const std::vector<FillUpRecord>& sorted = InOdometerOrder(records, copy);
         StagedOutput staged(out);
         const LogFileHeader header{};
         if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
