@@ -553,6 +553,10 @@
         <source>주행거리가 줄어드는 %1행 (%2행)</source>
         <translation>%1 rows where the odometer goes down (lines %2)</translation>
     </message>
+    <message>
+        <source>기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 그대로 둡니다 (%2행)</source>
+        <translation>%1 fill-ups already in the log keep their own price, fuel, station or note where the file says otherwise (lines %2)</translation>
+    </message>
 </context>
 <context>
     <name>MainScreen</name>

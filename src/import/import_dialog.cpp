@@ -431,6 +431,13 @@ private:
             for (const auto& d : log->drops) lines.push_back(d.line);
             check << Tr("주행거리가 줄어드는 %1행 (%2행)").arg(lines.size()).arg(lineList(lines));
         }
+        // Fill-ups the log holds whose price, fuel, station or note the file
+        // contradicts: the log's stay.
+        if (log && !log->extrasKeptLines.empty())
+            check << Tr("기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 "
+                        "그대로 둡니다 (%2행)")
+                         .arg(log->extrasKeptLines.size())
+                         .arg(lineList(log->extrasKeptLines));
         check_->setText(check.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                         : check.join('\n'));
 

@@ -3,6 +3,7 @@
 #include "platform/utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace fillora {
 namespace {
@@ -121,7 +122,16 @@ std::u16string FromUtf16LeBytes(const std::uint8_t* data, std::size_t size,
 bool IsValidUtf8(std::string_view utf8) {
     std::size_t pos = 0;
     char32_t cp;
-    while (pos < utf8.size()) {
+    const std::size_t size = utf8.size();
+    while (pos < size) {
+        // Runs of ASCII, which most text is, eight bytes at a time.
+        while (pos + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, utf8.data() + pos, sizeof word);
+            if (word & 0x8080808080808080u) break;
+            pos += 8;
+        }
+        if (pos == size) break;
         if (!DecodeUtf8(utf8, pos, cp)) return false;
     }
     return true;
