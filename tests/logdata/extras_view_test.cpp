@@ -5,8 +5,8 @@
 // faults, for files that try the CSV rules and the keys.
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
