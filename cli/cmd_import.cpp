@@ -232,6 +232,12 @@ std::string ErrorText(const ImportError& e) {
             return a.empty() ? "not a My Cars backup: the file holds no <mycar>"
                              : "not a My Cars backup: its root element is <" + TerminalText(a) +
                                    ">, not <mycar>";
+        case ImportFault::Utf16OddLength:
+            return "the file is UTF-16 text but ends in half a character (an odd number of "
+                   "bytes): it may be cut short; export it again";
+        case ImportFault::Utf16UnpairedSurrogate:
+            return "the file is UTF-16 text with half a character at line " + TerminalText(a) +
+                   ": it is damaged; export it again";
         case ImportFault::UnusableDateFormat:
             return "the date format " + Quoted(a) +
                    " is not one of the kind yyyy-MM-dd, M/d/yyyy or dd.MM.yyyy";
@@ -357,6 +363,14 @@ std::string DuplicatesText(const PlannedLog& log) {
            (n == 1 ? "it" : "them");
 }
 
+std::string ExtrasKeptText(const PlannedLog& log) {
+    const std::size_t n = log.extrasKeptLines.size();
+    return (n == 1 ? "1 fill-up already in the log keeps its own"
+                   : std::to_string(n) + " fill-ups already in the log keep their own") +
+           " price, fuel, station or note where the file says otherwise (" +
+           (n == 1 ? "line " : "lines ") + LineList(log.extrasKeptLines) + ")";
+}
+
 std::string SourceText(const SourceStatus& status) {
     switch (status.fault) {
         case SourceFault::None:
@@ -387,6 +401,10 @@ std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dry
                        (log.records.size() == 1 ? " fill-up read, " : " fill-ups read, ") +
                        std::to_string(added) + (dryRun ? " would be added, " : " added, ") +
                        std::to_string(present) + " already present";
+    const std::size_t filled = done ? done->extrasFilled : log.extrasFilled;
+    if (filled > 0)
+        line += " (" + std::to_string(filled) + (dryRun ? " would be" : "") +
+                " given the file's price, fuel, station or note)";
     if (!log.leftOut.empty()) {
         line += "; left out (a log cannot keep them): ";
         for (std::size_t i = 0; i < log.leftOut.size(); ++i)
@@ -432,6 +450,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     for (const auto& log : plan.logs) {
         if (!log.duplicateLines.empty())
             std::cerr << "fillora-cli: warning: " << file << ": " << DuplicatesText(log) << '\n';
+        if (!log.extrasKeptLines.empty())
+            std::cerr << "fillora-cli: warning: " << file << ": " << ExtrasKeptText(log) << '\n';
         for (const auto& drop : log.drops)
             std::cerr << "fillora-cli: warning: " << file << ": " << DropText(drop) << '\n';
     }
@@ -467,6 +487,7 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
             const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
             nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
             if (!log.duplicateLines.empty()) warnings.push_back(DuplicatesText(log));
+            if (!log.extrasKeptLines.empty()) warnings.push_back(ExtrasKeptText(log));
             for (const auto& drop : log.drops) warnings.push_back(DropText(drop));
             logs.push_back({{"path", log.path},
                             {"vehicle", log.vehicle},
@@ -475,6 +496,7 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
                             {"read", log.records.size()},
                             {"added", done ? done->added : log.records.size() - present},
                             {"alreadyPresent", present},
+                            {"extrasFilled", done ? done->extrasFilled : log.extrasFilled},
                             {"leftOut", log.leftOut},
                             {"warnings", warnings}});
         }

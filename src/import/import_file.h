@@ -135,6 +135,10 @@ enum class ImportFault : std::uint8_t {
     XmlUnreadable,       // values: the line, the parser's reason
     XmlEntities,         // the XML declares entities, which no backup does
     NotMyCarsBackup,     // values: the root element, or none
+    // UTF-16 text that ends in half a code unit, and one with half a
+    // character (an unpaired surrogate; values: its line).
+    Utf16OddLength,
+    Utf16UnpairedSurrogate,
     // The plan's.
     NoSuchVehicle,         // values: the name asked for, then the file's vehicles
     IntoNeedsVehicle,      // values: the file's vehicles

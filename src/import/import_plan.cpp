@@ -15,6 +15,8 @@
 #include "fileio/file_io.h"
 #include "fileio/outside_name.h"
 #include "import/csv_reader.h"
+#include "logdata/extras_merge.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
 
@@ -134,6 +136,7 @@ bool SameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
 std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps, bool keep) {
     std::vector<std::size_t> lines;
     std::vector<bool> repeated(fillUps.size(), false);
+    std::vector<std::size_t> order;  // one day's rows, reused from day to day
     std::size_t day = 0;
     while (day < fillUps.size()) {
         std::size_t end = day + 1;
@@ -143,7 +146,7 @@ std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps,
         if (end - day > 1) {
             // The rows of one day by their fields, then by line: each run of
             // equal rows keeps its first row of the file.
-            std::vector<std::size_t> order(end - day);
+            order.resize(end - day);
             for (std::size_t i = 0; i < order.size(); ++i) order[i] = day + i;
             const auto key = [&](std::size_t i) {
                 const FillUpRecord& r = fillUps[i].record;
@@ -234,13 +237,31 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
         return;
     }
     std::vector<bool> present;
+    std::vector<std::int64_t> storedIndex;
     LogStatus status;
-    if (!FindPresentRecords(log.path, log.records, present, &status)) {
+    if (!FindPresentRecords(log.path, log.records, present, &status,
+                            log.extras.empty() ? nullptr : &storedIndex)) {
         ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
         error.status = status;
         errors.push_back(std::move(error));
+        return;
     }
     log.alreadyPresent = static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
+    if (log.extras.empty() || log.alreadyPresent == 0) return;
+    // What the file's extras would do to those of the fill-ups already there.
+    // An extras file that cannot be read stops the writing itself, with its reason.
+    LogWithExtras held;
+    if (!ReadLogWithExtras(log.path, held)) return;
+    static const FillUpExtras kNone;
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        if (!present[i] || log.extras[i].empty() || storedIndex[i] < 0) continue;
+        const FillUpExtras* own = static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
+                                      ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
+                                      : nullptr;
+        const ExtrasFill fill = FillExtras(own ? *own : kNone, log.extras[i]);
+        log.extrasFilled += fill.added ? 1 : 0;
+        if (fill.differs) log.extrasKeptLines.push_back(log.lines[i]);
+    }
 }
 
 }  // namespace
@@ -429,13 +450,20 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
                     InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
-            // Everything is there already: the log is left as it is.
+            // Everything is there already: the log is left as it is, and only
+            // the extras the file adds to its fill-ups are written.
             done.alreadyPresent = log->records.size();
+            if (extras && log->extrasFilled > 0) {
+                ExtrasFillCounts counts;
+                ok = FillPresentExtras(log->path, log->records, *extras, &counts, &outcome.status);
+                done.extrasFilled = counts.added;
+            }
         } else {
             BulkInsertResult result;
             ok = InsertRecords(log->path, log->records, true, &result, &outcome.status, extras);
             done.added = result.added;
             done.alreadyPresent = result.alreadyPresent;
+            done.extrasFilled = result.extras.added;
         }
         if (!ok) {
             outcome.failedPath = log->path;

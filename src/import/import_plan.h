@@ -55,6 +55,11 @@ struct PlannedLog {
     // The extras of each record, or none at all when the file holds none.
     std::vector<FillUpExtras> extras;
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
+    // Of those, the ones whose extras the file fills in (what they lacked),
+    // and the file lines of those whose own extras the file contradicts: the
+    // log's are kept.
+    std::size_t extrasFilled = 0;
+    std::vector<std::size_t> extrasKeptLines;
     std::vector<std::string> leftOut;
     std::vector<OdometerDrop> drops;  // where the odometer goes down in date order
     // Rows equal to an earlier row of the file (date, odometer, fuel, units,
@@ -110,6 +115,7 @@ std::string ImportBaseName(std::string_view path);
 struct ImportedLog {
     std::string path;
     std::size_t read = 0, added = 0, alreadyPresent = 0;
+    std::size_t extrasFilled = 0;  // fill-ups already present given extras from the file
 };
 
 struct ImportOutcome {
@@ -120,7 +126,8 @@ struct ImportOutcome {
 };
 
 // Writes the plan (which must be ok()): each new log made whole, the merge into
-// an existing log in one rewrite with fill-ups already present left out. On a
+// an existing log in one rewrite with fill-ups already present left out (their
+// extras from the file fill in what the log's lack, never change them). On a
 // failure the logs this call made are removed again and the existing one is
 // unchanged.
 ImportOutcome CarryOutImport(const ImportPlan& plan);
