@@ -356,6 +356,50 @@
         <translation>The XML file declares entities, which a backup never does: it is not read.</translation>
     </message>
     <message>
+        <source>킬로미터</source>
+        <translation>kilometres</translation>
+    </message>
+    <message>
+        <source>미국 갤런</source>
+        <translation>US gallons</translation>
+    </message>
+    <message>
+        <source>영국 갤런</source>
+        <translation>UK gallons</translation>
+    </message>
+    <message>
+        <source>%1 형식의 규칙: %2</source>
+        <translation>%1 means %2</translation>
+    </message>
+    <message>
+        <source>파일: %1</source>
+        <translation>the file says %1</translation>
+    </message>
+    <message>
+        <source>행마다 다름</source>
+        <translation>differs by row</translation>
+    </message>
+    <message>
+        <source>파일에 적힌 단위</source>
+        <translation>from the file</translation>
+    </message>
+    <message>
+        <source>행마다 파일에 적힌 단위</source>
+        <translation>from the file, row by row</translation>
+    </message>
+    <message>
+        <source>직접 선택</source>
+        <translation>you chose</translation>
+    </message>
+    <message>
+        <source>직접 선택 (%1)</source>
+        <translation>you chose (%1)</translation>
+    </message>
+    <message>
+        <source>파일에 없음</source>
+        <translation>not in the file</translation>
+    </message>
+    <message>
         <source>My Cars 백업 파일이 아닙니다.</source>
         <translation>Not a My Cars backup.</translation>
     </message>

@@ -56,11 +56,41 @@ std::vector<ImportedVehicle*> ChooseVehicles(ImportedFile& file, const ImportReq
     return chosen;
 }
 
+// What the fill-ups of a log say of one unit: the one they share, or that they
+// differ, or that some say none.
+class UnitTally {
+public:
+    void Add(bool known, std::uint8_t unit) {
+        if (!known) {
+            unknown_ = true;
+            return;
+        }
+        differ_ = differ_ || (any_ && unit != unit_);
+        any_ = true;
+        unit_ = unit;
+    }
+    // The unit stored: the one chosen over the file's, else the file's.
+    PlannedUnit Planned(bool byFormat, std::optional<std::uint8_t> chosen) const {
+        PlannedUnit planned;
+        if (any_ && !unknown_) {
+            planned.fileSource = byFormat && !differ_ ? UnitSource::Format : UnitSource::File;
+            if (!differ_) planned.fileUnit = unit_;
+        }
+        planned.unit = chosen ? chosen : planned.fileUnit;
+        planned.source = chosen ? UnitSource::Chosen : planned.fileSource;
+        return planned;
+    }
+
+private:
+    bool any_ = false, differ_ = false, unknown_ = false;
+    std::uint8_t unit_ = 0;
+};
+
 // The fill-ups of the chosen tank, and the units settled: the options over the
-// file, the file over nothing. Reports what stays open. Takes the vehicle's
-// fill-ups.
+// file, the file over nothing; the log's units and where they come from go
+// into `log`. Reports what stays open. Takes the vehicle's fill-ups.
 std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const ImportRequest& request,
-                                          ImportPlan& plan) {
+                                          ImportPlan& plan, PlannedLog& log) {
     std::vector<ImportError>& errors = plan.errors;
     bool tank1 = false, tank2 = false;
     for (const auto& f : vehicle.fillUps) {
@@ -75,9 +105,12 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     std::vector<ImportedFillUp> out = std::move(vehicle.fillUps);
     vehicle.fillUps.clear();
     bool distanceUnknown = false, volumeUnknown = false, gallonsUnsaid = false;
+    UnitTally distance, volume;
     std::size_t kept = 0;
     for (ImportedFillUp f : out) {
         if (request.tank != 0 && (f.tank == 2 ? 2 : 1) != request.tank) continue;
+        distance.Add(f.distanceKnown, f.record.distanceUnit);
+        volume.Add(f.volumeKnown, f.record.volumeUnit);
         if (request.distanceUnit) {
             f.record.distanceUnit = *request.distanceUnit;
             f.distanceKnown = true;
@@ -92,6 +125,8 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     }
     const bool hadFillUps = !out.empty();
     out.resize(kept);
+    log.distance = distance.Planned(vehicle.distanceByFormat, request.distanceUnit);
+    log.volume = volume.Planned(vehicle.volumeByFormat, request.volumeUnit);
     if (request.tank != 0 && out.empty() && hadFillUps)
         errors.push_back(Fault(ImportFault::NoFillUpsOfTank,
                                {ShortValue(vehicle.name), std::to_string(request.tank)}));
@@ -327,8 +362,8 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     LogNames names(folder, read.baseName);
     std::size_t total = 0;
     for (ImportedVehicle* vehicle : vehicles) {
-        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
         PlannedLog log;
+        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan, log);
         // A log's own table is the log as it was: what it holds twice, it held.
         if (!file.inLogOrder) {
             PutInDateOrder(fillUps);

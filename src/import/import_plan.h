@@ -44,6 +44,25 @@ struct OdometerDrop {
     std::optional<CalendarDate> after;
 };
 
+// Where the unit a log's fill-ups are stored in comes from.
+enum class UnitSource : std::uint8_t {
+    Open,    // nothing says it: the user must choose
+    File,    // the file says it (a header, a column, the app's vehicle settings)
+    Format,  // the format's own rule says it (Fuelly's "gallons" are US gallons)
+    Chosen,  // the user chose it (--km, --uk-gallons, the preview's choice), over the file
+};
+
+// One of a log's units, and what the file says of it.
+struct PlannedUnit {
+    std::optional<std::uint8_t> unit;  // what is stored; nothing when open or the rows differ
+    UnitSource source = UnitSource::Open;
+    // What the file (or its format's rule) says, whether or not it was chosen
+    // over: its unit (nothing when it says none or its rows differ) and
+    // `source` File, Format or Open.
+    std::optional<std::uint8_t> fileUnit;
+    UnitSource fileSource = UnitSource::Open;
+};
+
 struct PlannedLog {
     std::string vehicle;
     std::string path;
@@ -66,6 +85,7 @@ struct PlannedLog {
     // Rows equal to an earlier row of the file (date, odometer, fuel, units,
     // full flag), left out unless keepDuplicates: their lines.
     std::vector<std::size_t> duplicateLines;
+    PlannedUnit distance, volume;  // of the fill-ups read for this log (the chosen tank's)
 };
 
 struct ImportPlan {

@@ -151,6 +151,39 @@ TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
     EXPECT_EQ(json["logs"][1]["leftOut"], (nlohmann::json{"payments", "services"}));
 }
 
+TEST_F(ImportCommandTest, aDryRunSaysEachLogsUnitsAndWhereTheyComeFrom) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string units;  // the line under the log's summary
+    };
+    const Case cases[] = {
+        {{FixturePath("fuelly.csv"), "--vehicle", "Red van"},
+         "  units: miles (from the file), US gallons (Fuelly (web) means US gallons: give "
+         "--uk-gallons for UK gallons)"},
+        {{FixturePath("fuelly.csv"), "--vehicle", "Red van", "--uk-gallons", "--km"},
+         "  units: kilometres (as given; the file says miles), UK gallons (as given; Fuelly (web) "
+         "means US gallons)"},
+        {{FixturePath("lubelogger.csv"), "--miles", "--litres"},
+         "  units: miles (as given), litres (as given)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--dry-run");
+        const CliRun run = Import(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("would be added, 0 already present"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n" + c.units + "\n"), std::string::npos) << run.out;
+    }
+    const CliRun json = Import({FixturePath("fuelly.csv"), "--dry-run", "--json", "--km"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto log = nlohmann::json::parse(json.out)["logs"][0];
+    EXPECT_EQ(log["distanceUnit"], "km");
+    EXPECT_EQ(log["distanceUnitFrom"], "chosen");
+    EXPECT_EQ(log["volumeUnit"], "gal (US)");
+    EXPECT_EQ(log["volumeUnitFrom"], "format");
+    EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {
     const std::string bad = dir.file("bad.csv");
     const std::string text =
