@@ -624,6 +624,13 @@ private:
                         request_.title);
             return;
         }
+        // The prices a deleted log of a new log's name left are not its own.
+        for (const auto& [made, moved] : outcome.extrasSetAside)
+            ShowMessage(this,
+                        Tr("같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 "
+                           "파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:\n%1")
+                            .arg(QFile::decodeName(QByteArray::fromStdString(moved))),
+                        request_.title, QMessageBox::Information);
         shownLog_ = log.path;
         accept();
     }
