@@ -360,6 +360,14 @@
         <translation>Not a My Cars backup.</translation>
     </message>
     <message>
+        <source>UTF-16 파일이 글자 중간에서 끝납니다. 파일이 잘렸을 수 있으니 다시 내보내세요.</source>
+        <translation>The UTF-16 file ends in the middle of a character: it may be cut short. Export it again.</translation>
+    </message>
+    <message>
+        <source>UTF-16 파일의 %1행에 깨진 글자가 있습니다. 다시 내보내세요.</source>
+        <translation>Line %1 of the UTF-16 file holds a broken character. Export it again.</translation>
+    </message>
+    <message>
         <source>첫 주유 때 주행거리계</source>
         <translation>Odometer at the first fill-up</translation>
     </message>
@@ -560,6 +568,10 @@
     <message>
         <source>주행거리가 줄어드는 %1행 (%2행)</source>
         <translation>%1 rows where the odometer goes down (lines %2)</translation>
+    </message>
+    <message>
+        <source>기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 그대로 둡니다 (%2행)</source>
+        <translation>%1 fill-ups already in the log keep their own price, fuel, station or note where the file says otherwise (lines %2)</translation>
     </message>
 </context>
 <context>

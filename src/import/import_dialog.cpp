@@ -171,6 +171,12 @@ QString ErrorText(const ImportError& e) {
                 "없습니다.");
         case ImportFault::NotMyCarsBackup:
             return Tr("My Cars 백업 파일이 아닙니다.");
+        case ImportFault::Utf16OddLength:
+            return Tr(
+                "UTF-16 파일이 글자 중간에서 끝납니다. 파일이 잘렸을 수 있으니 다시 "
+                "내보내세요.");
+        case ImportFault::Utf16UnpairedSurrogate:
+            return Tr("UTF-16 파일의 %1행에 깨진 글자가 있습니다. 다시 내보내세요.").arg(a);
         case ImportFault::AmbiguousDates:
             return Tr("날짜를 두 가지로 읽을 수 있습니다. 날짜 형식을 선택하세요.");
         case ImportFault::NoSuchVehicle:
@@ -615,6 +621,13 @@ private:
             for (const auto& d : log->drops) lines.push_back(d.line);
             check << Tr("주행거리가 줄어드는 %1행 (%2행)").arg(lines.size()).arg(lineList(lines));
         }
+        // Fill-ups the log holds whose price, fuel, station or note the file
+        // contradicts: the log's stay.
+        if (log && !log->extrasKeptLines.empty())
+            check << Tr("기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 "
+                        "그대로 둡니다 (%2행)")
+                         .arg(log->extrasKeptLines.size())
+                         .arg(lineList(log->extrasKeptLines));
         check_->setText(check.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                         : check.join('\n'));
 

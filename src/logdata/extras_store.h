@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "logdata/extras_file.h"
+#include "logdata/extras_merge.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
@@ -66,7 +67,22 @@ bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRe
 bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped = nullptr,
                       LogStatus* status = nullptr);
 
+// Lays the extras that come with `batch` (one entry per record) under those
+// of the fill-ups the log holds already (FindPresentRecords' rule), as a
+// re-import does (FillExtras): what they lack is filled in, what they hold
+// stays. The log itself is left untouched; the extras file is written only
+// when something is added. Under the exclusive lock.
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
+                       LogStatus* status = nullptr);
+
 namespace detail {
+
+// A record the log holds already, and what the file brings for it.
+struct PresentExtras {
+    std::uint64_t storedIndex = 0;  // in the log before the rewrite
+    const FillUpExtras* extras = nullptr;
+};
 
 // The extras side of one rewrite of an open, exclusively locked log
 // (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
@@ -86,6 +102,11 @@ public:
         // time the new log is written), and whether any of them has extras.
         const std::vector<FillUpExtras>* mergeExtras = nullptr;
         bool mergeAddsExtras = false;
+        // Merge: the fill-ups left out as present whose file extras fill in
+        // the log's (filled in by the time the new log is written), and what
+        // that did.
+        const std::vector<PresentExtras>* presentExtras = nullptr;
+        ExtrasFillCounts* filled = nullptr;
     };
 
     // False (with the reason) when the extras file exists but cannot be
