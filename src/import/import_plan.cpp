@@ -500,10 +500,12 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             // and their extras in the one rewrite that writes both. One look for
             // leftover temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
+            std::string setAside;
             ok =
                 CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty());
+                                     &outcome.status, made.empty(), &setAside);
             if (ok) made.emplace_back(log->path, extras != nullptr);
+            if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
             if (ok && extras)
                 ok =
                     InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);

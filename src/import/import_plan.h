@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/import_file.h"
@@ -149,6 +150,9 @@ struct ImportOutcome {
     std::vector<ImportedLog> logs;
     std::string failedPath;  // the log that could not be written
     LogStatus status;        // why
+    // New logs whose name a deleted log's extras file still had: where that
+    // file was moved (kept, never the new log's), per new log's path.
+    std::vector<std::pair<std::string, std::string>> extrasSetAside;
 };
 
 // Writes the plan (which must be ok()): each new log made whole, the merge into

@@ -407,7 +407,56 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
     return ok;
 }
 
+std::string StaleExtrasName(const std::string& logName, int attempt) {
+    std::string name = logName + std::string(kExtrasSuffix) + ".old";
+    if (attempt > 1) name += "." + std::to_string(attempt);
+    return name;
+}
+
 namespace detail {
+
+bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo) {
+    if (movedTo) movedTo->clear();
+    const std::string name = logName + std::string(kExtrasSuffix);
+    const std::string nextName = name + std::string(kExtrasNextSuffix);
+    const auto there = [&](const std::string& n) {
+        struct stat st {};
+        return ::fstatat(folder, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    bool main = there(name), next = there(nextName);
+    if (!main && !next) return true;
+    // Only the names move (a link or a FIFO there is never opened), each to a
+    // name that is free: nothing of the user's is ever replaced.
+    constexpr int kAttempts = 100;
+    std::string moved;
+    for (int attempt = 1; attempt <= kAttempts && (main || next); ++attempt) {
+        const std::string to = StaleExtrasName(logName, attempt);
+        const std::string toNext = to + std::string(kExtrasNextSuffix);
+        if ((main && there(to)) || (next && there(toNext))) continue;
+        if (main) {
+            if (!fileio::RenameNoReplace(folder, name, to)) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            main = false;
+            moved = to;
+        }
+        if (next) {
+            if (!fileio::RenameNoReplace(folder, nextName, toNext)) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            next = false;
+            if (moved.empty()) moved = toNext;
+        }
+    }
+    if (main || next) {
+        errno = EEXIST;
+        return false;
+    }
+    if (movedTo) *movedTo = moved;
+    return fileio::SyncFile(folder);
+}
 
 bool ExtrasRewrite::Begin(int folder, const std::string& logName, int /*logFd*/,
                           const struct stat& logSt, const Change& change, LogStatus* status) {

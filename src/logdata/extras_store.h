@@ -76,7 +76,21 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
                        LogStatus* status = nullptr);
 
+// The name an extras file left by a log of the same name (a log deleted by
+// hand) is kept under when a new log takes that name: "<log>.extras.old" for
+// the first attempt, "<log>.extras.old.N" for attempt N.
+std::string StaleExtrasName(const std::string& logName, int attempt);
+
 namespace detail {
+
+// Moves an extras file (and a ".next" one) beside the log name `logName`,
+// which does not exist, out of the way under StaleExtrasName (the first name
+// free for both), so that a new log of that name starts without the rows of
+// the one that was deleted, and the user keeps them. Run under the folder's
+// exclusive lock, before the new log appears. `movedTo` receives the name the
+// extras file now has, "" when there was none. False with errno set when
+// something is there and cannot be moved: the new log must then not be made.
+bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo);
 
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {
