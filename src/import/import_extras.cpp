@@ -66,6 +66,13 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, con
     const auto cell = [&](std::optional<std::size_t> c) {
         return c ? table.Trimmed(row, *c) : std::string_view();
     };
+    // Most rows of most files have none: nothing to make then.
+    bool any = false;
+    for (const auto c :
+         {columns.total, columns.unitPrice, columns.currency, columns.fuel, columns.note})
+        any = any || !cell(c).empty();
+    for (const auto c : columns.station) any = any || !cell(c).empty();
+    if (!any) return;
     const bool comma = builder.options().decimalComma;
     FillUpExtras e;
     e.total = ExtrasAmount(cell(columns.total), comma);

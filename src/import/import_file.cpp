@@ -8,7 +8,6 @@
 #include "import/import_rows.h"
 #include "import/import_values.h"
 #include "import/text_encoding.h"
-#include "platform/utf16.h"
 
 namespace fillora {
 
@@ -196,12 +195,35 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
 ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
                             const ImportReadOptions& options) {
     ImportedFile file;
-    // Text that is not UTF-8 is read as Windows-1252, the code page of the
-    // Western European exports that are not. The readers' views point into it.
+    // Every reader reads UTF-8. UTF-16 is decoded (and refused when it is
+    // broken); other text that is not UTF-8 is read as Windows-1252, the code
+    // page of the Western European exports that are not. The readers' views
+    // point into the decoded text.
     std::string decoded;
-    if (!IsValidUtf8(bytes)) {
-        decoded = Windows1252ToUtf8(bytes);
-        bytes = decoded;
+    const TextEncoding encoding = DetectTextEncoding(bytes);
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            break;
+        case TextEncoding::Windows1252:
+            decoded = Windows1252ToUtf8(bytes);
+            bytes = decoded;
+            break;
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
+            if (text.fault == Utf16Fault::OddLength) {
+                file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
+                return file;
+            }
+            if (text.fault == Utf16Fault::UnpairedSurrogate) {
+                file.errors.push_back(
+                    {ImportFault::Utf16UnpairedSurrogate, {std::to_string(text.line)}, {}, {}});
+                return file;
+            }
+            decoded = std::move(text.utf8);
+            bytes = decoded;
+            break;
+        }
     }
     if (format == ImportFormat::Auto) {
         if (!options.columns.empty())
@@ -347,7 +369,7 @@ RowProblem MakeProblem(std::size_t line, RowFault fault, ImportField field,
 }
 
 constexpr std::uint8_t kKeptMissed = 1, kKeptKnownDate = 2, kKeptDistance = 4, kKeptVolume = 8,
-                       kKeptGallonsUnsaid = 16, kKeptNumberProblem = 32;
+                       kKeptGallonsUnsaid = 16, kKeptNumberProblem = 32, kKeptDateRead = 64;
 
 }  // namespace
 
@@ -444,14 +466,22 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
     }
     file_.datePatterns = candidates;
     struct Texts : DateTexts {
-        const FileBuilder& builder;
+        FileBuilder& builder;
         std::size_t count;
-        Texts(const FileBuilder& b) : builder(b), count(b.KeptCount()) {}
+        Texts(FileBuilder& b) : builder(b), count(b.KeptCount()) {}
         std::size_t size() const override { return count; }
         std::string_view at(std::size_t i) const override {
             const Kept& k = builder.KeptAt(i);
             if (k.flags & kKeptKnownDate) return {};
             return {k.date, k.dateLength};
+        }
+        // Where a row's own date is kept: the date the column's pattern read.
+        void Keep(std::size_t i, const CalendarDate& date) override {
+            Kept& k = builder.KeptAt(i);
+            k.year = static_cast<std::uint16_t>(date.year);
+            k.month = static_cast<std::uint8_t>(date.month);
+            k.day = static_cast<std::uint8_t>(date.day);
+            k.flags |= kKeptDateRead;
         }
     } texts(*this);
     const DatePatternChoice choice(texts, candidates);
@@ -472,9 +502,11 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
             const std::size_t i = index++;
             std::optional<CalendarDate> date;
             const std::string_view text(k.date, k.dateLength);
-            if (k.flags & kKeptKnownDate)
+            // A date the check of the column kept is the one Read would give,
+            // when it kept them all; one kept before a text failed may not be.
+            if ((k.flags & kKeptKnownDate) || ((k.flags & kKeptDateRead) && choice.keptEvery()))
                 date = CalendarDate{k.year, k.month, k.day};
-            else
+            else if (!choice.keptEvery())
                 date = choice.Read(text);
             const bool numberFault = (k.flags & kKeptNumberProblem) != 0;
             RowProblem* numberProblem = nullptr;

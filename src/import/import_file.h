@@ -68,6 +68,9 @@ struct ImportedVehicle {
     // What a fill-up cost, its fuel, station and note, by the file line of its
     // row, for the formats that hold them (the rows without have none here).
     std::unordered_map<std::uint32_t, FillUpExtras> extrasByLine;
+    // The reader took a unit from its format's own rule, not from the file:
+    // Fuelly's "gallons" are US gallons, the Fuelly app writes miles.
+    bool distanceByFormat = false, volumeByFormat = false;
 };
 
 // The field of a row a problem is about.
@@ -135,6 +138,10 @@ enum class ImportFault : std::uint8_t {
     XmlUnreadable,       // values: the line, the parser's reason
     XmlEntities,         // the XML declares entities, which no backup does
     NotMyCarsBackup,     // values: the root element, or none
+    // UTF-16 text that ends in half a code unit, and one with half a
+    // character (an unpaired surrogate; values: its line).
+    Utf16OddLength,
+    Utf16UnpairedSurrogate,
     // The plan's.
     NoSuchVehicle,         // values: the name asked for, then the file's vehicles
     IntoNeedsVehicle,      // values: the file's vehicles

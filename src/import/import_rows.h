@@ -80,6 +80,7 @@ private:
     static constexpr std::size_t kBlock = 1 << 16;
     std::size_t KeptCount() const;
     const Kept& KeptAt(std::size_t index) const { return blocks_[index / kBlock][index % kBlock]; }
+    Kept& KeptAt(std::size_t index) { return blocks_[index / kBlock][index % kBlock]; }
 
     ImportedFile& file_;
     const ImportReadOptions& options_;

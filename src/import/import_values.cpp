@@ -422,8 +422,7 @@ std::string GuessDatePattern(std::string_view text) {
     return pattern;
 }
 
-DatePatternChoice::DatePatternChoice(const DateTexts& texts,
-                                     const std::vector<std::string>& candidates) {
+DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::string>& candidates) {
     const std::size_t n = texts.size();
     const std::size_t k = candidates.size();
     std::vector<std::size_t> count(k, 0);
@@ -452,9 +451,17 @@ DatePatternChoice::DatePatternChoice(const DateTexts& texts,
         for (std::size_t c = 0; c < k; ++c)
             if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
     }
+    // Each date the leader reads is offered to the caller: when it reads them
+    // all, it is the preferred pattern and Read gives the same dates.
     bool everyText = leader < k;
-    for (std::size_t t = 0; everyText && t < n; ++t)
-        if (present(t) && !read(t, leader)) everyText = false;
+    for (std::size_t t = 0; everyText && t < n; ++t) {
+        if (!present(t)) continue;
+        if (const auto date = read(t, leader))
+            texts.Keep(t, *date);
+        else
+            everyText = false;
+    }
+    keptEvery_ = everyText;
     if (everyText) {
         for (std::size_t c = 0; c < k; ++c) {
             bool all = true;

@@ -62,6 +62,14 @@ public:
     virtual ~DateTexts() = default;
     virtual std::size_t size() const = 0;
     virtual std::string_view at(std::size_t index) const = 0;
+    // The date of text `index` as the pattern that reads the column best
+    // reads it, offered once while the column is checked (DatePatternChoice::
+    // keptEvery says whether those dates are the ones Read gives), so that a
+    // caller may keep it instead of reading the text again.
+    virtual void Keep(std::size_t index, const CalendarDate& date) {
+        static_cast<void>(index);
+        static_cast<void>(date);
+    }
 };
 
 // How the dates of a column are read, of `candidates`: each text by the
@@ -73,7 +81,7 @@ struct CompiledDate;  // a pattern cut into its runs
 
 class DatePatternChoice {
 public:
-    DatePatternChoice(const DateTexts& texts, const std::vector<std::string>& candidates);
+    DatePatternChoice(DateTexts& texts, const std::vector<std::string>& candidates);
     ~DatePatternChoice();
     DatePatternChoice(const DatePatternChoice&) = delete;
     DatePatternChoice& operator=(const DatePatternChoice&) = delete;
@@ -81,6 +89,9 @@ public:
     const std::vector<std::string>& ambiguous() const { return ambiguous_; }
     // Whether any text reads at all.
     bool anyRead() const { return anyRead_; }
+    // Whether every text that is not blank was given to DateTexts::Keep with
+    // the date Read gives it (blank texts read as nothing).
+    bool keptEvery() const { return keptEvery_; }
     // The text's date, and the pattern that read it ("" when none does).
     std::optional<CalendarDate> Read(std::string_view text, std::string* pattern = nullptr) const;
 
@@ -89,6 +100,7 @@ private:
     std::vector<CompiledDate> compiled_;
     std::vector<std::string> ambiguous_;
     bool anyRead_ = false;
+    bool keptEvery_ = false;
 };
 
 // The same for a list of texts: the pattern of each text, or the ambiguity.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/utf16.h"
+
 namespace fillora {
 namespace {
 
@@ -13,20 +15,39 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char16_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+std::uint8_t Byte(std::string_view bytes, std::size_t i) {
+    return static_cast<std::uint8_t>(bytes[i]);
+}
+
+// Whether the first line (or the first 256 code units) is Latin-1 text in
+// UTF-16 of that byte order: each unit one zero byte and one that is not.
+bool FirstLineLooksUtf16(std::string_view bytes, bool bigEndian) {
+    constexpr std::size_t kLookedAt = 256;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size() && units < kLookedAt; i += 2, ++units) {
+        const std::uint8_t high = Byte(bytes, bigEndian ? i : i + 1);
+        const std::uint8_t low = Byte(bytes, bigEndian ? i + 1 : i);
+        if (high != 0 || low == 0) return false;
+        if (low == '\n') break;
     }
+    return units >= 2;
 }
 
 }  // namespace
+
+TextEncoding DetectTextEncoding(std::string_view bytes) {
+    if (bytes.size() >= 2 && Byte(bytes, 0) == 0xFF && Byte(bytes, 1) == 0xFE)
+        return TextEncoding::Utf16Le;
+    if (bytes.size() >= 2 && Byte(bytes, 0) == 0xFE && Byte(bytes, 1) == 0xFF)
+        return TextEncoding::Utf16Be;
+    // Without a mark: ASCII in UTF-16 has a zero byte in every unit, which no
+    // UTF-8 or Windows-1252 header line has.
+    if (bytes.size() >= 4 && (Byte(bytes, 0) == 0 || Byte(bytes, 1) == 0)) {
+        if (FirstLineLooksUtf16(bytes, false)) return TextEncoding::Utf16Le;
+        if (FirstLineLooksUtf16(bytes, true)) return TextEncoding::Utf16Be;
+    }
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
@@ -38,9 +59,43 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
         else if (b < 0xA0)
             AppendUtf8(out, kHighControls[b - 0x80]);
         else
-            AppendUtf8(out, static_cast<char16_t>(b));
+            AppendUtf8(out, b);
     }
     return out;
+}
+
+Utf16Text Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+    Utf16Text result;
+    if (bytes.size() % 2 != 0) {
+        result.fault = Utf16Fault::OddLength;
+        return result;
+    }
+    const std::size_t count = bytes.size() / 2;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const std::uint8_t a = Byte(bytes, 2 * i), b = Byte(bytes, 2 * i + 1);
+        return bigEndian ? (char32_t{a} << 8) | b : (char32_t{b} << 8) | a;
+    };
+    std::string& out = result.utf8;
+    // Mostly ASCII: about half the bytes.
+    out.reserve(count + count / 8);
+    std::size_t line = 1;
+    for (std::size_t i = count > 0 && unit(0) == 0xFEFF ? 1 : 0; i < count; ++i) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            const char32_t next = i + 1 < count ? unit(i + 1) : 0;
+            if (cp > 0xDBFF || next < 0xDC00 || next > 0xDFFF) {
+                result = Utf16Text{};
+                result.fault = Utf16Fault::UnpairedSurrogate;
+                result.line = line;
+                return result;
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+            ++i;
+        }
+        if (cp == '\n') ++line;
+        AppendUtf8(out, cp);
+    }
+    return result;
 }
 
 }  // namespace fillora

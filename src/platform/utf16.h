@@ -20,6 +20,9 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 // The UTF-8 form of well-formed UTF-16; nothing when a surrogate is unpaired.
 std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16);
 
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF, no surrogate).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The little-endian bytes of UTF-16 text, as stored strings hold it (no terminator added).
 std::vector<std::uint8_t> ToUtf16LeBytes(std::u16string_view text);
 

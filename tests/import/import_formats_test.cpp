@@ -205,6 +205,33 @@ TEST(ImportFormats, rowsThatCannotBeUnderstoodAreReportedWithLineAndReason) {
     EXPECT_EQ(Describe(told.vehicles[0]), (std::vector<std::string>{"2024-04-03 1 1 full"}));
 }
 
+TEST(ImportFormats, theWholeColumnOfDatesDecidesHowEachIsRead) {
+    const std::string header =
+        "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+    // Far more rows than the first ones the pattern is guessed from.
+    const auto rows = [](const std::string& date, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += date + ",1,1,,,True,False,,\n";
+        return text;
+    };
+    // Month or day first both read the first 3000 dates; only day first reads
+    // the last, so every date is read day first.
+    const ImportedFile dayFirst = Read(header + rows("3/4/2024", 3000) + rows("17/4/2024", 1));
+    ASSERT_TRUE(dayFirst.errors.empty()) << dayFirst.errors[0];
+    ASSERT_EQ(dayFirst.vehicles[0].fillUps.size(), 3001u);
+    EXPECT_EQ(Describe(dayFirst.vehicles[0].fillUps.front()), "2024-04-03 1 1 full");
+    EXPECT_EQ(Describe(dayFirst.vehicles[0].fillUps.back()), "2024-04-17 1 1 full");
+    // A mistyped date far down is one problem; the others read month first.
+    const ImportedFile mistyped =
+        Read(header + rows("6/21/2024", 3000) + rows("6/31/2024", 1) + rows("7/1/2024", 1));
+    ASSERT_EQ(mistyped.problems.size(), 1u);
+    EXPECT_EQ(mistyped.problems[0].line, 3002u);
+    EXPECT_EQ(mistyped.problems[0].values, (std::vector<std::string>{"6/31/2024"}));
+    ASSERT_EQ(mistyped.vehicles[0].fillUps.size(), 3001u);
+    EXPECT_EQ(Describe(mistyped.vehicles[0].fillUps.front()), "2024-06-21 1 1 full");
+    EXPECT_EQ(Describe(mistyped.vehicles[0].fillUps.back()), "2024-07-01 1 1 full");
+}
+
 TEST(ImportFormats, unitsALogCannotStoreAreRefusedByName) {
     std::string fuelio = Fixture("fuelio.csv");
     const std::string kmLitres = "\"Blue hatch\",\"\",\"0\",\"0\"";

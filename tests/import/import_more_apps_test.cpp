@@ -12,6 +12,7 @@
 #include "import/import_plan.h"
 #include "import/text_encoding.h"
 #include "logdata/extras_store.h"
+#include "platform/utf16.h"
 #include "support/temp_dir.h"
 
 namespace fillora {
@@ -310,6 +311,105 @@ TEST(ImportMoreApps, textThatIsNotUtf8IsReadAsWindows1252) {
         "02.06.2024;1300;300;20;;EUR;1;1;1;1;7;\n");
     EXPECT_EQ(Describe(sprit.vehicles[0]),
               (std::vector<std::string>{"2024-06-01 1000 10.5 full", "2024-06-02 1300 20 full"}));
+}
+
+// `utf8` as UTF-16 bytes of that byte order, with or without a byte-order mark.
+std::string Utf16Bytes(std::string_view utf8, bool bigEndian, bool mark) {
+    std::u16string units = Utf8ToUtf16(utf8).value();
+    if (mark) units.insert(units.begin(), u'\uFEFF');
+    std::string bytes;
+    for (const char16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(ImportMoreApps, utf16TextIsDecodedAndBrokenUtf16IsRefusedByItsLine) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        Utf16Fault fault;  // UTF-16 only
+        std::string utf8;  // UTF-16 only: the decoded text
+        std::size_t line;  // UnpairedSurrogate only
+    };
+    const std::string text = "Date,Odo\n2024-06-01,\xEC\xA3\xBC\xF0\x9F\x9A\x97\n";  // 주🚗
+    const Case cases[] = {
+        {Utf16Bytes(text, false, true), TextEncoding::Utf16Le, Utf16Fault::None, text, 0},
+        {Utf16Bytes(text, true, true), TextEncoding::Utf16Be, Utf16Fault::None, text, 0},
+        // No mark: told by the zero bytes of the first line.
+        {Utf16Bytes(text, false, false), TextEncoding::Utf16Le, Utf16Fault::None, text, 0},
+        {Utf16Bytes(text, true, false), TextEncoding::Utf16Be, Utf16Fault::None, text, 0},
+        {Utf16Bytes("ab", false, false), TextEncoding::Utf16Le, Utf16Fault::None, "ab", 0},
+        {"\xFF\xFE"s, TextEncoding::Utf16Le, Utf16Fault::None, "", 0},
+        {"\xFF\xFE"s + "a\0\0\0b\0"s, TextEncoding::Utf16Le, Utf16Fault::None, "a\0b"s, 0},
+        // Half a unit at the end, and surrogates without their other half.
+        {Utf16Bytes(text, false, true) + "x", TextEncoding::Utf16Le, Utf16Fault::OddLength, "", 0},
+        {"\xFE\xFF\x00"s, TextEncoding::Utf16Be, Utf16Fault::OddLength, "", 0},
+        {Utf16Bytes("a,b\nc", false, true) + "\x3D\xD8"s, TextEncoding::Utf16Le,
+         Utf16Fault::UnpairedSurrogate, "", 2},
+        {Utf16Bytes("a,b\n", true, true) + "\xDC\x00"s + Utf16Bytes("\n", true, false),
+         TextEncoding::Utf16Be, Utf16Fault::UnpairedSurrogate, "", 2},
+        {Utf16Bytes("ab", false, true) + "\x3D\xD8"s + Utf16Bytes("c\n", false, false),
+         TextEncoding::Utf16Le, Utf16Fault::UnpairedSurrogate, "", 1},
+        // Not UTF-16: one letter before the line break, a zero byte that is
+        // not every other one, UTF-8, Windows-1252, nothing.
+        {Utf16Bytes("a\nbcdef", false, false), TextEncoding::Utf8, Utf16Fault::None, "", 0},
+        {"ab\0c,d\n"s, TextEncoding::Utf8, Utf16Fault::None, "", 0},
+        {"a\0b\0\0\0"s, TextEncoding::Utf8, Utf16Fault::None, "", 0},
+        {text, TextEncoding::Utf8, Utf16Fault::None, "", 0},
+        {"K\xF6ln\n", TextEncoding::Windows1252, Utf16Fault::None, "", 0},
+        {"", TextEncoding::Utf8, Utf16Fault::None, "", 0},
+        {"\xFF", TextEncoding::Windows1252, Utf16Fault::None, "", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = testing::PrintToString(c.bytes);
+        ASSERT_EQ(DetectTextEncoding(c.bytes), c.encoding) << shown;
+        if (c.encoding != TextEncoding::Utf16Le && c.encoding != TextEncoding::Utf16Be) continue;
+        const Utf16Text decoded = Utf16BytesToUtf8(c.bytes, c.encoding == TextEncoding::Utf16Be);
+        EXPECT_EQ(decoded.fault, c.fault) << shown;
+        EXPECT_EQ(decoded.utf8, c.utf8) << shown;
+        EXPECT_EQ(decoded.line, c.line) << shown;
+        // Every prefix, as a file cut anywhere: a result or a fault, never a crash.
+        for (std::size_t n = 0; n < c.bytes.size(); ++n) {
+            const Utf16Text cut = Utf16BytesToUtf8(c.bytes.substr(0, n), n % 4 == 0);
+            if (cut.fault == Utf16Fault::None)
+                EXPECT_TRUE(IsValidUtf8(cut.utf8)) << shown << n;
+            else
+                EXPECT_TRUE(cut.utf8.empty()) << shown << n;
+        }
+    }
+
+    // An export saved as UTF-16 imports as its UTF-8 self; broken, it is
+    // refused with the fault and nothing read.
+    const auto fillUps = [](const ImportedFile& file) {
+        std::vector<std::string> out{std::string(ImportFormatName(file.format))};
+        for (const auto& v : file.vehicles) {
+            out.push_back(v.name);
+            for (const auto& f : Describe(v)) out.push_back(f);
+        }
+        return out;
+    };
+    const std::string fuelly = Fixture("fuelly.csv");
+    const ImportedFile plain = Read(fuelly);
+    ASSERT_TRUE(plain.errors.empty());
+    ASSERT_EQ(plain.vehicles.size(), 2u);
+    for (const bool bigEndian : {false, true}) {
+        const ImportedFile wide = Read(Utf16Bytes(fuelly, bigEndian, true));
+        ASSERT_TRUE(wide.errors.empty()) << bigEndian;
+        EXPECT_EQ(fillUps(wide), fillUps(plain)) << bigEndian;
+    }
+    EXPECT_EQ(fillUps(Read(Utf16Bytes(fuelly, false, false))), fillUps(plain));
+    const ImportedFile odd = Read(Utf16Bytes(fuelly, false, true) + "\n");
+    ASSERT_EQ(odd.errors.size(), 1u);
+    EXPECT_EQ(odd.errors[0].fault, ImportFault::Utf16OddLength);
+    EXPECT_TRUE(odd.vehicles.empty());
+    const ImportedFile broken = Read(Utf16Bytes(fuelly, true, true) + "\xD8\x3D"s);
+    ASSERT_EQ(broken.errors.size(), 1u);
+    EXPECT_EQ(broken.errors[0].fault, ImportFault::Utf16UnpairedSurrogate);
+    EXPECT_EQ(broken.errors[0].values, std::vector<std::string>{"5"});
 }
 
 TEST(ImportMoreApps, theMappingReadsVehiclesPerRowUnitsAndHeaderUnits) {

@@ -30,8 +30,16 @@ TEST(Utf16, refusesMalformedText) {
     for (const auto& s : bad) {
         EXPECT_FALSE(Utf8ToUtf16(s)) << testing::PrintToString(s);
         EXPECT_FALSE(IsValidUtf8(s)) << testing::PrintToString(s);
+        // Inside long runs of ASCII, which are checked a word at a time, at
+        // every alignment.
+        for (std::size_t before = 0; before < 9; ++before)
+            EXPECT_FALSE(IsValidUtf8(std::string(before + 8, 'a') + s + std::string(9, 'z')))
+                << testing::PrintToString(s) << " after " << before + 8;
     }
     EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));
+    for (std::size_t before = 0; before < 9; ++before)
+        EXPECT_TRUE(IsValidUtf8(std::string(before + 8, 'a') + "\xEA\xB0\x80\xF4\x8F\xBF\xBF" +
+                                std::string(before, 'z')));
     EXPECT_FALSE(Utf16ToUtf8(u"\xD800"));
     EXPECT_FALSE(Utf16ToUtf8(u"\xDC00x"));
     EXPECT_FALSE(Utf16ToUtf8(std::u16string{u'\xD83D', u'a'}));
