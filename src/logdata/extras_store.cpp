@@ -133,7 +133,7 @@ bool Replaceable(int folder, const std::string& name, LogStatus* status) {
 // Writes `content` to a new temporary file in `folder`, syncs it and renames
 // it over `name`. The folder is not synced here.
 bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
-             LogStatus* status) {
+             LogStatus* status, std::string_view prefix = {}) {
     detail::TempFile temp;
     if (!detail::CreateTempFile(folder, temp))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
@@ -144,7 +144,8 @@ bool WriteAt(int folder, const std::string& name, std::string_view content, mode
             if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
         }
     } cleanup{folder, temp.name};
-    if (!fileio::WriteAll(temp.fd.get(), content))
+    if ((!prefix.empty() && !fileio::WriteAll(temp.fd.get(), prefix)) ||
+        !fileio::WriteAll(temp.fd.get(), content))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
     if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
@@ -220,6 +221,7 @@ LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<Rec
             break;
         }
         case Kind::Merge: {
+            change.list = c.mergeExtras;
             // The old records keep their order; the others are the new ones, in turn.
             std::size_t i = 0, added = 0;
             for (std::size_t j = 0; j < after.size(); ++j) {
@@ -227,8 +229,8 @@ LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<Rec
                     change.newIndex[i++] = static_cast<std::int64_t>(j);
                 } else {
                     if (c.mergeExtras != nullptr && added < c.mergeExtras->size() &&
-                        !(*c.mergeExtras)[added].empty())
-                        change.set.emplace_back(j, (*c.mergeExtras)[added]);
+                        !c.mergeExtras->None(added))
+                        change.fromList.emplace_back(j, static_cast<std::uint32_t>(added));
                     ++added;
                 }
             }
@@ -251,7 +253,7 @@ void FillPresent(const ExtrasTable& table, std::span<const RecordBytes> before,
         const std::int32_t row = match.rowOf[p.storedIndex];
         const FillUpExtras& own =
             row < 0 ? kNone : table.rows[static_cast<std::size_t>(row)].extras;
-        ExtrasFill fill = FillExtras(own, *p.extras);
+        ExtrasFill fill = FillExtras(own, (*p.list)[p.entry]);
         counts.differed += fill.differs ? 1 : 0;
         if (!fill.added) continue;
         ++counts.added;
@@ -426,6 +428,11 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped, LogStatus
 bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts,
                        LogStatus* status) {
+    return FillPresentExtras(path, batch, ExtrasList(extras), counts, status);
+}
+
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const ExtrasList& extras, ExtrasFillCounts* counts, LogStatus* status) {
     if (extras.size() != batch.size()) return Fail(status, LogError::InvalidArgument);
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
@@ -436,8 +443,8 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
         return false;
     std::vector<detail::PresentExtras> fills;
     for (std::size_t i = 0; i < batch.size(); ++i)
-        if (present[i] && !extras[i].empty())
-            fills.push_back({static_cast<std::uint64_t>(storedIndex[i]), &extras[i]});
+        if (present[i] && !extras.None(i))
+            fills.push_back({static_cast<std::uint64_t>(storedIndex[i]), &extras, i});
     ExtrasFillCounts done;
     const bool ok = fills.empty() ||
                     RewriteExtrasAlone(
@@ -565,14 +572,20 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
         FillPresent(table_, before, *change_.presentExtras, change, counts);
         if (change_.filled != nullptr) *change_.filled = counts;
     }
-    const ExtrasTable table = RekeyExtras(table_, before, after, change);
-    newContent_ = table.empty() ? std::string() : SerializeExtras(table);
+    // Written row by row: a merge of many priced fill-ups holds the file's
+    // text once, not a string per field.
+    newContent_ = RekeyExtrasText(table_, before, after, change);
+    before = {};
+    after = {};
     if (newContent_.empty() && !present_) {
         involved_ = false;  // nothing there, nothing to put there
         return true;
     }
-    const std::string next = IdentityLine(newSt) + SerializeExtras(table);
-    if (!WriteAt(folder_, nextName_, next, mode_, status)) return false;
+    const std::string none =
+        newContent_.empty() ? SerializeExtras(ExtrasTable{table_.moreColumns, {}}) : std::string();
+    if (!WriteAt(folder_, nextName_, newContent_.empty() ? none : newContent_, mode_, status,
+                 IdentityLine(newSt)))
+        return false;
     nextPlaced_ = true;
     // On the disk before the log is replaced, so no crash can leave the new log
     // without the rows that belong to it.

@@ -100,6 +100,9 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped = nullptr,
 bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
                        LogStatus* status = nullptr);
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const ExtrasList& extras, ExtrasFillCounts* counts = nullptr,
+                       LogStatus* status = nullptr);
 
 // The name an extras file left by a log of the same name (a log deleted by
 // hand) is kept under when a new log takes that name: "<log>.extras.old" for
@@ -120,7 +123,8 @@ bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* mo
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {
     std::uint64_t storedIndex = 0;  // in the log before the rewrite
-    const FillUpExtras* extras = nullptr;
+    const ExtrasList* list = nullptr;
+    std::size_t entry = 0;  // of `list`
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
@@ -139,7 +143,7 @@ public:
         const FillUpExtras* extras = nullptr;  // Insert, Replace: the new record's (or keep/none)
         // Merge: per new record, in the order they go in (filled in by the
         // time the new log is written), and whether any of them has extras.
-        const std::vector<FillUpExtras>* mergeExtras = nullptr;
+        const ExtrasList* mergeExtras = nullptr;
         bool mergeAddsExtras = false;
         // Merge: the fill-ups left out as present whose file extras fill in
         // the log's (filled in by the time the new log is written), and what
