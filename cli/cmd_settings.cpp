@@ -91,6 +91,7 @@ const std::vector<Field>& Fields() {
              return true;
          }},
         Number("LvTotal", &AppSettings::showTotalColumn, 0, 1),
+        Number("LvTotalWidth", &AppSettings::totalColumnWidth, 0, UINT16_MAX),
     };
     return fields;
 }

@@ -36,6 +36,7 @@ void ForEachField(Fn&& fn) {
     field("GrphViewPt", &AppSettings::graphPoints);
     field("Currency", &AppSettings::currency);
     field("LvTotal", &AppSettings::showTotalColumn);
+    field("LvTotalWidth", &AppSettings::totalColumnWidth);
 }
 
 // Each field's type tag and data length: the whole path buffer under REG_SZ

@@ -21,9 +21,10 @@ inline constexpr std::uint32_t kDataPathBytes = 520;  // 260 UTF-16 units, termi
 enum class SettingAccess { Read, Write };
 
 // A set of AppSettings fields, one bit each in the record's order (DataPath
-// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14), for saving only some of them.
+// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14, LvTotalWidth bit 15), for
+// saving only some of them.
 using SettingsFields = std::uint32_t;
-inline constexpr SettingsFields kAllSettingsFields = (1u << 15) - 1;
+inline constexpr SettingsFields kAllSettingsFields = (1u << 16) - 1;
 
 // The field of that name (ASCII case-blind, as the registry compares names); 0 when none.
 SettingsFields SettingsFieldNamed(std::string_view name);
