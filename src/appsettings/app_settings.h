@@ -13,8 +13,8 @@ namespace fillora {
 // the settings files of earlier versions and fillora-cli settings use) are
 // kept in one table, in appsettings/settings_store.cpp: DataPath, Unit,
 // LvDate, LvOdo, LvTrip, LvCharge, LvMileage, DataLink, AutoResize, Progress,
-// GrphUpper, GrphLower, GrphViewPt, Currency, LvTotal, ImportFolder, LvTotalWidth, in the order of
-// the fields.
+// GrphUpper, GrphLower, GrphViewPt, Currency, LvTotal, ImportFolder,
+// LvTotalWidth, in the order of the fields.
 struct AppSettings {
     std::string dataPath;   // current log, UTF-8; at most 259 UTF-16 code units; "" = none
     std::int32_t unit = 0;  // EconomyUnit: 0 km/L, 1 mpg (USA), 2 mpg (UK); others convert nothing
