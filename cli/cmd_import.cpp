@@ -385,6 +385,8 @@ std::string SourceText(const SourceStatus& status) {
             return "too large for an export of fill-ups";
         case SourceFault::System:
             return std::strerror(status.sysError);
+        case SourceFault::Stopped:  // only a caller that can stop the read gets it
+            return "the read was stopped";
     }
     return "";
 }
@@ -518,6 +520,11 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     }
     ImportOutcome outcome;
     if (plan.ok() && !o.dryRun) outcome = CarryOutImport(plan);
+    for (const auto& [log, moved] : outcome.extrasSetAside)
+        std::cerr << "fillora-cli: note: " << TerminalText(log)
+                  << ": the prices, fuel, stations and notes an earlier log of this name left "
+                     "behind are not the new log's: moved to "
+                  << TerminalText(moved) << '\n';
     const bool ok = plan.ok() && (o.dryRun || outcome.ok);
     for (const auto& error : plan.errors) Fail(ctx, file + ": " + ErrorText(error));
     if (plan.ok() && !o.dryRun && !outcome.ok)

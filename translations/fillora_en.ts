@@ -570,6 +570,22 @@
         <translation>Not a regular file (a pipe or device cannot be imported).</translation>
     </message>
     <message>
+        <source>파일을 읽는 중…</source>
+        <translation>Reading the file…</translation>
+    </message>
+    <message>
+        <source>가져올 내용을 확인하는 중…</source>
+        <translation>Checking what to import…</translation>
+    </message>
+    <message>
+        <source>기록 파일에 쓰는 중… 쓰기를 시작한 뒤에는 취소할 수 없습니다.</source>
+        <translation>Writing the log… Once begun, the write cannot be cancelled.</translation>
+    </message>
+    <message>
+        <source>이 파일을 읽기에는 메모리가 부족합니다.</source>
+        <translation>There is not enough memory to read this file.</translation>
+    </message>
+    <message>
         <source>주유 기록의 내보내기 파일로는 너무 큽니다.</source>
         <translation>Too large for an export of fill-ups.</translation>
     </message>
@@ -596,6 +612,12 @@
     <message>
         <source>주행거리가 줄어드는 %1행 (%2행)</source>
         <translation>%1 rows where the odometer goes down (lines %2)</translation>
+    </message>
+    <message>
+        <source>같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:
+%1</source>
+        <translation>The prices, fuel, stations and notes an earlier log of this name left behind are not part of the new log: they were moved to
+%1</translation>
     </message>
     <message>
         <source>기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 그대로 둡니다 (%2행)</source>
@@ -779,6 +801,12 @@ The prices are kept in the prices file beside the log; fillora-cli extras --orph
     <message>
         <source>사용하고자 하는 자동차의 이름을 입력하세요</source>
         <translation>Enter the name of the vehicle</translation>
+    </message>
+    <message>
+        <source>같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:
+%1</source>
+        <translation>The prices, fuel, stations and notes an earlier log of this name left behind are not part of the new log: they were moved to
+%1</translation>
     </message>
 </context>
 <context>

@@ -301,13 +301,20 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
 
 }  // namespace
 
-SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
+SourceStatus ReadImportSource(const std::string& path, std::string& bytes,
+                              ImportProgress* progress) {
     constexpr std::size_t kLargest = std::size_t{1} << 30;
     // Opened as every outside file is: without blocking on a FIFO, a regular
     // file only, read whole or not at all.
     fileio::FileError error;
     struct stat st {};
-    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st)) return {};
+    std::function<bool(std::size_t, std::size_t)> onBlock;
+    if (progress)
+        onBlock = [progress](std::size_t read, std::size_t size) {
+            return progress->Note(ImportStage::Reading, read, size);
+        };
+    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st, onBlock)) return {};
+    if (progress && progress->Stopped()) return {SourceFault::Stopped, 0};
     switch (error.kind) {
         case fileio::FileErrorKind::NotFound:
             return {SourceFault::NotFound, error.sysError};
@@ -330,7 +337,9 @@ std::string ImportBaseName(std::string_view path) {
     return std::string(name);
 }
 
-ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+namespace {
+
+ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
@@ -361,7 +370,10 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
 
     LogNames names(folder, read.baseName);
     std::size_t total = 0;
-    for (ImportedVehicle* vehicle : vehicles) {
+    ImportProgress* const progress = request.read.progress;
+    for (std::size_t done = 0; done < vehicles.size(); ++done) {
+        ImportedVehicle* const vehicle = vehicles[done];
+        if (progress) progress->Report(ImportStage::Planning, done, vehicles.size());
         PlannedLog log;
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan, log);
         // A log's own table is the log as it was: what it holds twice, it held.
@@ -456,6 +468,18 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     return plan;
 }
 
+}  // namespace
+
+ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+    try {
+        return PlanSteps(bytes, request);
+    } catch (const ImportStopped&) {
+        ImportPlan plan;
+        plan.stopped = true;
+        return plan;
+    }
+}
+
 ImportOutcome CarryOutImport(const ImportPlan& plan) {
     ImportOutcome outcome;
     if (!plan.ok()) return outcome;
@@ -476,10 +500,12 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             // and their extras in the one rewrite that writes both. One look for
             // leftover temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
+            std::string setAside;
             ok =
                 CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty());
+                                     &outcome.status, made.empty(), &setAside);
             if (ok) made.emplace_back(log->path, extras != nullptr);
+            if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
             if (ok && extras)
                 ok =
                     InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);

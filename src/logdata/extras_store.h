@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,35 @@ struct LogWithExtras {
     }
 };
 
+// A log read whole with what its extras say, for showing it: the extras file
+// kept as its bytes (ExtrasView), each row's price read, the other cells read
+// when asked for. Under one shared lock.
+struct LogWithPrices {
+    std::vector<FillUpRecord> records;
+    bool hasExtrasFile = false;
+    ExtrasView extras;
+    ExtrasMatch match;  // rowOf has one entry per record
+
+    // The price of record `index`'s extras, or nullptr when it has none.
+    const ExtrasPrice* PriceOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+    }
+    // Every field of record `index`'s extras, or nullopt.
+    std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        if (row < 0) return std::nullopt;
+        return extras.Extras(static_cast<std::size_t>(row));
+    }
+};
+
 // Reads the log at `path` (LogReader's rules) and its extras. A log without
 // an extras file reads as one without extras. False if the log cannot be read,
 // or with ExtrasUnreadable / ExtrasUnsafe when its extras file cannot (the
 // records are read all the same).
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
+// The same, as a LogWithPrices: what the figures and the list read.
+bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status = nullptr);
 
 // Whether the log at `path` has an extras file (or a ".next" one) beside it:
 // a cheap look, for commands that read extras only where there are some.
@@ -76,7 +101,21 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
                        LogStatus* status = nullptr);
 
+// The name an extras file left by a log of the same name (a log deleted by
+// hand) is kept under when a new log takes that name: "<log>.extras.old" for
+// the first attempt, "<log>.extras.old.N" for attempt N.
+std::string StaleExtrasName(const std::string& logName, int attempt);
+
 namespace detail {
+
+// Moves an extras file (and a ".next" one) beside the log name `logName`,
+// which does not exist, out of the way under StaleExtrasName (the first name
+// free for both), so that a new log of that name starts without the rows of
+// the one that was deleted, and the user keeps them. Run under the folder's
+// exclusive lock, before the new log appears. `movedTo` receives the name the
+// extras file now has, "" when there was none. False with errno set when
+// something is there and cannot be moved: the new log must then not be made.
+bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo);
 
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {

@@ -844,7 +844,8 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status, bool sweepFolder) {
+                          LogStatus* status, bool sweepFolder, std::string* setAside) {
+    if (setAside) setAside->clear();
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
     struct stat existing {};
@@ -858,6 +859,18 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     if (!lock.Acquire(where.path, true, LogLockWait().count(), status)) return false;
     const int folder = lock.fd();
     if (sweepFolder) detail::SweepStaleTempFiles(folder);
+    // The extras a deleted log of this name left are not the new log's: they
+    // move aside (kept) before the new log appears, and only while the name
+    // is free, so an existing log's extras never move.
+    if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return Fail(status, LogError::AlreadyExists, EEXIST);
+    std::string movedExtras;
+    if (!detail::SetAsideStaleExtras(folder, name, &movedExtras)) {
+        const int err = errno;
+        return Fail(status, detail::ErrorFromErrno(err, LogError::WriteFailed), err);
+    }
+    if (setAside && !movedExtras.empty())
+        *setAside = path.substr(0, path.size() - name.size()) + movedExtras;
 
     struct Cleanup {
         int folder;

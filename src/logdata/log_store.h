@@ -148,8 +148,12 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 // permissions a newly created file gets (0666 less the umask). With
 // `sweepFolder` false the folder's leftover temporary files are not looked for:
 // a caller making many logs in one folder sweeps it with the first only.
+// An extras file that a log of that name left (one deleted by hand) is not
+// the new log's: it is first moved aside under StaleExtrasName, kept, and
+// `setAside` receives its new path ("" when there was none).
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status = nullptr, bool sweepFolder = true);
+                          LogStatus* status = nullptr, bool sweepFolder = true,
+                          std::string* setAside = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at

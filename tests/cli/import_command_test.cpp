@@ -119,6 +119,24 @@ TEST_F(ImportCommandTest, aReimportGivesFillUpsTheirPricesBackAndKeepsTheUsersOw
     EXPECT_EQ(summary["logs"][0]["warnings"].size(), 1u);
 }
 
+TEST_F(ImportCommandTest, aNewLogDoesNotTakeTheExtrasADeletedLogOfItsNameLeft) {
+    // A log deleted by hand left its extras file; the import makes a new log of that name.
+    const std::string stale = dir.file("Red van.flra.extras");
+    const std::vector<std::uint8_t> rows = {'o', 'l', 'd', '\n'};
+    test::WriteBytes(stale, rows);
+    const CliRun run = Import({FixturePath("fuelly.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Red van.flra: new log"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "fillora-cli: note: " + dir.file("Red van.flra") +
+                           ": the prices, fuel, stations and notes an earlier log of this name "
+                           "left behind are not the new log's: moved to " +
+                           stale + ".old\n");
+    EXPECT_EQ(ReadBytes(stale + ".old"), rows);
+    EXPECT_EQ(RunCli({"records", dir.file("Red van.flra")}).out,
+              "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\tunit_price=3.399\t"
+              "entered=unit_price\n");
+}
+
 TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
     const CliRun run = Import({FixturePath("acar.csv"), "--dry-run", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
