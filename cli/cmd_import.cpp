@@ -363,6 +363,14 @@ std::string DuplicatesText(const PlannedLog& log) {
            (n == 1 ? "it" : "them");
 }
 
+std::string ExtrasKeptText(const PlannedLog& log) {
+    const std::size_t n = log.extrasKeptLines.size();
+    return (n == 1 ? "1 fill-up already in the log keeps its own"
+                   : std::to_string(n) + " fill-ups already in the log keep their own") +
+           " price, fuel, station or note where the file says otherwise (" +
+           (n == 1 ? "line " : "lines ") + LineList(log.extrasKeptLines) + ")";
+}
+
 std::string SourceText(const SourceStatus& status) {
     switch (status.fault) {
         case SourceFault::None:
@@ -381,6 +389,58 @@ std::string SourceText(const SourceStatus& status) {
     return "";
 }
 
+// A log's unit as the dry run names it.
+std::string UnitWords(const std::optional<std::uint8_t>& unit, bool distance) {
+    if (!unit) return distance ? "each row's distance unit" : "each row's volume unit";
+    if (distance) return *unit == 0 ? "kilometres" : "miles";
+    return *unit == 0 ? "litres" : *unit == 1 ? "US gallons" : "UK gallons";
+}
+
+// Where it comes from, in a few words.
+std::string UnitReason(const PlannedUnit& u, bool distance, ImportFormat format) {
+    switch (u.source) {
+        case UnitSource::File:
+            return "from the file";
+        case UnitSource::Format:
+            // The rule's unit is a guess the user may know better: say how.
+            return std::string(ImportFormatTitle(format)) + " means " +
+                   UnitWords(u.unit, distance) +
+                   (!distance && u.unit == 1 ? ": give --uk-gallons for UK gallons" : "");
+        case UnitSource::Chosen:
+            if (u.fileSource == UnitSource::Format)
+                return "as given; " + std::string(ImportFormatTitle(format)) + " means " +
+                       UnitWords(u.fileUnit, distance);
+            return u.fileSource == UnitSource::Open
+                       ? "as given"
+                       : "as given; the file says " + UnitWords(u.fileUnit, distance);
+        case UnitSource::Open:
+            return "not said";
+    }
+    return "";
+}
+
+// The units a log's fill-ups are stored in and why, for the dry run.
+std::string UnitsLine(const PlannedLog& log, ImportFormat format) {
+    return "  units: " + UnitWords(log.distance.unit, true) + " (" +
+           UnitReason(log.distance, true, format) + "), " + UnitWords(log.volume.unit, false) +
+           " (" + UnitReason(log.volume, false, format) + ")";
+}
+
+// The source of a unit in the JSON summary.
+const char* UnitSourceName(UnitSource source) {
+    switch (source) {
+        case UnitSource::File:
+            return "file";
+        case UnitSource::Format:
+            return "format";
+        case UnitSource::Chosen:
+            return "chosen";
+        case UnitSource::Open:
+            break;
+    }
+    return "open";
+}
+
 // The summary of one log, in one line.
 std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dryRun) {
     const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
@@ -393,6 +453,10 @@ std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dry
                        (log.records.size() == 1 ? " fill-up read, " : " fill-ups read, ") +
                        std::to_string(added) + (dryRun ? " would be added, " : " added, ") +
                        std::to_string(present) + " already present";
+    const std::size_t filled = done ? done->extrasFilled : log.extrasFilled;
+    if (filled > 0)
+        line += " (" + std::to_string(filled) + (dryRun ? " would be" : "") +
+                " given the file's price, fuel, station or note)";
     if (!log.leftOut.empty()) {
         line += "; left out (a log cannot keep them): ";
         for (std::size_t i = 0; i < log.leftOut.size(); ++i)
@@ -438,6 +502,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     for (const auto& log : plan.logs) {
         if (!log.duplicateLines.empty())
             std::cerr << "fillora-cli: warning: " << file << ": " << DuplicatesText(log) << '\n';
+        if (!log.extrasKeptLines.empty())
+            std::cerr << "fillora-cli: warning: " << file << ": " << ExtrasKeptText(log) << '\n';
         for (const auto& drop : log.drops)
             std::cerr << "fillora-cli: warning: " << file << ": " << DropText(drop) << '\n';
     }
@@ -452,6 +518,11 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     }
     ImportOutcome outcome;
     if (plan.ok() && !o.dryRun) outcome = CarryOutImport(plan);
+    for (const auto& [log, moved] : outcome.extrasSetAside)
+        std::cerr << "fillora-cli: note: " << TerminalText(log)
+                  << ": the prices, fuel, stations and notes an earlier log of this name left "
+                     "behind are not the new log's: moved to "
+                  << TerminalText(moved) << '\n';
     const bool ok = plan.ok() && (o.dryRun || outcome.ok);
     for (const auto& error : plan.errors) Fail(ctx, file + ": " + ErrorText(error));
     if (plan.ok() && !o.dryRun && !outcome.ok)
@@ -473,16 +544,27 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
             const std::size_t present = done ? done->alreadyPresent : log.alreadyPresent;
             nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
             if (!log.duplicateLines.empty()) warnings.push_back(DuplicatesText(log));
+            if (!log.extrasKeptLines.empty()) warnings.push_back(ExtrasKeptText(log));
             for (const auto& drop : log.drops) warnings.push_back(DropText(drop));
-            logs.push_back({{"path", log.path},
-                            {"vehicle", log.vehicle},
-                            {"new", log.isNew},
-                            {"merged", log.merged},
-                            {"read", log.records.size()},
-                            {"added", done ? done->added : log.records.size() - present},
-                            {"alreadyPresent", present},
-                            {"leftOut", log.leftOut},
-                            {"warnings", warnings}});
+            logs.push_back(
+                {{"path", log.path},
+                 {"vehicle", log.vehicle},
+                 {"new", log.isNew},
+                 {"merged", log.merged},
+                 {"read", log.records.size()},
+                 {"added", done ? done->added : log.records.size() - present},
+                 {"alreadyPresent", present},
+                 {"extrasFilled", done ? done->extrasFilled : log.extrasFilled},
+                 {"leftOut", log.leftOut},
+                 {"warnings", warnings},
+                 {"distanceUnit",
+                  log.distance.unit ? nlohmann::ordered_json(DistanceUnitSymbol(*log.distance.unit))
+                                    : nlohmann::ordered_json()},
+                 {"distanceUnitFrom", UnitSourceName(log.distance.source)},
+                 {"volumeUnit", log.volume.unit
+                                    ? nlohmann::ordered_json(VolumeUnitSymbol(*log.volume.unit))
+                                    : nlohmann::ordered_json()},
+                 {"volumeUnitFrom", UnitSourceName(log.volume.source)}});
         }
         nlohmann::ordered_json problems = nlohmann::ordered_json::array();
         for (const auto& p : plan.problems)
@@ -498,8 +580,11 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     }
     if (!ok) return;
     if (o.dryRun) std::cout << "dry run: nothing was written\n";
-    for (std::size_t i = 0; i < plan.logs.size(); ++i)
+    for (std::size_t i = 0; i < plan.logs.size(); ++i) {
         std::cout << SummaryLine(plan.logs[i], doneFor(i), o.dryRun) << '\n';
+        // What a dry run is for: seeing what would be stored, the units too.
+        if (o.dryRun) std::cout << UnitsLine(plan.logs[i], plan.format) << '\n';
+    }
 }
 
 }  // namespace

@@ -356,6 +356,50 @@
         <translation>The XML file declares entities, which a backup never does: it is not read.</translation>
     </message>
     <message>
+        <source>킬로미터</source>
+        <translation>kilometres</translation>
+    </message>
+    <message>
+        <source>미국 갤런</source>
+        <translation>US gallons</translation>
+    </message>
+    <message>
+        <source>영국 갤런</source>
+        <translation>UK gallons</translation>
+    </message>
+    <message>
+        <source>%1 형식의 규칙: %2</source>
+        <translation>%1 means %2</translation>
+    </message>
+    <message>
+        <source>파일: %1</source>
+        <translation>the file says %1</translation>
+    </message>
+    <message>
+        <source>행마다 다름</source>
+        <translation>differs by row</translation>
+    </message>
+    <message>
+        <source>파일에 적힌 단위</source>
+        <translation>from the file</translation>
+    </message>
+    <message>
+        <source>행마다 파일에 적힌 단위</source>
+        <translation>from the file, row by row</translation>
+    </message>
+    <message>
+        <source>직접 선택</source>
+        <translation>you chose</translation>
+    </message>
+    <message>
+        <source>직접 선택 (%1)</source>
+        <translation>you chose (%1)</translation>
+    </message>
+    <message>
+        <source>파일에 없음</source>
+        <translation>not in the file</translation>
+    </message>
+    <message>
         <source>My Cars 백업 파일이 아닙니다.</source>
         <translation>Not a My Cars backup.</translation>
     </message>
@@ -553,6 +597,16 @@
         <source>주행거리가 줄어드는 %1행 (%2행)</source>
         <translation>%1 rows where the odometer goes down (lines %2)</translation>
     </message>
+    <message>
+        <source>같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:
+%1</source>
+        <translation>The prices, fuel, stations and notes an earlier log of this name left behind are not part of the new log: they were moved to
+%1</translation>
+    </message>
+    <message>
+        <source>기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 그대로 둡니다 (%2행)</source>
+        <translation>%1 fill-ups already in the log keep their own price, fuel, station or note where the file says otherwise (lines %2)</translation>
+    </message>
 </context>
 <context>
     <name>MainScreen</name>
@@ -731,6 +785,12 @@ The prices are kept in the prices file beside the log; fillora-cli extras --orph
     <message>
         <source>사용하고자 하는 자동차의 이름을 입력하세요</source>
         <translation>Enter the name of the vehicle</translation>
+    </message>
+    <message>
+        <source>같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:
+%1</source>
+        <translation>The prices, fuel, stations and notes an earlier log of this name left behind are not part of the new log: they were moved to
+%1</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "shell/control_id.h"
 #include "shell/control_routines.h"
 #include "shell/dialog_layout.h"
+#include "shell/message_box.h"
 
 namespace fillora {
 
@@ -63,12 +64,22 @@ private:
         // A name typed decomposed ("Cafe" + U+0301) names the same log as composed.
         const QString name = name_->text().normalized(QString::NormalizationForm_C);
         const NewLogPath target = MakeNewLogPath(folder, QFile::encodeName(name).toStdString());
-        const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path);
+        std::string setAside;
+        const int error = target.error != 0 ? target.error : CreateEmptyLog(target.path, &setAside);
         if (error != 0) {
             ShowSystemError(this, error);
             name_->setFocus();
             return;
         }
+        // The prices a deleted log of this name left are not the new car's.
+        if (!setAside.empty())
+            ShowMessage(this,
+                        QCoreApplication::translate(
+                            "NewLogDialog",
+                            "같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 "
+                            "기록 파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:\n%1")
+                            .arg(QFile::decodeName(QByteArray::fromStdString(setAside))),
+                        windowTitle(), QMessageBox::Information);
         settings_.dataPath = target.path;
         // The new log is current either way; the reload that follows saves
         // the settings again once the log is read.

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -209,6 +210,41 @@ QString DateText(const FillUpRecord& r) {
     return QString::asprintf("%04d-%02d-%02d", r.year, r.month, r.day);
 }
 
+// A unit by its whole name, as a reason names it.
+QString UnitName(std::uint8_t unit, bool distance) {
+    static const char* const kDistance[] = {QT_TRANSLATE_NOOP("ImportDialog", "킬로미터"),
+                                            QT_TRANSLATE_NOOP("ImportDialog", "마일")};
+    static const char* const kVolume[] = {QT_TRANSLATE_NOOP("ImportDialog", "리터"),
+                                          QT_TRANSLATE_NOOP("ImportDialog", "미국 갤런"),
+                                          QT_TRANSLATE_NOOP("ImportDialog", "영국 갤런")};
+    if (distance) return Tr(kDistance[unit == 0 ? 0 : 1]);
+    return Tr(kVolume[unit < 3 ? unit : 0]);
+}
+
+// Why a log's unit is the one shown: the file says it, its format's rule
+// does, the user chose it (over what the file says), or nothing says it.
+QString UnitReason(const PlannedUnit& u, bool distance, ImportFormat format) {
+    const QString title = Outside(std::string(ImportFormatTitle(format)));
+    // What the file says, for the reason of a unit chosen over it.
+    QString file;
+    if (u.fileSource == UnitSource::Format && u.fileUnit)
+        file = Tr("%1 형식의 규칙: %2").arg(title, UnitName(*u.fileUnit, distance));
+    else if (u.fileSource == UnitSource::File)
+        file = Tr("파일: %1").arg(u.fileUnit ? UnitName(*u.fileUnit, distance) : Tr("행마다 다름"));
+    switch (u.source) {
+        case UnitSource::File:
+            return u.unit ? Tr("파일에 적힌 단위") : Tr("행마다 파일에 적힌 단위");
+        case UnitSource::Format:
+            return u.unit ? Tr("%1 형식의 규칙: %2").arg(title, UnitName(*u.unit, distance))
+                          : Tr("파일에 적힌 단위");
+        case UnitSource::Chosen:
+            return file.isEmpty() ? Tr("직접 선택") : Tr("직접 선택 (%1)").arg(file);
+        case UnitSource::Open:
+            break;
+    }
+    return Tr("파일에 없음");
+}
+
 class ImportDialog : public QDialog {
 public:
     ImportDialog(const ImportDialogRequest& request, std::string bytes)
@@ -236,16 +272,51 @@ private:
         return combo;
     }
 
+    // A unit's choice. The user's pick is taken over the file's unit, until
+    // the user picks the file's own unit again.
+    QComboBox* UnitCombo(int id, std::initializer_list<const char*> items, bool& chosen,
+                         bool distance) {
+        auto* combo = Numbered(new QComboBox(this), id);
+        for (const char* item : items)
+            combo->addItem(QCoreApplication::translate("ImportDialog", item));
+        connect(combo, &QComboBox::activated, this, [this, &chosen, distance](int index) {
+            const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
+            const PlannedUnit* unit = log ? (distance ? &log->distance : &log->volume) : nullptr;
+            chosen = !(unit && unit->fileSource != UnitSource::Open && unit->fileUnit &&
+                       *unit->fileUnit == index);
+            Replan();
+        });
+        return combo;
+    }
+
+    // The choice beside its reason, as one row of the form.
+    QWidget* UnitRow(QComboBox* combo, QLabel* reason) {
+        auto* row = new QWidget(this);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(combo);
+        layout->addWidget(reason, 1);
+        reason->setWordWrap(true);
+        return row;
+    }
+
     void BuildControls() {
         format_ = Label(kImportFormat);
         vehicleLabel_ = Label(kImportVehicle + 1000);
         vehicle_ = Combo(kImportVehicle, {});
         tank_ = Combo(kImportTank, {QT_TRANSLATE_NOOP("ImportDialog", "탱크 1"),
                                     QT_TRANSLATE_NOOP("ImportDialog", "탱크 2")});
-        distance_ = Combo(kImportDistance, {"km", QT_TRANSLATE_NOOP("ImportDialog", "마일")});
-        volume_ = Combo(kImportVolume, {QT_TRANSLATE_NOOP("ImportDialog", "리터"),
-                                        QT_TRANSLATE_NOOP("ImportDialog", "갤론 (USA)"),
-                                        QT_TRANSLATE_NOOP("ImportDialog", "갤론 (UK)")});
+        distance_ = UnitCombo(kImportDistance, {"km", QT_TRANSLATE_NOOP("ImportDialog", "마일")},
+                              distanceChosen_, true);
+        volume_ = UnitCombo(kImportVolume,
+                            {QT_TRANSLATE_NOOP("ImportDialog", "리터"),
+                             QT_TRANSLATE_NOOP("ImportDialog", "갤론 (USA)"),
+                             QT_TRANSLATE_NOOP("ImportDialog", "갤론 (UK)")},
+                            volumeChosen_, false);
+        distanceReason_ = Label(kImportDistanceReason);
+        volumeReason_ = Label(kImportVolumeReason);
+        distanceRow_ = UnitRow(distance_, distanceReason_);
+        volumeRow_ = UnitRow(volume_, volumeReason_);
         dates_ = Combo(kImportDates, {});
         // Units and tanks start unchosen: the import never guesses them.
         for (QComboBox* c : {tank_, distance_, volume_}) {
@@ -274,8 +345,8 @@ private:
         form_->addRow(QCoreApplication::translate("ImportDialog", "차량"), vehicleLabel_);
         form_->addRow(QCoreApplication::translate("ImportDialog", "차량"), vehicle_);
         form_->addRow(QCoreApplication::translate("ImportDialog", "탱크"), tank_);
-        form_->addRow(QCoreApplication::translate("ImportDialog", "거리 단위"), distance_);
-        form_->addRow(QCoreApplication::translate("ImportDialog", "연료 단위"), volume_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "거리 단위"), distanceRow_);
+        form_->addRow(QCoreApplication::translate("ImportDialog", "연료 단위"), volumeRow_);
         form_->addRow(QCoreApplication::translate("ImportDialog", "날짜 형식"), dates_);
         form_->addRow(QCoreApplication::translate("ImportDialog", "첫 주유 때 주행거리계"),
                       startOdometer_);
@@ -304,9 +375,10 @@ private:
         if (vehicle_->count() > 1 && vehicle_->currentIndex() >= 0)
             request.vehicle = vehicle_->currentText().toStdString();
         if (tank_->currentIndex() >= 0) request.tank = tank_->currentIndex() + 1;
-        if (distance_->currentIndex() >= 0)
+        // A unit shown is the file's until the user chooses one.
+        if (distanceChosen_ && distance_->currentIndex() >= 0)
             request.distanceUnit = static_cast<std::uint8_t>(distance_->currentIndex());
-        if (volume_->currentIndex() >= 0)
+        if (volumeChosen_ && volume_->currentIndex() >= 0)
             request.volumeUnit = static_cast<std::uint8_t>(volume_->currentIndex());
         if (dates_->currentIndex() >= 0)
             request.read.dateFormat = dates_->currentText().toStdString();
@@ -370,8 +442,7 @@ private:
                     tank_->setItemText(
                         t.tank - 1,
                         Tr("탱크 %1 (%2, %3건)").arg(t.tank).arg(Outside(t.unit)).arg(t.fillUps));
-        ShowRow(distance_, plan_.distanceUnitOpen || distance_->currentIndex() >= 0);
-        ShowRow(volume_, plan_.volumeUnitOpen || plan_.gallonsOpen || volume_->currentIndex() >= 0);
+        ShowUnits();
         if (dates_->count() == 0 && !plan_.dateFormatChoices.empty()) {
             for (const auto& p : plan_.dateFormatChoices)
                 dates_->addItem(QString::fromStdString(p));
@@ -381,6 +452,40 @@ private:
         ShowRow(dates_, dates_->count() > 0);
         ShowRow(startOdometer_, plan_.startOdometerOpen || !startOdometer_->text().isEmpty());
         return true;
+    }
+
+    // The units the fill-ups are stored with and why, each a choice: shown
+    // while a log is planned (but not before its tank is chosen), while one
+    // is open or once the user chose one.
+    void ShowUnits() {
+        const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
+        const bool planned = log && !plan_.tankOpen;
+        const struct {
+            QComboBox* combo;
+            QLabel* reason;
+            QWidget* row;
+            const PlannedUnit* unit;
+            bool open, chosen, distance;
+        } units[] = {
+            {distance_, distanceReason_, distanceRow_, planned ? &log->distance : nullptr,
+             plan_.distanceUnitOpen, distanceChosen_, true},
+            {volume_, volumeReason_, volumeRow_, planned ? &log->volume : nullptr,
+             plan_.volumeUnitOpen || plan_.gallonsOpen, volumeChosen_, false},
+        };
+        for (const auto& u : units) {
+            ShowRow(u.row, u.unit || u.open || u.chosen);
+            if (!u.unit) {
+                u.reason->setText(u.open ? Tr("파일에 없음") : QString());
+                if (!u.chosen) u.combo->setCurrentIndex(-1);
+                u.combo->setPlaceholderText(Tr("선택하세요"));
+                continue;
+            }
+            // The rows' own units where they differ; the one unit otherwise.
+            u.combo->setPlaceholderText(u.unit->source == UnitSource::Open ? Tr("선택하세요")
+                                                                           : Tr("행마다 다름"));
+            u.combo->setCurrentIndex(u.unit->unit ? *u.unit->unit : -1);
+            u.reason->setText(UnitReason(*u.unit, u.distance, plan_.format));
+        }
     }
 
     // The fill-ups and their dates, the rows that cannot be read, those already in the log.
@@ -431,6 +536,13 @@ private:
             for (const auto& d : log->drops) lines.push_back(d.line);
             check << Tr("주행거리가 줄어드는 %1행 (%2행)").arg(lines.size()).arg(lineList(lines));
         }
+        // Fill-ups the log holds whose price, fuel, station or note the file
+        // contradicts: the log's stay.
+        if (log && !log->extrasKeptLines.empty())
+            check << Tr("기록 파일에 이미 있는 주유 %1건은 파일과 다른 가격, 연료, 주유소, 메모를 "
+                        "그대로 둡니다 (%2행)")
+                         .arg(log->extrasKeptLines.size())
+                         .arg(lineList(log->extrasKeptLines));
         check_->setText(check.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
                                         : check.join('\n'));
 
@@ -512,6 +624,13 @@ private:
                         request_.title);
             return;
         }
+        // The prices a deleted log of a new log's name left are not its own.
+        for (const auto& [made, moved] : outcome.extrasSetAside)
+            ShowMessage(this,
+                        Tr("같은 이름의 예전 기록 파일이 남긴 가격, 연료, 주유소, 메모는 새 기록 "
+                           "파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:\n%1")
+                            .arg(QFile::decodeName(QByteArray::fromStdString(moved))),
+                        request_.title, QMessageBox::Information);
         shownLog_ = log.path;
         accept();
     }
@@ -530,6 +649,9 @@ private:
     QComboBox *vehicle_ = nullptr, *tank_ = nullptr, *distance_ = nullptr, *volume_ = nullptr,
               *dates_ = nullptr;
     QPlainTextEdit* badRows_ = nullptr;
+    QLabel *distanceReason_ = nullptr, *volumeReason_ = nullptr;
+    QWidget *distanceRow_ = nullptr, *volumeRow_ = nullptr;
+    bool distanceChosen_ = false, volumeChosen_ = false;  // by the user, over the file
     QLineEdit* startOdometer_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

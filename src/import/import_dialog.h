@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "가져오기": the preview of an export before it is imported. It shows the
 // format found, the vehicle (a choice when the file holds several), the tank
-// (when two differ), the number of fill-ups and their dates, the units (choices
-// where the file does not say them), the odometer at the first fill-up (for a
-// file that gives trips), the rows it cannot read, how many are in
-// the log already and what will be left out. OK imports through the same plan
-// as fillora-cli (rows that cannot be read are left out, as the preview says)
-// into a new log beside the current one, or into the current log when the
-// vehicle's name is the current log's, after asking. Cancel writes nothing; a
-// failure says why and changes nothing.
+// (when two differ), the number of fill-ups and their dates, the units with
+// where each comes from (each a choice, over the file's too), the odometer at the first fill-up
+// (for a file that gives trips), the rows it cannot read, how many are in the log already and what
+// will be left out. OK imports through the same plan as fillora-cli (rows that cannot be read are
+// left out, as the preview says) into a new log beside the current one, or into the current log
+// when the vehicle's name is the current log's, after asking. Cancel writes nothing; a failure says
+// why and changes nothing.
 #pragma once
 
 #include <string>
@@ -23,8 +22,8 @@ namespace fillora {
 inline constexpr int kImportFormat = 1101;
 inline constexpr int kImportVehicle = 1102;   // a combo box when the file holds several
 inline constexpr int kImportTank = 1103;      // combo box, shown for two tanks that differ
-inline constexpr int kImportDistance = 1104;  // combo box, shown where the file does not say
-inline constexpr int kImportVolume = 1105;    // combo box, shown where the file does not say
+inline constexpr int kImportDistance = 1104;  // combo box: the file's unit, or the user's
+inline constexpr int kImportVolume = 1105;    // combo box: the file's unit, or the user's
 inline constexpr int kImportDates = 1106;     // combo box, shown where day and month could swap
 inline constexpr int kImportCount = 1107;     // fill-ups and their date range
 inline constexpr int kImportBadRows = 1108;   // the rows that cannot be read
@@ -35,6 +34,10 @@ inline constexpr int kImportProblem = 1113;  // what stops the import, if anythi
 // A line edit, shown for files that give trips: the odometer at the first fill-up.
 inline constexpr int kImportStartOdometer = 1114;
 inline constexpr int kImportCheck = 1115;  // rows the file holds twice and odometers going down
+// Beside each unit's choice: where the unit comes from (the file, the format's
+// rule, the user's choice, or nothing).
+inline constexpr int kImportDistanceReason = 1116;
+inline constexpr int kImportVolumeReason = 1117;
 
 struct ImportDialogRequest {
     QWidget* parent = nullptr;

@@ -68,6 +68,9 @@ struct ImportedVehicle {
     // What a fill-up cost, its fuel, station and note, by the file line of its
     // row, for the formats that hold them (the rows without have none here).
     std::unordered_map<std::uint32_t, FillUpExtras> extrasByLine;
+    // The reader took a unit from its format's own rule, not from the file:
+    // Fuelly's "gallons" are US gallons, the Fuelly app writes miles.
+    bool distanceByFormat = false, volumeByFormat = false;
 };
 
 // The field of a row a problem is about.

@@ -15,6 +15,8 @@
 #include "fileio/file_io.h"
 #include "fileio/outside_name.h"
 #include "import/csv_reader.h"
+#include "logdata/extras_merge.h"
+#include "logdata/extras_store.h"
 #include "logdata/log_store.h"
 #include "logdata/new_log_file.h"
 
@@ -54,11 +56,41 @@ std::vector<ImportedVehicle*> ChooseVehicles(ImportedFile& file, const ImportReq
     return chosen;
 }
 
+// What the fill-ups of a log say of one unit: the one they share, or that they
+// differ, or that some say none.
+class UnitTally {
+public:
+    void Add(bool known, std::uint8_t unit) {
+        if (!known) {
+            unknown_ = true;
+            return;
+        }
+        differ_ = differ_ || (any_ && unit != unit_);
+        any_ = true;
+        unit_ = unit;
+    }
+    // The unit stored: the one chosen over the file's, else the file's.
+    PlannedUnit Planned(bool byFormat, std::optional<std::uint8_t> chosen) const {
+        PlannedUnit planned;
+        if (any_ && !unknown_) {
+            planned.fileSource = byFormat && !differ_ ? UnitSource::Format : UnitSource::File;
+            if (!differ_) planned.fileUnit = unit_;
+        }
+        planned.unit = chosen ? chosen : planned.fileUnit;
+        planned.source = chosen ? UnitSource::Chosen : planned.fileSource;
+        return planned;
+    }
+
+private:
+    bool any_ = false, differ_ = false, unknown_ = false;
+    std::uint8_t unit_ = 0;
+};
+
 // The fill-ups of the chosen tank, and the units settled: the options over the
-// file, the file over nothing. Reports what stays open. Takes the vehicle's
-// fill-ups.
+// file, the file over nothing; the log's units and where they come from go
+// into `log`. Reports what stays open. Takes the vehicle's fill-ups.
 std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const ImportRequest& request,
-                                          ImportPlan& plan) {
+                                          ImportPlan& plan, PlannedLog& log) {
     std::vector<ImportError>& errors = plan.errors;
     bool tank1 = false, tank2 = false;
     for (const auto& f : vehicle.fillUps) {
@@ -73,9 +105,12 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     std::vector<ImportedFillUp> out = std::move(vehicle.fillUps);
     vehicle.fillUps.clear();
     bool distanceUnknown = false, volumeUnknown = false, gallonsUnsaid = false;
+    UnitTally distance, volume;
     std::size_t kept = 0;
     for (ImportedFillUp f : out) {
         if (request.tank != 0 && (f.tank == 2 ? 2 : 1) != request.tank) continue;
+        distance.Add(f.distanceKnown, f.record.distanceUnit);
+        volume.Add(f.volumeKnown, f.record.volumeUnit);
         if (request.distanceUnit) {
             f.record.distanceUnit = *request.distanceUnit;
             f.distanceKnown = true;
@@ -90,6 +125,8 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     }
     const bool hadFillUps = !out.empty();
     out.resize(kept);
+    log.distance = distance.Planned(vehicle.distanceByFormat, request.distanceUnit);
+    log.volume = volume.Planned(vehicle.volumeByFormat, request.volumeUnit);
     if (request.tank != 0 && out.empty() && hadFillUps)
         errors.push_back(Fault(ImportFault::NoFillUpsOfTank,
                                {ShortValue(vehicle.name), std::to_string(request.tank)}));
@@ -235,13 +272,31 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
         return;
     }
     std::vector<bool> present;
+    std::vector<std::int64_t> storedIndex;
     LogStatus status;
-    if (!FindPresentRecords(log.path, log.records, present, &status)) {
+    if (!FindPresentRecords(log.path, log.records, present, &status,
+                            log.extras.empty() ? nullptr : &storedIndex)) {
         ImportError error = Fault(ImportFault::TargetUnreadable, {log.path});
         error.status = status;
         errors.push_back(std::move(error));
+        return;
     }
     log.alreadyPresent = static_cast<std::size_t>(std::count(present.begin(), present.end(), true));
+    if (log.extras.empty() || log.alreadyPresent == 0) return;
+    // What the file's extras would do to those of the fill-ups already there.
+    // An extras file that cannot be read stops the writing itself, with its reason.
+    LogWithExtras held;
+    if (!ReadLogWithExtras(log.path, held)) return;
+    static const FillUpExtras kNone;
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        if (!present[i] || log.extras[i].empty() || storedIndex[i] < 0) continue;
+        const FillUpExtras* own = static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
+                                      ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
+                                      : nullptr;
+        const ExtrasFill fill = FillExtras(own ? *own : kNone, log.extras[i]);
+        log.extrasFilled += fill.added ? 1 : 0;
+        if (fill.differs) log.extrasKeptLines.push_back(log.lines[i]);
+    }
 }
 
 }  // namespace
@@ -307,8 +362,8 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
     LogNames names(folder, read.baseName);
     std::size_t total = 0;
     for (ImportedVehicle* vehicle : vehicles) {
-        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan);
         PlannedLog log;
+        std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan, log);
         // A log's own table is the log as it was: what it holds twice, it held.
         if (!file.inLogOrder) {
             PutInDateOrder(fillUps);
@@ -421,22 +476,31 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             // and their extras in the one rewrite that writes both. One look for
             // leftover temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
+            std::string setAside;
             ok =
                 CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty());
+                                     &outcome.status, made.empty(), &setAside);
             if (ok) made.emplace_back(log->path, extras != nullptr);
+            if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
             if (ok && extras)
                 ok =
                     InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
-            // Everything is there already: the log is left as it is.
+            // Everything is there already: the log is left as it is, and only
+            // the extras the file adds to its fill-ups are written.
             done.alreadyPresent = log->records.size();
+            if (extras && log->extrasFilled > 0) {
+                ExtrasFillCounts counts;
+                ok = FillPresentExtras(log->path, log->records, *extras, &counts, &outcome.status);
+                done.extrasFilled = counts.added;
+            }
         } else {
             BulkInsertResult result;
             ok = InsertRecords(log->path, log->records, true, &result, &outcome.status, extras);
             done.added = result.added;
             done.alreadyPresent = result.alreadyPresent;
+            done.extrasFilled = result.extras.added;
         }
         if (!ok) {
             outcome.failedPath = log->path;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/import_file.h"
@@ -43,6 +44,25 @@ struct OdometerDrop {
     std::optional<CalendarDate> after;
 };
 
+// Where the unit a log's fill-ups are stored in comes from.
+enum class UnitSource : std::uint8_t {
+    Open,    // nothing says it: the user must choose
+    File,    // the file says it (a header, a column, the app's vehicle settings)
+    Format,  // the format's own rule says it (Fuelly's "gallons" are US gallons)
+    Chosen,  // the user chose it (--km, --uk-gallons, the preview's choice), over the file
+};
+
+// One of a log's units, and what the file says of it.
+struct PlannedUnit {
+    std::optional<std::uint8_t> unit;  // what is stored; nothing when open or the rows differ
+    UnitSource source = UnitSource::Open;
+    // What the file (or its format's rule) says, whether or not it was chosen
+    // over: its unit (nothing when it says none or its rows differ) and
+    // `source` File, Format or Open.
+    std::optional<std::uint8_t> fileUnit;
+    UnitSource fileSource = UnitSource::Open;
+};
+
 struct PlannedLog {
     std::string vehicle;
     std::string path;
@@ -55,11 +75,17 @@ struct PlannedLog {
     // The extras of each record, or none at all when the file holds none.
     std::vector<FillUpExtras> extras;
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
+    // Of those, the ones whose extras the file fills in (what they lacked),
+    // and the file lines of those whose own extras the file contradicts: the
+    // log's are kept.
+    std::size_t extrasFilled = 0;
+    std::vector<std::size_t> extrasKeptLines;
     std::vector<std::string> leftOut;
     std::vector<OdometerDrop> drops;  // where the odometer goes down in date order
     // Rows equal to an earlier row of the file (date, odometer, fuel, units,
     // full flag), left out unless keepDuplicates: their lines.
     std::vector<std::size_t> duplicateLines;
+    PlannedUnit distance, volume;  // of the fill-ups read for this log (the chosen tank's)
 };
 
 struct ImportPlan {
@@ -110,6 +136,7 @@ std::string ImportBaseName(std::string_view path);
 struct ImportedLog {
     std::string path;
     std::size_t read = 0, added = 0, alreadyPresent = 0;
+    std::size_t extrasFilled = 0;  // fill-ups already present given extras from the file
 };
 
 struct ImportOutcome {
@@ -117,10 +144,14 @@ struct ImportOutcome {
     std::vector<ImportedLog> logs;
     std::string failedPath;  // the log that could not be written
     LogStatus status;        // why
+    // New logs whose name a deleted log's extras file still had: where that
+    // file was moved (kept, never the new log's), per new log's path.
+    std::vector<std::pair<std::string, std::string>> extrasSetAside;
 };
 
 // Writes the plan (which must be ok()): each new log made whole, the merge into
-// an existing log in one rewrite with fill-ups already present left out. On a
+// an existing log in one rewrite with fill-ups already present left out (their
+// extras from the file fill in what the log's lack, never change them). On a
 // failure the logs this call made are removed again and the existing one is
 // unchanged.
 ImportOutcome CarryOutImport(const ImportPlan& plan);

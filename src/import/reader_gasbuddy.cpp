@@ -94,6 +94,7 @@ void ReadGasBuddy(FileBuilder& builder, const CsvTable& table) {
             }
             // GasBuddy's gallons are those of the United States, where it is used.
             r.volumeUnit = v.gallonsUnsaid ? std::optional<std::uint8_t>(kUsGallons) : v.unit;
+            if (v.gallonsUnsaid) builder.file().vehicles[vehicle].volumeByFormat = true;
         }
         if (economyUnit) {
             const auto d = DistanceOfEconomyUnit(table.Trimmed(row, *economyUnit));

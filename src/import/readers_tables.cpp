@@ -50,7 +50,8 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         distance = kKm;
     std::optional<std::uint8_t> volume;
     auto amount = header.Find("gallons");
-    if (amount)
+    const bool gallons = amount.has_value();
+    if (gallons)
         volume = kUsGallons;  // Fuelly's gallons are US gallons unless the user says
     else if ((amount = header.Find("litres")) || (amount = header.Find("liters")))
         volume = kLitres;
@@ -71,6 +72,7 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         const std::size_t line = table.Line(row);
         const std::string_view vehicleName = table.Trimmed(row, *name);
         const std::size_t vehicle = builder.Vehicle(vehicleName);
+        if (gallons) builder.file().vehicles[vehicle].volumeByFormat = true;
         NoteLeftOut(builder, vehicle, table, row, header, used);
         PendingRow r = Row(line, vehicle, table.Field(row, *date), table.Field(row, *odometer),
                            table.Field(row, *amount));
@@ -110,8 +112,11 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
             if (!table.Trimmed(row, k.column).empty()) builder.LeftOut(vehicle, k.kind);
         PendingRow r =
             Row(line, vehicle, table.Field(row, 2), table.Field(row, 5), table.Field(row, 8));
+        // Its export says no units: miles and US gallons, as the app writes them.
         r.distanceUnit = kMiles;
         r.volumeUnit = kUsGallons;
+        builder.file().vehicles[vehicle].distanceByFormat = true;
+        builder.file().vehicles[vehicle].volumeByFormat = true;
         const std::string filled = Lowercase(table.Trimmed(row, 6));
         if (filled != "full" && filled != "partial") {
             builder.Problem(line, RowFault::Unreadable, ImportField::FilledUp,

@@ -453,9 +453,17 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
         if (match.rowOf[i] >= 0 && j >= 0 && static_cast<std::uint64_t>(j) < after.size())
             source[static_cast<std::size_t>(j)] = match.rowOf[i];
     }
+    // The row each set replaces (the one that moved to its record), whose
+    // cells of unknown columns it keeps.
+    std::vector<std::int64_t> replaced(change.set.size(), -1);
     for (std::size_t s = 0; s < change.set.size(); ++s) {
         const std::uint64_t j = change.set[s].first;
-        if (j < after.size()) source[j] = -2 - static_cast<std::int64_t>(s);
+        if (j >= after.size()) continue;
+        if (source[j] >= 0)
+            replaced[s] = source[j];
+        else if (source[j] <= -2)  // set twice: the first one's
+            replaced[s] = replaced[static_cast<std::size_t>(-2 - source[j])];
+        source[j] = -2 - static_cast<std::int64_t>(s);
     }
     const std::vector<std::uint32_t> occurrence = Occurrences(after);
 
@@ -468,15 +476,11 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
         if (s >= 0) {
             row = table.rows[static_cast<std::size_t>(s)];
         } else {
-            const FillUpExtras& extras = change.set[static_cast<std::size_t>(-2 - s)].second;
+            const auto set = static_cast<std::size_t>(-2 - s);
+            const FillUpExtras& extras = change.set[set].second;
             if (extras.empty()) continue;
             // An edited record keeps the cells of the columns only a later version knows.
-            for (std::size_t i = 0; i < change.newIndex.size(); ++i) {
-                if (change.newIndex[i] == static_cast<std::int64_t>(j) && match.rowOf[i] >= 0) {
-                    row = table.rows[static_cast<std::size_t>(match.rowOf[i])];
-                    break;
-                }
-            }
+            if (replaced[set] >= 0) row = table.rows[static_cast<std::size_t>(replaced[set])];
             row.extras = extras;
         }
         row.keyValid = true;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <span>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "fileio/file_io.h"
+#include "logdata/log_store.h"
 #include "logdata/open_log.h"
 #include "logdata/posix_file.h"
 #include "logdata/rewrite_hook.h"
@@ -225,6 +228,29 @@ LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<Rec
     return change;
 }
 
+// Adds to `change` the extras that `present` (fill-ups of `before` the file
+// brings again) fill in, where they add something to the rows they have.
+void FillPresent(const ExtrasTable& table, std::span<const RecordBytes> before,
+                 const std::vector<detail::PresentExtras>& present, LogChange& change,
+                 ExtrasFillCounts& counts) {
+    if (present.empty()) return;
+    const ExtrasMatch match = MatchExtras(table, before);
+    static const FillUpExtras kNone;
+    for (const detail::PresentExtras& p : present) {
+        if (p.storedIndex >= before.size()) continue;
+        const std::int32_t row = match.rowOf[p.storedIndex];
+        const FillUpExtras& own =
+            row < 0 ? kNone : table.rows[static_cast<std::size_t>(row)].extras;
+        ExtrasFill fill = FillExtras(own, *p.extras);
+        counts.differed += fill.differs ? 1 : 0;
+        if (!fill.added) continue;
+        ++counts.added;
+        const std::int64_t to = change.newIndex[p.storedIndex];
+        if (to >= 0)
+            change.set.emplace_back(static_cast<std::uint64_t>(to), std::move(fill.extras));
+    }
+}
+
 }  // namespace
 
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
@@ -280,7 +306,13 @@ bool RewriteExtrasAlone(detail::OpenedLog& log, Edit&& edit, LogStatus* status) 
     std::vector<RecordBytes> records;
     if (!ReadRecordBytes(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), records, status))
         return false;
-    const ExtrasTable table = edit(state.table, records);
+    const std::optional<ExtrasTable> edited = edit(state.table, records);
+    if (!edited) {
+        // Nothing changes: nothing is written.
+        Succeed(status);
+        return true;
+    }
+    const ExtrasTable& table = *edited;
     if (table.empty()) {
         if (state.present && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
             return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
@@ -315,7 +347,7 @@ bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRe
             for (std::size_t i = 0; i < records.size(); ++i)
                 change.newIndex[i] = static_cast<std::int64_t>(i);
             change.set.emplace_back(static_cast<std::uint64_t>(index), extras);
-            return RekeyExtras(table, records, records, change);
+            return std::optional(RekeyExtras(table, records, records, change));
         },
         status);
 }
@@ -333,14 +365,98 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped, LogStatus
             kept.moreColumns = table.moreColumns;
             for (const std::int32_t r : match.rowOf)
                 if (r >= 0) kept.rows.push_back(table.rows[static_cast<std::size_t>(r)]);
-            return kept;
+            return std::optional(std::move(kept));
         },
         status);
     if (ok && dropped) *dropped = count;
     return ok;
 }
 
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts,
+                       LogStatus* status) {
+    if (extras.size() != batch.size()) return Fail(status, LogError::InvalidArgument);
+    detail::OpenedLog log;
+    if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
+    std::vector<bool> present;
+    std::vector<std::int64_t> storedIndex;
+    if (!detail::MarkPresent(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), batch,
+                             present, &storedIndex, status))
+        return false;
+    std::vector<detail::PresentExtras> fills;
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (present[i] && !extras[i].empty())
+            fills.push_back({static_cast<std::uint64_t>(storedIndex[i]), &extras[i]});
+    ExtrasFillCounts done;
+    const bool ok = fills.empty() ||
+                    RewriteExtrasAlone(
+                        log,
+                        [&](const ExtrasTable& table,
+                            const std::vector<RecordBytes>& records) -> std::optional<ExtrasTable> {
+                            LogChange change;
+                            change.newIndex.resize(records.size());
+                            for (std::size_t i = 0; i < records.size(); ++i)
+                                change.newIndex[i] = static_cast<std::int64_t>(i);
+                            FillPresent(table, records, fills, change, done);
+                            if (change.set.empty()) return std::nullopt;
+                            return RekeyExtras(table, records, records, change);
+                        },
+                        status);
+    if (ok) Succeed(status);
+    if (ok && counts) *counts = done;
+    return ok;
+}
+
+std::string StaleExtrasName(const std::string& logName, int attempt) {
+    std::string name = logName + std::string(kExtrasSuffix) + ".old";
+    if (attempt > 1) name += "." + std::to_string(attempt);
+    return name;
+}
+
 namespace detail {
+
+bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo) {
+    if (movedTo) movedTo->clear();
+    const std::string name = logName + std::string(kExtrasSuffix);
+    const std::string nextName = name + std::string(kExtrasNextSuffix);
+    const auto there = [&](const std::string& n) {
+        struct stat st {};
+        return ::fstatat(folder, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    bool main = there(name), next = there(nextName);
+    if (!main && !next) return true;
+    // Only the names move (a link or a FIFO there is never opened), each to a
+    // name that is free: nothing of the user's is ever replaced.
+    constexpr int kAttempts = 100;
+    std::string moved;
+    for (int attempt = 1; attempt <= kAttempts && (main || next); ++attempt) {
+        const std::string to = StaleExtrasName(logName, attempt);
+        const std::string toNext = to + std::string(kExtrasNextSuffix);
+        if ((main && there(to)) || (next && there(toNext))) continue;
+        if (main) {
+            if (!fileio::RenameNoReplace(folder, name, to)) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            main = false;
+            moved = to;
+        }
+        if (next) {
+            if (!fileio::RenameNoReplace(folder, nextName, toNext)) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            next = false;
+            if (moved.empty()) moved = toNext;
+        }
+    }
+    if (main || next) {
+        errno = EEXIST;
+        return false;
+    }
+    if (movedTo) *movedTo = moved;
+    return fileio::SyncFile(folder);
+}
 
 bool ExtrasRewrite::Begin(int folder, const std::string& logName, int /*logFd*/,
                           const struct stat& logSt, const Change& change, LogStatus* status) {
@@ -392,7 +508,13 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
         if (!ReadRecordBytes(fd.get(), static_cast<std::uint64_t>(newSt.st_size), after, status))
             return false;
     }
-    const ExtrasTable table = RekeyExtras(table_, before, after, ChangeOf(change_, before, after));
+    LogChange change = ChangeOf(change_, before, after);
+    if (change_.presentExtras != nullptr) {
+        ExtrasFillCounts counts;
+        FillPresent(table_, before, *change_.presentExtras, change, counts);
+        if (change_.filled != nullptr) *change_.filled = counts;
+    }
+    const ExtrasTable table = RekeyExtras(table_, before, after, change);
     newContent_ = table.empty() ? std::string() : SerializeExtras(table);
     if (newContent_.empty() && !present_) {
         involved_ = false;  // nothing there, nothing to put there

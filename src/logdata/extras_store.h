@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "logdata/extras_file.h"
+#include "logdata/extras_merge.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
@@ -66,7 +67,36 @@ bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRe
 bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped = nullptr,
                       LogStatus* status = nullptr);
 
+// Lays the extras that come with `batch` (one entry per record) under those
+// of the fill-ups the log holds already (FindPresentRecords' rule), as a
+// re-import does (FillExtras): what they lack is filled in, what they hold
+// stays. The log itself is left untouched; the extras file is written only
+// when something is added. Under the exclusive lock.
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
+                       LogStatus* status = nullptr);
+
+// The name an extras file left by a log of the same name (a log deleted by
+// hand) is kept under when a new log takes that name: "<log>.extras.old" for
+// the first attempt, "<log>.extras.old.N" for attempt N.
+std::string StaleExtrasName(const std::string& logName, int attempt);
+
 namespace detail {
+
+// Moves an extras file (and a ".next" one) beside the log name `logName`,
+// which does not exist, out of the way under StaleExtrasName (the first name
+// free for both), so that a new log of that name starts without the rows of
+// the one that was deleted, and the user keeps them. Run under the folder's
+// exclusive lock, before the new log appears. `movedTo` receives the name the
+// extras file now has, "" when there was none. False with errno set when
+// something is there and cannot be moved: the new log must then not be made.
+bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo);
+
+// A record the log holds already, and what the file brings for it.
+struct PresentExtras {
+    std::uint64_t storedIndex = 0;  // in the log before the rewrite
+    const FillUpExtras* extras = nullptr;
+};
 
 // The extras side of one rewrite of an open, exclusively locked log
 // (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
@@ -86,6 +116,11 @@ public:
         // time the new log is written), and whether any of them has extras.
         const std::vector<FillUpExtras>* mergeExtras = nullptr;
         bool mergeAddsExtras = false;
+        // Merge: the fill-ups left out as present whose file extras fill in
+        // the log's (filled in by the time the new log is written), and what
+        // that did.
+        const std::vector<PresentExtras>* presentExtras = nullptr;
+        ExtrasFillCounts* filled = nullptr;
     };
 
     // False (with the reason) when the extras file exists but cannot be

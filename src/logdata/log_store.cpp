@@ -473,16 +473,22 @@ auto FillUpKey(const FillUpRecord& r) {
 // that is the same fill-up. Memory: two indices per batch record.
 class PresenceIndex {
 public:
-    PresenceIndex(const std::vector<FillUpRecord>& batch, std::vector<bool>& present)
-        : batch_(batch), present_(present), order_(batch.size()), taken_(batch.size(), 0) {
+    PresenceIndex(const std::vector<FillUpRecord>& batch, std::vector<bool>& present,
+                  std::vector<std::int64_t>* storedIndex)
+        : batch_(batch),
+          present_(present),
+          storedIndex_(storedIndex),
+          order_(batch.size()),
+          taken_(batch.size(), 0) {
         present_.assign(batch.size(), false);
+        if (storedIndex_) storedIndex_->assign(batch.size(), -1);
         for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
         // Stable: of equal records the earlier ones in the batch match first.
         std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
             return FillUpKey(batch_[a]) < FillUpKey(batch_[b]);
         });
     }
-    void See(const FillUpRecord& stored) {
+    void See(const FillUpRecord& stored, std::int64_t storedAt) {
         const auto key = FillUpKey(stored);
         const auto first = std::lower_bound(
             order_.begin(), order_.end(), key,
@@ -492,30 +498,38 @@ public:
         const std::size_t next = at + taken_[at];
         if (next >= order_.size() || FillUpKey(batch_[order_[next]]) != key) return;
         present_[order_[next]] = true;
+        if (storedIndex_) (*storedIndex_)[order_[next]] = storedAt;
         ++taken_[at];
     }
 
 private:
     const std::vector<FillUpRecord>& batch_;
     std::vector<bool>& present_;
-    std::vector<std::uint32_t> order_;  // batch indices in key order
-    std::vector<std::uint32_t> taken_;  // at the first of equal keys: how many are matched
+    std::vector<std::int64_t>* storedIndex_;  // per batch record: the stored one it is, or -1
+    std::vector<std::uint32_t> order_;        // batch indices in key order
+    std::vector<std::uint32_t> taken_;        // at the first of equal keys: how many are matched
 };
 
+}  // namespace
+
 // Marks the batch records the open log already holds.
-bool MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& batch,
-                 std::vector<bool>& present, LogStatus* status) {
-    PresenceIndex index(batch, present);
+bool detail::MarkPresent(int in, std::uint64_t size, const std::vector<FillUpRecord>& batch,
+                         std::vector<bool>& present, std::vector<std::int64_t>* storedIndex,
+                         LogStatus* status) {
+    PresenceIndex index(batch, present, storedIndex);
     return StreamOldLog(
         in, size,
         [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
             const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
             for (std::size_t pos = first; pos + kRecordSize <= len; pos += kRecordSize)
-                index.See(DecodeRecord(data + pos));
+                index.See(DecodeRecord(data + pos),
+                          static_cast<std::int64_t>((offset + pos - kHeaderSize) / kRecordSize));
             return true;
         },
         status);
 }
+
+namespace {
 
 // The order new records take among themselves: by odometer, a NaN (which no
 // stored odometer is greater than) last, equal ones in batch order.
@@ -765,11 +779,12 @@ bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b) {
 }
 
 bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
-                        std::vector<bool>& present, LogStatus* status) {
+                        std::vector<bool>& present, LogStatus* status,
+                        std::vector<std::int64_t>* storedIndex) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Read, log, status)) return false;
-    if (!MarkPresent(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), batch, present,
-                     status))
+    if (!detail::MarkPresent(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), batch,
+                             present, storedIndex, status))
         return false;
     Succeed(status);
     return true;
@@ -782,9 +797,12 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
         return Fail(status, LogError::InvalidArgument);
     BulkInsertResult done;
     std::vector<FillUpExtras> sortedExtras;
+    std::vector<detail::PresentExtras> presentExtras;
     detail::ExtrasRewrite::Change change;
     change.kind = detail::ExtrasRewrite::Kind::Merge;
     change.mergeExtras = &sortedExtras;
+    change.presentExtras = &presentExtras;
+    change.filled = &done.extras;
     if (extras != nullptr)
         for (const FillUpExtras& e : *extras) change.mergeAddsExtras |= !e.empty();
     const bool ok = RewriteLog(
@@ -794,11 +812,21 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
             // Judged under the exclusive lock, so what is present cannot change
             // before the rename.
             std::vector<bool> present;
-            if (skipPresent && !MarkPresent(in, size, batch, present, st)) return false;
+            std::vector<std::int64_t> storedIndex;
+            if (skipPresent &&
+                !detail::MarkPresent(in, size, batch, present,
+                                     change.mergeAddsExtras ? &storedIndex : nullptr, st))
+                return false;
             std::vector<std::size_t> fresh;
             fresh.reserve(batch.size());
-            for (std::size_t i = 0; i < batch.size(); ++i)
-                if (!skipPresent || !present[i]) fresh.push_back(i);
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                if (!skipPresent || !present[i])
+                    fresh.push_back(i);
+                else if (change.mergeAddsExtras && !(*extras)[i].empty())
+                    // A fill-up the log holds: the file's extras may fill in its own.
+                    presentExtras.push_back(
+                        {static_cast<std::uint64_t>(storedIndex[i]), &(*extras)[i]});
+            }
             done.added = fresh.size();
             done.alreadyPresent = batch.size() - fresh.size();
             const std::vector<std::size_t> order = InOdometerOrder(batch, std::move(fresh));
@@ -816,7 +844,8 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status, bool sweepFolder) {
+                          LogStatus* status, bool sweepFolder, std::string* setAside) {
+    if (setAside) setAside->clear();
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
     struct stat existing {};
@@ -830,6 +859,18 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     if (!lock.Acquire(where.path, true, LogLockWait().count(), status)) return false;
     const int folder = lock.fd();
     if (sweepFolder) detail::SweepStaleTempFiles(folder);
+    // The extras a deleted log of this name left are not the new log's: they
+    // move aside (kept) before the new log appears, and only while the name
+    // is free, so an existing log's extras never move.
+    if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return Fail(status, LogError::AlreadyExists, EEXIST);
+    std::string movedExtras;
+    if (!detail::SetAsideStaleExtras(folder, name, &movedExtras)) {
+        const int err = errno;
+        return Fail(status, detail::ErrorFromErrno(err, LogError::WriteFailed), err);
+    }
+    if (setAside && !movedExtras.empty())
+        *setAside = path.substr(0, path.size() - name.size()) + movedExtras;
 
     struct Cleanup {
         int folder;

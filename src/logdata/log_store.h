@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "logdata/extras_file.h"
+#include "logdata/extras_merge.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
 
@@ -115,13 +116,16 @@ bool IsSameFillUp(const FillUpRecord& a, const FillUpRecord& b);
 // at `path` already holds, each stored record matching at most one of the
 // batch: a batch holding a fill-up twice where the log holds it once has one
 // present and one not. Reads under the shared lock; false on failure.
+// With `storedIndex`, also which stored record each batch record is (-1 for none).
 bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
-                        std::vector<bool>& present, LogStatus* status = nullptr);
+                        std::vector<bool>& present, LogStatus* status = nullptr,
+                        std::vector<std::int64_t>* storedIndex = nullptr);
 
 // What a bulk insertion did.
 struct BulkInsertResult {
     std::uint64_t added = 0;
     std::uint64_t alreadyPresent = 0;  // left out with skipPresent
+    ExtrasFillCounts extras;           // what the extras of those left out did to the log's
 };
 
 // Merges `batch` (in the order its records should follow one another where
@@ -132,7 +136,8 @@ struct BulkInsertResult {
 // judged under the rewrite's exclusive lock, are left out. All or nothing: on
 // failure the log is unchanged and no temporary file is left. `extras`, when
 // given, holds one entry per record of `batch`: the extras each new record
-// brings (a record left out as present brings none).
+// brings; those of a record left out as present fill in what the log's own
+// extras of that fill-up lack, and never change what they hold (FillExtras).
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
                    bool skipPresent, BulkInsertResult* result = nullptr,
                    LogStatus* status = nullptr, const std::vector<FillUpExtras>* extras = nullptr);
@@ -143,8 +148,12 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 // permissions a newly created file gets (0666 less the umask). With
 // `sweepFolder` false the folder's leftover temporary files are not looked for:
 // a caller making many logs in one folder sweeps it with the first only.
+// An extras file that a log of that name left (one deleted by hand) is not
+// the new log's: it is first moved aside under StaleExtrasName, kept, and
+// `setAside` receives its new path ("" when there was none).
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status = nullptr, bool sweepFolder = true);
+                          LogStatus* status = nullptr, bool sweepFolder = true,
+                          std::string* setAside = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at
@@ -193,6 +202,13 @@ bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status = nul
 // at `path`: deletions and replacements there go on without it, and a caller
 // may tell the user it is there. Looks only; never follows the name.
 bool HoldsForeignDeletionCopy(const std::string& path);
+
+namespace detail {
+// FindPresentRecords over the log open at `fd`, `size` bytes long.
+bool MarkPresent(int fd, std::uint64_t size, const std::vector<FillUpRecord>& batch,
+                 std::vector<bool>& present, std::vector<std::int64_t>* storedIndex,
+                 LogStatus* status);
+}  // namespace detail
 
 // How long an operation waits for a log that another program is using before it
 // gives up with LogError::InUse (10 seconds unless changed).

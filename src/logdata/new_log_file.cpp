@@ -2,13 +2,8 @@
 
 #include "logdata/new_log_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
-
-#include "fileio/file_io.h"
 
 namespace fillora {
 
@@ -30,12 +25,30 @@ NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name) {
     return out;
 }
 
-int CreateEmptyLog(const std::string& path) {
-    fileio::FileError error;
-    fileio::UniqueFd fd = fileio::CreateNewAt(AT_FDCWD, path, O_RDWR, 0666, &error);
-    if (!fd.valid()) return error.sysError;
-    if (!fd.Close()) return errno;
-    return 0;
+int CreateEmptyLog(const std::string& path, std::string* setAside) {
+    // Made as the store makes every new log: under the folder's lock, whole,
+    // never over anything, with what a deleted log of the name left set aside.
+    LogStatus status;
+    if (CreateLogWithRecords(path, {}, &status, true, setAside)) return 0;
+    if (status.sysError != 0) return status.sysError;
+    switch (status.error) {
+        case LogError::AlreadyExists:
+            return EEXIST;
+        case LogError::NotFound:
+            return ENOENT;
+        case LogError::PathTooLong:
+            return ENAMETOOLONG;
+        case LogError::InUse:
+            return EBUSY;
+        case LogError::AccessDenied:
+        case LogError::FolderNotWritable:
+        case LogError::UnsafeLockFile:
+            return EACCES;
+        case LogError::DiskFull:
+            return ENOSPC;
+        default:
+            return EIO;
+    }
 }
 
 std::string ChooseNewLogFolder(const std::string& dataPath, const std::string& documentsFolder) {

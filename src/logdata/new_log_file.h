@@ -24,9 +24,12 @@ struct NewLogPath {
 // a path longer than kMaxPathUnits with ENAMETOOLONG. An empty name gives ".flra".
 NewLogPath MakeNewLogPath(std::string_view folder, std::string_view name);
 
-// Creates `path` as an empty file that must not exist yet (a symbolic link
-// counts as existing). Returns 0 or the errno of the failure.
-int CreateEmptyLog(const std::string& path);
+// Creates `path` as an empty log that must not exist yet (a symbolic link
+// counts as existing), as CreateLogWithRecords makes one: the extras a
+// deleted log of that name left are set aside first, and `setAside` receives
+// where they went ("" when there were none). Returns 0 or the errno of the
+// failure.
+int CreateEmptyLog(const std::string& path, std::string* setAside = nullptr);
 
 // Where a new log goes: the folder of the current log `dataPath` when there is
 // one, else the user's documents folder (never the program's own folder, which

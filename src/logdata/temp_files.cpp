@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -14,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "logdata/extras_file.h"
+#include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_store.h"
 
@@ -52,6 +55,38 @@ bool HoldsOurLogContent(int fd, const struct stat& st) {
         static_cast<ssize_t>(header.size()))
         return false;
     return header == LogFileHeader{}.reserved;
+}
+
+// Whether `text` (the start of a file) is what an extras rewrite of ours
+// writes: the extras file's first line and its header, whole, after the
+// ".next" file's line that names a log file by numbers, when it is one.
+bool IsExtrasContent(std::string_view text) {
+    const std::string_view next(kExtrasNextFirstWord);
+    if (text.starts_with(next) && text.size() > next.size() && text[next.size()] == ' ') {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) return false;
+        for (const char c : text.substr(next.size(), end - next.size()))
+            if (c != ' ' && (c < '0' || c > '9')) return false;
+        text.remove_prefix(end + 1);
+    }
+    const std::string_view first(kExtrasFirstLine), header(kExtrasHeader);
+    if (!text.starts_with(first) || text.size() <= first.size() || text[first.size()] != '\n')
+        return false;
+    text.remove_prefix(first.size() + 1);
+    // A later version's columns come after the known ones.
+    return text.starts_with(header) && text.size() > header.size() &&
+           (text[header.size()] == '\n' || text[header.size()] == ',');
+}
+
+// Whether the file open at `fd` (described by `st`) holds what a rewrite of
+// the log or of its extras writes.
+bool HoldsOurContent(int fd, const struct stat& st) {
+    if (HoldsOurLogContent(fd, st)) return true;
+    // The ".next" line, the first line and the header come first, well within this.
+    std::array<char, 512> start{};
+    const ssize_t got = fileio::PreadFull(fd, start.data(), start.size(), 0);
+    return got > 0 &&
+           IsExtrasContent(std::string_view(start.data(), static_cast<std::size_t>(got)));
 }
 
 }  // namespace
@@ -125,8 +160,9 @@ int SweepStaleTempFiles(int folder) {
             ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
         // Only what our rewrites write is ours to take: whole records after
-        // the log's zero header. A user's "FLRreport" is never that.
-        if (!HoldsOurLogContent(fd.get(), opened)) continue;
+        // the log's zero header, or an extras file's first line and header.
+        // A user's "FLRreport" is never that.
+        if (!HoldsOurContent(fd.get(), opened)) continue;
         // Still the file that was checked and locked, under the same name.
         struct stat again {};
         if (::fstatat(folder, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||

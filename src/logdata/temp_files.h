@@ -35,7 +35,8 @@ inline constexpr std::chrono::minutes kStaleTempAge{10};
 // this program: the exact name pattern, a regular file with one link, owned by
 // this user, unchanged for kStaleTempAge, not locked by any process, and
 // holding what a rewrite writes (the log's zero header and whole records
-// after it). A file the user named "FLRreport" fails the last test and stays:
+// after it, or the extras file's first line and header, after the ".next"
+// file's line when it is one). A file the user named "FLRreport" fails the last test and stays:
 // a temporary left behind costs less than a user's file lost. Run
 // only under the folder's exclusive lock, which no other writer of this program
 // holds at the same time. Returns how many were removed.

@@ -31,6 +31,7 @@
 #include "logdata/split_path.h"
 #include "mainscreen/column_fit.h"
 #include "mainscreen/command_menus.h"
+#include "mainscreen/flat_list_view.h"
 #include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen_ids.h"
 #include "mainscreen/press_and_hold.h"
@@ -181,7 +182,7 @@ void MainScreen::BuildControls() {
     // The list, spanning the width less 2 pixels on each side; in graph mode
     // the graph takes its place.
     listOrGraph_ = new QStackedWidget(this);
-    auto* list = Numbered(new QTreeView(listOrGraph_), kListView);
+    auto* list = Numbered(new FlatListView(listOrGraph_), kListView);
     model_ = new LogListModel(view_, list);
     list->setModel(model_);
     list->setRootIsDecorated(false);

@@ -3,7 +3,9 @@
 // What a fill-up cost, from the command line: entered with add and edit, shown
 // by records and show, carried through the lossless CSV, and the rows another
 // program's change left behind.
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "logdata/extras_file.h"
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
+#include "support/compiled_locales.h"
 #include "support/private_registry.h"
 #include "support/run_cli.h"
 
@@ -194,6 +197,32 @@ TEST_F(ExtrasCommandTest, rowsOfFillUpsAnotherProgramChangedAreListedAndDroppedO
     EXPECT_NE(records.err.find("the prices of 1 fill-ups no longer match"), std::string::npos);
     EXPECT_EQ(RunCli({"extras", log, "--drop-orphans"}).out, "dropped 1 orphaned rows\n");
     EXPECT_EQ(RunCli({"extras", log}).out, "3 fill-ups with extras, 0 orphaned rows\n");
+}
+
+TEST(CurrencySetting, withoutOneAnAmountTakesTheMonetaryLocalesCurrency) {
+    test::PrivateRegistry reg;  // Currency empty
+    const test::CompiledLocales locales({"ko_KR"});
+    std::string saved[2];
+    const char* names[2] = {"LC_ALL", "LC_MONETARY"};
+    for (int i = 0; i < 2; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    ::unsetenv("LC_ALL");
+    TempDir dir;
+    const std::string log = dir.file("Car.flra");
+    WriteBytes(log, {});
+    const auto add = [&](const char* monetary, const char* odometer) {
+        ::setenv("LC_MONETARY", monetary, 1);
+        return RunCli({"add", log, "--date", "2026-03-01", "--odometer", odometer, "--fuel", "40",
+                       "--total", "80000"})
+            .exitCode;
+    };
+    EXPECT_EQ(add("ko_KR.UTF-8", "1"), 0);
+    EXPECT_EQ(add("C", "2"), 0);  // none: the amount is kept without a currency
+    EXPECT_EQ(RunCli({"records", log}).out,
+              "0\t2026-03-01\tkm\tL\tfull\t1\t40\ttotal=80000\tentered=total\tcurrency=KRW\n"
+              "1\t2026-03-01\tkm\tL\tfull\t2\t40\ttotal=80000\tentered=total\n");
+    for (int i = 0; i < 2; ++i)
+        saved[i].empty() ? ::unsetenv(names[i]) : ::setenv(names[i], saved[i].c_str(), 1);
 }
 
 TEST(CurrencySetting, takesOnlyACurrencyCode) {

@@ -79,6 +79,64 @@ TEST_F(ImportCommandTest, theSameFileTwiceAddsNothingTheSecondTime) {
     EXPECT_EQ(ReadBytes(log), first);
 }
 
+TEST_F(ImportCommandTest, aReimportGivesFillUpsTheirPricesBackAndKeepsTheUsersOwn) {
+    ASSERT_EQ(Import({FixturePath("fuelly.csv")}).exitCode, 0);
+    const std::string log = dir.file("Blue hatch.flra");
+    // The user drops one price and changes the other.
+    ASSERT_EQ(RunCli({"edit", log, "1", "--date", "2024-06-21", "--odometer", "45210", "--fuel",
+                      "11.41", "--miles", "--us-gallons", "--clear-extras"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunCli({"edit", log, "0", "--date", "2024-06-09", "--odometer", "44854", "--fuel",
+                      "4.1", "--miles", "--us-gallons", "--partial", "--unit-price", "3.6"})
+                  .exitCode,
+              0);
+    const auto logBytes = ReadBytes(log);
+
+    const CliRun again = Import({FixturePath("fuelly.csv")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("Blue hatch.flra: merged into the existing log, 2 fill-ups read, 0 "
+                             "added, 2 already present (1 given the file's price, fuel, station "
+                             "or note)\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_NE(again.err.find("warning: " + FixturePath("fuelly.csv") +
+                             ": 1 fill-up already in the log keeps its own price, fuel, station "
+                             "or note where the file says otherwise (line 3)\n"),
+              std::string::npos)
+        << again.err;
+    EXPECT_EQ(RunCli({"records", log}).out,
+              "0\t2024-06-09\tmi\tUSgal\tpartial\t44854\t4.1\tunit_price=3.6\t"
+              "entered=unit_price\tnote=note, with comma\n"
+              "1\t2024-06-21\tmi\tUSgal\tfull\t45210\t11.41\tunit_price=3.459\t"
+              "entered=unit_price\n");
+    EXPECT_EQ(ReadBytes(log), logBytes);  // the log itself is as it was
+
+    // Once given, a third import has nothing more to add.
+    const CliRun third = Import({FixturePath("fuelly.csv"), "--json"});
+    const auto summary = nlohmann::json::parse(third.out);
+    EXPECT_EQ(summary["logs"][0]["extrasFilled"], 0);
+    EXPECT_EQ(summary["logs"][0]["warnings"].size(), 1u);
+}
+
+TEST_F(ImportCommandTest, aNewLogDoesNotTakeTheExtrasADeletedLogOfItsNameLeft) {
+    // A log deleted by hand left its extras file; the import makes a new log of that name.
+    const std::string stale = dir.file("Red van.flra.extras");
+    const std::vector<std::uint8_t> rows = {'o', 'l', 'd', '\n'};
+    test::WriteBytes(stale, rows);
+    const CliRun run = Import({FixturePath("fuelly.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Red van.flra: new log"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "fillora-cli: note: " + dir.file("Red van.flra") +
+                           ": the prices, fuel, stations and notes an earlier log of this name "
+                           "left behind are not the new log's: moved to " +
+                           stale + ".old\n");
+    EXPECT_EQ(ReadBytes(stale + ".old"), rows);
+    EXPECT_EQ(RunCli({"records", dir.file("Red van.flra")}).out,
+              "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\tunit_price=3.399\t"
+              "entered=unit_price\n");
+}
+
 TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
     const CliRun run = Import({FixturePath("acar.csv"), "--dry-run", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -91,6 +149,39 @@ TEST_F(ImportCommandTest, aDryRunChecksEverythingAndWritesNothing) {
     EXPECT_EQ(json["logs"][1]["read"], 1);
     EXPECT_EQ(json["logs"][1]["added"], 1);
     EXPECT_EQ(json["logs"][1]["leftOut"], (nlohmann::json{"payments", "services"}));
+}
+
+TEST_F(ImportCommandTest, aDryRunSaysEachLogsUnitsAndWhereTheyComeFrom) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string units;  // the line under the log's summary
+    };
+    const Case cases[] = {
+        {{FixturePath("fuelly.csv"), "--vehicle", "Red van"},
+         "  units: miles (from the file), US gallons (Fuelly (web) means US gallons: give "
+         "--uk-gallons for UK gallons)"},
+        {{FixturePath("fuelly.csv"), "--vehicle", "Red van", "--uk-gallons", "--km"},
+         "  units: kilometres (as given; the file says miles), UK gallons (as given; Fuelly (web) "
+         "means US gallons)"},
+        {{FixturePath("lubelogger.csv"), "--miles", "--litres"},
+         "  units: miles (as given), litres (as given)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--dry-run");
+        const CliRun run = Import(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("would be added, 0 already present"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n" + c.units + "\n"), std::string::npos) << run.out;
+    }
+    const CliRun json = Import({FixturePath("fuelly.csv"), "--dry-run", "--json", "--km"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto log = nlohmann::json::parse(json.out)["logs"][0];
+    EXPECT_EQ(log["distanceUnit"], "km");
+    EXPECT_EQ(log["distanceUnitFrom"], "chosen");
+    EXPECT_EQ(log["volumeUnit"], "gal (US)");
+    EXPECT_EQ(log["volumeUnitFrom"], "format");
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(ImportCommandTest, failuresWriteNothingAndSayWhyOneLineEach) {

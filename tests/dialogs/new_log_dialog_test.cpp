@@ -59,6 +59,22 @@ TEST_F(NewLogDialogTest, createsAnEmptyLogBesideTheCurrentOneAndMakesItCurrent) 
     EXPECT_TRUE(recorder.seen.empty());
 }
 
+TEST_F(NewLogDialogTest, theExtrasADeletedLogOfTheNameLeftAreSetAsideAndNamed) {
+    settings.dataPath = folder + "Old.flra";
+    const std::string stale = folder + "Car.flra.extras";
+    const std::vector<std::uint8_t> rows = {'r', 'o', 'w', 's', '\n'};
+    test::WriteBytes(stale, rows);
+    WhenModal step([&](QWidget* dialog) { Enter(dialog, "Car"); });
+    ASSERT_TRUE(RunNewLogDialog(nullptr, settings, stored));
+    EXPECT_EQ(settings.dataPath, folder + "Car.flra");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(test::ReadBytes(stale + ".old"), rows);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(recorder.seen[0].text.endsWith(QString::fromStdString(stale + ".old")))
+        << recorder.seen[0].text.toStdString();
+}
+
 TEST_F(NewLogDialogTest, aDecomposedNameNamesTheComposedLog) {
     settings.dataPath = folder + "Old.flra";
     const std::string composed = folder + "Caf\xc3\xa9.flra";

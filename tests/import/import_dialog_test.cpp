@@ -76,9 +76,16 @@ TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
         EXPECT_EQ(Text(dialog, kImportLeftOut), "없음");
         EXPECT_TRUE(Text(dialog, kImportTarget).endsWith("Blue hatch.flra"))
             << Text(dialog, kImportTarget).toStdString();
-        // The file says its units and has one vehicle and tank: nothing to choose.
-        for (int id : {kImportVehicle, kImportTank, kImportDistance, kImportVolume, kImportDates})
+        // The file says its units and has one vehicle and tank: nothing to
+        // choose, the units shown with their reason.
+        for (int id : {kImportVehicle, kImportTank, kImportDates})
             EXPECT_FALSE(Shown(dialog, id)) << id;
+        for (int id : {kImportDistance, kImportVolume}) {
+            EXPECT_TRUE(Shown(dialog, id)) << id;
+            EXPECT_EQ(test::Control<QComboBox>(dialog, id)->currentIndex(), 0) << id;
+        }
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "파일에 적힌 단위");
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");
         EXPECT_FALSE(Shown(dialog, kImportProblem));
         ASSERT_TRUE(Ok(dialog)->isEnabled());
         Ok(dialog)->click();
@@ -120,11 +127,13 @@ TEST_F(ImportDialogTest, unitsTheFileDoesNotSayMustBeChosenFirst) {
         EXPECT_TRUE(Shown(dialog, kImportDistance));
         EXPECT_TRUE(Shown(dialog, kImportVolume));
         EXPECT_EQ(test::Control<QComboBox>(dialog, kImportDistance)->currentIndex(), -1);
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "파일에 없음");
         EXPECT_TRUE(Shown(dialog, kImportProblem));
         EXPECT_FALSE(Ok(dialog)->isEnabled());
         Choose(dialog, kImportDistance, 1);  // miles
         EXPECT_FALSE(Ok(dialog)->isEnabled());
         Choose(dialog, kImportVolume, 2);  // UK gallons
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "직접 선택");
         EXPECT_FALSE(Shown(dialog, kImportProblem));
         ASSERT_TRUE(Ok(dialog)->isEnabled());
         Ok(dialog)->click();
@@ -133,6 +142,57 @@ TEST_F(ImportDialogTest, unitsTheFileDoesNotSayMustBeChosenFirst) {
     ASSERT_TRUE(RunImportDialog(Request("lubelogger.csv"), shown));
     const auto records = test::StoredRecords(shown);
     ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].distanceUnit, 1);
+    EXPECT_EQ(records[0].volumeUnit, 2);
+}
+
+// A UK Fuelly user's gallons: the rule's US gallons are shown as such, and a
+// choice of UK gallons (or kilometres over the file's miles) is what is stored.
+TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
+    WhenModal step([&](QWidget* dialog) {
+        auto* distance = test::Control<QComboBox>(dialog, kImportDistance);
+        auto* volume = test::Control<QComboBox>(dialog, kImportVolume);
+        ASSERT_TRUE(Shown(dialog, kImportDistance) && Shown(dialog, kImportVolume));
+        EXPECT_EQ(distance->currentIndex(), 1);  // miles, from the trip column's name
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "파일에 적힌 단위");
+        EXPECT_EQ(volume->currentIndex(), 1);  // US gallons
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "Fuelly (web) 형식의 규칙: 미국 갤런");
+        EXPECT_TRUE(Ok(dialog)->isEnabled());
+
+        Choose(dialog, kImportVolume, 2);
+        EXPECT_EQ(volume->currentIndex(), 2);
+        EXPECT_EQ(Text(dialog, kImportVolumeReason),
+                  "직접 선택 (Fuelly (web) 형식의 규칙: 미국 갤런)");
+        // The file's own unit again: back to the file's reason.
+        Choose(dialog, kImportDistance, 0);
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "직접 선택 (파일: 마일)");
+        Choose(dialog, kImportDistance, 1);
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "파일에 적힌 단위");
+        // Another vehicle keeps the choice.
+        Choose(dialog, kImportVehicle, 1);
+        EXPECT_EQ(volume->currentIndex(), 2);
+        EXPECT_TRUE(Text(dialog, kImportTarget).endsWith("Red van.flra"));
+
+        // The reason in English, as the words have it.
+        QTranslator english;
+        ASSERT_TRUE(english.load(QStringLiteral(":/i18n/fillora_en")));
+        QCoreApplication::installTranslator(&english);
+        const QString rule = QCoreApplication::translate("ImportDialog", "%1 형식의 규칙: %2")
+                                 .arg(QStringLiteral("Fuelly (web)"),
+                                      QCoreApplication::translate("ImportDialog", "미국 갤런"));
+        const QString chosen = QCoreApplication::translate("ImportDialog", "직접 선택");
+        const QString file = QCoreApplication::translate("ImportDialog", "파일에 적힌 단위");
+        QCoreApplication::removeTranslator(&english);
+        EXPECT_EQ(rule, "Fuelly (web) means US gallons");
+        EXPECT_EQ(chosen, "you chose");
+        EXPECT_EQ(file, "from the file");
+        Ok(dialog)->click();
+    });
+    std::string shown;
+    ASSERT_TRUE(RunImportDialog(Request("fuelly.csv"), shown));
+    EXPECT_EQ(shown, dir.file("Red van.flra"));
+    const auto records = test::StoredRecords(shown);
+    ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].distanceUnit, 1);
     EXPECT_EQ(records[0].volumeUnit, 2);
 }

@@ -86,6 +86,114 @@ TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
     EXPECT_TRUE(Has(plan, ImportFault::GallonsOpen));
 }
 
+// Each log's units with their reason: the file, the format's rule, the user
+// over either, or nothing; per vehicle and per tank.
+TEST_F(ImportPlanTest, eachLogSaysItsUnitsAndWhereTheyComeFrom) {
+    using S = UnitSource;
+    using U = std::optional<std::uint8_t>;
+    const std::string twoTanks =
+        "\"## Vehicle\"\n\"Name\",\"DistUnit\",\"FuelUnit\",\"TankCount\",\"Tank1Type\","
+        "\"Tank2Type\",\"FuelUnitTank2\"\n\"Bi-fuel\",\"1\",\"0\",\"2\",\"100\",\"200\",\"1\"\n"
+        "\"## Log\"\n\"Data\",\"Odo (km)\",\"Fuel (litres)\",\"Full\",\"Missed\",\"TankNumber\"\n"
+        "\"2024-06-21\",\"45210\",\"38.2\",\"1\",\"0\",\"1\"\n"
+        "\"2024-06-20\",\"45100\",\"20\",\"1\",\"0\",\"2\"\n";
+    const std::string perRow =
+        "date,odometer,fuel,du,vu\n2024-06-01,1,1,km,L\n2024-06-02,2,1,mi,L\n";
+    struct Case {
+        std::string bytes;
+        std::string columns;
+        int tank;
+        U chosenDistance, chosenVolume;
+        PlannedUnit distance, volume;  // of the first log
+    };
+    const Case cases[] = {
+        // Fuelly: miles from its trip column's name, "gallons" US by its rule.
+        {Fixture("fuelly.csv"),
+         "",
+         0,
+         {},
+         {},
+         {1, S::File, 1, S::File},
+         {1, S::Format, 1, S::Format}},
+        // A UK user says UK gallons: chosen, and the rule's unit still known.
+        {Fixture("fuelly.csv"),
+         "",
+         0,
+         {},
+         2,
+         {1, S::File, 1, S::File},
+         {2, S::Chosen, 1, S::Format}},
+        {Fixture("fuelly_app.csv"),
+         "",
+         0,
+         {},
+         {},
+         {1, S::Format, 1, S::Format},
+         {1, S::Format, 1, S::Format}},
+        {Fixture("gasbuddy.csv"),
+         "",
+         0,
+         {},
+         {},
+         {1, S::File, 1, S::File},
+         {1, S::Format, 1, S::Format}},
+        {Fixture("fuelio.csv"), "", 0, 1, {}, {1, S::Chosen, 0, S::File}, {0, S::File, 0, S::File}},
+        // Nothing in the file: open until chosen.
+        {Fixture("lubelogger.csv"),
+         "",
+         0,
+         {},
+         {},
+         {{}, S::Open, {}, S::Open},
+         {{}, S::Open, {}, S::Open}},
+        {Fixture("lubelogger.csv"),
+         "",
+         0,
+         0,
+         2,
+         {0, S::Chosen, {}, S::Open},
+         {2, S::Chosen, {}, S::Open}},
+        // Rows in different units: from the file, row by row (no one unit).
+        {perRow,
+         "date=date,odometer=odometer,fuel=fuel,distance_unit=du,volume_unit=vu",
+         0,
+         {},
+         {},
+         {{}, S::File, {}, S::File},
+         {0, S::File, 0, S::File}},
+        // Each tank its own unit.
+        {twoTanks, "", 1, {}, {}, {1, S::File, 1, S::File}, {0, S::File, 0, S::File}},
+        {twoTanks, "", 2, {}, {}, {1, S::File, 1, S::File}, {1, S::File, 1, S::File}},
+    };
+    const auto shown = [](const PlannedUnit& u) {
+        return std::to_string(u.unit ? *u.unit : -1) + "/" +
+               std::to_string(static_cast<int>(u.source)) + " file " +
+               std::to_string(u.fileUnit ? *u.fileUnit : -1) + "/" +
+               std::to_string(static_cast<int>(u.fileSource));
+    };
+    for (const Case& c : cases) {
+        ImportRequest request = Request();
+        request.read.columns = c.columns;
+        request.tank = c.tank;
+        request.distanceUnit = c.chosenDistance;
+        request.volumeUnit = c.chosenVolume;
+        const ImportPlan plan = PlanImport(c.bytes, request);
+        ASSERT_FALSE(plan.logs.empty()) << c.bytes.substr(0, 40);
+        const PlannedLog& log = plan.logs[0];
+        EXPECT_EQ(shown(log.distance), shown(c.distance)) << c.bytes.substr(0, 40);
+        EXPECT_EQ(shown(log.volume), shown(c.volume)) << c.bytes.substr(0, 40);
+        // What the plan says is what the records carry.
+        for (const auto& r : log.records) {
+            if (log.distance.unit) {
+                EXPECT_EQ(r.distanceUnit, *log.distance.unit);
+            }
+            if (log.volume.unit) {
+                EXPECT_EQ(r.volumeUnit, *log.volume.unit);
+            }
+        }
+    }
+}
+
 TEST_F(ImportPlanTest, recordsGoInDateOrderAndOdometersGoingDownAreWarnedAbout) {
     // Newest first in the file; two fill-ups on one day keep the order they were made in.
     const std::string bytes =

@@ -2,9 +2,13 @@
 
 #include "logdata/money.h"
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "support/compiled_locales.h"
 
 namespace fillora {
 namespace {
@@ -117,6 +121,39 @@ TEST(DerivedUnitPrice, dividesTheTotalByTheFuel) {
     EXPECT_EQ(DerivedUnitPrice(75037, 0, 45.23), 16590095);  // 1659.0095...
     EXPECT_EQ(DerivedUnitPrice(100, 2, 3.0), 3333);          // 0.3333
     EXPECT_FALSE(DerivedUnitPrice(100, 2, 0.0).has_value());
+}
+
+TEST(LocaleCurrency, isTheCurrencyOfTheMonetaryLocaleElseNone) {
+    const test::CompiledLocales locales({"de_DE", "ko_KR"});
+    std::string saved[3];
+    const char* names[3] = {"LC_ALL", "LC_MONETARY", "LANG"};
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    ::unsetenv("LC_ALL");
+    const struct {
+        const char* monetary;
+        const char* lang;
+        const char* currency;
+    } cases[] = {
+        {"de_DE.UTF-8", "C", "EUR"},
+        {"ko_KR.UTF-8", "C", "KRW"},
+        {"ko_KR.UTF-8", "de_DE.UTF-8", "KRW"},  // LC_MONETARY, not the language, says
+        {nullptr, "de_DE.UTF-8", "EUR"},        // else LANG
+        {"C", "de_DE.UTF-8", ""},               // the C locale has none
+        {nullptr, nullptr, ""},
+        {"xx_YY.UTF-8", nullptr, ""},  // a locale that is not there: none, no failure
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, value] : {std::pair{"LC_MONETARY", c.monetary}, {"LANG", c.lang}})
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        EXPECT_EQ(LocaleCurrency(), c.currency)
+            << (c.monetary ? c.monetary : "-") << " / " << (c.lang ? c.lang : "-");
+        // A Currency setting goes before the locale's.
+        EXPECT_EQ(NewAmountCurrency("USD"), "USD");
+        EXPECT_EQ(NewAmountCurrency(""), c.currency);
+    }
+    for (int i = 0; i < 3; ++i)
+        saved[i].empty() ? ::unsetenv(names[i]) : ::setenv(names[i], saved[i].c_str(), 1);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "logdata/extras_store.h"
+#include "logdata/log_test_files.h"
 #include "logdata/new_log_file.h"
 #include "support/temp_dir.h"
 
@@ -62,6 +65,56 @@ TEST(CreateEmptyLog, createsZeroBytesAndNeverReplacesAnything) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.flra")));
 
     EXPECT_EQ(CreateEmptyLog(dir.file("missing/Car.flra")), ENOENT);
+}
+
+TEST(CreateEmptyLog, aNewLogSetsAsideTheExtrasADeletedLogOfItsNameLeft) {
+    test::TempDir dir;
+    const std::string path = dir.file("Car.flra");
+    const FillUpRecord fill = test::Fill(1000);
+    FillUpExtras priced;
+    priced.total = "61.50";
+    priced.entered = "total";
+    priced.currency = "EUR";
+    // A priced log, deleted by hand: its extras file stays.
+    ASSERT_TRUE(CreateLogWithRecords(path, {fill}));
+    ASSERT_TRUE(SetRecordExtras(path, 0, fill, priced));
+    const auto oldRows = test::ReadBytes(ExtrasPathOf(path));
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+
+    // The new log of that name starts without them, and they are kept aside.
+    std::string setAside;
+    ASSERT_EQ(CreateEmptyLog(path, &setAside), 0);
+    EXPECT_EQ(setAside, path + ".extras.old");
+    EXPECT_EQ(test::ReadBytes(setAside), oldRows);
+    EXPECT_FALSE(std::filesystem::exists(ExtrasPathOf(path)));
+    // The same fill-up entered again does not pick the old price up by its key.
+    ASSERT_TRUE(InsertRecord(path, -1, fill));
+    LogWithExtras read;
+    ASSERT_TRUE(ReadLogWithExtras(path, read));
+    EXPECT_EQ(read.ExtrasOf(0), nullptr);
+    EXPECT_FALSE(read.hasExtrasFile);
+
+    // A second time the next free name, a ".next" file going with its extras
+    // file; an import's new log (with records) does the same.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    test::WriteBytes(ExtrasPathOf(path), oldRows);
+    test::WriteBytes(ExtrasPathOf(path) + ".next", {'x'});
+    ASSERT_TRUE(CreateLogWithRecords(path, {fill}, nullptr, true, &setAside));
+    EXPECT_EQ(setAside, path + ".extras.old.2");
+    EXPECT_EQ(test::ReadBytes(setAside), oldRows);
+    EXPECT_EQ(test::ReadBytes(setAside + ".next"), (std::vector<std::uint8_t>{'x'}));
+    EXPECT_TRUE(std::filesystem::exists(path + ".extras.old"));
+
+    // An existing log's extras never move: making it again fails first.
+    ASSERT_TRUE(SetRecordExtras(path, 0, fill, priced));
+    EXPECT_EQ(CreateEmptyLog(path, &setAside), EEXIST);
+    EXPECT_TRUE(setAside.empty());
+    ASSERT_TRUE(ReadLogWithExtras(path, read));
+    ASSERT_NE(read.ExtrasOf(0), nullptr);
+    EXPECT_EQ(*read.ExtrasOf(0), priced);
+    // Nothing to set aside: nothing said.
+    ASSERT_EQ(CreateEmptyLog(dir.file("Van.flra"), &setAside), 0);
+    EXPECT_TRUE(setAside.empty());
 }
 
 TEST(ChooseNewLogFolder, theCurrentLogsFolderElseTheDocumentsNeverTheProgramsFolder) {

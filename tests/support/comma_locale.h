@@ -7,33 +7,16 @@
 #pragma once
 
 #include <clocale>
-#include <cstdlib>
 #include <string>
 
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "support/compiled_locales.h"
 
 namespace fillora::test {
 
 class CommaNumericLocale {
 public:
-    CommaNumericLocale() {
-        if (const char* old = std::setlocale(LC_NUMERIC, nullptr)) saved_ = old;
-        if (const char* path = std::getenv("LOCPATH")) savedLocPath_ = path;
-        if (Use()) return;
-        const ProgramResult built =
-            RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", dir_.file("de_DE.UTF-8")});
-        if (built.exitCode != 0 && built.exitCode != 1) return;  // 1: built, with warnings
-        ::setenv("LOCPATH", dir_.path().c_str(), 1);
-        Use();
-    }
-    ~CommaNumericLocale() {
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-        if (savedLocPath_.empty())
-            ::unsetenv("LOCPATH");
-        else
-            ::setenv("LOCPATH", savedLocPath_.c_str(), 1);
-    }
+    CommaNumericLocale() : saved_(Current()) { Use(); }
+    ~CommaNumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
     CommaNumericLocale(const CommaNumericLocale&) = delete;
     CommaNumericLocale& operator=(const CommaNumericLocale&) = delete;
 
@@ -47,9 +30,13 @@ private:
         return active_;
     }
 
-    TempDir dir_;
-    std::string saved_ = "C";
-    std::string savedLocPath_;
+    static std::string Current() {
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        return old ? old : "C";
+    }
+
+    CompiledLocales german_{{"de_DE"}};
+    std::string saved_;
     bool active_ = false;
 };
 
