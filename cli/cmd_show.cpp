@@ -40,9 +40,9 @@ struct ShowOptions {
 // The cost figures of a log with extras, per currency; none without them.
 std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
     if (!LogHasExtrasFile(path)) return {};
-    LogWithExtras log;
+    LogWithPrices log;
     LogStatus status;
-    if (!ReadLogWithExtras(path, log, &status)) {
+    if (!ReadLogWithPrices(path, log, &status)) {
         std::cerr << "fillora-cli: warning: no costs: " << DescribeLogStatus(status) << '\n';
         return {};
     }
@@ -51,7 +51,7 @@ std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
                   << " fill-ups no longer match a fill-up: they were changed by another program "
                      "(fillora-cli extras LOG --orphans)\n";
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.ExtrasOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.PriceOf(i));
     return costs.PerCurrency();
 }
 

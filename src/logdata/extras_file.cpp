@@ -6,6 +6,11 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fillora {
 
@@ -39,21 +44,28 @@ std::string* FieldOf(ExtrasRow& row, std::size_t known) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;  // upper case is not what this program writes: not a key
-}
+// The value of each lower-case hex digit; -1 for any other byte (upper case
+// is not what this program writes: not a key).
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    return values;
+}();
 
 bool ParseRecordCell(std::string_view cell, RecordBytes& out) {
     if (cell.size() != 2 * kRecordSize) return false;
+    int bad = 0;
     for (std::size_t i = 0; i < kRecordSize; ++i) {
-        const int hi = HexValue(cell[2 * i]);
-        const int lo = HexValue(cell[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+        const int hi = kHexValues[static_cast<unsigned char>(cell[2 * i])];
+        const int lo = kHexValues[static_cast<unsigned char>(cell[2 * i + 1])];
+        bad |= hi | lo;
+        out[i] = static_cast<std::uint8_t>((hi << 4) | (lo & 15));
     }
-    return true;
+    return bad >= 0;
 }
 
 bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
@@ -99,12 +111,6 @@ public:
         }
     }
 
-private:
-    struct Slot {
-        RecordBytes bytes{};
-        bool used = false;
-        std::uint32_t value = 0;
-    };
     static std::size_t Hash(const RecordBytes& bytes) {
         std::uint64_t w[3];
         std::memcpy(w, bytes.data(), sizeof w);
@@ -113,63 +119,113 @@ private:
         h = (h ^ (h >> 32) ^ w[2]) * 0x94D049BB133111EBULL;
         return static_cast<std::size_t>(h ^ (h >> 31));
     }
+
+private:
+    struct Slot {
+        RecordBytes bytes{};
+        bool used = false;
+        std::uint32_t value = 0;
+    };
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
-// A CSV reader over the whole text, one cell at a time.
+// Where a cell's text lies in the file: the bytes [begin, end), which hold
+// doubled quotes ("") for each quote of the text when `doubled`.
+struct CellSpan {
+    std::size_t begin = 0, end = 0;
+    bool doubled = false;
+};
+
+// The bytes that end an unquoted cell or make it a fault.
+constexpr std::array<bool, 256> kCellStops = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(',')] = true;
+    stops[static_cast<unsigned char>('\n')] = true;
+    stops[static_cast<unsigned char>('"')] = true;
+    return stops;
+}();
+
+// The first byte of [p, end) that ends an unquoted cell or makes it a fault
+// (kCellStops), or `end`; sixteen bytes at a time where the processor can.
+const char* FindCellStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, newline)),
+                         _mm_cmpeq_epi8(block, quote));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && !kCellStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+// A CSV reader over the whole text, one record at a time, giving where each
+// cell lies rather than copying it.
 class CsvCursor {
 public:
-    explicit CsvCursor(std::string_view text) : text_(text) {}
+    explicit CsvCursor(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
     bool AtEnd() const { return pos_ >= text_.size(); }
+    std::size_t pos() const { return pos_; }
     std::uint64_t line() const { return line_; }
 
     // Reads one record's cells into `cells`; false with `error` set on a fault.
-    bool Row(std::vector<std::string>& cells, std::size_t& count, ExtrasFormatError& error) {
+    bool Row(std::vector<CellSpan>& cells, std::size_t& count, ExtrasFormatError& error) {
         count = 0;
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
         for (;;) {
             if (count == cells.size()) cells.emplace_back();
-            std::string& cell = cells[count++];
-            cell.clear();
-            if (pos_ < text_.size() && text_[pos_] == '"') {
+            CellSpan& cell = cells[count++];
+            if (pos_ < size && data[pos_] == '"') {
                 ++pos_;
+                cell.begin = pos_;
+                cell.doubled = false;
                 for (;;) {
-                    const std::size_t q = text_.find('"', pos_);
-                    if (q == std::string_view::npos) {
+                    const void* found = std::memchr(data + pos_, '"', size - pos_);
+                    if (found == nullptr) {
                         error = ExtrasFormatError::BadQuoting;
                         return false;
                     }
-                    AppendCounting(cell, text_.substr(pos_, q - pos_));
+                    const auto q = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+                    line_ += static_cast<std::uint64_t>(std::count(data + pos_, data + q, '\n'));
                     pos_ = q + 1;
-                    if (pos_ < text_.size() && text_[pos_] == '"') {
-                        cell.push_back('"');
+                    if (pos_ < size && data[pos_] == '"') {
+                        cell.doubled = true;
                         ++pos_;
                         continue;
                     }
+                    cell.end = q;
                     break;
                 }
             } else {
-                std::size_t end = pos_;
-                while (end < text_.size() && text_[end] != ',' && text_[end] != '\n') ++end;
-                std::string_view raw = text_.substr(pos_, end - pos_);
-                if (!raw.empty() && raw.back() == '\r' &&
-                    (end == text_.size() || text_[end] == '\n'))
-                    raw.remove_suffix(1);
-                if (raw.find('"') != std::string_view::npos) {
+                const auto end =
+                    static_cast<std::size_t>(FindCellStop(data + pos_, data + size) - data);
+                if (end < size && data[end] == '"') {
                     error = ExtrasFormatError::BadQuoting;
                     return false;
                 }
-                cell.assign(raw);
+                cell.begin = pos_;
+                cell.end = end;
+                cell.doubled = false;
+                if (end > pos_ && data[end - 1] == '\r' && (end == size || data[end] == '\n'))
+                    --cell.end;
                 pos_ = end;
             }
-            if (pos_ >= text_.size()) return true;
-            const char c = text_[pos_];
+            if (pos_ >= size) return true;
+            const char c = data[pos_];
             if (c == ',') {
                 ++pos_;
                 continue;
             }
-            if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
-            if (text_[pos_] == '\n') {
+            if (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ++pos_;
+            if (data[pos_] == '\n') {
                 ++pos_;
                 ++line_;
                 return true;
@@ -179,11 +235,30 @@ public:
         }
     }
 
-private:
-    void AppendCounting(std::string& cell, std::string_view part) {
-        line_ += static_cast<std::uint64_t>(std::count(part.begin(), part.end(), '\n'));
-        cell.append(part);
+    // The text of a cell: its bytes, with each doubled quote made one.
+    std::string_view Raw(const CellSpan& cell) const {
+        return text_.substr(cell.begin, cell.end - cell.begin);
     }
+    void Text(const CellSpan& cell, std::string& out) const {
+        const std::string_view raw = Raw(cell);
+        if (!cell.doubled) {
+            out.assign(raw);
+            return;
+        }
+        out.clear();
+        out.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            out.push_back(raw[i]);
+            if (raw[i] == '"') ++i;  // the second of the pair
+        }
+    }
+    std::string Text(const CellSpan& cell) const {
+        std::string out;
+        Text(cell, out);
+        return out;
+    }
+
+private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::uint64_t line_ = 1;
@@ -229,17 +304,29 @@ EnteredAmount FillUpExtras::Entered() const {
     return EnteredAmount::None;
 }
 
-std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel) {
-    const std::int32_t decimals = AmountDecimals(extras.currency);
-    if (!extras.total.empty()) {
-        const std::optional<Decimal> total = ParseDecimal(extras.total);
-        if (!total) return std::nullopt;
-        return ToMinorUnits(*total, decimals);
+ExtrasPrice PriceOf(const FillUpExtras& extras) {
+    ExtrasPrice price;
+    price.hasTotal = !extras.total.empty();
+    price.hasUnitPrice = !extras.unitPrice.empty();
+    price.enteredTotal = extras.Entered() == EnteredAmount::Total;
+    if (price.hasTotal) price.total = ParseDecimal(extras.total);
+    if (price.hasUnitPrice) price.unitPrice = ParseDecimal(extras.unitPrice);
+    price.currency = extras.currency;
+    price.decimals = AmountDecimals(extras.currency);
+    return price;
+}
+
+std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel) {
+    if (price.hasTotal) {
+        if (!price.total) return std::nullopt;
+        return ToMinorUnits(*price.total, price.decimals);
     }
-    if (extras.unitPrice.empty()) return std::nullopt;
-    const std::optional<Decimal> price = ParseDecimal(extras.unitPrice);
-    if (!price) return std::nullopt;
-    return DerivedTotal(*price, fuel, decimals);
+    if (!price.unitPrice) return std::nullopt;
+    return DerivedTotal(*price.unitPrice, fuel, price.decimals);
+}
+
+std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel) {
+    return TotalOf(PriceOf(extras), fuel);
 }
 
 ExtrasProblem CheckExtras(const FillUpExtras& extras) {
@@ -262,67 +349,115 @@ ExtrasProblem CheckExtras(const FillUpExtras& extras) {
     return ExtrasProblem::None;
 }
 
-ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
-    out = ExtrasTable{};
-    if (text.find('\0') != std::string_view::npos) return {ExtrasFormatError::Control, 1};
+namespace {
+
+// Where each column of a file goes: a known field, or an unknown column.
+constexpr std::size_t kUnknownColumn = SIZE_MAX;
+struct ExtrasLayout {
+    std::vector<std::size_t> knownOf;  // per file column: its known field, or kUnknownColumn
+    std::vector<std::size_t> moreOf;   // per file column: which unknown column it is
+    std::vector<std::string> moreColumns;
+    std::size_t columns = 0;
+};
+
+// Reads the first line and the header of `text`, leaving `cursor` at the
+// first row.
+ExtrasParseResult ReadHeader(std::string_view text, std::optional<CsvCursor>& cursor,
+                             ExtrasLayout& layout) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+        return {ExtrasFormatError::Control, 1};
     const std::size_t firstEnd = text.find('\n');
     std::string_view first = text.substr(0, firstEnd);
     if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
     if (first != kExtrasFirstLine || firstEnd == std::string_view::npos)
         return {ExtrasFormatError::NotExtras, 1};
 
-    CsvCursor cursor(text.substr(firstEnd + 1));
-    const auto at = [&](ExtrasFormatError e) { return ExtrasParseResult{e, cursor.line() + 1}; };
-    std::vector<std::string> cells;
+    cursor.emplace(text, firstEnd + 1);
+    std::vector<CellSpan> cells;
     std::size_t count = 0;
     ExtrasFormatError error = ExtrasFormatError::None;
     const ExtrasParseResult badHeader{ExtrasFormatError::BadHeader, 2};
-    if (cursor.AtEnd()) return badHeader;
-    if (!cursor.Row(cells, count, error)) return at(error);
+    if (cursor->AtEnd()) return badHeader;
+    if (!cursor->Row(cells, count, error)) return {error, cursor->line() + 1};
 
-    // Where each column of the file goes: a known field, or an unknown column.
-    constexpr std::size_t kUnknown = SIZE_MAX;
-    std::vector<std::size_t> knownOf(count, kUnknown);
-    std::vector<std::size_t> moreOf(count, 0);
+    layout.knownOf.assign(count, kUnknownColumn);
+    layout.moreOf.assign(count, 0);
     std::array<bool, kExtrasKnownColumns> seen{};
     for (std::size_t c = 0; c < count; ++c) {
-        const auto it = std::find(kKnownColumns.begin(), kKnownColumns.end(), cells[c]);
+        std::string name = cursor->Text(cells[c]);
+        const auto it = std::find(kKnownColumns.begin(), kKnownColumns.end(), name);
         if (it != kKnownColumns.end()) {
             const auto k = static_cast<std::size_t>(it - kKnownColumns.begin());
             if (seen[k]) return badHeader;
             seen[k] = true;
-            knownOf[c] = k;
+            layout.knownOf[c] = k;
         } else {
-            if (std::find(out.moreColumns.begin(), out.moreColumns.end(), cells[c]) !=
-                out.moreColumns.end())
+            if (std::find(layout.moreColumns.begin(), layout.moreColumns.end(), name) !=
+                layout.moreColumns.end())
                 return badHeader;
-            moreOf[c] = out.moreColumns.size();
-            out.moreColumns.push_back(cells[c]);
+            layout.moreOf[c] = layout.moreColumns.size();
+            layout.moreColumns.push_back(std::move(name));
         }
     }
     if (!seen[kRecordColumn] || !seen[kOccurrenceColumn]) return badHeader;
-    const std::size_t columns = count;
-    out.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    layout.columns = count;
+    return {};
+}
 
+// Reads the next row that is not a blank line, which starts at `*start`;
+// false at the end or on a fault (then `result` says which).
+bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan>& cells,
+             std::size_t& count, ExtrasParseResult& result, std::size_t* start = nullptr) {
     while (!cursor.AtEnd()) {
         const std::uint64_t rowLine = cursor.line();
-        if (!cursor.Row(cells, count, error)) return at(error);
-        if (count == 1 && cells[0].empty()) continue;  // a blank line
-        if (count > columns) return {ExtrasFormatError::TooManyCells, rowLine + 1};
+        if (start != nullptr) *start = cursor.pos();
+        ExtrasFormatError error = ExtrasFormatError::None;
+        if (!cursor.Row(cells, count, error)) {
+            result = {error, cursor.line() + 1};
+            return false;
+        }
+        if (count == 1 && cells[0].begin == cells[0].end) continue;  // a blank line
+        if (count > layout.columns) {
+            result = {ExtrasFormatError::TooManyCells, rowLine + 1};
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
+    out = ExtrasTable{};
+    std::optional<CsvCursor> cursor;
+    ExtrasLayout layout;
+    ExtrasParseResult result = ReadHeader(text, cursor, layout);
+    if (!result.ok()) return result;
+    out.moreColumns = layout.moreColumns;
+    out.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+
+    std::vector<CellSpan> cells;
+    std::size_t count = 0;
+    while (NextRow(*cursor, layout, cells, count, result)) {
         ExtrasRow& row = out.rows.emplace_back();
         row.more.resize(out.moreColumns.size());
         std::string_view recordCell;
         std::string_view occurrenceCell;
+        std::string recordText, occurrenceText;
         for (std::size_t c = 0; c < count; ++c) {
-            const std::size_t k = knownOf[c];
-            if (k == kUnknown)
-                row.more[moreOf[c]] = std::move(cells[c]);
-            else if (k == kRecordColumn)
-                recordCell = cells[c];
-            else if (k == kOccurrenceColumn)
-                occurrenceCell = cells[c];
-            else
-                *FieldOf(row, k) = std::move(cells[c]);
+            const std::size_t k = layout.knownOf[c];
+            if (k == kUnknownColumn) {
+                cursor->Text(cells[c], row.more[layout.moreOf[c]]);
+            } else if (k == kRecordColumn) {
+                cursor->Text(cells[c], recordText);
+                recordCell = recordText;
+            } else if (k == kOccurrenceColumn) {
+                cursor->Text(cells[c], occurrenceText);
+                occurrenceCell = occurrenceText;
+            } else {
+                cursor->Text(cells[c], *FieldOf(row, k));
+            }
         }
         row.keyValid = ParseRecordCell(recordCell, row.key.bytes) &&
                        ParseOccurrenceCell(occurrenceCell, row.key.occurrence);
@@ -332,7 +467,7 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
             row.occurrenceCell = occurrenceCell;
         }
     }
-    return {};
+    return result;
 }
 
 std::string RecordHex(const RecordBytes& bytes) {
@@ -492,6 +627,180 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
     }
     for (const std::uint32_t r : match.orphans) out.rows.push_back(table.rows[r]);
     return out;
+}
+
+namespace {
+
+bool SameBytes(const RecordBytes& a, const RecordBytes& b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, a.data(), sizeof x);
+    std::memcpy(y, b.data(), sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
+// A log's records by key, for matching rows to them in one pass: a table of
+// record indices by bytes (the last record with them), and per record the
+// one before it with the same bytes.
+class RecordKeys {
+public:
+    explicit RecordKeys(std::span<const RecordBytes> log) : log_(log), before_(log.size(), kNone) {
+        std::size_t capacity = 16;
+        while (capacity < log.size() * 2) capacity *= 2;
+        slots_.assign(capacity, kNone);
+        mask_ = capacity - 1;
+        for (std::uint32_t i = 0; i < log.size(); ++i) {
+            std::uint32_t& slot = slots_[SlotOf(log[i])];
+            before_[i] = slot;
+            slot = i;
+        }
+    }
+
+    // How many records up to `index` have its bytes (its occurrence).
+    std::uint32_t OccurrenceOf(std::uint32_t index) const {
+        std::uint32_t n = 1;
+        for (std::uint32_t r = before_[index]; r != kNone; r = before_[r]) ++n;
+        return n;
+    }
+
+    // The record with `bytes` and `occurrence`, or -1.
+    std::int64_t Find(const RecordBytes& bytes, std::uint32_t occurrence) const {
+        std::uint32_t last = slots_[SlotOf(bytes)];
+        if (last == kNone) return -1;
+        const std::uint32_t count = OccurrenceOf(last);
+        if (occurrence == 0 || occurrence > count) return -1;
+        for (std::uint32_t n = count; n > occurrence; --n) last = before_[last];
+        return last;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // The slot that holds `bytes`, or the free one where they would go.
+    std::size_t SlotOf(const RecordBytes& bytes) const {
+        for (std::size_t i = BytesTable::Hash(bytes) & mask_;; i = (i + 1) & mask_) {
+            const std::uint32_t s = slots_[i];
+            if (s == kNone || SameBytes(log_[s], bytes)) return i;
+        }
+    }
+    std::span<const RecordBytes> log_;
+    std::vector<std::uint32_t> before_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The cell of known field `k` in a row, if the row has it.
+const CellSpan* CellOf(const std::array<std::size_t, kExtrasKnownColumns>& columnOf,
+                       const std::vector<CellSpan>& cells, std::size_t count, std::size_t k) {
+    const std::size_t c = columnOf[k];
+    return c < count ? &cells[c] : nullptr;
+}
+
+}  // namespace
+
+ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
+                                  ExtrasView& out, ExtrasMatch& match) {
+    out = ExtrasView{};
+    out.bytes_ = std::move(bytes);
+    match.rowOf.assign(log.size(), -1);
+    match.orphans.clear();
+    std::optional<CsvCursor> cursor;
+    ExtrasLayout layout;
+    ExtrasParseResult result = ReadHeader(out.bytes_, cursor, layout);
+    if (!result.ok()) {
+        out = ExtrasView{};
+        return result;
+    }
+    // The file column of each known field (past the last column: none).
+    std::array<std::size_t, kExtrasKnownColumns> columnOf;
+    columnOf.fill(SIZE_MAX);
+    for (std::size_t c = 0; c < layout.columns; ++c)
+        if (layout.knownOf[c] != kUnknownColumn) columnOf[layout.knownOf[c]] = c;
+
+    const RecordKeys keys(log);
+    out.rowStart_.reserve(log.size());
+    out.prices_.reserve(log.size());
+    std::uint32_t next = 0;  // the record a row in log order would match
+    std::vector<CellSpan> cells;
+    std::size_t count = 0;
+    std::string scratch;
+    std::string_view lastCurrency;
+    std::int32_t lastDecimals = AmountDecimals("");
+    const auto textOf = [&](std::size_t k) -> std::string_view {
+        const CellSpan* cell = CellOf(columnOf, cells, count, k);
+        if (cell == nullptr) return {};
+        if (!cell->doubled) return cursor->Raw(*cell);
+        cursor->Text(*cell, scratch);
+        return scratch;
+    };
+    std::size_t start = 0;
+    while (NextRow(*cursor, layout, cells, count, result, &start)) {
+        const auto row = static_cast<std::uint32_t>(out.rowStart_.size());
+        out.rowStart_.push_back(start);
+
+        ExtrasPrice& price = out.prices_.emplace_back();
+        std::string_view t = textOf(2);
+        price.hasTotal = !t.empty();
+        if (price.hasTotal) price.total = ParseDecimal(t);
+        t = textOf(3);
+        price.hasUnitPrice = !t.empty();
+        if (price.hasUnitPrice) price.unitPrice = ParseDecimal(t);
+        const std::string_view entered = textOf(4);
+        price.enteredTotal = entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0;
+        const CellSpan* currency = CellOf(columnOf, cells, count, 5);
+        if (currency != nullptr && currency->doubled) {
+            out.unquoted_.push_back(std::make_unique<std::string>(cursor->Text(*currency)));
+            price.currency = *out.unquoted_.back();
+        } else if (currency != nullptr) {
+            price.currency = cursor->Raw(*currency);
+        }
+        if (price.currency.size() != lastCurrency.size() ||
+            std::memcmp(price.currency.data(), lastCurrency.data(), lastCurrency.size()) != 0) {
+            lastCurrency = price.currency;
+            lastDecimals = AmountDecimals(lastCurrency);
+        }
+        price.decimals = lastDecimals;
+
+        RecordBytes key{};
+        std::uint32_t occurrence = 0;
+        if (!ParseRecordCell(textOf(kRecordColumn), key) ||
+            !ParseOccurrenceCell(textOf(kOccurrenceColumn), occurrence)) {
+            match.orphans.push_back(row);
+            continue;
+        }
+        std::int64_t record = -1;
+        if (next < log.size() && SameBytes(log[next], key) && keys.OccurrenceOf(next) == occurrence)
+            record = next;
+        else
+            record = keys.Find(key, occurrence);
+        if (record < 0 || match.rowOf[static_cast<std::size_t>(record)] >= 0) {
+            match.orphans.push_back(row);
+            continue;
+        }
+        match.rowOf[static_cast<std::size_t>(record)] = static_cast<std::int32_t>(row);
+        next = static_cast<std::uint32_t>(record) + 1;
+    }
+    if (!result.ok()) {
+        out = ExtrasView{};
+        match.rowOf.assign(log.size(), -1);
+        match.orphans.clear();
+        return result;
+    }
+    out.knownOf_ = std::move(layout.knownOf);
+    return result;
+}
+
+FillUpExtras ExtrasView::Extras(std::size_t row) const {
+    FillUpExtras extras;
+    CsvCursor cursor(bytes_, rowStart_[row]);
+    std::vector<CellSpan> cells;
+    std::size_t count = 0;
+    ExtrasFormatError error = ExtrasFormatError::None;
+    if (!cursor.Row(cells, count, error)) return extras;  // read whole before
+    ExtrasRow fields;
+    for (std::size_t c = 0; c < count && c < knownOf_.size(); ++c)
+        if (std::string* field =
+                knownOf_[c] == kUnknownColumn ? nullptr : FieldOf(fields, knownOf_[c]))
+            cursor.Text(cells[c], *field);
+    return std::move(fields.extras);
 }
 
 }  // namespace fillora

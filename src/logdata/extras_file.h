@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,12 +75,28 @@ enum class ExtrasProblem {
     LineBreak,        // a text field holds a line break or another control character
     BadEntered,       // "entered" names an amount that is not there
 };
+// What the figures need of a fill-up's extras, read from their text once: the
+// two amounts, which one was entered and the currency.
+struct ExtrasPrice {
+    bool hasTotal = false;  // the total's text is not empty
+    bool hasUnitPrice = false;
+    bool enteredTotal = false;     // Entered() == EnteredAmount::Total
+    std::optional<Decimal> total;  // nullopt for none or for text that is no number
+    std::optional<Decimal> unitPrice;
+    std::string_view currency;  // as written; points into the text it was read from
+    std::int32_t decimals = 2;  // AmountDecimals(currency)
+};
+
+// The price of `extras`, whose currency it points into.
+ExtrasPrice PriceOf(const FillUpExtras& extras);
+
 // What a fill-up with `extras` cost, in minor units of AmountDecimals(currency):
 // the total as entered (rounded half away from zero should it have more
 // decimals than its currency), else the unit price times `fuel` (the record's
 // stored volume) rounded likewise; nullopt when it has neither or they are
 // not numbers.
 std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel);
+std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel);
 
 // Checks what a user gives (the CLI's options, the dialog's fields).
 ExtrasProblem CheckExtras(const FillUpExtras& extras);
@@ -154,6 +171,36 @@ struct ExtrasMatch {
 // the same key is an orphan.
 ExtrasMatch MatchExtras(const ExtrasTable& table, std::span<const FillUpRecord> log);
 ExtrasMatch MatchExtras(const ExtrasTable& table, std::span<const RecordBytes> log);
+
+// An extras file read for showing a log, matched to its records: the file's
+// bytes in one buffer, each row the place it starts in them and its price
+// (what the figures need), read at once; the other cells are read from the
+// bytes when asked for. ParseExtras' rules, faults and matching, without a
+// string per cell.
+class ExtrasView {
+public:
+    std::size_t size() const { return rowStart_.size(); }
+    bool empty() const { return rowStart_.empty(); }
+    const ExtrasPrice& Price(std::size_t row) const { return prices_[row]; }
+    // Every known field of a row, read from the file's bytes.
+    FillUpExtras Extras(std::size_t row) const;
+
+private:
+    friend ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
+                                             ExtrasView& out, ExtrasMatch& match);
+    std::string bytes_;
+    std::vector<std::size_t> knownOf_;     // per file column: its known field, or none
+    std::vector<std::uint64_t> rowStart_;  // per row: its first byte
+    std::vector<ExtrasPrice> prices_;
+    // Currencies written with doubled quotes, which the prices point into.
+    std::vector<std::unique_ptr<std::string>> unquoted_;
+};
+
+// Reads the extras file `bytes` into `out` and matches its rows to `log` as
+// MatchExtras does. On a fault (ParseExtras' faults) `out` is empty and
+// every record of `match` has no row.
+ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
+                                  ExtrasView& out, ExtrasMatch& match);
 
 // How a rewrite turned the log `before` into the log `after`.
 struct LogChange {

@@ -83,29 +83,39 @@ struct ExtrasState {
     ExtrasTable table;
 };
 
-bool ResolveExtras(int folder, const std::string& name, const std::string& nextName,
-                   const struct stat& logSt, ExtrasState& state, LogStatus* status) {
+// Reads the text of the extras as they stand into `use`: the ".next" file's
+// rows when it names this very log, else the extras file's; empty `use` with
+// neither there.
+bool ResolveExtrasText(int folder, const std::string& name, const std::string& nextName,
+                       const struct stat& logSt, ExtrasState& state, std::string& use,
+                       LogStatus* status) {
+    use.clear();
     std::string text;
     struct stat st {};
     const Found next = ReadAt(folder, nextName, text, st, status);
     if (next == Found::Failed) return false;
-    std::string_view use;
-    std::string mainText;
     if (next == Found::Read) {
         state.nextPresent = true;
         const std::string identity = IdentityLine(logSt);
         if (std::string_view(text).starts_with(identity)) {
-            use = std::string_view(text).substr(identity.size());
+            text.erase(0, identity.size());
+            use = std::move(text);
             state.fromNext = true;
         }
     }
+    std::string mainText;
     const Found main = ReadAt(folder, name, mainText, st, status);
     if (main == Found::Failed) return false;
     state.present = main == Found::Read;
-    if (use.data() == nullptr) {
-        if (!state.present) return true;
-        use = mainText;
-    }
+    if (!state.fromNext && state.present) use = std::move(mainText);
+    return true;
+}
+
+bool ResolveExtras(int folder, const std::string& name, const std::string& nextName,
+                   const struct stat& logSt, ExtrasState& state, LogStatus* status) {
+    std::string use;
+    if (!ResolveExtrasText(folder, name, nextName, logSt, state, use, status)) return false;
+    if (!state.fromNext && !state.present) return true;
     if (!ParseExtras(use, state.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
     return true;
 }
@@ -253,23 +263,40 @@ void FillPresent(const ExtrasTable& table, std::span<const RecordBytes> before,
 
 }  // namespace
 
-bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
-    out = LogWithExtras{};
-    detail::OpenedLog log;
+namespace {
+
+// Opens the log at `path` for reading and reads its records' bytes, leaving
+// `folder` the folder that holds the real log.
+bool OpenForReading(const std::string& path, detail::OpenedLog& log,
+                    std::vector<RecordBytes>& bytes, fileio::UniqueFd& own, int& folder,
+                    LogStatus* status) {
     if (!detail::OpenLog(path, detail::LogUse::Read, log, status)) return false;
-    std::vector<RecordBytes> bytes;
     if (!ReadRecordBytes(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), bytes, status))
         return false;
-    out.records.reserve(bytes.size());
-    for (const RecordBytes& b : bytes) out.records.push_back(DecodeRecord(b.data()));
-    out.match.rowOf.assign(out.records.size(), -1);
-
-    fileio::UniqueFd own;
-    int folder = log.lock.fd();
+    folder = log.lock.fd();
     if (folder < 0) {
         own = OpenFolder(log.where.folder);
         folder = own.get();
     }
+    return true;
+}
+
+void DecodeAll(const std::vector<RecordBytes>& bytes, std::vector<FillUpRecord>& records) {
+    records.reserve(bytes.size());
+    for (const RecordBytes& b : bytes) records.push_back(DecodeRecord(b.data()));
+}
+
+}  // namespace
+
+bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
+    out = LogWithExtras{};
+    detail::OpenedLog log;
+    std::vector<RecordBytes> bytes;
+    fileio::UniqueFd own;
+    int folder = -1;
+    if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
+    DecodeAll(bytes, out.records);
+    out.match.rowOf.assign(out.records.size(), -1);
     if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
     const std::string name = log.where.name + std::string(kExtrasSuffix);
     ExtrasState state;
@@ -278,6 +305,30 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     out.hasExtrasFile = state.present || state.nextPresent;
     out.table = std::move(state.table);
     out.match = MatchExtras(out.table, bytes);
+    Succeed(status);
+    return true;
+}
+
+bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
+    out = LogWithPrices{};
+    detail::OpenedLog log;
+    std::vector<RecordBytes> bytes;
+    fileio::UniqueFd own;
+    int folder = -1;
+    if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
+    DecodeAll(bytes, out.records);
+    out.match.rowOf.assign(out.records.size(), -1);
+    if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
+    const std::string name = log.where.name + std::string(kExtrasSuffix);
+    ExtrasState state;
+    std::string text;
+    if (!ResolveExtrasText(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, text,
+                           status))
+        return false;
+    out.hasExtrasFile = state.present || state.nextPresent;
+    if ((state.fromNext || state.present) &&
+        !ParseExtrasView(std::move(text), bytes, out.extras, out.match).ok())
+        return Fail(status, LogError::ExtrasUnreadable);
     Succeed(status);
     return true;
 }

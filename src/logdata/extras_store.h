@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,35 @@ struct LogWithExtras {
     }
 };
 
+// A log read whole with what its extras say, for showing it: the extras file
+// kept as its bytes (ExtrasView), each row's price read, the other cells read
+// when asked for. Under one shared lock.
+struct LogWithPrices {
+    std::vector<FillUpRecord> records;
+    bool hasExtrasFile = false;
+    ExtrasView extras;
+    ExtrasMatch match;  // rowOf has one entry per record
+
+    // The price of record `index`'s extras, or nullptr when it has none.
+    const ExtrasPrice* PriceOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+    }
+    // Every field of record `index`'s extras, or nullopt.
+    std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        if (row < 0) return std::nullopt;
+        return extras.Extras(static_cast<std::size_t>(row));
+    }
+};
+
 // Reads the log at `path` (LogReader's rules) and its extras. A log without
 // an extras file reads as one without extras. False if the log cannot be read,
 // or with ExtrasUnreadable / ExtrasUnsafe when its extras file cannot (the
 // records are read all the same).
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
+// The same, as a LogWithPrices: what the figures and the list read.
+bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status = nullptr);
 
 // Whether the log at `path` has an extras file (or a ".next" one) beside it:
 // a cheap look, for commands that read extras only where there are some.

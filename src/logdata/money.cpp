@@ -3,6 +3,7 @@
 #include "logdata/money.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -24,10 +25,20 @@ constexpr CurrencyEntry kCurrencies[] = {
 #include "logdata/currency_table.inc"
 };
 
-constexpr __int128 Pow10(std::int32_t n) {
+constexpr __int128 Pow10Loop(std::int32_t n) {
     __int128 p = 1;
     for (std::int32_t i = 0; i < n; ++i) p *= 10;
     return p;
+}
+
+constexpr std::array<__int128, 39> kPowersOf10 = [] {
+    std::array<__int128, 39> powers{};
+    for (std::int32_t i = 0; i < 39; ++i) powers[static_cast<std::size_t>(i)] = Pow10Loop(i);
+    return powers;
+}();
+
+constexpr __int128 Pow10(std::int32_t n) {
+    return n >= 0 && n < 39 ? kPowersOf10[static_cast<std::size_t>(n)] : Pow10Loop(n);
 }
 
 constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
@@ -35,13 +46,27 @@ constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 // `value` / 10^`shift`, rounded half away from zero (value >= 0).
 __int128 DivideRounded(__int128 value, std::int32_t shift) {
     const __int128 divisor = Pow10(shift);
-    return (value + divisor / 2) / divisor;
+    const __int128 rounded = value + divisor / 2;
+    // Most amounts fit in 64 bits, where dividing is many times cheaper.
+    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX) &&
+        divisor <= static_cast<__int128>(UINT64_MAX))
+        return static_cast<std::uint64_t>(rounded) / static_cast<std::uint64_t>(divisor);
+    return rounded / divisor;
 }
 
 // value * 10^(target - scale), rounded half away from zero; nullopt past 64 bits.
 // Both value and the scales keep the result's intermediate within 128 bits.
 std::optional<std::int64_t> Rescale(__int128 value, std::int32_t scale, std::int32_t target) {
     __int128 result;
+    if (scale <= target && value >= 0 && target - scale <= 18) {
+        // In 64 bits: a product past them does not fit the result either.
+        if (value > kInt64Max) return std::nullopt;
+        std::int64_t product = 0;
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(value),
+                                   static_cast<std::int64_t>(Pow10(target - scale)), &product))
+            return std::nullopt;
+        return product;
+    }
     if (scale <= target) {
         const __int128 factor = Pow10(target - scale);
         if (value > kInt64Max / factor) return std::nullopt;
@@ -111,8 +136,41 @@ std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals) {
     return Rescale(value.digits, value.scale, decimals);
 }
 
+// The shortest decimal that reads back as `value` when it has at most a few
+// decimals and few digits, as a fuel mostly has, or nullopt for another
+// value. A decimal m / 10^s with m < 2^53 and s <= 22 reads back as the one
+// division m / 10^s (both exact as doubles, the quotient rounded once), so
+// the test is exact; and below 2^51 at most one m of each s reads back as
+// `value`, so the first s that has one gives what the digits would.
+std::optional<Decimal> ShortDecimalOfDouble(double value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double kLimit = 2251799813685248.0;  // 2^51
+    for (std::int32_t s = 0; s < static_cast<std::int32_t>(std::size(kPowers)); ++s) {
+        const double scaled = value * kPowers[s];
+        if (!(scaled < kLimit)) return std::nullopt;
+        const auto m = static_cast<std::int64_t>(scaled + 0.5);
+        // A decimal that reads back lies within a few units of the last place
+        // of `scaled`: one farther off needs no division to be ruled out.
+        const double off = scaled - static_cast<double>(m);
+        if (off > scaled * 0x1p-48 + 0x1p-60 || -off > scaled * 0x1p-48 + 0x1p-60) continue;
+        for (std::int64_t candidate : {m, m - 1, m + 1}) {
+            if (candidate < 0 || static_cast<double>(candidate) / kPowers[s] != value) continue;
+            Decimal out{candidate, s};
+            // The fewest decimals: a lower s read back already unless rounding hid it.
+            while (out.scale > 0 && out.digits % 10 == 0) {
+                out.digits /= 10;
+                --out.scale;
+            }
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Decimal> DecimalOfDouble(double value) {
     if (!std::isfinite(value) || value < 0.0) return std::nullopt;
+    if (!std::signbit(value))
+        if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (res.ec != std::errc()) return std::nullopt;

@@ -43,16 +43,16 @@ namespace {
 // name another fill-up's price.
 std::vector<QString> TotalTexts(const std::string& file, std::uint64_t count) {
     if (!LogHasExtrasFile(file)) return {};
-    LogWithExtras log;
-    if (!ReadLogWithExtras(file, log) || log.records.size() != count) return {};
+    LogWithPrices log;
+    if (!ReadLogWithPrices(file, log) || log.records.size() != count) return {};
     std::vector<QString> texts(log.records.size());
     for (std::size_t i = 0; i < log.records.size(); ++i) {
-        const FillUpExtras* extras = log.ExtrasOf(i);
-        if (!extras) continue;
-        const std::optional<std::int64_t> total = TotalOf(*extras, log.records[i].fuelAmount);
+        const ExtrasPrice* price = log.PriceOf(i);
+        if (!price) continue;
+        const std::optional<std::int64_t> total = TotalOf(*price, log.records[i].fuelAmount);
         if (!total) continue;
-        std::string text = FormatMinorUnits(*total, AmountDecimals(extras->currency));
-        if (!extras->currency.empty()) text += ' ' + extras->currency;
+        std::string text = FormatMinorUnits(*total, price->decimals);
+        if (!price->currency.empty()) (text += ' ') += price->currency;
         texts[i] = QString::fromStdString(text);
     }
     return texts;

@@ -91,8 +91,8 @@ void MainScreen::TellOrphanExtras() {
     const std::string& log = settings_.dataPath;
     // A log without an extras file costs one look, no read.
     if (log.empty() || !LogHasExtrasFile(log)) return;
-    LogWithExtras read;
-    if (!ReadLogWithExtras(log, read) || read.match.orphans.empty()) return;
+    LogWithPrices read;
+    if (!ReadLogWithPrices(log, read) || read.match.orphans.empty()) return;
     const auto count = static_cast<int>(
         std::min<std::size_t>(read.match.orphans.size(), std::numeric_limits<int>::max()));
     ShowMessage(this,

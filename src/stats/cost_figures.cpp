@@ -48,6 +48,12 @@ std::optional<long double> CurrencyCosts::CostPerDistance() const {
 }
 
 CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras) {
+    if (extras == nullptr) return Add(record, static_cast<const ExtrasPrice*>(nullptr));
+    const ExtrasPrice price = PriceOf(*extras);
+    return Add(record, &price);
+}
+
+CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras) {
     CostStep step;
     step.year = record.year;
     step.month = record.month;
@@ -61,12 +67,11 @@ CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras
         if (const std::optional<std::int64_t> total = TotalOf(*extras, record.fuelAmount)) {
             step.priced = true;
             step.currency = extras->currency;
-            step.decimals = AmountDecimals(extras->currency);
+            step.decimals = extras->decimals;
             step.total = *total;
             step.fuel = fuel;
-            const std::optional<Decimal> entered = extras->Entered() != EnteredAmount::Total
-                                                       ? ParseDecimal(extras->unitPrice)
-                                                       : std::nullopt;
+            const std::optional<Decimal> entered =
+                !extras->enteredTotal ? extras->unitPrice : std::nullopt;
             if (entered && fuel == record.fuelAmount)
                 step.unitPrice = ToMinorUnits(*entered, 4);
             else

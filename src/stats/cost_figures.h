@@ -71,6 +71,10 @@ public:
 
     // Adds the next record of the log (as stored) with its extras, or none.
     CostStep Add(const FillUpRecord& record, const FillUpExtras* extras);
+    CostStep Add(const FillUpRecord& record, const ExtrasPrice* price);
+    CostStep Add(const FillUpRecord& record, std::nullptr_t) {
+        return Add(record, static_cast<const ExtrasPrice*>(nullptr));
+    }
 
     // The figures of each currency that has a priced fill-up, by currency code.
     std::vector<CurrencyCosts> PerCurrency() const;

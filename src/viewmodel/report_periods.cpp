@@ -167,6 +167,12 @@ ReportBuilder::MonthSums& ReportBuilder::SumsOf(const FillUpRecord& record, std:
 }
 
 void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) {
+    if (extras == nullptr) return Add(record, static_cast<const ExtrasPrice*>(nullptr));
+    const ExtrasPrice price = PriceOf(*extras);
+    Add(record, &price);
+}
+
+void ReportBuilder::Add(const FillUpRecord& record, const ExtrasPrice* extras) {
     const std::int64_t index = AddOne(record, figures_);
     // The money of the record as stored: the cost figures convert for themselves.
     const CostStep cost = costs_.Add(record, extras);
@@ -283,13 +289,13 @@ bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit, L
     }
     // The records and their extras under one shared lock; extras that cannot
     // be read leave the money out and are named in `status`.
-    LogWithExtras log;
-    const bool read = ReadLogWithExtras(path, log, &result);
+    LogWithPrices log;
+    const bool read = ReadLogWithPrices(path, log, &result);
     const bool extrasFailed =
         result.error == LogError::ExtrasUnreadable || result.error == LogError::ExtrasUnsafe;
     if (!read && !extrasFailed) return false;
     for (std::size_t i = 0; i < log.records.size(); ++i)
-        builder.Add(log.records[i], extrasFailed ? nullptr : log.ExtrasOf(i));
+        builder.Add(log.records[i], extrasFailed ? nullptr : log.PriceOf(i));
     report = builder.Finish();
     return true;
 }

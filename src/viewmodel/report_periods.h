@@ -100,6 +100,10 @@ public:
     // The next record with its extras (none: no price). A log is added
     // through one of the two, not both.
     void Add(const FillUpRecord& record, const FillUpExtras* extras);
+    void Add(const FillUpRecord& record, const ExtrasPrice* price);
+    void Add(const FillUpRecord& record, std::nullptr_t) {
+        Add(record, static_cast<const ExtrasPrice*>(nullptr));
+    }
 
     LogReport Finish();
 

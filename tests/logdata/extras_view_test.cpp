@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The view of an extras file (its bytes, the rows' prices) against the table
+// of strings the rewrites use: the same rows, the same matches, the same
+// faults, for files that try the CSV rules and the keys.
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "logdata/extras_file.h"
+#include "logdata/money.h"
+
+namespace fillora {
+namespace {
+
+FillUpRecord Fill(double odometer, double fuel = 40.0) {
+    FillUpRecord r;
+    r.year = 2026;
+    r.month = 5;
+    r.day = 1;
+    r.fullTank = 1;
+    r.odometer = odometer;
+    r.fuelAmount = fuel;
+    return r;
+}
+
+std::string Hex(double odometer) {
+    return RecordHex(EncodeRecord(Fill(odometer)));
+}
+
+const std::string kTop = std::string(kExtrasFirstLine) + "\n" + std::string(kExtrasHeader);
+
+// What the view reads of `text` against a log of `log`, beside the table's.
+void ExpectSameAsTable(const std::string& text, const std::vector<RecordBytes>& log,
+                       const std::string& what) {
+    ExtrasTable table;
+    const ExtrasParseResult tableResult = ParseExtras(text, table);
+    ExtrasView view;
+    ExtrasMatch viewMatch;
+    const ExtrasParseResult viewResult = ParseExtrasView(text, log, view, viewMatch);
+    ASSERT_EQ(viewResult.error, tableResult.error) << what;
+    ASSERT_EQ(viewResult.line, tableResult.line) << what;
+    if (!tableResult.ok()) {
+        EXPECT_TRUE(view.empty()) << what;
+        EXPECT_EQ(viewMatch.rowOf, std::vector<std::int32_t>(log.size(), -1)) << what;
+        return;
+    }
+    const ExtrasMatch match = MatchExtras(table, log);
+    EXPECT_EQ(viewMatch.rowOf, match.rowOf) << what;
+    EXPECT_EQ(viewMatch.orphans, match.orphans) << what;
+    ASSERT_EQ(view.size(), table.rows.size()) << what;
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const FillUpExtras& e = table.rows[r].extras;
+        EXPECT_EQ(view.Extras(r), e) << what << " row " << r;
+        const ExtrasPrice want = PriceOf(e);
+        const ExtrasPrice& got = view.Price(r);
+        EXPECT_EQ(got.hasTotal, want.hasTotal) << what << " row " << r;
+        EXPECT_EQ(got.hasUnitPrice, want.hasUnitPrice) << what << " row " << r;
+        EXPECT_EQ(got.enteredTotal, want.enteredTotal) << what << " row " << r;
+        EXPECT_EQ(got.total, want.total) << what << " row " << r;
+        EXPECT_EQ(got.unitPrice, want.unitPrice) << what << " row " << r;
+        EXPECT_EQ(got.currency, want.currency) << what << " row " << r;
+        EXPECT_EQ(got.decimals, want.decimals) << what << " row " << r;
+    }
+}
+
+TEST(ExtrasView, readsAndMatchesWhatTheTableDoes) {
+    // Twins (two records of the same bytes), then one more record.
+    const std::vector<RecordBytes> log = {EncodeRecord(Fill(1000)), EncodeRecord(Fill(1000)),
+                                          EncodeRecord(Fill(2000)), EncodeRecord(Fill(3000))};
+    const std::string a = Hex(1000), b = Hex(2000), c = Hex(3000), none = Hex(9000);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"in log order", kTop + "\n" + a + ",1,45.00,,total,EUR,,,\n" + a +
+                             ",2,,1.499,unit_price,KRW,E10,\"Shell, Main St\",\n" + b +
+                             ",1,12,,total,,,,note\n"},
+        {"out of order, twins swapped", kTop + "\n" + c + ",1,3,,total,USD,,,\n" + a +
+                                            ",2,2,,total,JPY,,,\n" + a + ",1,1,,total,EUR,,,\n"},
+        {"orphans: no such record, an occurrence too many, a key twice, bad keys",
+         kTop + "\n" + none + ",1,1,,total,EUR,,,\n" + b + ",2,2,,total,EUR,,,\n" + b +
+             ",1,3,,total,EUR,,,\n" + b + ",1,4,,total,EUR,,,\n" + "XY,1,5,,,,,,\n" + a +
+             ",0,6,,,,,,\n" + a + ",01,7,,,,,,\n" + a.substr(0, 46) + "AB,1,8,,,,,,\n"},
+        {"columns in another order, unknown ones, short rows",
+         std::string(kExtrasFirstLine) + "\nnote,currency,later,occurrence,record,total,entered\n" +
+             "hi,EUR,x,1," + b + ",61.5,total\n,,,1," + c + "\n"},
+        {"quotes, doubled quotes, CRLF, a line break in a cell, blank lines",
+         kTop + "\r\n" + "\"" + a + "\",\"1\",\"4\"\"5\",,\"total\",\"E\"\"R\",,\"a\nb\",\r\n\n" +
+             b + ",1,\"\",,,\"EUR\",\"x,y\",,\"z\"\r\n" + c + ",1,,2.5,unit_price,,,,\r"},
+        {"no amount is a number", kTop + "\n" + a + ",1,1.2.3,-4,total,EURO,,,\n" + b +
+                                      ",1,,.,unit_price,,,,\n" + c + ",1,1e3,,,eur,,,\n"},
+        {"no rows", kTop + "\n"},
+        {"no line end at the end", kTop + "\n" + a + ",1,9,,total,EUR,,,"},
+        {"not an extras file", "fillora-extras 2\n" + std::string(kExtrasHeader) + "\n"},
+        {"no header", std::string(kExtrasFirstLine) + "\n"},
+        {"a header without the key", std::string(kExtrasFirstLine) + "\ntotal,note\n"},
+        {"a column twice", std::string(kExtrasFirstLine) + "\nrecord,occurrence,x,x\n"},
+        {"a quote never closed", kTop + "\n" + a + ",1,\"45\n" + b + ",1,,,,,,,\n"},
+        {"a quote inside a cell", kTop + "\n" + a + ",1,4\"5,,,,,,\n"},
+        {"text after a closing quote", kTop + "\n" + a + ",1,\"45\"x,,,,,,\n"},
+        {"too many cells", kTop + "\n" + a + ",1,,,,,,,,\n" + b + ",1,,,,,,,,,\n"},
+        {"a NUL byte", kTop + "\n" + a + ",1,4" + std::string(1, '\0') + "5,,,,,,\n"},
+        {"the fault after a line break in a cell",
+         kTop + "\n" + a + ",1,,,,,,\"x\ny\",\n" + b + ",1,\"4\"5,,,,,,\n"},
+    };
+    for (const auto& k : cases) ExpectSameAsTable(k.text, log, k.what);
+}
+
+TEST(ExtrasView, aRowReadsAgainWholeWhereItsCellsHoldCommasAndQuotes) {
+    const std::vector<RecordBytes> log = {EncodeRecord(Fill(1000))};
+    const std::string text = kTop + "\n" + Hex(1000) +
+                             ",1,45.00,1.499,total,EUR,Diesel,\"Shell, Main St\",\"say "
+                             "\"\"hi\"\"\"\n";
+    ExtrasView view;
+    ExtrasMatch match;
+    ASSERT_TRUE(ParseExtrasView(text, log, view, match).ok());
+    ASSERT_EQ(match.rowOf, std::vector<std::int32_t>{0});
+    EXPECT_EQ(view.Extras(0), (FillUpExtras{"45.00", "1.499", "total", "EUR", "Diesel",
+                                            "Shell, Main St", "say \"hi\""}));
+    EXPECT_EQ(TotalOf(view.Price(0), 40.0), 4500);
+    // The prices point into the view's own bytes, which a move keeps.
+    ExtrasView moved = std::move(view);
+    EXPECT_EQ(moved.Price(0).currency, "EUR");
+}
+
+// The shortest decimal of a double by its digits, as a reference.
+std::optional<Decimal> DecimalByDigits(double value) {
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    Decimal out;
+    bool point = false;
+    int significant = 0;
+    for (const char* p = buf; p != res.ptr; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (point) ++out.scale;
+        if (out.digits == 0 && *p == '0') continue;
+        if (++significant > kMaxDecimalDigits) return std::nullopt;
+        out.digits = out.digits * 10 + (*p - '0');
+    }
+    return out;
+}
+
+TEST(DecimalOfDouble, givesTheShortestDecimalThatReadsBack) {
+    std::vector<double> values = {0.0,     1.0,        40.0,
+                                  41.23,   0.5,        0.05,
+                                  1e-9,    123456.789, 0.1 + 0.2,
+                                  1.0 / 3, 2e15,       4503599627370497.0,
+                                  1e17,    0x1p-30,    99.99999999999999,
+                                  1e-300,  5e-324,     12.345678901};
+    std::mt19937_64 random(26);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 11);
+        const auto digits = static_cast<double>(random() % 100000000);
+        values.push_back(digits / std::pow(10.0, decimals));
+        std::uint64_t bits = random() >> 2;  // any positive double below 2
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    for (const double v : values) EXPECT_EQ(DecimalOfDouble(v), DecimalByDigits(v)) << v;
+}
+
+}  // namespace
+}  // namespace fillora
