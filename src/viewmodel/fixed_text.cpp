@@ -2,16 +2,39 @@
 
 #include "viewmodel/fixed_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace fillora {
 namespace {
 
+using Wide = unsigned __int128;
+
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-constexpr std::uint64_t kIntegerPowersOfTen[] = {1,      10,      100,      1000,     10000,
-                                                 100000, 1000000, 10000000, 100000000};
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1u,
+                                                 10u,
+                                                 100u,
+                                                 1000u,
+                                                 10000u,
+                                                 100000u,
+                                                 1000000u,
+                                                 10000000u,
+                                                 100000000u,
+                                                 1000000000u,
+                                                 10000000000u,
+                                                 100000000000u,
+                                                 1000000000000u,
+                                                 10000000000000u,
+                                                 100000000000000u,
+                                                 1000000000000000u,
+                                                 10000000000000000u,
+                                                 100000000000000000u,
+                                                 1000000000000000000u,
+                                                 10000000000000000000u};
 
 // Below 2^53 every integer is a double and the scaled value's floor and
 // fraction are exact.
@@ -23,37 +46,82 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-char* WriteDigits(char* out, std::uint64_t value) {
-    char reversed[20];
-    char* at = reversed + sizeof reversed;
-    while (value >= 100) {
-        const std::uint64_t pair = value % 100;
-        value /= 100;
-        at -= 2;
-        at[0] = kDigitPairs[2 * pair];
-        at[1] = kDigitPairs[2 * pair + 1];
-    }
-    if (value >= 10) {
-        at -= 2;
-        at[0] = kDigitPairs[2 * value];
-        at[1] = kDigitPairs[2 * value + 1];
-    } else {
-        *--at = static_cast<char>('0' + value);
-    }
-    while (at != reversed + sizeof reversed) *out++ = *at++;
-    return out;
+// How many decimal digits `value` has (1 for 0).
+inline int DigitCount(std::uint64_t value) {
+    // floor(log10(2^bits)) from the bit width, then one comparison; an odd
+    // number has as many digits as the even one below it, and 0 one.
+    value |= 1;
+    const int guess = static_cast<int>((64 - std::countl_zero(value)) * 1233) >> 12;
+    return guess + (value >= kIntegerPowersOfTen[guess] ? 1 : 0);
 }
 
-// Exactly `count` digits of `value` (below 10^count), leading zeros kept.
-char* WriteFraction(char* out, std::uint64_t value, int count) {
-    for (int i = count; i >= 2; i -= 2) {
-        const std::uint64_t pair = value % 100;
-        value /= 100;
-        out[i - 2] = kDigitPairs[2 * pair];
-        out[i - 1] = kDigitPairs[2 * pair + 1];
+inline void PutPair(char* at, std::uint32_t pair) {
+    std::memcpy(at, kDigitPairs + 2 * pair, 2);
+}
+
+// The eight digits of `value` (below 10^8), leading zeros kept, as the bytes
+// of a little-endian word, the first digit lowest: both halves of four
+// digits, then their pairs, then their digits, split side by side.
+inline std::uint64_t EightDigits(std::uint32_t value) {
+    const std::uint64_t halves = std::uint64_t{value / 10000} | std::uint64_t{value % 10000} << 32;
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
+    std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Full;
+    tens += (pairs - 10 * tens) << 8;
+    return tens + 0x3030303030303030ull;
+}
+
+inline void PutWord(char* at, std::uint64_t word) {
+    if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(at, &word, 8);
+}
+
+// Writes the `count` (1 to 20) digits of `value` (below 10^count), leading
+// zeros kept, and returns the end. Below eight digits it stores a whole word
+// and so writes up to seven bytes past the end.
+inline char* PutDigitsOver(char* out, std::uint64_t value, int count) {
+    const auto word = [](std::uint64_t part, int digits) {
+        return EightDigits(static_cast<std::uint32_t>(part)) >> (8 * (8 - digits));
+    };
+    if (count <= 8) {
+        PutWord(out, word(value, count));
+        return out + count;
     }
-    if (count % 2 == 1) out[0] = static_cast<char>('0' + value);
+    // The lower words last, over what the ones before wrote past their digits.
+    const std::uint64_t low = value % 100000000;
+    value /= 100000000;
+    if (count <= 16) {
+        PutWord(out, word(value, count - 8));
+    } else {
+        PutWord(out, word(value / 100000000, count - 16));
+        PutWord(out + count - 16, EightDigits(static_cast<std::uint32_t>(value % 100000000)));
+    }
+    PutWord(out + count - 8, EightDigits(static_cast<std::uint32_t>(low)));
     return out + count;
+}
+
+// The `count` digits of `value` (below 10^count), leading zeros kept, and
+// nothing past them.
+inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
+    if (count >= 8) return PutDigitsOver(out, value, count);
+    char word[8];
+    PutWord(word, EightDigits(static_cast<std::uint32_t>(value)));
+    std::memcpy(out, word + 8 - count, static_cast<std::size_t>(count));
+    return out + count;
+}
+
+// whole.fraction with `decimals` (1 to 19) digits after the point.
+inline char* PutWholeAndFraction(char* out, std::uint64_t whole, std::uint64_t fraction,
+                                 int decimals) {
+    out = PutDigitsOver(out, whole, DigitCount(whole));
+    *out = '.';
+    return PutDigitsOver(out + 1, fraction, decimals);
+}
+
+// ceil(k × log10 2): the decimals at which the gap between the doubles of
+// m × 2^-k (m of 53 bits) is at least one unit.
+constexpr int DecimalsFor(int k) {
+    return k == 0 ? 0 : ((k * 78913) >> 18) + 1;
 }
 
 }  // namespace
@@ -74,43 +142,174 @@ char* WriteFixed(char* out, double value, int decimals) {
             if (std::fabs(fraction - 0.5) > margin) {
                 const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
                 if (std::signbit(value)) *out++ = '-';
-                if (decimals == 0) return WriteDigits(out, units);
+                if (decimals == 0) return PutDigitsOver(out, units, DigitCount(units));
+                // The whole part from the value itself, one more when the
+                // decimals round up to it: no division.
                 const std::uint64_t unit = kIntegerPowersOfTen[decimals];
-                out = WriteDigits(out, units / unit);
-                *out++ = '.';
-                return WriteFraction(out, units % unit, decimals);
+                std::uint64_t wholePart = static_cast<std::uint64_t>(magnitude);
+                std::uint64_t rest = units - wholePart * unit;
+                if (rest == unit) {
+                    ++wholePart;
+                    rest = 0;
+                }
+                return PutWholeAndFraction(out, wholePart, rest, decimals);
             }
         }
     }
     return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
 }
 
-char* WriteShortest(char* out, double value) {
-    const double magnitude = std::fabs(value);
-    // The fewest decimals j whose nearest integer N to value × 10^j reads back
-    // as value (N / 10^j, both exact, rounds to it as reading the text N
-    // with the point j places from its right would). Below 2^50 the scaled
-    // value is within 1/8 of the exact product and the rounding interval
-    // holds at most one such N, so N is the only candidate with j decimals,
-    // and no text with fewer decimals reads back. From 0.01 on and without
-    // four trailing zeros of a whole number, the fixed form is shorter than
-    // the scientific one, which to_chars would take instead.
-    if (magnitude >= 0.01 && magnitude < 0x1p50) {
-        for (int j = 0; j <= 8; ++j) {
-            const double scaled = magnitude * kPowersOfTen[j];
-            if (scaled >= 0x1p50) break;
-            // Exact below 2^50, where scaled has no bit below 1/8.
-            const auto units = static_cast<std::uint64_t>(scaled + 0.5);
-            if (static_cast<double>(units) / kPowersOfTen[j] != magnitude) continue;
-            if (j == 0 && units % 10000 == 0) break;
-            if (std::signbit(value)) *out++ = '-';
-            if (j == 0) return WriteDigits(out, units);
-            const std::uint64_t unit = kIntegerPowersOfTen[j];
-            out = WriteDigits(out, units / unit);
-            *out++ = '.';
-            return WriteFraction(out, units % unit, j);
+bool FindShortestDecimal(double value, ShortestDecimal& out) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // |value| = m / 2^k with m of 53 bits. Below 2^53 and from 2^-7 on, k is
+    // 0 to 59 and every product below fits in 128 bits.
+    const int k = 1075 - biased;
+    if (k < 0 || k > 59) return false;  // also zero, subnormals, infinities and NaN
+    const std::uint64_t m = fraction | std::uint64_t{1} << 52;
+
+    // A whole number below 2^53 is its own shortest text: the doubles around
+    // it are less than one apart, or exactly one with it the nearer.
+    if (k == 0 || (m & ((std::uint64_t{1} << k) - 1)) == 0) {
+        std::uint64_t digits = m >> k;
+        int exponent = 0;
+        while (digits % 10 == 0) {
+            digits /= 10;
+            ++exponent;
         }
-    } else if (magnitude == 0.0) {
+        out = {digits, DigitCount(digits), exponent, m >> k, true};
+        return true;
+    }
+    // The power of two's lower neighbour is nearer than its upper one.
+    if (fraction == 0) return false;
+
+    // At j decimals, in units of 2^-k: the value is m × 10^j and the ends of
+    // its rounding interval (m ± 1/2) × 2^-k lie 10^j / 2 either side (they
+    // read back as the value when m is even: from_chars rounds a tie to
+    // even); a decimal N of j decimals is N × 2^k. At j the interval is at
+    // least one decimal wide, at j - 1 narrower than one. Distances from the
+    // value are below 10 × 2^k and so fit in 64 bits up to k = 59.
+    const int j = DecimalsFor(k);
+    const std::uint64_t unit = kIntegerPowersOfTen[j];
+    const Wide center = Wide{m} * unit;
+    const std::uint64_t halfWidth = unit / 2;
+    // How far a decimal's end may come inside the ends and still read back.
+    const std::uint64_t reach = halfWidth - ((m & 1) ? 1 : 0);
+    const std::uint64_t whole = m >> k;
+    const auto offset = [&](std::uint64_t decimal) {  // decimal × 2^k - the value
+        return static_cast<std::int64_t>((decimal << k) - static_cast<std::uint64_t>(center));
+    };
+    const auto magnitude = [](std::int64_t d) {
+        return d < 0 ? -static_cast<std::uint64_t>(d) : static_cast<std::uint64_t>(d);
+    };
+    // Clear of both ends by 1/128 of the gap between the doubles (10^j / 64).
+    const std::uint64_t clearReach = halfWidth - (unit + 127) / 128;
+
+    // The interval holds at most one decimal of j - 1 decimals: the multiple
+    // of ten at or below its upper end, if it is inside. That one is then the
+    // shortest, its trailing zeros dropped (no shorter one lies in the
+    // interval without being it), and the decimals beside it lie outside.
+    const auto top = static_cast<std::uint64_t>((center + halfWidth) >> k);
+    const std::uint64_t tens = top - top % 10;
+    const std::uint64_t tensDistance = magnitude(offset(tens));
+    if (tensDistance <= reach) {
+        std::uint64_t digits = tens / 10;
+        int exponent = 1 - j;
+        while (digits % 100000000 == 0) {
+            digits /= 100000000;
+            exponent += 8;
+        }
+        if (digits % 10000 == 0) {
+            digits /= 10000;
+            exponent += 4;
+        }
+        if (digits % 100 == 0) {
+            digits /= 100;
+            exponent += 2;
+        }
+        if (digits % 10 == 0) {
+            digits /= 10;
+            exponent += 1;
+        }
+        out = {digits, DigitCount(digits), exponent, whole, tensDistance <= clearReach};
+        return true;
+    }
+    // Else the decimal of j decimals nearest to the value, inside the
+    // interval, which is at least one decimal wide and centred on the value;
+    // not a multiple of ten, or the one above would have been found.
+    auto nearest = static_cast<std::uint64_t>(center >> k);
+    const std::uint64_t rest = static_cast<std::uint64_t>(center) & ((std::uint64_t{1} << k) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (k - 1);
+    if (rest > half || (rest == half && (nearest & 1))) ++nearest;
+    // The neighbour on the value's other side must be outside the interval
+    // or farther from the value by 1/128 of the gap between the doubles.
+    const std::uint64_t distance = magnitude(offset(nearest));
+    const std::uint64_t spacing = std::uint64_t{1} << k;
+    const bool clear = distance <= clearReach &&
+                       (spacing - distance > halfWidth || spacing - 2 * distance > unit / 128);
+    out = {nearest, DigitCount(nearest), -j, whole, clear};
+    return true;
+}
+
+char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
+    if (d.exponent >= 0) {
+        out = PutDigitsOver(out, d.digits, d.count);
+        std::memset(out, '0', static_cast<std::size_t>(d.exponent));
+        return out + d.exponent;
+    }
+    const int decimals = -d.exponent;
+    // The whole part and the decimals apart, with no division between them.
+    if (d.count > decimals)
+        return PutWholeAndFraction(out, d.whole, d.digits - d.whole * kIntegerPowersOfTen[decimals],
+                                   decimals);
+    // "0." and the zeros between the point and the digits.
+    const int zeros = decimals - d.count;
+    out[0] = '0';
+    out[1] = '.';
+    std::memset(out + 2, '0', static_cast<std::size_t>(zeros));
+    return PutDigitsOver(out + 2 + zeros, d.digits, d.count);
+}
+
+char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
+    // The digits one place on, then the first moved before the point.
+    PutDigitsOver(out + 1, d.digits, d.count);
+    out[0] = out[1];
+    if (d.count > 1) {
+        out[1] = '.';
+        out += d.count + 1;
+    } else {
+        out += 1;
+    }
+    int exponent = d.exponent + d.count - 1;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    if (exponent < 0) exponent = -exponent;
+    if (exponent >= 100) {
+        *out++ = static_cast<char>('0' + exponent / 100);
+        exponent %= 100;
+    }
+    PutPair(out, static_cast<std::uint32_t>(exponent));
+    return out + 2;
+}
+
+char* WriteShortest(char* out, double value) {
+    ShortestDecimal d;
+    if (FindShortestDecimal(value, d)) {
+        if (std::signbit(value)) *out++ = '-';
+        // to_chars takes the shorter of the two notations, fixed at a tie.
+        const int point = d.count + d.exponent;  // digits before the point
+        const int fixedLength = d.exponent >= 0 ? point
+                                : point > 0     ? d.count + 1
+                                                : 2 - point + d.count;
+        const int scientificExponent = point - 1;
+        const int scientificLength =
+            d.count + (d.count > 1 ? 1 : 0) + 2 +
+            (scientificExponent >= 100 || scientificExponent <= -100 ? 3 : 2);
+        return fixedLength <= scientificLength ? WriteDecimalFixed(out, d)
+                                               : WriteDecimalScientific(out, d);
+    }
+    if (value == 0.0) {
         if (std::signbit(value)) *out++ = '-';
         *out++ = '0';
         return out;
@@ -118,13 +317,33 @@ char* WriteShortest(char* out, double value) {
     return std::to_chars(out, out + kFixedTextRoom, value).ptr;
 }
 
-char* WritePadded(char* out, std::uint64_t value, int width) {
-    std::uint64_t bound = 1;
-    for (int digits = 1; digits < width; ++digits) {
-        bound *= 10;
-        if (value < bound) *out++ = '0';
+char* WriteJsonNumberText(char* out, double value) {
+    ShortestDecimal d;
+    if (!FindShortestDecimal(value, d) || !d.clear) {
+        if (value != 0.0) return nullptr;  // NaN too
+        d = {0, 1, 0, 0, true};
     }
-    return WriteDigits(out, value);
+    if (std::signbit(value)) *out++ = '-';
+    // The library's layout: fixed notation for 10^-4 <= |value| < 10^15, a
+    // whole number with ".0"; else scientific with at least two exponent digits.
+    const int point = d.count + d.exponent;
+    if (point > 15 || point <= -4) return WriteDecimalScientific(out, d);
+    out = WriteDecimalFixed(out, d);
+    if (d.exponent >= 0) {
+        out[0] = '.';
+        out[1] = '0';
+        out += 2;
+    }
+    return out;
+}
+
+char* WritePadded(char* out, std::uint64_t value, int width) {
+    const int count = DigitCount(value);
+    if (width > count) {
+        std::memset(out, '0', static_cast<std::size_t>(width - count));
+        out += width - count;
+    }
+    return PutDigitsExactly(out, value, count);
 }
 
 void AppendFixed(std::string& to, double value, int decimals) {

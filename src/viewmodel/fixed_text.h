@@ -27,12 +27,49 @@ void AppendFixed(std::string& to, double value, int decimals);
 
 // Writes the shortest text that reads back as `value`, the very bytes of
 // std::to_chars(first, last, value) ("12345.6", "1e+20", "-0", "nan"), and
-// returns the end; at most kFixedTextRoom bytes. Values of up to eight
-// decimals from 0.01 to 2^50 are made from integers; the rest asks to_chars.
+// returns the end; it writes nothing outside the kFixedTextRoom bytes from
+// `out` (but may past the text's end, as WriteFixed and the two below may). Values from 2^-7 to
+// 2^53 are made from integers (FindShortestDecimal); the rest asks to_chars.
 char* WriteShortest(char* out, double value);
 
 // Writes `value` in decimal with at least `width` digits, zeros in front
 // (printf's "%0*u"), and returns the end.
 char* WritePadded(char* out, std::uint64_t value, int width);
+
+// A decimal number: digits × 10^exponent, `digits` without trailing zeros.
+struct ShortestDecimal {
+    std::uint64_t digits = 0;
+    int count = 0;  // how many decimal digits `digits` has
+    int exponent = 0;
+    // Where exponent < 0: the number's whole part, digits × 10^exponent
+    // rounded down (the value's own, when it is the shortest text of one).
+    std::uint64_t whole = 0;
+    // The digits lie farther than 1/128 of the gap between the doubles there
+    // from either end of the value's rounding interval, and the nearest other
+    // decimal of as many digits is farther from the value than these by more
+    // than that too: any method that looks for the shortest digits nearest to
+    // the value and errs by less finds the same ones.
+    bool clear = false;
+};
+
+// Finds the shortest digits that read back as |value| and, of those, the ones
+// nearest to it (the even ones at a tie), as std::to_chars chooses them, from
+// integers alone. False where it does not try: outside 2^-7 to 2^53, for
+// powers of two below 1, zero, subnormals, infinities and NaN.
+bool FindShortestDecimal(double value, ShortestDecimal& out);
+
+// Writes `d` in fixed notation, without sign: its digits followed by zeros
+// ("1200"), with the point among them ("12.5") or before them ("0.0125").
+char* WriteDecimalFixed(char* out, const ShortestDecimal& d);
+
+// Writes `d` in scientific notation, without sign: "1.25e-07", "1e+20".
+char* WriteDecimalScientific(char* out, const ShortestDecimal& d);
+
+// Writes `value` as nlohmann::json writes a double ("12345.6", "60000.0",
+// "-0.0", "1.5e+16", "0.0001", "1e-05") and returns the end, wherever its
+// digits come out clear (ShortestDecimal::clear), so that the library's own
+// shortest digits are these; nullptr where the caller must ask the library:
+// other values, and those that are not finite (which it writes as null).
+char* WriteJsonNumberText(char* out, double value);
 
 }  // namespace fillora

@@ -13,10 +13,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "stats/day_number.h"
 #include "viewmodel/log_view.h"
@@ -147,25 +150,82 @@ std::string ShortestReference(double value) {
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// The shortest texts against to_chars(value): every kind of double, values
-// typed with 0 to 9 decimals, whole numbers with trailing zeros, and the
-// edges of the integer path (0.01, 2^50, 10^-8 steps), both signs.
-TEST(FixedTextTest, TenMillionShortestTextsAsToChars) {
-    std::mt19937_64 random(4217);
-    std::uint64_t differences = 0, checked = 0;
-    std::string examples;
-    const auto check = [&](double value) {
+std::string JsonReference(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    return std::string(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+}
+
+// WriteShortest against to_chars(value), and WriteJsonNumberText (where it
+// writes) against the JSON library's own number writer.
+class ShortestDifferences {
+public:
+    void Check(double value) {
         char text[kFixedTextRoom];
         const std::string_view fast(text, WriteShortest(text, value) - text);
-        const std::string expected = ShortestReference(value);
-        ++checked;
-        if (fast != expected && ++differences <= 5)
-            examples += std::string(fast) + " for " + expected + "\n";
-    };
-    for (const double value :
-         {0.0, -0.0, 0.01, 0.001, 0.0099999, 10000.0, 100000.0, 1e15, 1e16, 0x1p50, 0x1p50 - 1,
-          0x1p53, 1e300, 5e-324, std::numeric_limits<double>::infinity(),
-          std::numeric_limits<double>::quiet_NaN()}) {
+        ++checked_;
+        Compare(value, fast, ShortestReference(value), "");
+        if (const char* end = WriteJsonNumberText(text, value)) {
+            ++json_;
+            Compare(value, std::string_view(text, end - text), JsonReference(value), "json ");
+        }
+    }
+    std::uint64_t checked() const { return checked_; }
+    std::uint64_t json() const { return json_; }
+    std::uint64_t count() const { return count_; }
+    const std::string& examples() const { return examples_; }
+
+private:
+    void Compare(double value, std::string_view fast, const std::string& expected,
+                 const char* what) {
+        if (fast == expected || ++count_ > 5) return;
+        char bits[32];
+        std::snprintf(bits, sizeof bits, "%a", value);
+        examples_ +=
+            what + std::string(bits) + ": '" + std::string(fast) + "' for '" + expected + "'\n";
+    }
+    std::uint64_t checked_ = 0, json_ = 0, count_ = 0;
+    std::string examples_;
+};
+
+// The shortest texts: every kind of double, values typed with 0 to 9
+// decimals, whole numbers with trailing zeros, odometers summed from tenths
+// and fuel from hundredths as a log's totals come out (17 digits), exact
+// ties between two shortest decimals, and the edges of the integer path
+// (2^-7, 2^53, powers of two, subnormals, huge values), both signs.
+TEST(FixedTextTest, TenMillionShortestTextsAsToCharsAndTheJsonLibrary) {
+    std::mt19937_64 random(4217);
+    ShortestDifferences differences;
+    const auto check = [&](double value) { differences.Check(value); };
+    for (const double value : {0.0,
+                               0.01,
+                               0.001,
+                               0.0099999,
+                               0.0001,
+                               0.00012,
+                               0.0078125,
+                               0.0078125 * 1.5,
+                               0.1,
+                               0.3,
+                               10000.0,
+                               100000.0,
+                               1200000.0,
+                               12000000.0,
+                               1e15,
+                               1e16,
+                               0x1p50,
+                               0x1p50 - 1,
+                               0x1p50 + 0.25,
+                               0x1p52,
+                               0x1p52 + 1,
+                               0x1p53 - 1,
+                               0x1p53,
+                               1e300,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()}) {
         check(value);
         check(-value);
     }
@@ -173,7 +233,7 @@ TEST(FixedTextTest, TenMillionShortestTextsAsToChars) {
     for (int digits = 1; digits <= 2000; ++digits)  // small values, where to_chars turns scientific
         for (int decimals = 0; decimals <= 10; ++decimals)
             check(static_cast<double>(digits) / std::pow(10.0, decimals));
-    for (int i = 0; i < 5'000'000; ++i) {
+    for (int i = 0; i < 2'000'000; ++i) {
         const std::uint64_t r = random();
         const int decimals = static_cast<int>(r % 10);
         const auto digits = static_cast<double>((r >> 8) % 100'000'000'000ull >> (r >> 4 & 15));
@@ -182,15 +242,53 @@ TEST(FixedTextTest, TenMillionShortestTextsAsToChars) {
         check(value);
         check(std::nextafter(value, 1e300));
     }
+    // Running totals of tenths and hundredths, to 10^9.
+    double odometer = 0.0, fuel = 0.0;
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::uint64_t r = random();
+        odometer += 250.0 + static_cast<double>(r % 5000) / 10.0;
+        fuel = 20.0 + static_cast<double>(r >> 20 & 4095) / 100.0 + (i % 7 == 0 ? fuel : 0.0);
+        if (fuel > 1e6) fuel = 0.0;
+        check(odometer);
+        check(fuel);
+        if (odometer > 1e9) odometer = static_cast<double>(r >> 40);
+    }
+    // Few bits after the point under a large whole part: the value lies
+    // half-way between two decimals of as many digits more often than not.
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t r = random();
+        const double value =
+            std::ldexp(static_cast<double>(r >> 11 | 1), -static_cast<int>(1 + r % 12));
+        check(value);
+        check(std::nextafter(value, 0.0));
+    }
     for (int i = 0; i < 1'000'000; ++i) {
         const std::uint64_t r = random();
         check(static_cast<double>(r % 100000) * std::pow(10.0, static_cast<double>(r >> 20 & 15)));
         check(
-            std::ldexp(1.0 + static_cast<double>(r >> 12) * 0x1p-52, 49 + static_cast<int>(r & 1)));
-        check(0.01 + static_cast<double>(r % 1000) * 1e-6 - 5e-4);
+            std::ldexp(1.0 + static_cast<double>(r >> 12) * 0x1p-52, 49 + static_cast<int>(r & 3)));
+        check(std::ldexp(1.0, static_cast<int>(r % 2100) - 1074));  // powers of two, subnormal too
     }
-    EXPECT_GE(checked, 10'000'000u);
-    EXPECT_EQ(differences, 0u) << examples;
+    EXPECT_GE(differences.checked(), 10'000'000u);
+    EXPECT_GE(differences.json(), 8'000'000u);  // the JSON writer leaves few to the library
+    EXPECT_EQ(differences.count(), 0u) << differences.examples();
+}
+
+// The digits of whole numbers, at every width up to twenty.
+TEST(FixedTextTest, PaddedNumbersAsPrintf) {
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 200'000; ++i) {
+        const std::uint64_t value = random() >> (random() % 64);
+        const int width = static_cast<int>(i % 22);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%0*llu", width,
+                      static_cast<unsigned long long>(value));
+        char text[32];
+        std::memset(text, '#', sizeof text);
+        char* end = WritePadded(text, value, width);
+        ASSERT_EQ(std::string(text, end), expected) << value << " at " << width;
+        ASSERT_EQ(*end, '#') << "written past the number";
+    }
 }
 
 // Every date of years 1 to 9999 as snprintf("%04d-%02d-%02d") wrote it, and
