@@ -570,6 +570,22 @@
         <translation>Not a regular file (a pipe or device cannot be imported).</translation>
     </message>
     <message>
+        <source>파일을 읽는 중…</source>
+        <translation>Reading the file…</translation>
+    </message>
+    <message>
+        <source>가져올 내용을 확인하는 중…</source>
+        <translation>Checking what to import…</translation>
+    </message>
+    <message>
+        <source>기록 파일에 쓰는 중… 쓰기를 시작한 뒤에는 취소할 수 없습니다.</source>
+        <translation>Writing the log… Once begun, the write cannot be cancelled.</translation>
+    </message>
+    <message>
+        <source>이 파일을 읽기에는 메모리가 부족합니다.</source>
+        <translation>There is not enough memory to read this file.</translation>
+    </message>
+    <message>
         <source>주유 기록의 내보내기 파일로는 너무 큽니다.</source>
         <translation>Too large for an export of fill-ups.</translation>
     </message>
