@@ -63,6 +63,7 @@ template <typename RecordAt>
 [[gnu::always_inline]] inline void AddRows(LogView& view, std::size_t count, RecordAt at,
                                            LoadSort* sort) {
     EconomyFigures figures = view.accumulator;
+    StagedHistory history(view.history);
     const std::int32_t unit = view.unit;
     ListRow aside;
     for (std::size_t i = 0; i < count; ++i) {
@@ -74,10 +75,11 @@ template <typename RecordAt>
         ListRow& row = below ? aside : view.rows.emplace_back();
         ShowRecord(row, record, figures.recordCount);
         // Not const: the compiler keeps a const step in memory.
-        FillUpStep step = Accumulate(figures, view.history, record);
+        FillUpStep step = Accumulate(figures, history, record);
         ShowStep(row, step);
         if (below) sort->PlaceBelow(view.rows, aside);
     }
+    history.Flush();
     view.accumulator = figures;
     if (count != 0) view.panel.figuresShown = true;
 }
@@ -85,12 +87,14 @@ template <typename RecordAt>
 template <typename RecordAt>
 [[gnu::always_inline]] inline void AddFigures(LogView& view, std::size_t count, RecordAt at) {
     EconomyFigures figures = view.accumulator;
+    StagedHistory history(view.history);
     const std::int32_t unit = view.unit;
     for (std::size_t i = 0; i < count; ++i) {
         FillUpRecord record = at(i);
         ConvertToDisplayUnits(record, unit);
-        Accumulate(figures, view.history, record);
+        Accumulate(figures, history, record);
     }
+    history.Flush();
     view.accumulator = figures;
     if (count != 0) view.panel.figuresShown = true;
 }
@@ -115,10 +119,9 @@ template <typename RecordAt>
         [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); }, sort);
 }
 
-[[gnu::flatten]] void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {
-    const std::uint8_t* bytes = stored.data();
-    AddFigures(view, stored.size() / kRecordSize,
-               [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); });
+void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {
+    AccumulateStored(view.accumulator, view.history, stored, view.unit);
+    if (stored.size() >= kRecordSize) view.panel.figuresShown = true;
 }
 
 }  // namespace fillora
