@@ -400,6 +400,10 @@
         <translation>not in the file</translation>
     </message>
     <message>
+        <source>파일에는 갤런이라고만 적혀 있음</source>
+        <translation>the file only says gallons</translation>
+    </message>
+    <message>
         <source>My Cars 백업 파일이 아닙니다.</source>
         <translation>Not a My Cars backup.</translation>
     </message>

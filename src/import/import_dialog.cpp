@@ -674,6 +674,9 @@ private:
                                                                            : Tr("행마다 다름"));
             u.combo->setCurrentIndex(u.unit->unit ? *u.unit->unit : -1);
             u.reason->setText(UnitReason(*u.unit, u.distance, plan_.format));
+            // Gallons of which kind: the file says gallons, not US or UK.
+            if (!u.distance && u.unit->source == UnitSource::Open && plan_.gallonsOpen)
+                u.reason->setText(Tr("파일에는 갤런이라고만 적혀 있음"));
         }
     }
 

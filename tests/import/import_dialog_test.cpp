@@ -225,6 +225,25 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].distanceUnit, 1);
     EXPECT_EQ(records[0].volumeUnit, 2);
+
+    // aCar's "gal" without the vehicle's kind of gallon: said as such, and chosen.
+    std::string acar = test::Fixture("acar.csv");
+    acar.replace(acar.find("\"IMPERIAL_GALLON\""), 17, "\"\"");
+    ImportDialogRequest request = Request("acar.csv");
+    request.filePath = dir.file("gallons.csv");
+    test::WriteBytes(request.filePath, std::vector<std::uint8_t>(acar.begin(), acar.end()));
+    WhenModal gallons([&](QWidget* dialog) {
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");  // Blue hatch's litres
+        Choose(dialog, kImportVehicle, 1);                                 // Old truck
+        EXPECT_EQ(test::Control<QComboBox>(dialog, kImportVolume)->currentIndex(), -1);
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에는 갤런이라고만 적혀 있음");
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        Choose(dialog, kImportVolume, 2);
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "직접 선택");
+        EXPECT_TRUE(Ok(dialog)->isEnabled());
+        dialog->close();
+    });
+    EXPECT_FALSE(RunImportDialog(request, shown));
 }
 
 TEST_F(ImportDialogTest, severalVehiclesAreAChoiceAndCancelWritesNothing) {
