@@ -127,8 +127,11 @@ const ExtrasList& LineExtras::list() const {
     return list_;
 }
 
-std::size_t LineExtras::Find(std::uint32_t line) const {
+std::size_t LineExtras::Find(std::uint32_t line, std::size_t near) const {
     Settle();
+    if (near != npos)
+        for (const std::size_t at : {near + 1, near - 1, near})
+            if (at < lines_.size() && lines_[at] == line) return at;
     const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
     if (it == lines_.end() || *it != line) return npos;
     return static_cast<std::size_t>(it - lines_.begin());

@@ -72,7 +72,9 @@ public:
     std::size_t size() const;
     // The entry of `line` in list(), or npos.
     static constexpr std::size_t npos = SIZE_MAX;
-    std::size_t Find(std::uint32_t line) const;
+    // `near`: an entry the one asked for is likely next to (the last one
+    // found, for who asks in or against file order), or npos.
+    std::size_t Find(std::uint32_t line, std::size_t near = npos) const;
     const ExtrasList& list() const;
 
     // A map's look-up, for who reads them one at a time.

@@ -397,6 +397,7 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         if (withExtras) log.extras.reserve(fillUps.size());
         // Each row's extras go to the first fill-up of its line.
         std::vector<bool> taken(withExtras ? vehicle->extrasByLine.size() : 0);
+        std::size_t lastEntry = LineExtras::npos;
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
@@ -406,7 +407,8 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
             log.lines.push_back(fillUps[i].line);
             if (withExtras) {
                 // Copied as they are held, without reading them out.
-                const std::size_t e = vehicle->extrasByLine.Find(fillUps[i].line);
+                const std::size_t e = vehicle->extrasByLine.Find(fillUps[i].line, lastEntry);
+                if (e != LineExtras::npos) lastEntry = e;
                 if (e == LineExtras::npos || taken[e]) {
                     log.extras.push_back(FillUpExtras{});
                 } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -92,6 +93,13 @@ bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
     if (v > UINT32_MAX) return false;
     out = static_cast<std::uint32_t>(v);
     return true;
+}
+
+bool SameBytes(const RecordBytes& a, const RecordBytes& b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, a.data(), sizeof x);
+    std::memcpy(y, b.data(), sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 // An open-addressing table from a record's bytes to a small integer, for
@@ -701,9 +709,20 @@ std::string SerializeExtras(const ExtrasTable& table) {
 }
 
 std::vector<std::uint32_t> Occurrences(std::span<const RecordBytes> log) {
+    // A table of the last record with each record's bytes, by index (four
+    // bytes a slot, where a copy of the bytes would take 32).
     std::vector<std::uint32_t> out(log.size());
-    BytesTable counts(log.size());
-    for (std::size_t i = 0; i < log.size(); ++i) out[i] = ++counts.FindOrInsert(log[i], 0);
+    std::size_t capacity = 16;
+    while (capacity < log.size() * 2) capacity *= 2;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> slots(capacity, kNone);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        std::size_t at = BytesTable::Hash(log[i]) & mask;
+        while (slots[at] != kNone && !SameBytes(log[slots[at]], log[i])) at = (at + 1) & mask;
+        out[i] = slots[at] == kNone ? 1 : out[slots[at]] + 1;
+        slots[at] = static_cast<std::uint32_t>(i);
+    }
     return out;
 }
 
@@ -849,31 +868,48 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
     return out;
 }
 
-std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
-                            std::span<const RecordBytes> after, const LogChange& change) {
+std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok) {
     std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
     const std::size_t columns = table.moreColumns.size();
     RekeyRows(table, before, after, change,
               [&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
-                  if (out.empty()) AppendTop(out, table.moreColumns);
+                  if (rows++ == 0) AppendTop(out, table.moreColumns);
                   if (key == nullptr) {
                       AppendRow(out, *base, columns);
-                      return;
+                  } else {
+                      const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
+                      AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr,
+                                columns);
                   }
-                  const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
-                  AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr, columns);
+                  if (out.size() >= chunk) {
+                      good = good && write(out);
+                      out.clear();
+                  }
               });
-    return out;
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
+}
+
+std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
+                            std::span<const RecordBytes> after, const LogChange& change) {
+    std::string text;
+    WriteRekeyedExtras(
+        table, before, after, change,
+        [&](std::string_view part) {
+            text.append(part);
+            return true;
+        },
+        SIZE_MAX);
+    return text;
 }
 
 namespace {
-
-bool SameBytes(const RecordBytes& a, const RecordBytes& b) {
-    std::uint64_t x[3], y[3];
-    std::memcpy(x, a.data(), sizeof x);
-    std::memcpy(y, b.data(), sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
 
 // A log's records by key, for matching rows to them in one pass: a table of
 // record indices by bytes (the last record with them), and per record the

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -256,5 +257,12 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
 // row is left.
 std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
                             std::span<const RecordBytes> after, const LogChange& change);
+// The same text handed to `write` in parts of about `chunk` bytes, so that
+// it is never held whole; the rows it has (0: nothing was written). `ok`
+// receives whether every `write` succeeded.
+std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok = nullptr);
 
 }  // namespace fillora

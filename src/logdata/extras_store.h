@@ -141,8 +141,8 @@ public:
         std::uint64_t removedCount = 0;  // Remove: how many whole records go
         bool aligned = true;             // Remove: the cut is of whole records
         const FillUpExtras* extras = nullptr;  // Insert, Replace: the new record's (or keep/none)
-        // Merge: per new record, in the order they go in (filled in by the
-        // time the new log is written), and whether any of them has extras.
+        // Merge: the batch's extras, one entry per record (read in the order
+        // of mergeOrder), and whether any of them has extras.
         const ExtrasList* mergeExtras = nullptr;
         bool mergeAddsExtras = false;
         // Merge: the fill-ups left out as present whose file extras fill in
@@ -150,6 +150,10 @@ public:
         // that did.
         const std::vector<PresentExtras>* presentExtras = nullptr;
         ExtrasFillCounts* filled = nullptr;
+        // Merge: which entry of `mergeExtras` each new record has, in the
+        // order they go in (filled in by the time the new log is written;
+        // none: the entries are in that order already).
+        const std::vector<std::size_t>* mergeOrder = nullptr;
     };
 
     // False (with the reason) when the extras file exists but cannot be
@@ -177,7 +181,12 @@ private:
     mode_t mode_ = 0600;
     Change change_;
     ExtrasTable table_;
-    std::string newContent_;  // empty: the extras file goes
+    // What Prepare wrote to the ".next" file: how many rows (none: the
+    // extras file goes) and how many bytes of them, after its first line.
+    static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+    std::uint64_t newRows_ = 0;
+    std::uint64_t newBytes_ = 0;
+    std::size_t identitySize_ = 0;
 };
 
 }  // namespace detail

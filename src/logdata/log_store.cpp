@@ -804,11 +804,12 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
     if (extras != nullptr && extras->size() != batch.size())
         return Fail(status, LogError::InvalidArgument);
     BulkInsertResult done;
-    ExtrasList sortedExtras;
+    std::vector<std::size_t> order;  // the batch's new records in the order they go in
     std::vector<detail::PresentExtras> presentExtras;
     detail::ExtrasRewrite::Change change;
     change.kind = detail::ExtrasRewrite::Kind::Merge;
-    change.mergeExtras = &sortedExtras;
+    change.mergeExtras = extras;
+    change.mergeOrder = &order;
     change.presentExtras = &presentExtras;
     change.filled = &done.extras;
     if (extras != nullptr) change.mergeAddsExtras = extras->AnyExtras();
@@ -836,12 +837,11 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
             }
             done.added = fresh.size();
             done.alreadyPresent = batch.size() - fresh.size();
-            const std::vector<std::size_t> order = InOdometerOrder(batch, std::move(fresh));
+            order = InOdometerOrder(batch, std::move(fresh));
             std::vector<FillUpRecord> sorted;
             sorted.reserve(order.size());
             for (const std::size_t i : order) {
                 sorted.push_back(batch[i]);
-                if (change.mergeAddsExtras) sortedExtras.AppendFrom(*extras, i);
             }
             return ProduceMerge(in, size, out, expectedSize, sorted, st);
         },
