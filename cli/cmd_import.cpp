@@ -385,6 +385,8 @@ std::string SourceText(const SourceStatus& status) {
             return "too large for an export of fill-ups";
         case SourceFault::System:
             return std::strerror(status.sysError);
+        case SourceFault::Stopped:  // only a caller that can stop the read gets it
+            return "the read was stopped";
     }
     return "";
 }

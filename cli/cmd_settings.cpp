@@ -15,7 +15,6 @@
 #include "cli_support.h"
 #include "logdata/money.h"
 #include "platform/registry.h"
-#include "platform/utf16.h"
 
 namespace fillora::cli {
 namespace {
@@ -56,8 +55,7 @@ const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
         {"DataPath", [](const AppSettings& s) { return s.dataPath; },
          [](AppSettings& s, const std::string& text, std::string* why) {
-             const auto units = Utf8ToUtf16(text);
-             if (!units || units->size() > kDataPathBytes / 2 - 1) {
+             if (!FitsTextSetting(text)) {
                  *why = "takes a path of at most " + std::to_string(kDataPathBytes / 2 - 1) +
                         " characters (UTF-16 code units) of valid UTF-8";
                  return false;
@@ -91,6 +89,19 @@ const std::vector<Field>& Fields() {
              return true;
          }},
         Number("LvTotal", &AppSettings::showTotalColumn, 0, 1),
+        // Where the program's import chooser starts; the program falls back
+        // on its own when the folder is gone, so it need not exist now.
+        {"ImportFolder", [](const AppSettings& s) { return s.importFolder; },
+         [](AppSettings& s, const std::string& text, std::string* why) {
+             if (!text.empty() && (text.front() != '/' || !FitsTextSetting(text))) {
+                 *why = "takes an absolute folder path of at most " +
+                        std::to_string(kDataPathBytes / 2 - 1) +
+                        " characters (UTF-16 code units) of valid UTF-8, or \"\" for none";
+                 return false;
+             }
+             s.importFolder = text;
+             return true;
+         }},
     };
     return fields;
 }

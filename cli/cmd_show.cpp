@@ -260,7 +260,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
         }
         for (int c = 1; c < kListColumns; ++c) {
             at = put(at, "\",\"");
-            at = WriteNumberCell(at, r, c);
+            at = WriteNumberCell(at, view, r, c);
         }
         out.Wrote(put(at, "\"]}"));
     }

@@ -36,6 +36,7 @@ void ForEachField(Fn&& fn) {
     field("GrphViewPt", &AppSettings::graphPoints);
     field("Currency", &AppSettings::currency);
     field("LvTotal", &AppSettings::showTotalColumn);
+    field("ImportFolder", &AppSettings::importFolder);
 }
 
 // Each field's type tag and data length: the whole path buffer under REG_SZ
@@ -59,10 +60,8 @@ std::size_t BytesOf(const T&) {
 // The stored form: the path, its terminator and zeros to the end of the
 // buffer; nothing when the path does not fit.
 std::optional<std::vector<std::uint8_t>> Encode(const std::string& path) {
-    const auto units = Utf8ToUtf16(path);
-    if (!units || units->size() >= kDataPathBytes / 2 || units->find(u'\0') != std::u16string::npos)
-        return std::nullopt;
-    std::vector<std::uint8_t> buf = ToUtf16LeBytes(*units);
+    if (!FitsTextSetting(path)) return std::nullopt;
+    std::vector<std::uint8_t> buf = ToUtf16LeBytes(*Utf8ToUtf16(path));
     buf.resize(kDataPathBytes, 0);
     return buf;
 }
@@ -98,6 +97,12 @@ void CopyFields(const AppSettings& from, AppSettings& to, SettingsFields fields)
 }
 
 }  // namespace
+
+bool FitsTextSetting(std::string_view text) {
+    const auto units = Utf8ToUtf16(text);
+    return units && units->size() < kDataPathBytes / 2 &&
+           units->find(u'\0') == std::u16string::npos;
+}
 
 SettingsFields SettingsFieldNamed(std::string_view name) {
     SettingsFields found = 0;

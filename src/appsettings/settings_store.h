@@ -2,9 +2,9 @@
 //
 // Loading and saving AppSettings: one registry value per field below
 // HKEY_CURRENT_USER\Software\Vantro\Fillora, each with a fixed type tag and
-// data length (DataPath: REG_SZ of the whole 520-byte buffer; Unit, DataLink,
-// AutoResize, Progress: REG_DWORD of 4 bytes; the widths and the graph's
-// scale: REG_DWORD of only 2 bytes).
+// data length (DataPath, Currency and ImportFolder: REG_SZ of the whole
+// 520-byte buffer; Unit, DataLink, AutoResize, Progress, LvTotal: REG_DWORD of
+// 4 bytes; the widths and the graph's scale: REG_DWORD of only 2 bytes).
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,15 @@ inline constexpr std::uint32_t kDataPathBytes = 520;  // 260 UTF-16 units, termi
 enum class SettingAccess { Read, Write };
 
 // A set of AppSettings fields, one bit each in the record's order (DataPath
-// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14), for saving only some of them.
+// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14, ImportFolder bit 15), for
+// saving only some of them.
 using SettingsFields = std::uint32_t;
-inline constexpr SettingsFields kAllSettingsFields = (1u << 15) - 1;
+inline constexpr SettingsFields kAllSettingsFields = (1u << 16) - 1;
+
+// Whether a text field (DataPath, Currency, ImportFolder) can store `text`:
+// valid UTF-8 without NUL, at most 259 UTF-16 code units. A save leaves a
+// field it cannot store as it was.
+bool FitsTextSetting(std::string_view text);
 
 // The field of that name (ASCII case-blind, as the registry compares names); 0 when none.
 SettingsFields SettingsFieldNamed(std::string_view name);

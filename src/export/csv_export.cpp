@@ -93,7 +93,7 @@ std::string FormatCsvSection(const LogView& view, std::string_view name) {
             *at++ = ',';
             // Numbers are ASCII: a piece of 255 bytes is cut anywhere.
             char* const cell = at;
-            at = WriteNumberCell(at, row, column);
+            at = WriteNumberCell(at, view, row, column);
             if (at - cell > static_cast<std::ptrdiff_t>(kMaxPieceBytes)) at = cell + kMaxPieceBytes;
         }
         *at++ = '\r';

@@ -268,7 +268,8 @@ bool CreateFileWith(const std::string& path, std::string_view content, mode_t mo
 }
 
 bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out, FileError* error,
-                     struct stat* st) {
+                     struct stat* st,
+                     const std::function<bool(std::size_t read, std::size_t size)>& onBlock) {
     out.clear();
     struct stat own {};
     struct stat& info = st ? *st : own;
@@ -293,6 +294,11 @@ bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out,
             return Fail(error, FileErrorKind::TooLarge, 0, path);
         }
         out.append(buf, static_cast<std::size_t>(n));
+        if (onBlock && !onBlock(out.size(), static_cast<std::size_t>(info.st_size))) {
+            out.clear();
+            out.shrink_to_fit();
+            return Fail(error, FileErrorKind::ReadFailed, ECANCELED, path);
+        }
     }
     Succeed(error);
     return true;

@@ -114,9 +114,12 @@ bool CreateFileWith(const std::string& path, std::string_view content, mode_t mo
 // with TooLarge (and `out` empty) when it holds more than `cap` bytes, also
 // when it grows past the cap while read, so a cut-off part is never taken for
 // the whole. `st`, when given, describes the file opened (also when it was too
-// large). On failure `out` is empty.
+// large). On failure `out` is empty. `onBlock`, when given, is told after
+// every block how many bytes are in and how large the file was when opened;
+// when it returns false the read stops there, as a ReadFailed with ECANCELED.
 bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out,
-                     FileError* error = nullptr, struct stat* st = nullptr);
+                     FileError* error = nullptr, struct stat* st = nullptr,
+                     const std::function<bool(std::size_t read, std::size_t size)>& onBlock = {});
 
 // Reads until `len` bytes or the end of the file; the count read, or -1 (errno set).
 ssize_t ReadFull(int fd, void* buf, std::size_t len);

@@ -107,6 +107,10 @@ std::string_view CsvTable::Trimmed(std::size_t row, std::size_t column) const {
 
 void CsvTable::Split(std::size_t row) const {
     if (row == splitRow_) return;
+    if (progress_ && row >= nextReport_) {
+        nextReport_ = row + 4096;
+        progress_->Report(ImportStage::Rows, row, rows_.size());
+    }
     splitRow_ = row;
     split_.clear();
     const Row& r = rows_[row];
@@ -174,7 +178,7 @@ char DetectDelimiter(std::string_view bytes) {
     return ',';
 }
 
-CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting) {
+CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting, ImportProgress* progress) {
     bytes = WithoutBom(bytes);
     // Offsets are 32-bit: a file of 2 GiB is not a fuel log. Read what fits.
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max() / 2)
@@ -200,7 +204,12 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting) {
     table.rows_.reserve(lineEnds + 1);
     std::size_t i = 0;
     std::uint32_t line = 1;
+    std::size_t untilReport = 0;
     while (i < n) {
+        if (progress && untilReport-- == 0) {
+            untilReport = 8192;
+            progress->Report(ImportStage::Scanning, i, n);
+        }
         CsvTable::Row row;
         row.start = static_cast<std::uint32_t>(i);
         row.line = line;
@@ -263,6 +272,7 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting) {
         }
         table.rows_.push_back(row);
     }
+    table.progress_ = progress;
     return table;
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "import/import_progress.h"
+
 namespace fillora {
 
 class CsvTable {
@@ -34,7 +36,8 @@ public:
     std::string_view Trimmed(std::size_t row, std::size_t column) const;
 
 private:
-    friend CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting);
+    friend CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting,
+                            ImportProgress* progress);
     // The top bit of a row's end: its fields are written out.
     static constexpr std::uint32_t kWritten = 0x80000000u;
     struct Row {
@@ -54,6 +57,9 @@ private:
     // The fields of the row asked for last.
     mutable std::size_t splitRow_ = static_cast<std::size_t>(-1);
     mutable std::vector<std::string_view> split_;
+    // Told of every few thousand rows split (ImportStage::Rows), from the row on.
+    ImportProgress* progress_ = nullptr;
+    mutable std::size_t nextReport_ = 0;
 };
 
 // ',' or ';': the one that occurs more often outside quotes in the first line
@@ -62,8 +68,11 @@ char DetectDelimiter(std::string_view bytes);
 
 // Splits `bytes` into rows and fields. With `quoting` false quotes are ordinary
 // characters (for files written without any quoting rules). The table refers
-// to `bytes`, which must outlive it.
-CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting = true);
+// to `bytes`, which must outlive it. With `progress` the split and the reading
+// of the table's rows report how far they are, and throw ImportStopped once
+// asked to stop.
+CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting = true,
+                 ImportProgress* progress = nullptr);
 
 // Spaces and tabs off both ends.
 std::string_view TrimSpaces(std::string_view text);

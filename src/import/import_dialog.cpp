@@ -4,7 +4,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialog>
@@ -14,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "fileio/paths.h"
@@ -245,10 +253,66 @@ QString UnitReason(const PlannedUnit& u, bool distance, ImportFormat format) {
     return Tr("파일에 없음");
 }
 
+// Why the export cannot be read, in the preview's words.
+QString SourceText(const SourceStatus& read) {
+    switch (read.fault) {
+        case SourceFault::NotFound:
+            return Tr("파일이 없습니다.");
+        case SourceFault::Folder:
+            return Tr("폴더는 가져올 수 없습니다.");
+        case SourceFault::NotRegular:
+            return Tr("일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).");
+        case SourceFault::TooLarge:
+            return Tr("주유 기록의 내보내기 파일로는 너무 큽니다.");
+        case SourceFault::System:
+        case SourceFault::None:
+        case SourceFault::Stopped:
+            return QString::fromLocal8Bit(std::strerror(read.sysError));
+    }
+    return QString();
+}
+
+ImportWorkHook& WorkHook() {
+    static ImportWorkHook hook;
+    return hook;
+}
+
+// How much of the progress bar each step of a read and plan takes, in
+// hundredths: roughly what each costs on a large file from a local disk.
+constexpr int kStageShare[kImportStages] = {30, 15, 35, 10, 10};
+
+// What a read or a plan on the worker hands back.
+struct WorkResult {
+    SourceStatus source;                       // the read of the export, for the first job
+    std::shared_ptr<const std::string> bytes;  // the export's bytes, read by the first job
+    ImportPlan plan;
+    bool intoCurrent = false;
+    bool outOfMemory = false;
+};
+
+// Plans as a new log first; when the file's one vehicle is the current log's,
+// into that log.
+void PlanBoth(std::string_view bytes, ImportRequest request, const std::string& currentLog,
+              WorkResult& result) {
+    result.plan = PlanImport(bytes, request);
+    if (!currentLog.empty() && result.plan.logs.size() == 1 &&
+        result.plan.logs[0].vehicle == fileio::StemOf(currentLog)) {
+        request.into = currentLog;
+        result.plan = PlanImport(bytes, request);
+        result.intoCurrent = true;
+    }
+}
+
+// The preview reads and plans on a worker thread, one job at a time that
+// counts: a choice starts a new plan and stops the one before, whose result,
+// should it still come, is dropped. The window keeps repainting, shows how far
+// the work is, and Cancel stops it at its next report (ImportProgress). OK
+// writes on a worker too; that cannot be stopped once begun (the store replaces
+// a log whole, so it never leaves half of one), and the preview says so.
 class ImportDialog : public QDialog {
 public:
-    ImportDialog(const ImportDialogRequest& request, std::string bytes)
-        : QDialog(request.parent), request_(request), bytes_(std::move(bytes)) {
+    explicit ImportDialog(const ImportDialogRequest& request)
+        : QDialog(request.parent), request_(request) {
         setWindowTitle(QCoreApplication::translate("ImportDialog", "가져오기"));
         BuildControls();
         CoverParentWindow(this, request.parent);
@@ -256,12 +320,135 @@ public:
         base_.folder = request.folder;
         // The preview names the rows it cannot read; OK imports the others.
         base_.skipBad = true;
-        Replan();
+        ShowNothingYet();
+        Start(base_, true);
+    }
+
+    // Every job is asked to stop, and waited for: none outlives what it uses.
+    ~ImportDialog() override {
+        for (auto& job : jobs_) job->progress.Stop();
+        for (auto& job : jobs_) job->thread.join();
+        if (writer_.joinable()) writer_.join();
     }
 
     const std::string& ShownLog() const { return shownLog_; }
+    // Why the export could not be read, if it could not.
+    const std::optional<SourceStatus>& ReadFailure() const { return readFailure_; }
+
+    // Cancel, Escape and the window's close button: the work is stopped and
+    // nothing is written. Refused while the fill-ups are being written.
+    void reject() override {
+        if (writing_) return;
+        for (auto& job : jobs_) job->progress.Stop();
+        QDialog::reject();
+    }
 
 private:
+    struct Job {
+        ImportProgress progress;
+        std::thread thread;
+        std::uint64_t serial = 0;
+        bool reads = false;  // reads the export from the disk first
+    };
+
+    // Starts a plan of `request` (the first one also reads the export) and
+    // stops every plan still running: only the newest is shown.
+    void Start(ImportRequest request, bool read) {
+        for (auto& job : jobs_) job->progress.Stop();
+        auto job = std::make_unique<Job>();
+        job->serial = ++newest_;
+        job->reads = read;
+        job->progress.observer = WorkHook();
+        Job* const at = job.get();
+        request.read.progress = &at->progress;
+        job->thread = std::thread([this, at, request = std::move(request), bytes = bytes_,
+                                   path = request_.filePath, currentLog = request_.currentLog] {
+            auto result = std::make_shared<WorkResult>();
+            try {
+                result->bytes = bytes;
+                if (!result->bytes) {
+                    std::string text;
+                    result->source = ReadImportSource(path, text, &at->progress);
+                    if (result->source.ok())
+                        result->bytes = std::make_shared<const std::string>(std::move(text));
+                }
+                if (result->bytes) PlanBoth(*result->bytes, request, currentLog, *result);
+            } catch (const std::bad_alloc&) {
+                result->outOfMemory = true;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, at, result] { Finished(at, *result); }, Qt::QueuedConnection);
+        });
+        jobs_.push_back(std::move(job));
+        ShowBusy(true);
+    }
+
+    // A job's result, on the interface thread.
+    void Finished(Job* job, WorkResult& result) {
+        const auto found = std::find_if(jobs_.begin(), jobs_.end(),
+                                        [job](const auto& j) { return j.get() == job; });
+        if (found == jobs_.end()) return;
+        const bool newest = job->serial == newest_ && !job->progress.Stopped();
+        job->thread.join();  // it has handed its result back: at its end
+        jobs_.erase(found);
+        if (!newest) return;
+        ShowBusy(false);
+        if (result.outOfMemory) {
+            ShowMessage(this,
+                        Tr("가져올 수 없습니다.\n") + Tr("이 파일을 읽기에는 메모리가 부족합니다."),
+                        request_.title);
+            QDialog::reject();
+            return;
+        }
+        if (!result.bytes) {
+            readFailure_ = result.source;
+            QDialog::reject();
+            return;
+        }
+        bytes_ = std::move(result.bytes);
+        plan_ = std::move(result.plan);
+        intoCurrent_ = result.intoCurrent;
+        Show();
+    }
+
+    // While a job runs: the bar and what it is doing; OK waits for the plan.
+    void ShowBusy(bool busy) {
+        progress_->setVisible(busy || writing_);
+        status_->setVisible(busy || writing_);
+        if (busy) {
+            ok_->setEnabled(false);
+            if (!ticker_.isActive()) ticker_.start();
+            Tick();
+        } else {
+            ticker_.stop();
+        }
+    }
+
+    // The bar of the newest job, from where its worker says it is.
+    void Tick() {
+        if (writing_ || jobs_.empty() || jobs_.back()->serial != newest_) return;
+        const Job& job = *jobs_.back();
+        const ImportProgress::Where where = job.progress.Now();
+        const int stage = static_cast<int>(where.stage);
+        const int first = job.reads ? 0 : kStageShare[0];
+        double share = 0;
+        for (int s = 0; s < stage && s < kImportStages; ++s) share += kStageShare[s];
+        share += kStageShare[std::min(stage, kImportStages - 1)] * (where.millionths / 1e6);
+        progress_->setRange(0, 1000);
+        progress_->setValue(static_cast<int>((share - first) / (100 - first) * 1000));
+        status_->setText(where.stage == ImportStage::Reading ? Tr("파일을 읽는 중…")
+                                                             : Tr("가져올 내용을 확인하는 중…"));
+    }
+
+    // Before the first plan: only the file's name and the bar.
+    void ShowNothingYet() {
+        for (QWidget* row : std::initializer_list<QWidget*>{vehicle_, tank_, distanceRow_,
+                                                            volumeRow_, dates_, startOdometer_})
+            ShowRow(row, false);
+        problem_->setVisible(false);
+        ok_->setEnabled(false);
+    }
+
     QLabel* Label(int id) { return Numbered(new QLabel(this), id); }
 
     QComboBox* Combo(int id, std::initializer_list<const char*> items) {
@@ -357,20 +544,30 @@ private:
         form_->addRow(QCoreApplication::translate("ImportDialog", "가져오지 않는 정보"), leftOut_);
         form_->addRow(QCoreApplication::translate("ImportDialog", "저장할 곳"), target_);
 
+        progress_ = Numbered(new QProgressBar(this), kImportProgress);
+        progress_->setTextVisible(false);
+        status_ = Label(kImportStatus);
+        status_->setWordWrap(true);
+        ticker_.setInterval(50);
+        connect(&ticker_, &QTimer::timeout, this, [this] { Tick(); });
+
         const OkCancelRow buttons = MakeOkCancelRow(this);
         ok_ = buttons.ok;
+        cancel_ = buttons.cancel;
         ok_->setDefault(true);
         connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(form_);
         layout->addWidget(problem_);
         layout->addStretch();
+        layout->addWidget(status_);
+        layout->addWidget(progress_);
         layout->addLayout(buttons.row);
     }
 
     void ShowRow(QWidget* field, bool shown) { form_->setRowVisible(field, shown); }
 
-    ImportRequest CurrentRequest(bool intoCurrent) const {
+    ImportRequest CurrentRequest() const {
         ImportRequest request = base_;
         if (vehicle_->count() > 1 && vehicle_->currentIndex() >= 0)
             request.vehicle = vehicle_->currentText().toStdString();
@@ -388,20 +585,12 @@ private:
             request.read.startOdometer = value;
         else if (value = ParseExportNumber(start, true); value && *value >= 0)
             request.read.startOdometer = value;
-        if (intoCurrent) request.into = request_.currentLog;
         return request;
     }
 
+    // A choice changed: planned again, off this thread.
     void Replan() {
-        // First as a new log; when the vehicle is the current log's, into that log.
-        plan_ = PlanImport(bytes_, CurrentRequest(false));
-        intoCurrent_ = false;
-        if (!request_.currentLog.empty() && plan_.logs.size() == 1 &&
-            plan_.logs[0].vehicle == fileio::StemOf(request_.currentLog)) {
-            plan_ = PlanImport(bytes_, CurrentRequest(true));
-            intoCurrent_ = true;
-        }
-        Show();
+        if (!writing_ && bytes_) Start(CurrentRequest(), false);
     }
 
     // Everything the preview shows of the plan, part by part.
@@ -485,6 +674,9 @@ private:
                                                                            : Tr("행마다 다름"));
             u.combo->setCurrentIndex(u.unit->unit ? *u.unit->unit : -1);
             u.reason->setText(UnitReason(*u.unit, u.distance, plan_.format));
+            // Gallons of which kind: the file says gallons, not US or UK.
+            if (!u.distance && u.unit->source == UnitSource::Open && plan_.gallonsOpen)
+                u.reason->setText(Tr("파일에는 갤런이라고만 적혀 있음"));
         }
     }
 
@@ -501,16 +693,23 @@ private:
         } else {
             count_->setText(QCoreApplication::translate("ImportDialog", "0건"));
         }
+        // The first rows that cannot be read, each with why; a text of every
+        // one of a file's million would hold the window for seconds.
+        constexpr std::size_t kListed = 500;
         QStringList bad;
-        for (const auto& p : plan_.problems)
+        for (std::size_t i = 0; i < plan_.problems.size() && i < kListed; ++i)
             bad << QCoreApplication::translate("ImportDialog", "%1행: %2")
-                       .arg(p.line)
-                       .arg(ProblemText(p));
-        badRows_->setPlainText(bad.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
-                                             : QCoreApplication::translate(
-                                                   "ImportDialog", "%n행은 가져오지 않습니다.\n",
-                                                   nullptr, static_cast<int>(bad.size())) +
-                                                   bad.join('\n'));
+                       .arg(plan_.problems[i].line)
+                       .arg(ProblemText(plan_.problems[i]));
+        if (plan_.problems.size() > kListed)
+            bad << QCoreApplication::translate("ImportDialog", "… 그 밖에 %n행", nullptr,
+                                               static_cast<int>(plan_.problems.size() - kListed));
+        badRows_->setPlainText(
+            bad.isEmpty()
+                ? QCoreApplication::translate("ImportDialog", "없음")
+                : QCoreApplication::translate("ImportDialog", "%n행은 가져오지 않습니다.\n",
+                                              nullptr, static_cast<int>(plan_.problems.size())) +
+                      bad.join('\n'));
         present_->setText(
             QCoreApplication::translate("ImportDialog", "%1건").arg(log ? log->alreadyPresent : 0));
     }
@@ -585,11 +784,13 @@ private:
                       ErrorText(plan_.errors.front());
         problem_->setText(problem);
         problem_->setVisible(!problem.isEmpty());
-        ok_->setEnabled(plan_.ok() && log != nullptr);
+        ok_->setEnabled(plan_.ok() && log != nullptr && !Busy());
     }
 
+    bool Busy() const { return writing_ || (!jobs_.empty() && jobs_.back()->serial == newest_); }
+
     void OnOk() {
-        if (!plan_.ok() || plan_.logs.size() != 1) return;
+        if (Busy() || !plan_.ok() || plan_.logs.size() != 1) return;
         const PlannedLog& log = plan_.logs.front();
         // Into a log that holds every fill-up already: nothing to ask, nothing
         // to write; the log is shown as it is.
@@ -616,8 +817,39 @@ private:
                 request_.title, QMessageBox::Question,
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
-        const ImportOutcome outcome = CarryOutImport(plan_);
+        Write();
+    }
+
+    // The plan carried out on a worker, the window still painted; every control
+    // waits, Cancel too: a write begun is finished, and the store never leaves
+    // a log half written.
+    void Write() {
+        writing_ = true;
+        EnableChoices(false);
+        status_->setText(Tr("기록 파일에 쓰는 중… 쓰기를 시작한 뒤에는 취소할 수 없습니다."));
+        progress_->setRange(0, 0);  // a write says nothing of how far it is
+        ShowBusy(false);
+        writer_ = std::thread([this] {
+            auto outcome = std::make_shared<ImportOutcome>(CarryOutImport(plan_));
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { Written(*outcome); }, Qt::QueuedConnection);
+        });
+    }
+
+    void EnableChoices(bool enabled) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 vehicle_, tank_, distance_, volume_, dates_, startOdometer_, ok_, cancel_})
+            control->setEnabled(enabled);
+    }
+
+    void Written(const ImportOutcome& outcome) {
+        writer_.join();
+        writing_ = false;
+        EnableChoices(true);
+        progress_->setRange(0, 1000);
+        ShowBusy(false);
         if (!outcome.ok) {
+            ShowProblem(plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr);
             ShowMessage(this,
                         QCoreApplication::translate("ImportDialog", "가져오지 못했습니다.\n") +
                             LogFailureText(outcome.status),
@@ -631,16 +863,25 @@ private:
                            "파일에 쓰지 않고 다음 파일로 옮겨 두었습니다:\n%1")
                             .arg(QFile::decodeName(QByteArray::fromStdString(moved))),
                         request_.title, QMessageBox::Information);
-        shownLog_ = log.path;
+        shownLog_ = plan_.logs.front().path;
         accept();
     }
 
     ImportDialogRequest request_;
-    std::string bytes_;
+    std::shared_ptr<const std::string> bytes_;  // once the first job has read them
     ImportRequest base_;
     ImportPlan plan_;
     bool intoCurrent_ = false;
     std::string shownLog_;
+    std::optional<SourceStatus> readFailure_;
+    std::vector<std::unique_ptr<Job>> jobs_;  // running, or done and not yet handed back
+    std::uint64_t newest_ = 0;                // the serial of the job whose plan is wanted
+    bool writing_ = false;
+    std::thread writer_;
+    QTimer ticker_;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 
     QFormLayout* form_ = nullptr;
     QLabel* check_ = nullptr;
@@ -658,35 +899,21 @@ private:
 
 }  // namespace
 
+void SetImportWorkHook(ImportWorkHook hook) {
+    WorkHook() = std::move(hook);
+}
+
 bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog) {
-    std::string bytes;
-    if (const SourceStatus read = ReadImportSource(request.filePath, bytes); !read.ok()) {
-        QString why;
-        switch (read.fault) {
-            case SourceFault::NotFound:
-                why = Tr("파일이 없습니다.");
-                break;
-            case SourceFault::Folder:
-                why = Tr("폴더는 가져올 수 없습니다.");
-                break;
-            case SourceFault::NotRegular:
-                why = Tr("일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).");
-                break;
-            case SourceFault::TooLarge:
-                why = Tr("주유 기록의 내보내기 파일로는 너무 큽니다.");
-                break;
-            case SourceFault::System:
-            case SourceFault::None:
-                why = QString::fromLocal8Bit(std::strerror(read.sysError));
-                break;
-        }
+    ImportDialog dialog(request);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (const auto& failure = dialog.ReadFailure()) {
         ShowMessage(request.parent,
-                    QCoreApplication::translate("ImportDialog", "파일을 읽을 수 없습니다.\n") + why,
+                    QCoreApplication::translate("ImportDialog", "파일을 읽을 수 없습니다.\n") +
+                        SourceText(*failure),
                     request.title);
         return false;
     }
-    ImportDialog dialog(request, std::move(bytes));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!accepted) return false;
     shownLog = dialog.ShownLog();
     return true;
 }

@@ -7,12 +7,18 @@
 // will be left out. OK imports through the same plan as fillora-cli (rows that cannot be read are
 // left out, as the preview says) into a new log beside the current one, or into the current log
 // when the vehicle's name is the current log's, after asking. Cancel writes nothing; a failure says
-// why and changes nothing.
+// why and changes nothing. The file is read and planned off the interface
+// thread, with a progress bar; Cancel stops that at once, and while the
+// fill-ups are written (which cannot be stopped) Cancel waits.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include <QString>
+
+#include "import/import_progress.h"
 
 class QWidget;
 
@@ -38,6 +44,9 @@ inline constexpr int kImportCheck = 1115;  // rows the file holds twice and odom
 // rule, the user's choice, or nothing).
 inline constexpr int kImportDistanceReason = 1116;
 inline constexpr int kImportVolumeReason = 1117;
+// While the file is read and planned, or the fill-ups written: a bar and what is being done.
+inline constexpr int kImportProgress = 1130;
+inline constexpr int kImportStatus = 1131;
 
 struct ImportDialogRequest {
     QWidget* parent = nullptr;
@@ -48,7 +57,14 @@ struct ImportDialogRequest {
 };
 
 // Runs the preview. True when fill-ups were imported (or were all there
-// already); `shownLog` is then the log to show.
+// already); `shownLog` is then the log to show. The export is read and planned
+// on a worker thread, with a progress bar; Cancel stops that work.
 bool RunImportDialog(const ImportDialogRequest& request, std::string& shownLog);
+
+// For tests: called on the worker at every step it reports, before it looks
+// whether it is to stop (ImportProgress::observer); empty for none.
+using ImportWorkHook =
+    std::function<void(const ImportProgress&, ImportStage, std::size_t done, std::size_t total)>;
+void SetImportWorkHook(ImportWorkHook hook);
 
 }  // namespace fillora

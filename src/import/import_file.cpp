@@ -239,7 +239,7 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
     import_detail::FileBuilder builder(file, options);
     if (format == ImportFormat::FillUp) {
         // Written without any quoting: a note's quote is an ordinary character.
-        const CsvTable table = ReadCsv(bytes, ',', false);
+        const CsvTable table = ReadCsv(bytes, ',', false, options.progress);
         import_detail::ReadFillUp(builder, table);
         return file;
     }
@@ -250,12 +250,12 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
     if (format == ImportFormat::Spritmonitor) {
         // Its quoted texts escape quotes with a backslash.
         const std::string text = import_detail::BackslashEscapesToCsv(bytes);
-        const CsvTable table = ReadCsv(text, ';');
+        const CsvTable table = ReadCsv(text, ';', true, options.progress);
         import_detail::ReadSpritmonitor(builder, table);
         return file;
     }
     const char delimiter = format == ImportFormat::Fillora ? ',' : DetectDelimiter(bytes);
-    const CsvTable table = ReadCsv(bytes, delimiter);
+    const CsvTable table = ReadCsv(bytes, delimiter, true, options.progress);
     switch (format) {
         case ImportFormat::Fuelio:
             import_detail::ReadFuelio(builder, table);
@@ -498,6 +498,7 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
         file_.vehicles[v].fillUps.reserve(file_.vehicles[v].fillUps.size() + perVehicle_[v]);
     std::size_t index = 0, nextNumberProblem = 0, datesRead = 0;
     for (auto& block : blocks_) {
+        if (options_.progress) options_.progress->Report(ImportStage::Dates, index, texts.size());
         for (const Kept& k : block) {
             const std::size_t i = index++;
             std::optional<CalendarDate> date;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "import/import_progress.h"
 #include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/log_status.h"
@@ -203,6 +204,10 @@ struct ImportReadOptions {
     int tank = 0;          // --tank: of a two-tank vehicle whose tanks differ, the one read
     // The odometer at the first fill-up, for files that give trips (Kraftstoff).
     std::optional<double> startOdometer;
+    // Where the reading reports how far it is and learns that it is to stop
+    // (by ImportStopped, which PlanImport catches); none for a read that runs
+    // to its end.
+    ImportProgress* progress = nullptr;
 };
 
 // The format by the file's first lines, or Auto when none matches.

@@ -301,13 +301,20 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
 
 }  // namespace
 
-SourceStatus ReadImportSource(const std::string& path, std::string& bytes) {
+SourceStatus ReadImportSource(const std::string& path, std::string& bytes,
+                              ImportProgress* progress) {
     constexpr std::size_t kLargest = std::size_t{1} << 30;
     // Opened as every outside file is: without blocking on a FIFO, a regular
     // file only, read whole or not at all.
     fileio::FileError error;
     struct stat st {};
-    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st)) return {};
+    std::function<bool(std::size_t, std::size_t)> onBlock;
+    if (progress)
+        onBlock = [progress](std::size_t read, std::size_t size) {
+            return progress->Note(ImportStage::Reading, read, size);
+        };
+    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st, onBlock)) return {};
+    if (progress && progress->Stopped()) return {SourceFault::Stopped, 0};
     switch (error.kind) {
         case fileio::FileErrorKind::NotFound:
             return {SourceFault::NotFound, error.sysError};
@@ -330,7 +337,9 @@ std::string ImportBaseName(std::string_view path) {
     return std::string(name);
 }
 
-ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+namespace {
+
+ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
@@ -361,12 +370,21 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
 
     LogNames names(folder, read.baseName);
     std::size_t total = 0;
-    for (ImportedVehicle* vehicle : vehicles) {
+    ImportProgress* const progress = request.read.progress;
+    for (std::size_t done = 0; done < vehicles.size(); ++done) {
+        ImportedVehicle* const vehicle = vehicles[done];
+        // Four reports a vehicle: a vehicle of a million fill-ups takes a while.
+        const auto step = [&](std::size_t part) {
+            if (progress)
+                progress->Report(ImportStage::Planning, done * 4 + part, vehicles.size() * 4);
+        };
+        step(0);
         PlannedLog log;
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan, log);
         // A log's own table is the log as it was: what it holds twice, it held.
         if (!file.inLogOrder) {
             PutInDateOrder(fillUps);
+            step(1);
             log.duplicateLines = TakeOutDuplicates(fillUps, request.keepDuplicates);
             if (request.keepDuplicates) log.duplicateLines.clear();
         }
@@ -398,6 +416,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         fillUps = std::vector<ImportedFillUp>();
         vehicle->extrasByLine = {};
         total += log.records.size();
+        step(2);  // the log it goes into is read next
 
         if (!request.into.empty()) {
             log.path = request.into;
@@ -422,6 +441,7 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
                 }
             }
         }
+        step(3);
         // A new log keeps its records by odometer: say after which record each
         // one that goes down ends up, for the user to check.
         if (!log.drops.empty() && log.isNew) {
@@ -454,6 +474,18 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
         if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(e);
     plan.errors = std::move(unique);
     return plan;
+}
+
+}  // namespace
+
+ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+    try {
+        return PlanSteps(bytes, request);
+    } catch (const ImportStopped&) {
+        ImportPlan plan;
+        plan.stopped = true;
+        return plan;
+    }
 }
 
 ImportOutcome CarryOutImport(const ImportPlan& plan) {

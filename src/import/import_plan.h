@@ -103,12 +103,15 @@ struct ImportPlan {
     std::vector<std::string> dateFormatChoices;  // --date-format, one of these
     bool startOdometerOpen = false;  // --start-odometer: the file gives trips, not the odometer
     std::string firstTripDate;       // the date of the fill-up whose odometer that is
+    // The planning was stopped (ImportProgress::Stop): nothing else is filled in.
+    bool stopped = false;
     // Whether the plan may be carried out.
-    bool ok() const { return errors.empty(); }
+    bool ok() const { return errors.empty() && !stopped; }
 };
 
 // Reads the file's bytes and plans where they go; reads the target logs but
-// writes nothing. The plan keeps nothing of the bytes.
+// writes nothing. The plan keeps nothing of the bytes. With `request.read.progress`
+// it reports how far it is there and stops when asked to (a plan that is `stopped`).
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
 
 // Why an export cannot be read.
@@ -119,6 +122,7 @@ enum class SourceFault : std::uint8_t {
     NotRegular,  // a pipe, a device or a socket: nothing an app exports
     TooLarge,    // larger than any export (1 GiB)
     System,      // errno says
+    Stopped,     // the read was stopped (ImportProgress::Stop)
 };
 struct SourceStatus {
     SourceFault fault = SourceFault::None;
@@ -127,8 +131,10 @@ struct SourceStatus {
 };
 
 // Reads the export at `path` whole into `bytes`. A file larger than any
-// export is refused rather than read.
-SourceStatus ReadImportSource(const std::string& path, std::string& bytes);
+// export is refused rather than read. With `progress` it reports every block
+// read (ImportStage::Reading) and stops when asked to (Stopped, `bytes` empty).
+SourceStatus ReadImportSource(const std::string& path, std::string& bytes,
+                              ImportProgress* progress = nullptr);
 
 // The file's base name: "exports/Fuel_Log.csv" gives "Fuel_Log".
 std::string ImportBaseName(std::string_view path);

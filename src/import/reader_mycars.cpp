@@ -145,6 +145,9 @@ void ReadMyCars(FileBuilder& builder, std::string_view bytes) {
         ok =
             XML_Parse(reader.parser, bytes.data() + at, static_cast<int>(n), last) == XML_STATUS_OK;
         at += n;
+        // Between pieces, outside the parser's own (C) frames.
+        if (ImportProgress* progress = builder.options().progress)
+            progress->Report(ImportStage::Rows, at, bytes.size());
     } while (ok && at < bytes.size());
     if (!ok) {
         if (reader.fault == ImportFault::XmlUnreadable)

@@ -541,18 +541,33 @@ std::string MainScreen::ChooserStartFolder() const {
     return start;
 }
 
+std::string MainScreen::ImportStartFolder() const {
+    // This run's last import, then the last one of any run (the ImportFolder
+    // setting), while it is still a folder; else where the chooser opens.
+    for (const std::string& folder : {state_.lastImportFolder, settings_.importFolder})
+        if (!folder.empty() &&
+            QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir())
+            return folder;
+    return ChooserStartFolder();
+}
+
 bool MainScreen::ImportFromChooser() {
     if (!hooks_.chooseFile || !hooks_.importDialog) return false;
     std::string chosen;
-    const std::string start =
-        state_.lastImportFolder.empty() ? ChooserStartFolder() : state_.lastImportFolder;
-    if (hooks_.chooseFile(*this, start, QStringLiteral("*.csv;*.txt;*.xml"), chosen) != kDialogOk)
+    if (hooks_.chooseFile(*this, ImportStartFolder(), QStringLiteral("*.csv;*.txt;*.xml"),
+                          chosen) != kDialogOk)
         return false;
-    // The next import starts where this one's file was: exports pile up in one folder.
+    // The next import starts where this one's file was: exports pile up in
+    // one folder. Kept for the next runs too where the setting can hold it
+    // (an absolute UTF-8 path); a folder whose name is not UTF-8 only for this run.
     std::string folder;
     if (SplitPath(chosen, &folder, nullptr, nullptr) && !folder.empty()) {
         if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
         state_.lastImportFolder = folder;
+        if (folder.front() == kPathSeparator && FitsTextSetting(folder)) {
+            settings_.importFolder = folder;
+            SaveSettingsChanges();
+        }
     }
     std::string shown;
     if (hooks_.importDialog(*this, chosen, shown) != kDialogOk) return false;

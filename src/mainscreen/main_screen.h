@@ -76,8 +76,9 @@ public:
     // the user's documents); true when a file was chosen, whether it loaded or not.
     bool OpenLogFromChooser();
     // "가져오기": the file chooser on CSV files over the folder of the last
-    // import's file in this run (at first the same folder), then the
-    // import preview; true when fill-ups were imported and their log is shown.
+    // import's file, kept across runs (at first, or when that folder is gone,
+    // the open command's folder), then the import preview; true when
+    // fill-ups were imported and their log is shown.
     bool ImportFromChooser();
 
     // Sorts the list after a tap on the header of `column`: ascending on a new
@@ -155,6 +156,10 @@ protected:
 private:
     // Where the file chooser opens: the current log's folder, else the user's documents.
     std::string ChooserStartFolder() const;
+    // Where the import's chooser opens: the folder of the last import's file
+    // (this run's, else the ImportFolder setting's) while it is there, else
+    // ChooserStartFolder.
+    std::string ImportStartFolder() const;
     void BuildControls();
     void BuildMenuBar();
     void BuildShortcuts();  // main_screen_keys.cpp

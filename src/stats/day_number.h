@@ -5,6 +5,7 @@
 // arithmetic on the proleptic Gregorian calendar: no time zone, no clock.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,12 +27,37 @@ namespace detail {
 // year is the difference of two entries.
 struct YearTable {
     std::int32_t januaryFirst[10001];
+    // Of years 1 to 9999: the day number of 1 January times 512, plus 256 in
+    // a leap year, so that one look-up gives both and the leap year's 256
+    // picks its half of MonthTable.
+    std::int32_t firstAndLeap[10000];
     constexpr YearTable();
     constexpr bool Leap(int year) const {
         return januaryFirst[year + 1] - januaryFirst[year] == 366;
     }
 };
 extern const YearTable kYears;
+
+// Of every month byte (0 to 255) in a common and in a leap year: the days
+// before its first day, less one, times 256, plus its length; 0 for a month
+// that does not exist, whose every day is then out of range.
+struct MonthTable {
+    std::int32_t entry[2 * 256];  // the common year's months, then the leap year's
+    constexpr MonthTable();
+};
+extern const MonthTable kMonths;
+
+// The day number of a date, or kNoDayNumber for a date that does not exist.
+inline constexpr std::int32_t kNoDayNumber = INT32_MIN;
+inline std::int32_t WholeDayNumber(int year, int month, int day) {
+    // One unsigned comparison per range: 0 and below wrap to the top.
+    if (static_cast<unsigned>(year - 1) >= 9999u || static_cast<unsigned>(month) > 255u)
+        return kNoDayNumber;
+    const std::int32_t first = kYears.firstAndLeap[year];
+    const std::int32_t entry = kMonths.entry[(first & 256) + month];
+    if (static_cast<unsigned>(day - 1) >= static_cast<unsigned>(entry & 0xff)) return kNoDayNumber;
+    return (first >> 9) + (entry >> 8) + day;
+}
 
 inline constexpr std::uint8_t kDaysInMonth[2][12] = {
     {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
@@ -52,11 +78,9 @@ inline bool IsValidCalendarDate(int year, int month, int day) {
 // (month 0 or 13, day 0 or 32, 30 February, year 0 ...). Inline: a load asks
 // for one per record.
 inline std::optional<double> DayNumber(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
-    const bool leap = detail::kYears.Leap(year);
-    if (day > detail::kDaysInMonth[leap][month - 1]) return std::nullopt;
-    return static_cast<double>(detail::kYears.januaryFirst[year] +
-                               detail::kDaysBeforeMonth[leap][month - 1] + day - 1);
+    const std::int32_t number = detail::WholeDayNumber(year, month, day);
+    if (number == detail::kNoDayNumber) return std::nullopt;
+    return static_cast<double>(number);
 }
 
 // The calendar date of a day number, its fraction being a time of day that is

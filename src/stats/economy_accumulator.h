@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "logdata/fill_up_record.h"
 #include "stats/day_number.h"
@@ -157,8 +158,10 @@ inline double GetBestEconomy(const EconomyFigures& figures) {
 }
 
 // Adds one record, in display units, to the figures and, at a full fill-up
-// with a real non-zero economy, to the history; returns what it showed.
-inline FillUpStep Accumulate(EconomyFigures& figures, EconomyHistory& history,
+// with a real non-zero economy, to the history (an EconomyHistory, or a
+// StagedHistory in front of one); returns what it showed.
+template <typename History>
+inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
                              const FillUpRecord& record) {
     EconomyFigures& acc = figures;
     const std::int32_t n = acc.recordCount;
@@ -281,5 +284,16 @@ inline FillUpStep Accumulate(EconomyFigures& figures, EconomyHistory& history,
     acc.recordCount = n + 1;
     return step;
 }
+
+// Accumulate for `stored.size() / kRecordSize` records as the log stores
+// them (24 bytes each), each converted to the display unit `unit` first: the
+// loop of a pass that wants the figures and not the steps (the summary, the
+// plausibility check). The common record (not the first, not flagged, the
+// tank's level known, the odometer up, some fuel, a date with a day number)
+// takes a short path that leaves every figure and the history exactly as
+// Accumulate would, by the same operations in the same order; any other
+// record goes through Accumulate itself.
+void AccumulateStored(EconomyFigures& figures, EconomyHistory& history,
+                      std::span<const std::uint8_t> stored, std::int32_t unit);
 
 }  // namespace fillora

@@ -56,6 +56,22 @@ int HistoryFirstOfLast(const EconomyHistory& history, int columns, int count) {
     return (InRing(history.next) - back + kHistorySlots) % kHistorySlots;
 }
 
+void StagedHistory::Flush() {
+    std::uint64_t from = 0;
+    if (count_ > kHistorySlots) {
+        // The appends before the last 100 only moved the ring on: every slot
+        // they wrote, the last 100 write again (the end marker's old date
+        // fields included), and `oldest` follows `next` once a lap is done.
+        from = count_ - kHistorySlots;
+        target_.next = static_cast<std::int32_t>((InRing(target_.next) + from) % kHistorySlots);
+    }
+    for (std::uint64_t i = from; i < count_; ++i) {
+        const EconomyHistoryEntry& e = staged_[i % kStaged];
+        HistoryAppend(target_, e.value, e.year, e.month, e.day);
+    }
+    count_ = 0;
+}
+
 int HistoryNextSlot(const EconomyHistory& history) {
     return history.next;
 }

@@ -57,6 +57,40 @@ constexpr int HistoryFollowingSlot(int slot) {
     return slot + 1 >= kHistorySlots ? 0 : slot + 1;
 }
 
+// Appends gathered over a run of records and moved into an EconomyHistory
+// at Flush (or when it goes), which then holds exactly what appending each
+// value to it would have left, slot for slot: only the last 100 appends
+// decide a ring of 100, so a run that appends more pays for the ring once.
+// A long loop appends here (HistoryAppend below) at the cost of one store.
+class StagedHistory {
+public:
+    explicit StagedHistory(EconomyHistory& target) : target_(target) {}
+    ~StagedHistory() { Flush(); }
+    StagedHistory(const StagedHistory&) = delete;
+    StagedHistory& operator=(const StagedHistory&) = delete;
+
+    void Append(double value, std::uint16_t year, std::uint8_t month, std::uint8_t day) {
+        // The count read once and written after the entry: a byte stored
+        // may alias anything, and the count would be read back for each.
+        const std::uint64_t count = count_;
+        staged_[count % kStaged] = EconomyHistoryEntry{value, year, month, day};
+        count_ = count + 1;
+    }
+    // Moves the staged values into the history and starts empty again.
+    void Flush();
+
+private:
+    static constexpr std::uint64_t kStaged = 128;  // a power of two >= kHistorySlots
+    EconomyHistory& target_;
+    std::uint64_t count_ = 0;
+    EconomyHistoryEntry staged_[kStaged];
+};
+
+inline void HistoryAppend(StagedHistory& history, double value, std::uint16_t year,
+                          std::uint8_t month, std::uint8_t day) {
+    history.Append(value, year, month, day);
+}
+
 // Inline, since a load appends for most of its records.
 inline void HistoryAppend(EconomyHistory& history, double value, std::uint16_t year,
                           std::uint8_t month, std::uint8_t day) {

@@ -29,14 +29,13 @@ inline void ShowRecord(ListRow& row, const FillUpRecord& shown, std::int32_t ind
     row.day = shown.day;
 }
 
-inline void ShowStep(ListRow& row, const FillUpStep& step) {
-    row.trip = step.tripComputed ? step.trip : 0.0;
-    row.economy = step.economyComputed ? step.economy : 0.0;
-    row.tripText = step.tripComputed ? TripText::Value : TripText::Dashes;
-    row.economyText = step.economyComputed ? EconomyText::Value
-                      : step.partial       ? EconomyText::Dashes
-                                           : EconomyText::Empty;
-    row.missed = step.missed;
+inline void ShowStep(LogView& view, ListRow& row, const FillUpStep& step) {
+    SetRowTrip(view, row, step.tripComputed ? TripText::Value : TripText::Dashes, step.trip);
+    SetRowEconomy(view, row,
+                  step.economyComputed ? EconomyText::Value
+                  : step.partial       ? EconomyText::Dashes
+                                       : EconomyText::Empty,
+                  step.economy, step.missed);
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     ListRow row;
     ShowRecord(row, record, view.accumulator.recordCount);
     FillUpStep step = Accumulate(view.accumulator, view.history, record);
-    ShowStep(row, step);
+    ShowStep(view, row, step);
     view.panel.figuresShown = true;
     view.rows.push_back(row);
     return 1;
@@ -63,6 +62,7 @@ template <typename RecordAt>
 [[gnu::always_inline]] inline void AddRows(LogView& view, std::size_t count, RecordAt at,
                                            LoadSort* sort) {
     EconomyFigures figures = view.accumulator;
+    StagedHistory history(view.history);
     const std::int32_t unit = view.unit;
     ListRow aside;
     for (std::size_t i = 0; i < count; ++i) {
@@ -74,10 +74,11 @@ template <typename RecordAt>
         ListRow& row = below ? aside : view.rows.emplace_back();
         ShowRecord(row, record, figures.recordCount);
         // Not const: the compiler keeps a const step in memory.
-        FillUpStep step = Accumulate(figures, view.history, record);
-        ShowStep(row, step);
+        FillUpStep step = Accumulate(figures, history, record);
+        ShowStep(view, row, step);
         if (below) sort->PlaceBelow(view.rows, aside);
     }
+    history.Flush();
     view.accumulator = figures;
     if (count != 0) view.panel.figuresShown = true;
 }
@@ -85,12 +86,14 @@ template <typename RecordAt>
 template <typename RecordAt>
 [[gnu::always_inline]] inline void AddFigures(LogView& view, std::size_t count, RecordAt at) {
     EconomyFigures figures = view.accumulator;
+    StagedHistory history(view.history);
     const std::int32_t unit = view.unit;
     for (std::size_t i = 0; i < count; ++i) {
         FillUpRecord record = at(i);
         ConvertToDisplayUnits(record, unit);
-        Accumulate(figures, view.history, record);
+        Accumulate(figures, history, record);
     }
+    history.Flush();
     view.accumulator = figures;
     if (count != 0) view.panel.figuresShown = true;
 }
@@ -115,10 +118,9 @@ template <typename RecordAt>
         [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); }, sort);
 }
 
-[[gnu::flatten]] void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {
-    const std::uint8_t* bytes = stored.data();
-    AddFigures(view, stored.size() / kRecordSize,
-               [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); });
+void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {
+    AccumulateStored(view.accumulator, view.history, stored, view.unit);
+    if (stored.size() >= kRecordSize) view.panel.figuresShown = true;
 }
 
 }  // namespace fillora

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewmodel/plausibility.h"
 
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -67,7 +68,8 @@ struct DoubtFinder::State {
     // Of the fill-ups out of line with the dates, the one furthest off: the
     // first of equals, as in file order.
     std::optional<FillUpRecord> below, above;  // earlier date, higher odometer / later, lower
-    double belowKm = 0.0, aboveKm = 0.0;
+    double belowKm = -std::numeric_limits<double>::infinity();
+    double aboveKm = std::numeric_limits<double>::infinity();
     // Where the store puts the candidate: before the first record whose
     // odometer GoesBefore it. Until then `beforePlace` is the last record seen,
     // then `atPlace` the record the candidate goes before.
@@ -76,9 +78,40 @@ struct DoubtFinder::State {
     LogView whole = EmptyFigures();  // the figures of the log as it stays
     LogView prefix;                  // those of its records before the candidate's place
 
+    // Weighs record `r` against the candidate's date and odometer; returns it
+    // converted for the figures (in km/L, so its odometer is in km too).
+    FillUpRecord Compare(const FillUpRecord& r, std::uint32_t candidateDate) {
+        FillUpRecord shown = r;
+        ConvertToDisplayUnits(shown, 0);
+        const double km = shown.odometer;
+        const std::uint32_t date = DateKey(r);
+        // Until one is found the bounds are infinite, which any odometer
+        // past the candidate's passes.
+        if (date < candidateDate && km > odometer && km > belowKm) {
+            below = r;
+            belowKm = km;
+        }
+        if (date > candidateDate && km < odometer && km < aboveKm) {
+            above = r;
+            aboveKm = km;
+        }
+        return shown;
+    }
+
+    // Whether the candidate goes before `r`, the first such record only.
+    bool Place(const FillUpRecord& r) {
+        if (placed) return false;
+        if (!GoesBefore(r.odometer, candidate.odometer)) {
+            beforePlace = r;
+            return false;
+        }
+        placed = true;
+        atPlace = r;
+        return true;
+    }
+
     // Takes records 0 to count - 1 of `at`, the running figures in a local
-    // the compiler keeps in registers. The figures are in km/L, so a record
-    // converted for them also gives its odometer in km for the comparisons.
+    // the compiler keeps in registers.
     template <typename RecordAt>
     [[gnu::always_inline]] inline void TakeAll(std::size_t count, RecordAt at) {
         EconomyFigures figures = whole.accumulator;
@@ -86,34 +119,67 @@ struct DoubtFinder::State {
         for (std::size_t i = 0; i < count; ++i) {
             const FillUpRecord r = at(i);
             if (fileIndex++ == replaceIndex) continue;  // the log as it stays
-            FillUpRecord shown = r;
-            ConvertToDisplayUnits(shown, 0);
-            const double km = shown.odometer;
-            const std::uint32_t date = DateKey(r);
-            if (date < candidateDate && km > odometer && (!below || km > belowKm)) {
-                below = r;
-                belowKm = km;
-            }
-            if (date > candidateDate && km < odometer && (!above || km < aboveKm)) {
-                above = r;
-                aboveKm = km;
-            }
-            if (!placed) {
-                if (GoesBefore(r.odometer, candidate.odometer)) {
-                    placed = true;
-                    atPlace = r;
-                    whole.accumulator = figures;
-                    prefix = whole;
-                } else {
-                    beforePlace = r;
-                }
+            const FillUpRecord shown = Compare(r, candidateDate);
+            if (Place(r)) {
+                whole.accumulator = figures;
+                prefix = whole;
             }
             Accumulate(figures, whole.history, shown);
         }
         whole.accumulator = figures;
     }
-};
 
+    // The same for records as stored: the comparisons record by record, the
+    // figures of the runs between the replaced record and the candidate's
+    // place in the figures' own loop over stored records.
+    void TakeStored(std::span<const std::uint8_t> stored) {
+        const std::size_t count = stored.size() / kRecordSize;
+        const std::int64_t first = fileIndex;
+        fileIndex += static_cast<std::int64_t>(count);
+        const std::size_t skip =
+            replaceIndex >= first && replaceIndex - first < static_cast<std::int64_t>(count)
+                ? static_cast<std::size_t>(replaceIndex - first)
+                : count;
+        std::size_t place = count;
+        std::size_t last = count;  // the last record before the place, in this block
+        const std::uint32_t candidateDate = DateKey(candidate);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i == skip) continue;
+            const FillUpRecord r = DecodeRecord(stored.data() + i * kRecordSize);
+            Compare(r, candidateDate);
+            if (placed) continue;
+            if (GoesBefore(r.odometer, candidate.odometer)) {
+                placed = true;
+                atPlace = r;
+                place = i;
+            } else {
+                last = i;
+            }
+        }
+        if (last < count) beforePlace = DecodeRecord(stored.data() + last * kRecordSize);
+        const auto take = [&](std::size_t from, std::size_t to) {
+            if (to > from)
+                AccumulateStored(whole.accumulator, whole.history,
+                                 stored.subspan(from * kRecordSize, (to - from) * kRecordSize), 0);
+        };
+        // The place is never the replaced record, which decides nothing.
+        std::size_t from = 0;
+        if (skip < place) {
+            take(from, skip);
+            from = skip + 1;
+        }
+        if (place < count) {
+            take(from, place);
+            prefix = whole;
+            from = place;
+        }
+        if (place < skip && skip < count) {
+            take(from, skip);
+            from = skip + 1;
+        }
+        take(from, count);
+    }
+};
 DoubtFinder::DoubtFinder(std::int64_t replaceIndex, const FillUpRecord& candidate)
     : state_(std::make_unique<State>()) {
     state_->replaceIndex = replaceIndex;
@@ -127,10 +193,8 @@ DoubtFinder::~DoubtFinder() = default;
     state_->TakeAll(records.size(), [records](std::size_t i) { return records[i]; });
 }
 
-[[gnu::flatten]] void DoubtFinder::AddStored(std::span<const std::uint8_t> stored) {
-    const std::uint8_t* bytes = stored.data();
-    state_->TakeAll(stored.size() / kRecordSize,
-                    [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); });
+void DoubtFinder::AddStored(std::span<const std::uint8_t> stored) {
+    state_->TakeStored(stored);
 }
 
 std::vector<Doubt> DoubtFinder::Finish() {
@@ -154,13 +218,16 @@ std::vector<Doubt> DoubtFinder::Finish() {
     const double average = GetAverageEconomy(s.whole.accumulator);
     if (HistoryCount(s.whole.history) < kEconomiesForAverage || !(average > 0.0)) return doubts;
     LogView view = s.placed ? std::move(s.prefix) : std::move(s.whole);
-    AddFillUp(view, candidate);
-    const ListRow& row = view.rows.back();
-    if (row.economyText != EconomyText::Value) return doubts;
-    Doubt doubt{DoubtKind::EconomyTooLow, {}, row.economy, average};
-    if (row.economy < average / 3.0) {
+    // The new record's own economy, as its row would get it (unrounded).
+    FillUpRecord shown = candidate;
+    ConvertToDisplayUnits(shown, view.unit);
+    const FillUpStep step = Accumulate(view.accumulator, view.history, shown);
+    if (!step.economyComputed) return doubts;
+    const double economy = step.economy;
+    Doubt doubt{DoubtKind::EconomyTooLow, {}, economy, average};
+    if (economy < average / 3.0) {
         doubts.push_back(doubt);
-    } else if (row.economy > average * 3.0) {
+    } else if (economy > average * 3.0) {
         doubt.kind = DoubtKind::EconomyTooHigh;
         doubts.push_back(doubt);
     }

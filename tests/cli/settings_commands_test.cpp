@@ -21,7 +21,7 @@ using test::RunCli;
 constexpr char kDefaults[] =
     "DataPath=\nUnit=0\nLvDate=60\nLvOdo=60\nLvTrip=40\nLvCharge=50\nLvMileage=60\n"
     "DataLink=0\nAutoResize=1\nProgress=1\nGrphUpper=12\nGrphLower=0\nGrphViewPt=24\n"
-    "Currency=\nLvTotal=0\n";
+    "Currency=\nLvTotal=0\nImportFolder=\n";
 
 TEST(SettingsCli, firstRunShowsTheDefaults) {
     for (const bool emptyFile : {false, true}) {
@@ -41,11 +41,12 @@ TEST(SettingsCli, firstRunShowsTheDefaults) {
 
 TEST(SettingsCli, setsOneValueAndSavesTheRecord) {
     PrivateRegistry reg;
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"settings", "lvdate", "65535"},
-                                               {"settings", "Unit", "2"},
-                                               {"settings", "DataPath", "/home/민수/내 차.flra"},
-                                               {"settings", "DataLink", "1"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"settings", "lvdate", "65535"},
+             {"settings", "Unit", "2"},
+             {"settings", "DataPath", "/home/민수/내 차.flra"},
+             {"settings", "DataLink", "1"},
+             {"settings", "ImportFolder", "/home/민수/받은 파일"}}) {
         const auto r = RunCli(args);
         ASSERT_EQ(r.exitCode, 0) << args[1] << ": " << r.err;
     }
@@ -54,6 +55,7 @@ TEST(SettingsCli, setsOneValueAndSavesTheRecord) {
               std::string::npos)
         << shown.out;
     EXPECT_NE(shown.out.find("DataLink=1\n"), std::string::npos);
+    EXPECT_NE(shown.out.find("ImportFolder=/home/민수/받은 파일\n"), std::string::npos);
 
     const auto dump = RunCli({"registry"});
     EXPECT_EQ(dump.exitCode, 0);
@@ -92,6 +94,10 @@ TEST(SettingsCli, aRefusedValueIsOneLineAndWritesNothing) {
         {"settings", "Progress", "2"},
         {"settings", "DataPath", "/" + std::string(259, 'p')},
         {"settings", "DataPath", "\xff.flra"},
+        // The import chooser's folder: absolute, as a chooser starts nowhere else.
+        {"settings", "ImportFolder", "exports"},
+        {"settings", "ImportFolder", "/" + std::string(259, 'p')},
+        {"settings", "ImportFolder", "/\xff"},
         {"settings", "Colour", "1"},
     };
     for (const bool fileExists : {false, true}) {

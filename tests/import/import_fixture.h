@@ -46,6 +46,27 @@ inline std::vector<std::string> Describe(const ImportedVehicle& v) {
     return out;
 }
 
+// A Fuelly export of `rows` fill-ups shared out among `vehicles` cars ("Car 1",
+// "Car 2", …), one a day from 2000-01-01, each car's odometer going up by 400:
+// a file as large as a test needs, in the shape of the fixture fuelly.csv.
+inline std::string GeneratedFuellyExport(std::size_t rows, int vehicles = 1) {
+    std::string text =
+        "car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date,"
+        "date_added,tags,notes,missed_fuelup,partial_fuelup\n";
+    text.reserve(rows * 64);
+    char line[160];
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int car = static_cast<int>(i % static_cast<std::size_t>(vehicles)) + 1;
+        const std::size_t day = i;
+        std::snprintf(line, sizeof line, "Car %d,,0,%zu,0,%.1f,,,%04zu-%02zu-%02zu,,,,0,0\n", car,
+                      1000 + 400 * (i / static_cast<std::size_t>(vehicles)),
+                      9.5 + static_cast<double>(i % 7), 2000 + day / 336, 1 + day / 28 % 12,
+                      1 + day % 28);
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace fillora::test
 
 namespace fillora {

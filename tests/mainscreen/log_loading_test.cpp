@@ -613,6 +613,8 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     const std::string car = WriteLog("Car.flra", test::WorkedExample());
     const std::string van = WriteLog("Van.flra", {Fill(2006, 1, 1, 500, 30, true)});
     settings.dataPath = car;
+    const std::string exports = registry.dir().file("exports");
+    std::filesystem::create_directory(exports);
     QString pattern;
     std::string previewed, startFolder;
     int previewResult = kDialogCancel;
@@ -621,7 +623,7 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
                            std::string& chosen) {
         pattern = p;
         startFolder = folder;
-        chosen = "/exports/Fuelly Export.csv";
+        chosen = exports + "/Fuelly Export.csv";
         return kDialogOk;
     };
     hooks.importDialog = [&](MainScreen&, const std::string& exportPath, std::string& shown) {
@@ -635,13 +637,27 @@ TEST_F(LogLoadingTest, importChoosesACsvFileThenShowsTheLogThePreviewImportedInt
     s.DispatchCommand(kCommandImport);
     EXPECT_EQ(pattern, "*.csv;*.txt;*.xml");
     EXPECT_EQ(startFolder, registry.dir().path().string());  // the log's, at first
-    EXPECT_EQ(previewed, "/exports/Fuelly Export.csv");
+    EXPECT_EQ(previewed, exports + "/Fuelly Export.csv");
     EXPECT_EQ(Text(kSummaryGroup), "Car");
     previewResult = kDialogOk;
     s.DispatchCommand(kCommandImport);
-    EXPECT_EQ(startFolder, "/exports");  // where the last import's file was
+    EXPECT_EQ(startFolder, exports);  // where the last import's file was
     EXPECT_EQ(Text(kSummaryGroup), "Van");
     EXPECT_EQ(Stored().dataPath, van);
+    EXPECT_EQ(Stored().importFolder, exports);
+
+    // The next run starts there too, while the folder is there; once it is
+    // gone, where the open command starts (the log's folder).
+    for (const bool gone : {false, true}) {
+        screen_.reset();
+        if (gone) std::filesystem::remove(exports);
+        settings = Stored();
+        previewResult = kDialogCancel;
+        MainScreen& next = Make(hooks);
+        next.Open();
+        next.DispatchCommand(kCommandImport);
+        EXPECT_EQ(startFolder, gone ? registry.dir().path().string() : exports) << gone;
+    }
 }
 
 TEST_F(LogLoadingTest, aLogWhoseNameIsNotUtf8OpensThatVeryFileAndNoOther) {

@@ -58,6 +58,7 @@ AppSettings Unusual() {
     s.graphPoints = 5;
     s.currency = "EUR";
     s.showTotalColumn = 1;
+    s.importFolder = "/home/민수/내보내기";
     return s;
 }
 
@@ -65,7 +66,7 @@ TEST(SettingsStore, firstRunCreatesTheKeyAndTakesEveryDefault) {
     PrivateRegistry reg;
     AppSettings s = Unusual();
     LoadSettings(s);
-    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, "", 0};
+    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, "", 0, ""};
     EXPECT_EQ(s, expected);
     RegistryKey key;
     EXPECT_EQ(OpenRegistryKey(RegistryRoot::CurrentUser, "Software\\Vantro\\Fillora", &key),
@@ -123,6 +124,11 @@ TEST(SettingsStore, saveWritesEveryValueWithItsTagAndLength) {
         EXPECT_EQ(dataPath.type, kRegSz);
         ASSERT_EQ(dataPath.data.size(), 520u);
         EXPECT_EQ(dataPath.data[2 * path.size()], 0);
+        for (const char* name : {"Currency", "ImportFolder"}) {
+            const Stored v = StoredValue(name);
+            EXPECT_EQ(v.type, kRegSz) << name;
+            EXPECT_EQ(v.data.size(), 520u) << name;
+        }
         for (const char* name : {"LvDate", "LvOdo", "LvTrip", "LvCharge", "LvMileage", "GrphUpper",
                                  "GrphLower", "GrphViewPt"}) {
             const Stored v = StoredValue(name);

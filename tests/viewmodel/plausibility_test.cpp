@@ -173,5 +173,40 @@ TEST(Plausibility, aLogOnDiskIsJudgedAsItsRecordsWouldBe) {
               (std::vector<DoubtKind>{DoubtKind::NoFuel, DoubtKind::OdometerBelow}));
 }
 
+TEST(Plausibility, aLongLogOnDiskIsJudgedAsItsRecordsWouldBe) {
+    // Longer than the reader's blocks, so that the replaced record and the
+    // candidate's place fall in different blocks, on their edges and in one.
+    test::TempDir dir;
+    std::vector<FillUpRecord> log;
+    double odometer = 20000.0;
+    for (int i = 0; i < 9000; ++i) {
+        odometer += 300.0 + (i * 37 % 200);
+        FillUpRecord r = Fill(2000 + i / 60, 1 + i / 5 % 12, 1 + i % 5 * 5, odometer,
+                              25.0 + (i * 13 % 100) / 10.0, i % 4 != 0, i % 97 == 0);
+        if (i % 500 == 7) SetMissedFillUp(r, true);
+        if (i % 1000 == 3) r.odometer -= 1000.0;  // one going down now and then
+        log.push_back(r);
+    }
+    const std::string path = dir.file("Long.flra");
+    test::WriteBytes(path, test::LogBytes(log));
+    const std::int64_t replaced[] = {-1, 0, 10, 4095, 4096, 4097, 6000, 8191, 8192, 8999};
+    for (const std::int64_t place : {0, 100, 4095, 4096, 4097, 6000, 8192, 9000})
+        for (const std::int64_t replace : replaced) {
+            // Just past the record at `place` (or below the first); the economy either way.
+            const double at = place < 9000 ? log[static_cast<std::size_t>(place)].odometer : 1e9;
+            for (const double fuel : {30.0, 2.0}) {
+                const FillUpRecord candidate = Fill(2030, 1, 1, at - 0.5, fuel, true);
+                const auto inMemory = FindDoubts(log, replace, candidate);
+                const auto onDisk = FindDoubtsInLog(path, replace, candidate);
+                ASSERT_EQ(Kinds(onDisk), Kinds(inMemory)) << place << " " << replace;
+                for (std::size_t i = 0; i < onDisk.size(); ++i) {
+                    EXPECT_EQ(onDisk[i].other, inMemory[i].other);
+                    EXPECT_EQ(onDisk[i].economy, inMemory[i].economy);
+                    EXPECT_EQ(onDisk[i].average, inMemory[i].average);
+                }
+            }
+        }
+}
+
 }  // namespace
 }  // namespace fillora

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// AccumulateStored takes a short path for the common record; whatever the
+// log holds, its figures and history must be those of Accumulate record by
+// record, bit for bit.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "logdata/fill_up_record.h"
+#include "logdata/units.h"
+#include "stats/economy_accumulator.h"
+#include "stats/economy_history.h"
+
+namespace fillora {
+namespace {
+
+std::uint64_t Bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+// Every figure, doubles by their bits (a NaN's payload and the sign of a zero included).
+void ExpectSameFigures(const EconomyFigures& a, const EconomyFigures& b, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(a.recordCount, b.recordCount);
+    EXPECT_EQ(a.firstDateKnown, b.firstDateKnown);
+    EXPECT_EQ(a.levelUnknown, b.levelUnknown);
+    EXPECT_EQ(a.missedIntervals, b.missedIntervals);
+    EXPECT_EQ(a.previousDateKnown, b.previousDateKnown);
+    EXPECT_EQ(a.averagesSet, b.averagesSet);
+    EXPECT_EQ(a.daysSet, b.daysSet);
+    EXPECT_EQ(a.dayIntervals, b.dayIntervals);
+    const double EconomyFigures::*doubles[] = {&EconomyFigures::firstDate,
+                                               &EconomyFigures::firstOdometer,
+                                               &EconomyFigures::fuelSinceFirst,
+                                               &EconomyFigures::previousOdometer,
+                                               &EconomyFigures::partialStartOdometer,
+                                               &EconomyFigures::partialFuel,
+                                               &EconomyFigures::bestEconomy,
+                                               &EconomyFigures::bestConsumption,
+                                               &EconomyFigures::missedDistance,
+                                               &EconomyFigures::missedDays,
+                                               &EconomyFigures::previousDate,
+                                               &EconomyFigures::averageSpan,
+                                               &EconomyFigures::averageFuel,
+                                               &EconomyFigures::daySpan,
+                                               &EconomyFigures::lastDay};
+    for (std::size_t i = 0; i < std::size(doubles); ++i)
+        EXPECT_EQ(Bits(a.*doubles[i]), Bits(b.*doubles[i])) << "double figure " << i;
+}
+
+// Every slot, the end marker's stale date fields included.
+void ExpectSameHistory(const EconomyHistory& a, const EconomyHistory& b, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(a.oldest, b.oldest);
+    EXPECT_EQ(a.next, b.next);
+    for (int i = 0; i < kHistorySlots; ++i) {
+        const EconomyHistoryEntry& x = a.slots[static_cast<std::size_t>(i)];
+        const EconomyHistoryEntry& y = b.slots[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(Bits(x.value) == Bits(y.value) && x.year == y.year && x.month == y.month &&
+                    x.day == y.day)
+            << "slot " << i;
+    }
+}
+
+// Mostly what drivers write (dates a few days apart, the odometer rising,
+// some partial fills, some gallons and miles), salted with every kind of
+// record the short path must leave to Accumulate: flagged ones, odometers
+// that stand still, go down or are no number, no or negative fuel, dates
+// without a day number, the first odometer 0, odd unit bytes.
+std::vector<std::uint8_t> RandomLog(std::mt19937& rng, int count, int oddPercent) {
+    std::vector<std::uint8_t> bytes;
+    std::uniform_int_distribution<int> percent(0, 99);
+    double odometer = percent(rng) < 10 ? 0.0 : 1000.0;
+    int year = 1995 + percent(rng) % 10, month = 1, day = 1;
+    FillUpRecord first;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i) {
+        FillUpRecord r;
+        day += percent(rng) % 12;  // the same day now and then
+        if (day > 28) {
+            day -= 28;
+            if (++month > 12) month = 1, ++year;
+        }
+        r.year = static_cast<std::uint16_t>(year);
+        r.month = static_cast<std::uint8_t>(month);
+        r.day = static_cast<std::uint8_t>(day);
+        if (i != 0) odometer += 100.0 + (percent(rng) * 7) / 10.0;
+        r.odometer = odometer;
+        r.fuelAmount = 10.0 + percent(rng) / 4.0;
+        r.fullTank = percent(rng) < 75 ? 1 : 0;
+        r.distanceUnit = percent(rng) < 5 ? 1 : 0;
+        r.volumeUnit = percent(rng) < 10 ? static_cast<std::uint8_t>(1 + percent(rng) % 2) : 0;
+        if (percent(rng) < oddPercent) {
+            switch (percent(rng) % 17) {
+                case 0:
+                    SetMissedFillUp(r, true);
+                    break;
+                case 1:
+                    r.odometer = odometer - 500.0;
+                    break;
+                case 2:
+                    r.odometer = i == 0 ? 0.0 : odometer - 100.0 - (percent(rng) * 7) / 10.0;
+                    break;
+                case 3:
+                    r.odometer = nan;
+                    break;
+                case 4:
+                    r.fuelAmount = 0.0;
+                    break;
+                case 5:
+                    r.fuelAmount = -r.fuelAmount;
+                    break;
+                case 6:
+                    r.fuelAmount = nan;
+                    break;
+                case 7:
+                    r.month = static_cast<std::uint8_t>(percent(rng) % 2 ? 0 : 13 + percent(rng));
+                    break;
+                case 8:
+                    r.day = static_cast<std::uint8_t>(percent(rng) % 2 ? 0 : 30 + percent(rng));
+                    break;
+                case 9:
+                    r.year = static_cast<std::uint16_t>(
+                        percent(rng) % 2 ? 0 : 10000 + percent(rng) * 500);
+                    break;
+                case 10:
+                    r.fullTank = static_cast<std::uint8_t>(2 + percent(rng));
+                    break;
+                case 11:
+                    r.distanceUnit = static_cast<std::uint8_t>(2 + percent(rng));
+                    r.volumeUnit = static_cast<std::uint8_t>(3 + percent(rng));
+                    break;
+                case 12:
+                    r.fuelAmount = percent(rng) % 2 ? inf : 1e-310;
+                    break;
+                case 13:
+                    r.odometer = percent(rng) % 2 ? inf : 1e300;
+                    break;
+                case 14:
+                    r.reserved = static_cast<std::uint8_t>(percent(rng) * 2);
+                    break;  // other bits only
+                case 15:
+                case 16:  // the first record's date
+                    r.year = first.year, r.month = first.month, r.day = first.day;
+                    break;
+                    r.year = static_cast<std::uint16_t>(year - 3);
+                    break;  // an older date
+            }
+        }
+        if (i == 0) first = r;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kRecordSize);
+        EncodeRecord(r, bytes.data() + at);
+    }
+    return bytes;
+}
+
+TEST(AccumulateStored, leavesEveryFigureAndTheHistoryAsAccumulateDoes) {
+    std::mt19937 rng(20270101);
+    std::uniform_int_distribution<int> any(0, 1'000'000);
+    const int oddness[] = {0, 1, 5, 30, 100};
+    int logs = 0;
+    for (const int odd : oddness)
+        for (int round = 0; round < 60; ++round) {
+            // Lengths around the history's 100 slots and the staging's 128, and long ones.
+            const int count = round < 20 ? round : round < 40 ? 90 + round : 100 + any(rng) % 3000;
+            const std::vector<std::uint8_t> log = RandomLog(rng, count, odd);
+            for (std::int32_t unit : {0, 1, 2, 7}) {
+                EconomyFigures expected;
+                EconomyHistory expectedHistory;
+                HistoryReset(expectedHistory);
+                for (std::size_t at = 0; at < log.size(); at += kRecordSize) {
+                    FillUpRecord r = DecodeRecord(log.data() + at);
+                    ConvertToDisplayUnits(r, unit);
+                    Accumulate(expected, expectedHistory, r);
+                }
+                // The same log in runs of random length, as a reader hands it out.
+                EconomyFigures got;
+                EconomyHistory gotHistory;
+                HistoryReset(gotHistory);
+                std::size_t at = 0;
+                while (at < log.size()) {
+                    const std::size_t take =
+                        std::min(log.size() - at,
+                                 kRecordSize * static_cast<std::size_t>(1 + any(rng) % 400));
+                    AccumulateStored(got, gotHistory,
+                                     std::span<const std::uint8_t>(log.data() + at, take), unit);
+                    at += take;
+                }
+                const std::string where =
+                    "log " + std::to_string(logs) + " of " + std::to_string(count) + " records, " +
+                    std::to_string(odd) + "% odd, unit " + std::to_string(unit);
+                ExpectSameFigures(got, expected, where);
+                ExpectSameHistory(gotHistory, expectedHistory, where);
+                if (testing::Test::HasFailure()) return;
+            }
+            ++logs;
+        }
+}
+
+TEST(AccumulateStored, aStagedHistoryEndsAsAppendingEachValueWould) {
+    // From a ring part-way through a lap, with more and fewer than a ring's worth.
+    for (const int before : {0, 7, 99, 150})
+        for (const int staged : {0, 1, 99, 100, 101, 127, 128, 129, 250}) {
+            EconomyHistory direct, target;
+            HistoryReset(direct);
+            HistoryReset(target);
+            for (int i = 1; i <= before; ++i) {
+                HistoryAppend(direct, i, 2000, 1, static_cast<std::uint8_t>(i % 28 + 1));
+                HistoryAppend(target, i, 2000, 1, static_cast<std::uint8_t>(i % 28 + 1));
+            }
+            {
+                StagedHistory staging(target);
+                for (int i = 1; i <= staged; ++i) {
+                    const double value = 1000.0 + i;
+                    const auto day = static_cast<std::uint8_t>(i % 28 + 1);
+                    HistoryAppend(direct, value, 2001, 2, day);
+                    HistoryAppend(staging, value, 2001, 2, day);
+                }
+            }
+            ExpectSameHistory(target, direct,
+                              std::to_string(before) + " then " + std::to_string(staged));
+        }
+}
+
+}  // namespace
+}  // namespace fillora
