@@ -47,7 +47,8 @@ public:
             r.day = static_cast<std::uint8_t>(day);
             odometer += 250.0 + (next() % 5000) / 10.0;
             r.odometer = odometer;
-            r.fuelAmount = 20.0 + (next() % 3000) / 100.0;
+            // As typed: the double nearest a two-decimal amount.
+            r.fuelAmount = static_cast<double>(2000 + next() % 3000) / 100.0;
             r.fullTank = next() % 5 != 0;
             r.distanceUnit = someInMiles && next() % 50 == 0;
             r.volumeUnit = next() % 100 < 8 ? 1 : 0;

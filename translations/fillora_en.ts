@@ -400,6 +400,10 @@
         <translation>not in the file</translation>
     </message>
     <message>
+        <source>파일에는 갤런이라고만 적혀 있음</source>
+        <translation>the file only says gallons</translation>
+    </message>
+    <message>
         <source>My Cars 백업 파일이 아닙니다.</source>
         <translation>Not a My Cars backup.</translation>
     </message>
@@ -568,6 +572,13 @@
     <message>
         <source>일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).</source>
         <translation>Not a regular file (a pipe or device cannot be imported).</translation>
+    </message>
+    <message numerus="yes">
+        <source>… 그 밖에 %n행</source>
+        <translation>
+            <numerusform>… and %n more row</numerusform>
+            <numerusform>… and %n more rows</numerusform>
+        </translation>
     </message>
     <message>
         <source>파일을 읽는 중…</source>

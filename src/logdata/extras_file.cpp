@@ -68,6 +68,20 @@ bool ParseRecordCell(std::string_view cell, RecordBytes& out) {
     return bad >= 0;
 }
 
+// Whether the 48 bytes at `text` are the lower-case hex of `bytes`.
+bool IsHexOf(const char* text, const RecordBytes& bytes) {
+    static constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
+        constexpr char kDigits[] = "0123456789abcdef";
+        std::array<std::array<char, 2>, 256> pairs{};
+        for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 15]};
+        return pairs;
+    }();
+    char hex[2 * kRecordSize];
+    for (std::size_t i = 0; i < kRecordSize; ++i)
+        std::memcpy(hex + 2 * i, kPairs[bytes[i]].data(), 2);
+    return std::memcmp(text, hex, sizeof hex) == 0;
+}
+
 bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
     if (cell.empty() || cell.size() > 10 || cell[0] == '0') return false;
     std::uint64_t v = 0;
@@ -173,37 +187,27 @@ public:
     explicit CsvCursor(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
     bool AtEnd() const { return pos_ >= text_.size(); }
     std::size_t pos() const { return pos_; }
+    std::string_view text() const { return text_; }
+    void Skip(std::size_t bytes) { pos_ += bytes; }
     std::uint64_t line() const { return line_; }
 
     // Reads one record's cells into `cells`; false with `error` set on a fault.
-    bool Row(std::vector<CellSpan>& cells, std::size_t& count, ExtrasFormatError& error) {
-        count = 0;
+    // Past the first `keep` cells the row is only gone over: `count` counts
+    // them all, `cells` holds the first `keep`.
+    // With `first`, the row's first cells are in `cells` already and the
+    // cursor is past them and their commas.
+    bool Row(std::vector<CellSpan>& cells, std::size_t& count, ExtrasFormatError& error,
+             std::size_t keep = SIZE_MAX, std::size_t first = 0) {
+        count = first;
         const char* const data = text_.data();
         const std::size_t size = text_.size();
         for (;;) {
+            if (count == keep) return SkipCells(count, error);
             if (count == cells.size()) cells.emplace_back();
             CellSpan& cell = cells[count++];
             if (pos_ < size && data[pos_] == '"') {
-                ++pos_;
-                cell.begin = pos_;
-                cell.doubled = false;
-                for (;;) {
-                    const void* found = std::memchr(data + pos_, '"', size - pos_);
-                    if (found == nullptr) {
-                        error = ExtrasFormatError::BadQuoting;
-                        return false;
-                    }
-                    const auto q = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-                    line_ += static_cast<std::uint64_t>(std::count(data + pos_, data + q, '\n'));
-                    pos_ = q + 1;
-                    if (pos_ < size && data[pos_] == '"') {
-                        cell.doubled = true;
-                        ++pos_;
-                        continue;
-                    }
-                    cell.end = q;
-                    break;
-                }
+                cell.begin = pos_ + 1;
+                if (!Quoted(cell.end, cell.doubled, error)) return false;
             } else {
                 const auto end =
                     static_cast<std::size_t>(FindCellStop(data + pos_, data + size) - data);
@@ -218,20 +222,9 @@ public:
                     --cell.end;
                 pos_ = end;
             }
-            if (pos_ >= size) return true;
-            const char c = data[pos_];
-            if (c == ',') {
-                ++pos_;
-                continue;
-            }
-            if (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ++pos_;
-            if (data[pos_] == '\n') {
-                ++pos_;
-                ++line_;
-                return true;
-            }
-            error = ExtrasFormatError::BadQuoting;  // text after a closing quote
-            return false;
+            bool more = false;
+            if (!AfterCell(more, error)) return false;
+            if (!more) return true;
         }
     }
 
@@ -259,6 +252,81 @@ public:
     }
 
 private:
+    // Goes over a quoted cell from its opening quote; `end` receives where its
+    // closing quote is, `doubled` whether it holds doubled quotes.
+    bool Quoted(std::size_t& end, bool& doubled, ExtrasFormatError& error) {
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        ++pos_;
+        doubled = false;
+        for (;;) {
+            const void* found = std::memchr(data + pos_, '"', size - pos_);
+            if (found == nullptr) {
+                error = ExtrasFormatError::BadQuoting;
+                return false;
+            }
+            const auto q = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            line_ += static_cast<std::uint64_t>(std::count(data + pos_, data + q, '\n'));
+            pos_ = q + 1;
+            if (pos_ < size && data[pos_] == '"') {
+                doubled = true;
+                ++pos_;
+                continue;
+            }
+            end = q;
+            return true;
+        }
+    }
+
+    // What follows a cell: a comma (`more`), the end of the row, or a fault.
+    bool AfterCell(bool& more, ExtrasFormatError& error) {
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        more = false;
+        if (pos_ >= size) return true;
+        const char c = data[pos_];
+        if (c == ',') {
+            ++pos_;
+            more = true;
+            return true;
+        }
+        if (c == '\r' && pos_ + 1 < size && data[pos_ + 1] == '\n') ++pos_;
+        if (data[pos_] == '\n') {
+            ++pos_;
+            ++line_;
+            return true;
+        }
+        error = ExtrasFormatError::BadQuoting;  // text after a closing quote
+        return false;
+    }
+
+    // Goes over the rest of a row from the start of a cell, counting its cells
+    // into `count`, as Row reads them.
+    bool SkipCells(std::size_t& count, ExtrasFormatError& error) {
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        for (;;) {
+            ++count;
+            if (pos_ < size && data[pos_] == '"') {
+                std::size_t end = 0;
+                bool doubled = false, more = false;
+                if (!Quoted(end, doubled, error) || !AfterCell(more, error)) return false;
+                if (!more) return true;
+                continue;
+            }
+            pos_ = static_cast<std::size_t>(FindCellStop(data + pos_, data + size) - data);
+            if (pos_ >= size) return true;
+            const char c = data[pos_++];
+            if (c == ',') continue;
+            if (c == '\n') {
+                ++line_;
+                return true;
+            }
+            error = ExtrasFormatError::BadQuoting;  // a quote inside an unquoted cell
+            return false;
+        }
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
     std::uint64_t line_ = 1;
@@ -406,13 +474,31 @@ ExtrasParseResult ReadHeader(std::string_view text, std::optional<CsvCursor>& cu
 
 // Reads the next row that is not a blank line, which starts at `*start`;
 // false at the end or on a fault (then `result` says which).
+// With `expected`, a row whose first cell is the record column and holds
+// exactly the hex of those bytes is told without reading that cell
+// (`*isExpected`): what a file this program wrote holds row after row.
 bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan>& cells,
-             std::size_t& count, ExtrasParseResult& result, std::size_t* start = nullptr) {
+             std::size_t& count, ExtrasParseResult& result, std::size_t* start = nullptr,
+             std::size_t keep = SIZE_MAX, const RecordBytes* expected = nullptr,
+             bool* isExpected = nullptr) {
+    const std::string_view text = cursor.text();
     while (!cursor.AtEnd()) {
         const std::uint64_t rowLine = cursor.line();
-        if (start != nullptr) *start = cursor.pos();
+        const std::size_t at = cursor.pos();
+        if (start != nullptr) *start = at;
+        std::size_t first = 0;
+        if (expected != nullptr) {
+            *isExpected = text.size() - at > 2 * kRecordSize && text[at + 2 * kRecordSize] == ',' &&
+                          IsHexOf(text.data() + at, *expected);
+            if (*isExpected) {
+                if (cells.empty()) cells.emplace_back();
+                cells[0] = {at, at + 2 * kRecordSize, false};
+                cursor.Skip(2 * kRecordSize + 1);
+                first = 1;
+            }
+        }
         ExtrasFormatError error = ExtrasFormatError::None;
-        if (!cursor.Row(cells, count, error)) {
+        if (!cursor.Row(cells, count, error, keep, first)) {
             result = {error, cursor.line() + 1};
             return false;
         }
@@ -709,13 +795,44 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         out = ExtrasView{};
         return result;
     }
-    // The file column of each known field (past the last column: none).
+    // The file column of each known field (past the last column: none), and
+    // how many of a row's cells the prices and the key need.
     std::array<std::size_t, kExtrasKnownColumns> columnOf;
     columnOf.fill(SIZE_MAX);
     for (std::size_t c = 0; c < layout.columns; ++c)
         if (layout.knownOf[c] != kUnknownColumn) columnOf[layout.knownOf[c]] = c;
+    std::size_t keep = 1;  // a blank line is told by its one cell
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                std::size_t{4}, std::size_t{5}})
+        if (columnOf[k] != SIZE_MAX) keep = std::max(keep, columnOf[k] + 1);
 
-    const RecordKeys keys(log);
+    // The occurrence of a record: in a log in odometer order its twins are
+    // among the few records of its odometer before it; in any other, or in a
+    // long run of one odometer, the table of keys (made when first needed)
+    // counts them.
+    std::optional<RecordKeys> keys;
+    const auto table = [&]() -> const RecordKeys& {
+        if (!keys) keys.emplace(log);
+        return *keys;
+    };
+    const auto odometerOf = [&](std::size_t i) { return detail::GetF64(log[i].data() + 8); };
+    bool inOrder = true;
+    for (std::size_t i = 1; i < log.size() && inOrder; ++i)
+        inOrder = odometerOf(i - 1) <= odometerOf(i);
+    const auto occurrenceOf = [&](std::uint32_t index) -> std::uint32_t {
+        if (inOrder) {
+            constexpr std::uint32_t kShortRun = 64;
+            const double odometer = odometerOf(index);
+            std::uint32_t n = 1, looked = 0;
+            for (std::uint32_t j = index; j-- > 0 && odometerOf(j) == odometer; ++looked) {
+                if (looked == kShortRun) return table().OccurrenceOf(index);
+                if (SameBytes(log[j], log[index])) ++n;
+            }
+            return n;
+        }
+        return table().OccurrenceOf(index);
+    };
+    const bool keyFirst = columnOf[kRecordColumn] == 0;
     out.rowStart_.reserve(log.size());
     out.prices_.reserve(log.size());
     std::uint32_t next = 0;  // the record a row in log order would match
@@ -732,7 +849,9 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         return scratch;
     };
     std::size_t start = 0;
-    while (NextRow(*cursor, layout, cells, count, result, &start)) {
+    bool isExpected = false;
+    while (NextRow(*cursor, layout, cells, count, result, &start, keep,
+                   keyFirst && next < log.size() ? &log[next] : nullptr, &isExpected)) {
         const auto row = static_cast<std::uint32_t>(out.rowStart_.size());
         out.rowStart_.push_back(start);
 
@@ -761,16 +880,22 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
 
         RecordBytes key{};
         std::uint32_t occurrence = 0;
-        if (!ParseRecordCell(textOf(kRecordColumn), key) ||
+        const bool expected = keyFirst && next < log.size() && isExpected;
+        if (expected)
+            key = log[next];
+        else if (!ParseRecordCell(textOf(kRecordColumn), key))
+            key = RecordBytes{}, occurrence = UINT32_MAX;
+        if (occurrence == UINT32_MAX ||
             !ParseOccurrenceCell(textOf(kOccurrenceColumn), occurrence)) {
             match.orphans.push_back(row);
             continue;
         }
         std::int64_t record = -1;
-        if (next < log.size() && SameBytes(log[next], key) && keys.OccurrenceOf(next) == occurrence)
+        if ((expected || (next < log.size() && SameBytes(log[next], key))) &&
+            occurrenceOf(next) == occurrence)
             record = next;
         else
-            record = keys.Find(key, occurrence);
+            record = table().Find(key, occurrence);
         if (record < 0 || match.rowOf[static_cast<std::size_t>(record)] >= 0) {
             match.orphans.push_back(row);
             continue;

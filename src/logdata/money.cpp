@@ -47,10 +47,29 @@ constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 __int128 DivideRounded(__int128 value, std::int32_t shift) {
     const __int128 divisor = Pow10(shift);
     const __int128 rounded = value + divisor / 2;
-    // Most amounts fit in 64 bits, where dividing is many times cheaper.
-    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX) &&
-        divisor <= static_cast<__int128>(UINT64_MAX))
-        return static_cast<std::uint64_t>(rounded) / static_cast<std::uint64_t>(divisor);
+    // Most amounts fit in 64 bits and shift by a few places, where dividing by
+    // a constant is a multiplication.
+    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX)) {
+        const auto v = static_cast<std::uint64_t>(rounded);
+        switch (shift) {
+            case 0:
+                return v;
+            case 1:
+                return v / 10;
+            case 2:
+                return v / 100;
+            case 3:
+                return v / 1000;
+            case 4:
+                return v / 10000;
+            case 5:
+                return v / 100000;
+            case 6:
+                return v / 1000000;
+            default:
+                break;
+        }
+    }
     return rounded / divisor;
 }
 
@@ -143,26 +162,34 @@ std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals) {
 // the test is exact; and below 2^51 at most one m of each s reads back as
 // `value`, so the first s that has one gives what the digits would.
 std::optional<Decimal> ShortDecimalOfDouble(double value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
+    constexpr std::int32_t kScales = static_cast<std::int32_t>(std::size(kPowers));
     constexpr double kLimit = 2251799813685248.0;  // 2^51
-    for (std::int32_t s = 0; s < static_cast<std::int32_t>(std::size(kPowers)); ++s) {
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+    // Which scales put `value` within a few units of the last place of an
+    // integer (a decimal that reads back does), all at once, without a branch
+    // that depends on the digits; then the exact test of each, fewest first.
+    double nearest[kScales];
+    unsigned candidates = 0;
+    for (std::int32_t s = 0; s < kScales; ++s) {
         const double scaled = value * kPowers[s];
-        if (!(scaled < kLimit)) return std::nullopt;
-        const auto m = static_cast<std::int64_t>(scaled + 0.5);
-        // A decimal that reads back lies within a few units of the last place
-        // of `scaled`: one farther off needs no division to be ruled out.
-        const double off = scaled - static_cast<double>(m);
-        if (off > scaled * 0x1p-48 + 0x1p-60 || -off > scaled * 0x1p-48 + 0x1p-60) continue;
-        for (std::int64_t candidate : {m, m - 1, m + 1}) {
-            if (candidate < 0 || static_cast<double>(candidate) / kPowers[s] != value) continue;
-            Decimal out{candidate, s};
-            // The fewest decimals: a lower s read back already unless rounding hid it.
-            while (out.scale > 0 && out.digits % 10 == 0) {
-                out.digits /= 10;
-                --out.scale;
-            }
-            return out;
+        nearest[s] = (scaled + kRound) - kRound;
+        const double off = scaled - nearest[s];
+        const double tolerance = scaled * 0x1p-48 + 0x1p-60;
+        candidates |=
+            static_cast<unsigned>(scaled < kLimit && off <= tolerance && -off <= tolerance) << s;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int s = __builtin_ctz(candidates);
+        const auto m = static_cast<std::int64_t>(nearest[s]);
+        if (static_cast<double>(m) / kPowers[s] != value) continue;
+        Decimal out{m, s};
+        // The fewest decimals: a lower s read back already unless rounding hid it.
+        while (out.scale > 0 && out.digits % 10 == 0) {
+            out.digits /= 10;
+            --out.scale;
         }
+        return out;
     }
     return std::nullopt;
 }

@@ -225,6 +225,25 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].distanceUnit, 1);
     EXPECT_EQ(records[0].volumeUnit, 2);
+
+    // aCar's "gal" without the vehicle's kind of gallon: said as such, and chosen.
+    std::string acar = test::Fixture("acar.csv");
+    acar.replace(acar.find("\"IMPERIAL_GALLON\""), 17, "\"\"");
+    ImportDialogRequest request = Request("acar.csv");
+    request.filePath = dir.file("gallons.csv");
+    test::WriteBytes(request.filePath, std::vector<std::uint8_t>(acar.begin(), acar.end()));
+    WhenModal gallons([&](QWidget* dialog) {
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");  // Blue hatch's litres
+        Choose(dialog, kImportVehicle, 1);                                 // Old truck
+        EXPECT_EQ(test::Control<QComboBox>(dialog, kImportVolume)->currentIndex(), -1);
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에는 갤런이라고만 적혀 있음");
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        Choose(dialog, kImportVolume, 2);
+        EXPECT_EQ(Text(dialog, kImportVolumeReason), "직접 선택");
+        EXPECT_TRUE(Ok(dialog)->isEnabled());
+        dialog->close();
+    });
+    EXPECT_FALSE(RunImportDialog(request, shown));
 }
 
 TEST_F(ImportDialogTest, severalVehiclesAreAChoiceAndCancelWritesNothing) {
@@ -501,6 +520,40 @@ TEST_F(ImportDialogTest, aWriteBegunCannotBeCancelledAndIsFinishedWhole) {
     EXPECT_TRUE(RunImportDialog(Request("fuelio.csv"), shown));
     EXPECT_EQ(shown, dir.file("Blue hatch.flra"));
     EXPECT_EQ(fs::file_size(shown), 24u + 3 * 24u);
+}
+
+// A file of many rows that cannot be read lists the first 500 and counts the
+// rest: a line for each of a million would hold the window for seconds.
+TEST_F(ImportDialogTest, manyUnreadableRowsAreCountedAndTheFirstListed) {
+    // Every odometer (the fourth field) made unreadable.
+    std::string text;
+    std::size_t line = 0, field = 0;
+    for (const char c : test::GeneratedFuellyExport(600)) {
+        text += c;
+        if (c == '\n') {
+            ++line;
+            field = 0;
+        } else if (c == ',' && ++field == 3 && line > 0) {
+            text += 'x';
+        }
+    }
+    const std::string file = dir.file("bad.csv");
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    ImportDialogRequest request = Request("fuelly.csv");
+    request.filePath = file;
+    WhenModal step([&](QWidget* dialog) {
+        Settle(dialog);
+        const QStringList lines =
+            test::Control<QPlainTextEdit>(dialog, kImportBadRows)->toPlainText().split('\n');
+        ASSERT_EQ(lines.size(), 1 + 500 + 1);
+        EXPECT_EQ(lines.front(), QStringLiteral("600행은 가져오지 않습니다."));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2행: "))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[500].startsWith(QStringLiteral("501행: "))) << lines[500].toStdString();
+        EXPECT_EQ(lines.back(), QStringLiteral("… 그 밖에 100행"));
+        dialog->close();
+    });
+    std::string shown;
+    EXPECT_FALSE(RunImportDialog(request, shown));
 }
 
 // What cannot be read says why, as before the reading moved off the interface thread.
