@@ -255,7 +255,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
         }
         for (int c = 1; c < kListColumns; ++c) {
             put("\",\"");
-            at = WriteNumberCell(at, r, c);
+            at = WriteNumberCell(at, view, r, c);
         }
         put("\"]}");
         text.append(row, at);

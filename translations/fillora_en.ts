@@ -577,6 +577,13 @@
         <source>일반 파일이 아닙니다 (파이프나 장치는 가져올 수 없습니다).</source>
         <translation>Not a regular file (a pipe or device cannot be imported).</translation>
     </message>
+    <message numerus="yes">
+        <source>… 그 밖에 %n행</source>
+        <translation>
+            <numerusform>… and %n more row</numerusform>
+            <numerusform>… and %n more rows</numerusform>
+        </translation>
+    </message>
     <message>
         <source>파일을 읽는 중…</source>
         <translation>Reading the file…</translation>

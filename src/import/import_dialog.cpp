@@ -705,16 +705,23 @@ private:
         } else {
             count_->setText(QCoreApplication::translate("ImportDialog", "0건"));
         }
+        // The first rows that cannot be read, each with why; a text of every
+        // one of a file's million would hold the window for seconds.
+        constexpr std::size_t kListed = 500;
         QStringList bad;
-        for (const auto& p : plan_.problems)
+        for (std::size_t i = 0; i < plan_.problems.size() && i < kListed; ++i)
             bad << QCoreApplication::translate("ImportDialog", "%1행: %2")
-                       .arg(p.line)
-                       .arg(ProblemText(p));
-        badRows_->setPlainText(bad.isEmpty() ? QCoreApplication::translate("ImportDialog", "없음")
-                                             : QCoreApplication::translate(
-                                                   "ImportDialog", "%n행은 가져오지 않습니다.\n",
-                                                   nullptr, static_cast<int>(bad.size())) +
-                                                   bad.join('\n'));
+                       .arg(plan_.problems[i].line)
+                       .arg(ProblemText(plan_.problems[i]));
+        if (plan_.problems.size() > kListed)
+            bad << QCoreApplication::translate("ImportDialog", "… 그 밖에 %n행", nullptr,
+                                               static_cast<int>(plan_.problems.size() - kListed));
+        badRows_->setPlainText(
+            bad.isEmpty()
+                ? QCoreApplication::translate("ImportDialog", "없음")
+                : QCoreApplication::translate("ImportDialog", "%n행은 가져오지 않습니다.\n",
+                                              nullptr, static_cast<int>(plan_.problems.size())) +
+                      bad.join('\n'));
         present_->setText(
             QCoreApplication::translate("ImportDialog", "%1건").arg(log ? log->alreadyPresent : 0));
     }

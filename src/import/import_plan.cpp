@@ -373,12 +373,18 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
     ImportProgress* const progress = request.read.progress;
     for (std::size_t done = 0; done < vehicles.size(); ++done) {
         ImportedVehicle* const vehicle = vehicles[done];
-        if (progress) progress->Report(ImportStage::Planning, done, vehicles.size());
+        // Four reports a vehicle: a vehicle of a million fill-ups takes a while.
+        const auto step = [&](std::size_t part) {
+            if (progress)
+                progress->Report(ImportStage::Planning, done * 4 + part, vehicles.size() * 4);
+        };
+        step(0);
         PlannedLog log;
         std::vector<ImportedFillUp> fillUps = SettleFillUps(*vehicle, request, plan, log);
         // A log's own table is the log as it was: what it holds twice, it held.
         if (!file.inLogOrder) {
             PutInDateOrder(fillUps);
+            step(1);
             log.duplicateLines = TakeOutDuplicates(fillUps, request.keepDuplicates);
             if (request.keepDuplicates) log.duplicateLines.clear();
         }
@@ -410,6 +416,7 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         fillUps = std::vector<ImportedFillUp>();
         vehicle->extrasByLine = {};
         total += log.records.size();
+        step(2);  // the log it goes into is read next
 
         if (!request.into.empty()) {
             log.path = request.into;
@@ -434,6 +441,7 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
                 }
             }
         }
+        step(3);
         // A new log keeps its records by odometer: say after which record each
         // one that goes down ends up, for the user to check.
         if (!log.drops.empty() && log.isNew) {

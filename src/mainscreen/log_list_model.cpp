@@ -58,7 +58,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
             return row.recordIndex;
         case Qt::ToolTipRole:
             // The economy cell of a record flagged as missed is empty: it says why.
-            if (index.column() == kEconomyColumn && row.missed)
+            if (index.column() == kEconomyColumn && RowMissed(row))
                 return QCoreApplication::translate("MainScreen",
                                                    "이 주유 전에 기록하지 않은 주유가 있었습니다. "
                                                    "이 구간의 연비는 계산하지 않습니다.");

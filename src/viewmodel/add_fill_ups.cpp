@@ -29,14 +29,13 @@ inline void ShowRecord(ListRow& row, const FillUpRecord& shown, std::int32_t ind
     row.day = shown.day;
 }
 
-inline void ShowStep(ListRow& row, const FillUpStep& step) {
-    row.trip = step.tripComputed ? step.trip : 0.0;
-    row.economy = step.economyComputed ? step.economy : 0.0;
-    row.tripText = step.tripComputed ? TripText::Value : TripText::Dashes;
-    row.economyText = step.economyComputed ? EconomyText::Value
-                      : step.partial       ? EconomyText::Dashes
-                                           : EconomyText::Empty;
-    row.missed = step.missed;
+inline void ShowStep(LogView& view, ListRow& row, const FillUpStep& step) {
+    SetRowTrip(view, row, step.tripComputed ? TripText::Value : TripText::Dashes, step.trip);
+    SetRowEconomy(view, row,
+                  step.economyComputed ? EconomyText::Value
+                  : step.partial       ? EconomyText::Dashes
+                                       : EconomyText::Empty,
+                  step.economy, step.missed);
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ int AddFillUp(LogView& view, FillUpRecord record) {
     ListRow row;
     ShowRecord(row, record, view.accumulator.recordCount);
     FillUpStep step = Accumulate(view.accumulator, view.history, record);
-    ShowStep(row, step);
+    ShowStep(view, row, step);
     view.panel.figuresShown = true;
     view.rows.push_back(row);
     return 1;
@@ -76,7 +75,7 @@ template <typename RecordAt>
         ShowRecord(row, record, figures.recordCount);
         // Not const: the compiler keeps a const step in memory.
         FillUpStep step = Accumulate(figures, history, record);
-        ShowStep(row, step);
+        ShowStep(view, row, step);
         if (below) sort->PlaceBelow(view.rows, aside);
     }
     history.Flush();

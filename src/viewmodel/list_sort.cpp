@@ -39,7 +39,7 @@ double FixedTextValue(double value, int decimals) {
     return parsed;
 }
 
-double NumericSortKey(const ListRow& row, int column) {
+double NumericSortKey(const LogView& view, const ListRow& row, int column) {
     switch (column) {
         case 0: {
             // Short date formats such as "16 Jan 2023" or "23. 1. 16." do not
@@ -50,11 +50,17 @@ double NumericSortKey(const ListRow& row, int column) {
         case 1:
             return FixedTextValue(row.odometer, 1);
         case 2:
-            return row.tripText == TripText::Value ? FixedTextValue(row.trip, 1) : 0.0;
+            // A row holds its text's number; a wide one the number behind it.
+            if (RowTripText(row) != TripText::Value) return 0.0;
+            return row.tripTenths >= kLeastCellUnits ? row.tripTenths / 10.0
+                                                     : FixedTextValue(RowTrip(view, row), 1);
         case 3:
             return FixedTextValue(row.fuel, 2);
         case 4:
-            return row.economyText == EconomyText::Value ? FixedTextValue(row.economy, 2) : 0.0;
+            if (RowEconomyText(row) != EconomyText::Value) return 0.0;
+            return row.economyHundredths >= kLeastCellUnits
+                       ? row.economyHundredths / 100.0
+                       : FixedTextValue(RowEconomy(view, row), 2);
         default:
             return 0.0;
     }
@@ -69,17 +75,22 @@ int CompareNumericKeys(double a, double b) {
 
 namespace {
 
+// The odometer column's key, which needs nothing but the row.
+double OdometerKey(const ListRow& row) {
+    return FixedTextValue(row.odometer, 1);
+}
+
 int SortColumn(int key) {
     return key < 0 ? -key - 1 : key - 1;
 }
 
-// Sorts the whole list by the keys of every row: for a list mostly out of
-// order, such as one a header tap reverses. Rows with equal keys keep their
-// order, or with `tiesByTag` go in the order of their tags. Gathering into a
-// new list lets the reads of a shuffled million-row list overlap, where
-// following the permutation's cycles in place waits for each one in turn.
-template <typename Before>
-void SortAllRows(ListRows& rows, int column, const Before& before, bool tiesByTag = false) {
+// Sorts the whole list by the keys of every row (`keyOf(row)`): for a list
+// mostly out of order, such as one a header tap reverses. Rows with equal keys
+// keep their order, or with `tiesByTag` go in the order of their tags. The
+// rows are put in their places in the list itself, following the order's
+// cycles, so that a million-row list is never held twice.
+template <typename KeyOf, typename Before>
+void SortAllRows(ListRows& rows, const KeyOf& keyOf, const Before& before, bool tiesByTag = false) {
     struct Keyed {
         double key;
         std::uint32_t row;
@@ -87,15 +98,33 @@ void SortAllRows(ListRows& rows, int column, const Before& before, bool tiesByTa
     };
     std::vector<Keyed> keyed(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keyed[i] = {NumericSortKey(rows[i], column), static_cast<std::uint32_t>(i),
+        keyed[i] = {keyOf(rows[i]), static_cast<std::uint32_t>(i),
                     tiesByTag ? rows[i].recordIndex : 0};
-    std::stable_sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
-        return before(x.key, y.key) || (!before(y.key, x.key) && x.tag < y.tag);
+    // Ties go by tag, then by place: a stable order without a stable sort's
+    // second buffer.
+    std::sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
+        if (before(x.key, y.key)) return true;
+        if (before(y.key, x.key)) return false;
+        return x.tag != y.tag ? x.tag < y.tag : x.row < y.row;
     });
-    ListRows sorted;
-    sorted.reserve(rows.size());
-    for (const Keyed& k : keyed) sorted.push_back(rows[k.row]);
-    rows.swap(sorted);
+    // keyed[i].row is the row that goes to place i. Each cycle of that
+    // mapping is walked once; a place done is marked by its own number.
+    constexpr std::uint32_t kDone = UINT32_MAX;
+    for (std::size_t start = 0; start < keyed.size(); ++start) {
+        if (keyed[start].row == kDone || keyed[start].row == start) continue;
+        const ListRow first = rows[start];
+        std::size_t place = start;
+        for (;;) {
+            const std::size_t from = keyed[place].row;
+            keyed[place].row = kDone;
+            if (from == start) {
+                rows[place] = first;
+                break;
+            }
+            rows[place] = rows[from];
+            place = from;
+        }
+    }
 }
 
 // Past this many rows off the run the whole list is sorted instead: taking
@@ -139,16 +168,16 @@ void MergeFromTheBack(ListRows& rows, std::size_t run, const std::vector<Entry>&
 // too high (an odometer in miles among kilometres) and are taken aside
 // instead, when a few of them suffice. Which rows go aside changes only the
 // cost of the sort, never its order.
-template <typename Before>
-std::size_t MarkRowsOffTheRun(const ListRows& rows, int column, int sign, const Before& before,
-                              std::vector<std::uint8_t>& offRun) {
+template <typename KeyOfRow, typename Before>
+std::size_t MarkRowsOffTheRun(const ListRows& rows, const KeyOfRow& keyOfRow, int column, int sign,
+                              const Before& before, std::vector<std::uint8_t>& offRun) {
     // At most this many of the run's last rows are taken aside for one row,
     // found among at most kMaxLook rows back.
     constexpr std::size_t kDepth = 16, kMaxLook = 64;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t count = rows.size();
     offRun.assign(count, 0);
-    const auto keyOf = [&](std::size_t i) { return NumericSortKey(rows[i], column); };
+    const auto keyOf = [&](std::size_t i) { return keyOfRow(rows[i]); };
     // The odometer's text rounds a rising number to a rising one: an odometer
     // not below the run's last one keeps to the run without a key being read.
     const auto surelyOnRun = [&](std::size_t i, std::size_t last) {
@@ -220,8 +249,8 @@ int CompareListRows(const LogView& view, std::size_t a, std::size_t b, int key) 
     const int column = SortColumn(key);
     if (column < 0 || column >= kListColumns || a >= view.rows.size() || b >= view.rows.size())
         return 0;
-    const int result = CompareNumericKeys(NumericSortKey(view.rows[a], column),
-                                          NumericSortKey(view.rows[b], column));
+    const int result = CompareNumericKeys(NumericSortKey(view, view.rows[a], column),
+                                          NumericSortKey(view, view.rows[b], column));
     return key < 0 ? -result : result;
 }
 
@@ -249,11 +278,15 @@ void SortListRows(LogView& view, int key) {
     // stable sort of the whole list gives.
     const auto before = [sign](double x, double y) { return sign * CompareNumericKeys(x, y) < 0; };
     ListRows& rows = view.rows;
+    const auto keyOf = [&view, column](const ListRow& row) {
+        return NumericSortKey(view, row, column);
+    };
     std::vector<std::uint8_t> offRun;
-    const std::size_t breaking = MarkRowsOffTheRun(rows, column, sign, before, offRun);
+    const std::size_t breaking = MarkRowsOffTheRun(rows, keyOf, column, sign, before, offRun);
     if (breaking == 0) return;
     if (breaking > MostRowsOffTheRun(count)) {
-        SortAllRows(rows, column, before);
+        std::vector<std::uint8_t>().swap(offRun);
+        SortAllRows(rows, keyOf, before);
         return;
     }
 
@@ -269,7 +302,7 @@ void SortListRows(LogView& view, int key) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (offRun[i]) {
-            aside.push_back({NumericSortKey(rows[i], column), static_cast<std::uint32_t>(kept),
+            aside.push_back({keyOf(rows[i]), static_cast<std::uint32_t>(kept),
                              static_cast<std::uint32_t>(asideRows.size())});
             asideRows.push_back(rows[i]);
         } else {
@@ -296,7 +329,7 @@ void SortListRows(LogView& view, int key) {
             if (p < a.runBefore && (sign > 0 ? odometer < asideOdometer : odometer > asideOdometer))
                 return false;
         }
-        const double rowKey = NumericSortKey(rows[p], column);
+        const double rowKey = keyOf(rows[p]);
         return before(a.key, rowKey) || (!before(rowKey, a.key) && p >= a.runBefore);
     };
     MergeFromTheBack(rows, kept, aside, goesAfter,
@@ -368,8 +401,7 @@ void LoadSort::UpdateFloor() {
 }
 
 void LoadSort::Wait(const ListRow& row) {
-    const Aside entry{NumericSortKey(row, kOdometerColumn), row.recordIndex,
-                      static_cast<std::uint32_t>(kept_.size())};
+    const Aside entry{OdometerKey(row), row.recordIndex, static_cast<std::uint32_t>(kept_.size())};
     kept_.push_back(row);
     if (inOrderNext_ == inOrder_.size() || !GoesBefore(entry, inOrder_.back())) {
         inOrder_.push_back(entry);
@@ -387,8 +419,7 @@ void LoadSort::Settle(ListRows& rows) {
     for (;;) {
         const std::size_t size = rows.size();
         const std::size_t past = size - kDepth;
-        const Aside frontier{NumericSortKey(rows[past], kOdometerColumn), rows[past].recordIndex,
-                             0};
+        const Aside frontier{OdometerKey(rows[past]), rows[past].recordIndex, 0};
         std::array<std::uint32_t, kDepth> due;
         std::size_t count = 0;
         while (count < due.size() && AnyWaiting() && GoesBefore(FirstWaiting(), frontier)) {
@@ -422,8 +453,8 @@ void LoadSort::PlaceBelow(ListRows& rows, const ListRow& row) {
         rows.push_back(row);
         UpdateFloor();
     } else {
-        late_.push_back({NumericSortKey(row, kOdometerColumn), row.recordIndex,
-                         static_cast<std::uint32_t>(kept_.size())});
+        late_.push_back(
+            {OdometerKey(row), row.recordIndex, static_cast<std::uint32_t>(kept_.size())});
         kept_.push_back(row);
     }
     // Not a log in odometer order with a few exceptions (one kept newest
@@ -446,7 +477,7 @@ void LoadSort::Finish(ListRows& rows) {
     if (gaveUp) {
         for (const Aside& a : late) rows.push_back(kept[a.slot]);
         // Rows are no longer in file order: ties go by tag, which is the file order.
-        SortAllRows(rows, kOdometerColumn, AscendingKey, true);
+        SortAllRows(rows, OdometerKey, AscendingKey, true);
         return;
     }
 
@@ -465,7 +496,7 @@ void LoadSort::Finish(ListRows& rows) {
         const double lateOdometer = kept[a.slot].odometer;
         if (later && row.odometer > lateOdometer) return true;
         if (!later && row.odometer < lateOdometer) return false;
-        const int c = CompareNumericKeys(a.key, NumericSortKey(row, kOdometerColumn));
+        const int c = CompareNumericKeys(a.key, OdometerKey(row));
         return c < 0 || (c == 0 && later);
     };
     MergeFromTheBack(rows, run, late, goesAfter, [&kept](const Aside& a) { return kept[a.slot]; });

@@ -26,7 +26,7 @@ double FixedTextValue(double value, int decimals);
 // The number the sort reads from a cell of columns 1 to 4 (0 for "----" and
 // empty cells; NaN for "nan"); for column 0 the date's day number, or minus
 // infinity for a date that does not exist.
-double NumericSortKey(const ListRow& row, int column);
+double NumericSortKey(const LogView& view, const ListRow& row, int column);
 
 // Orders two numeric keys: -1, 0 or 1; NaN sorts after every number.
 int CompareNumericKeys(double a, double b);

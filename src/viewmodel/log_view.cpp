@@ -2,9 +2,13 @@
 
 #include "viewmodel/log_view.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "logdata/units.h"
 #include "stats/day_number.h"
@@ -22,7 +26,85 @@ std::string FormatViewDate(const LogView& view, int year, int month, int day) {
                            : FormatIsoCalendarDate(year, month, day);
 }
 
-char* WriteNumberCell(char* out, const ListRow& row, int column) {
+namespace detail {
+
+std::int32_t CellUnitsFromText(double value, int decimals) {
+    if (std::isnan(value)) return std::signbit(value) ? kCellMinusNaN : kCellNaN;
+    if (std::isinf(value)) return value < 0 ? kCellMinusInfinity : kCellInfinity;
+    // Near a rounding tie, or a long number: the text itself decides.
+    char text[kFixedTextRoom];
+    const char* const end = WriteFixed(text, value, decimals);
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    std::int64_t units = 0;
+    constexpr std::int64_t kMost = std::int64_t{1} << 40;
+    for (; at != end; ++at) {
+        if (*at == '.') continue;
+        units = units * 10 + (*at - '0');
+        if (units > kMost) return kCellWide;
+    }
+    if (negative) {
+        if (units == 0) return kCellMinusZero;
+        units = -units;
+    }
+    return units < kLeastCellUnits || units > INT32_MAX ? kCellWide
+                                                        : static_cast<std::int32_t>(units);
+}
+
+namespace {
+
+bool WideBefore(const WideCell& cell, std::pair<std::int32_t, std::int32_t> key) {
+    return cell.recordIndex != key.first ? cell.recordIndex < key.first : cell.column < key.second;
+}
+
+}  // namespace
+
+void KeepWideCell(LogView& view, std::int32_t recordIndex, std::int32_t column, double value) {
+    std::vector<WideCell>& cells = view.wideCells;
+    // A load keeps them in record order: the place is mostly the end.
+    const auto key = std::pair{recordIndex, column};
+    auto at = !cells.empty() && WideBefore(cells.back(), key)
+                  ? cells.end()
+                  : std::lower_bound(cells.begin(), cells.end(), key, WideBefore);
+    if (at != cells.end() && at->recordIndex == recordIndex && at->column == column)
+        at->value = value;
+    else
+        cells.insert(at, WideCell{recordIndex, column, value});
+}
+
+double WideCellValue(const LogView& view, std::int32_t recordIndex, std::int32_t column) {
+    const auto key = std::pair{recordIndex, column};
+    const auto at = std::lower_bound(view.wideCells.begin(), view.wideCells.end(), key, WideBefore);
+    return at != view.wideCells.end() && at->recordIndex == recordIndex && at->column == column
+               ? at->value
+               : 0.0;
+}
+
+double CellValue(const LogView& view, const ListRow& row, std::int32_t units, int column) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    switch (units) {
+        case kCellNaN:
+            return nan;
+        case kCellMinusNaN:
+            return -nan;
+        case kCellInfinity:
+            return inf;
+        case kCellMinusInfinity:
+            return -inf;
+        case kCellMinusZero:
+            return -0.0;
+        case kCellWide:
+            return WideCellValue(view, row.recordIndex, column);
+        default:
+            return 0.0;  // dashes and empty cells
+    }
+}
+
+}  // namespace detail
+
+char* WriteNumberCell(char* out, const LogView& view, const ListRow& row, int column) {
     static constexpr char kDashes[] = {'-', '-', '-', '-'};
     const auto dashes = [&] {
         for (const char ch : kDashes) *out++ = ch;
@@ -32,13 +114,14 @@ char* WriteNumberCell(char* out, const ListRow& row, int column) {
         case 1:
             return WriteFixed(out, row.odometer, 1);
         case 2:
-            return row.tripText == TripText::Value ? WriteFixed(out, row.trip, 1) : dashes();
+            return RowTripText(row) == TripText::Value ? WriteFixed(out, RowTrip(view, row), 1)
+                                                       : dashes();
         case 3:
             return WriteFixed(out, row.fuel, 2);
         case 4:
-            switch (row.economyText) {
+            switch (RowEconomyText(row)) {
                 case EconomyText::Value:
-                    return WriteFixed(out, row.economy, 2);
+                    return WriteFixed(out, RowEconomy(view, row), 2);
                 case EconomyText::Dashes:
                     return dashes();
                 case EconomyText::Empty:
@@ -61,7 +144,7 @@ void AppendCellText(std::string& to, const LogView& view, const ListRow& row, in
         return;
     }
     char text[kFixedTextRoom];
-    to.append(text, WriteNumberCell(text, row, column));
+    to.append(text, WriteNumberCell(text, view, row, column));
 }
 
 std::string CellText(const LogView& view, const ListRow& row, int column) {
@@ -159,6 +242,7 @@ void ResetSummaryPanel(LogView& view) {
 void ResetLogView(LogView& view, std::int32_t unit) {
     ResetAccumulator(view.accumulator);
     view.rows.clear();
+    view.wideCells.clear();
     view.unit = unit;
     view.economyHeaderUnit = unit;
 }

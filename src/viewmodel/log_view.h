@@ -21,6 +21,7 @@
 // "12.50" in a program whose locale writes decimal commas.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,21 +47,46 @@ using DateFormatter = std::function<std::string(int year, int month, int day)>;
 enum class TripText : std::uint8_t { Dashes, Value };
 enum class EconomyText : std::uint8_t { Empty, Dashes, Value };
 
-// One list row: 48 bytes; its texts are made by CellText.
+// One list row: 32 bytes, a million of them in 32 MB. The odometer and the
+// fuel are kept exactly (RowShowsRecord compares them with the log); the trip
+// and the economy are kept as the number their text shows, in tenths and
+// hundredths, or as a code for a text that is no such number (dashes, empty,
+// "nan", "inf", "-0.0", or a number too long, which LogView::wideCells holds).
+// Read and set them with RowTrip/RowEconomy and SetRowTrip/SetRowEconomy; the
+// texts are made by CellText.
 struct ListRow {
     double odometer = 0.0;  // display units
-    double trip = 0.0;      // shown when tripText is Value
     double fuel = 0.0;
-    double economy = 0.0;  // shown when economyText is Value
     std::int32_t recordIndex = 0;
     std::uint16_t year = 0;  // the record's date, as stored
     std::uint8_t month = 0;
     std::uint8_t day = 0;
-    TripText tripText = TripText::Dashes;
-    EconomyText economyText = EconomyText::Empty;
-    // The record is flagged "fill-ups were missed before this one": its economy
-    // cell is empty for that reason (the list says so in the cell's tooltip).
-    bool missed = false;
+    std::int32_t tripTenths = 0;         // or a cell code
+    std::int32_t economyHundredths = 0;  // or a cell code
+};
+static_assert(sizeof(ListRow) == 32);
+
+// The codes of a trip or economy cell that holds no number of its own. A
+// cell at or above kLeastCellUnits holds its text's number.
+enum CellCode : std::int32_t {
+    kCellDashes = INT32_MIN,
+    kCellEmpty,
+    kCellEmptyMissed,  // empty: fill-ups were missed before this one
+    kCellNaN,
+    kCellMinusNaN,
+    kCellInfinity,
+    kCellMinusInfinity,
+    kCellMinusZero,  // a negative number that shows as zero ("-0.0")
+    kCellWide,       // in LogView::wideCells
+};
+inline constexpr std::int32_t kLeastCellUnits = INT32_MIN + 16;
+
+// A trip or economy whose text's number does not fit a row (a typo's
+// 1e12 km): kept aside by the record's index and column.
+struct WideCell {
+    std::int32_t recordIndex;
+    std::int32_t column;
+    double value;
 };
 
 // The list's rows, in memory suited to a million of them.
@@ -94,6 +120,7 @@ struct LogView {
     std::int32_t unit = 0;                          // Unit the rows and figures are in
     std::optional<std::int32_t> economyHeaderUnit;  // column 4 reads "Mileage" until a log is read
     ListRows rows;                                  // in the list's current order
+    std::vector<WideCell> wideCells;                // by record index, then column
     EconomyFigures accumulator;                     // the running figures, day figures included
     EconomyHistory history;
     SummaryPanel panel;
@@ -112,8 +139,25 @@ std::string CellText(const LogView& view, const ListRow& row, int column);
 void AppendCellText(std::string& to, const LogView& view, const ListRow& row, int column);
 // Writes the text of a number cell, column 1 to 4 (at most kFixedTextRoom
 // bytes; nothing for any other column), and returns the end.
-char* WriteNumberCell(char* out, const ListRow& row, int column);
+char* WriteNumberCell(char* out, const LogView& view, const ListRow& row, int column);
 std::string CellText(const LogView& view, std::size_t row, int column);
+
+// What the trip cell (column 2) and the economy cell (column 4) show. The
+// values are numbers whose fixed text (1 and 2 decimals) is the cell's, and
+// only meaningful where the cell shows a value. Defined below.
+TripText RowTripText(const ListRow& row);
+EconomyText RowEconomyText(const ListRow& row);
+// The record is flagged "fill-ups were missed before this one": its economy
+// cell is empty for that reason (the list says so in the cell's tooltip).
+bool RowMissed(const ListRow& row);
+double RowTrip(const LogView& view, const ListRow& row);
+double RowEconomy(const LogView& view, const ListRow& row);
+// Sets the cells from the numbers behind them (any double, shown exactly as
+// the text of that double), once the row has its record index. `missed` goes
+// with an empty economy only.
+void SetRowTrip(LogView& view, ListRow& row, TripText text, double trip);
+void SetRowEconomy(LogView& view, ListRow& row, EconomyText text, double economy,
+                   bool missed = false);
 
 // The text of a summary panel control (kPanelControls); "" for any other number.
 std::string PanelText(const LogView& view, int control);
@@ -161,5 +205,87 @@ void ResetSummaryPanel(LogView& view);
 // Once the log is open: accumulator reset, no rows, column 4 header for `unit`,
 // and `unit` becomes the one the next records are converted to.
 void ResetLogView(LogView& view, std::int32_t unit);
+
+namespace detail {
+
+// The number of tenths (decimals 1) or hundredths (decimals 2) that the
+// fixed text of `value` shows, or the cell code of a text that is no such
+// number. Out of line: near a rounding tie, and for the rest.
+std::int32_t CellUnitsFromText(double value, int decimals);
+void KeepWideCell(LogView& view, std::int32_t recordIndex, std::int32_t column, double value);
+double WideCellValue(const LogView& view, std::int32_t recordIndex, std::int32_t column);
+double CellValue(const LogView& view, const ListRow& row, std::int32_t units, int column);
+
+inline std::int32_t CellUnits(double value, int decimals) {
+    const double scaled = value * (decimals == 1 ? 10.0 : 100.0);
+    // Below 2^50 the scaled value is within a few units of its last place of
+    // the exact one; away from a half it rounds the way the text does.
+    if (std::fabs(scaled) < 0x1p30) {
+        const double below = std::floor(scaled);
+        const double fraction = scaled - below;
+        const double margin = std::fabs(scaled) * 0x1p-50 + 0x1p-60;
+        if (std::fabs(fraction - 0.5) > margin) {
+            const double rounded = fraction < 0.5 ? below : below + 1.0;
+            if (rounded == 0.0 && std::signbit(value)) return kCellMinusZero;
+            return static_cast<std::int32_t>(rounded);
+        }
+    }
+    return CellUnitsFromText(value, decimals);
+}
+
+}  // namespace detail
+
+inline TripText RowTripText(const ListRow& row) {
+    return row.tripTenths == kCellDashes ? TripText::Dashes : TripText::Value;
+}
+
+inline EconomyText RowEconomyText(const ListRow& row) {
+    switch (row.economyHundredths) {
+        case kCellDashes:
+            return EconomyText::Dashes;
+        case kCellEmpty:
+        case kCellEmptyMissed:
+            return EconomyText::Empty;
+        default:
+            return EconomyText::Value;
+    }
+}
+
+inline bool RowMissed(const ListRow& row) {
+    return row.economyHundredths == kCellEmptyMissed;
+}
+
+inline double RowTrip(const LogView& view, const ListRow& row) {
+    return row.tripTenths >= kLeastCellUnits ? row.tripTenths / 10.0
+                                             : detail::CellValue(view, row, row.tripTenths, 2);
+}
+
+inline double RowEconomy(const LogView& view, const ListRow& row) {
+    return row.economyHundredths >= kLeastCellUnits
+               ? row.economyHundredths / 100.0
+               : detail::CellValue(view, row, row.economyHundredths, 4);
+}
+
+inline void SetRowTrip(LogView& view, ListRow& row, TripText text, double trip) {
+    row.tripTenths = text == TripText::Dashes ? kCellDashes : detail::CellUnits(trip, 1);
+    if (row.tripTenths == kCellWide) detail::KeepWideCell(view, row.recordIndex, 2, trip);
+}
+
+inline void SetRowEconomy(LogView& view, ListRow& row, EconomyText text, double economy,
+                          bool missed) {
+    switch (text) {
+        case EconomyText::Empty:
+            row.economyHundredths = missed ? kCellEmptyMissed : kCellEmpty;
+            return;
+        case EconomyText::Dashes:
+            row.economyHundredths = kCellDashes;
+            return;
+        case EconomyText::Value:
+            row.economyHundredths = detail::CellUnits(economy, 2);
+            if (row.economyHundredths == kCellWide)
+                detail::KeepWideCell(view, row.recordIndex, 4, economy);
+            return;
+    }
+}
 
 }  // namespace fillora

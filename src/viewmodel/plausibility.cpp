@@ -218,13 +218,16 @@ std::vector<Doubt> DoubtFinder::Finish() {
     const double average = GetAverageEconomy(s.whole.accumulator);
     if (HistoryCount(s.whole.history) < kEconomiesForAverage || !(average > 0.0)) return doubts;
     LogView view = s.placed ? std::move(s.prefix) : std::move(s.whole);
-    AddFillUp(view, candidate);
-    const ListRow& row = view.rows.back();
-    if (row.economyText != EconomyText::Value) return doubts;
-    Doubt doubt{DoubtKind::EconomyTooLow, {}, row.economy, average};
-    if (row.economy < average / 3.0) {
+    // The new record's own economy, as its row would get it (unrounded).
+    FillUpRecord shown = candidate;
+    ConvertToDisplayUnits(shown, view.unit);
+    const FillUpStep step = Accumulate(view.accumulator, view.history, shown);
+    if (!step.economyComputed) return doubts;
+    const double economy = step.economy;
+    Doubt doubt{DoubtKind::EconomyTooLow, {}, economy, average};
+    if (economy < average / 3.0) {
         doubts.push_back(doubt);
-    } else if (row.economy > average * 3.0) {
+    } else if (economy > average * 3.0) {
         doubt.kind = DoubtKind::EconomyTooHigh;
         doubts.push_back(doubt);
     }

@@ -85,14 +85,14 @@ std::array<std::vector<std::string>, kListColumns> WidestCellTexts(const LogView
             lastKind = exists ? thisKind : kNoKind;
         }
         numbers[1].Add(row.odometer);
-        if (row.tripText == TripText::Value)
-            numbers[2].Add(row.trip);
+        if (RowTripText(row) == TripText::Value)
+            numbers[2].Add(RowTrip(view, row));
         else
             numbers[2].dashes = true;
         numbers[3].Add(row.fuel);
-        switch (row.economyText) {
+        switch (RowEconomyText(row)) {
             case EconomyText::Value:
-                numbers[4].Add(row.economy);
+                numbers[4].Add(RowEconomy(view, row));
                 break;
             case EconomyText::Dashes:
                 numbers[4].dashes = true;

@@ -558,6 +558,40 @@ TEST_F(ImportDialogTest, aWriteBegunCannotBeCancelledAndIsFinishedWhole) {
     EXPECT_EQ(fs::file_size(shown), 24u + 3 * 24u);
 }
 
+// A file of many rows that cannot be read lists the first 500 and counts the
+// rest: a line for each of a million would hold the window for seconds.
+TEST_F(ImportDialogTest, manyUnreadableRowsAreCountedAndTheFirstListed) {
+    // Every odometer (the fourth field) made unreadable.
+    std::string text;
+    std::size_t line = 0, field = 0;
+    for (const char c : test::GeneratedFuellyExport(600)) {
+        text += c;
+        if (c == '\n') {
+            ++line;
+            field = 0;
+        } else if (c == ',' && ++field == 3 && line > 0) {
+            text += 'x';
+        }
+    }
+    const std::string file = dir.file("bad.csv");
+    test::WriteBytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+    ImportDialogRequest request = Request("fuelly.csv");
+    request.filePath = file;
+    WhenModal step([&](QWidget* dialog) {
+        Settle(dialog);
+        const QStringList lines =
+            test::Control<QPlainTextEdit>(dialog, kImportBadRows)->toPlainText().split('\n');
+        ASSERT_EQ(lines.size(), 1 + 500 + 1);
+        EXPECT_EQ(lines.front(), QStringLiteral("600행은 가져오지 않습니다."));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2행: "))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[500].startsWith(QStringLiteral("501행: "))) << lines[500].toStdString();
+        EXPECT_EQ(lines.back(), QStringLiteral("… 그 밖에 100행"));
+        dialog->close();
+    });
+    std::string shown;
+    EXPECT_FALSE(RunImportDialog(request, shown));
+}
+
 // What cannot be read says why, as before the reading moved off the interface thread.
 TEST_F(ImportDialogTest, aSourceThatCannotBeReadSaysWhyAndOpensNothing) {
     const struct {

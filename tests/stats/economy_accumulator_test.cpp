@@ -274,7 +274,7 @@ TEST(EconomyAccumulator, missedFillUpStartsANewMeasurementAndLeavesItsIntervalOu
     // The flagged row keeps its trip but shows no economy; the next full fill
     // measures from it.
     EXPECT_EQ(Cells(view, 3), (Texts{"2005-04-15", "2500.0", "1000.0", "30.00", ""}));
-    EXPECT_TRUE(view.rows[3].missed);
+    EXPECT_TRUE(RowMissed(view.rows[3]));
     EXPECT_EQ(CellText(view, 4, 4), "12.00");
     ASSERT_EQ(HistoryCount(view.history), 2);
     EXPECT_EQ(view.history.slots[1].value, 12.0);

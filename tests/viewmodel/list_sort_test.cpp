@@ -152,11 +152,13 @@ TEST(ListSort, givesTheOrderOfAStableSortOfTheWholeListForEveryShapeOfList) {
             ListRow row;
             row.recordIndex = i;
             row.odometer = values[shape.value(i, random)];
-            row.trip = values[shape.value(i, random)];
-            row.tripText = random() % 4 ? TripText::Value : TripText::Dashes;
+            const double trip = values[shape.value(i, random)];
+            const TripText tripText = random() % 4 ? TripText::Value : TripText::Dashes;
             row.fuel = values[shape.value(i, random)];
-            row.economy = values[shape.value(i, random)];
-            row.economyText = static_cast<EconomyText>(random() % 3);
+            const double economy = values[shape.value(i, random)];
+            const auto economyText = static_cast<EconomyText>(random() % 3);
+            SetRowTrip(view, row, tripText, trip);
+            SetRowEconomy(view, row, economyText, economy);
             const int date = shape.value(i, random);
             row.year = static_cast<std::uint16_t>(date == 7 ? 0 : 2000 + date / 3);
             row.month = static_cast<std::uint8_t>(1 + date % 3);

@@ -245,12 +245,14 @@ TEST(ReportPeriods, wholeLogLineAgreesWithThePanel) {
         const LogReport report = ReportOf(records, unit);
         EXPECT_NEAR(*PeriodEconomy(report.total), AverageEconomy(view.accumulator), 1e-9);
         EXPECT_NEAR(*PeriodConsumption(report.total), AverageConsumption(view.accumulator), 1e-9);
-        // Each full fill-up's own economy is the list's, month by month.
+        // Each full fill-up's own economy is the list's, month by month (the
+        // list holds it as its cell shows it).
         double best = 0;
         for (const ListRow& row : view.rows)
-            if (row.economyText == EconomyText::Value) best = std::max(best, row.economy);
-        EXPECT_DOUBLE_EQ(best, view.accumulator.bestEconomy);
-        EXPECT_LE(*PeriodEconomy(report.total), best);
+            if (RowEconomyText(row) == EconomyText::Value)
+                best = std::max(best, RowEconomy(view, row));
+        EXPECT_EQ(FormatFixed(best, 2), FormatFixed(view.accumulator.bestEconomy, 2));
+        EXPECT_LE(*PeriodEconomy(report.total), view.accumulator.bestEconomy);
     }
 }
 

@@ -57,12 +57,15 @@ TEST(WidestCellTexts, boundTheWidestCellOfEveryColumnAndMatchItWithEqualDigits) 
                                : (static_cast<double>(random() % 2000000) - 100000.0) / 100.0;
                 };
                 ListRow row;
+                row.recordIndex = i;
                 row.odometer = value();
-                row.trip = value();
-                row.tripText = random() % 3 ? TripText::Value : TripText::Dashes;
+                const double trip = value();
+                const TripText tripText = random() % 3 ? TripText::Value : TripText::Dashes;
                 row.fuel = value();
-                row.economy = value();
-                row.economyText = static_cast<EconomyText>(random() % 3);
+                const double economy = value();
+                const auto economyText = static_cast<EconomyText>(random() % 3);
+                SetRowTrip(view, row, tripText, trip);
+                SetRowEconomy(view, row, economyText, economy);
                 const int years[] = {1, 9, 42, 999, 2005, 9999, 10000, 65535, 0};
                 row.year = static_cast<std::uint16_t>(round % 3 ? 1990 + random() % 40
                                                                 : years[random() % 9]);
