@@ -5,9 +5,9 @@
 // shows how memory grows with the rows.
 //
 // Then the whole `fillora-cli import` of 1,000,000 rows into an empty folder,
-// in a process of its own, beside its floor: reading the CSV once in 64 KiB
-// blocks, writing the log it makes and syncing it. The child's peak memory is
-// put against the file's size.
+// in a process of its own, beside its floor (floor_import.c: the least a C
+// program does for the same log). The child's peak memory is put against the
+// file's size.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -15,10 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 
 #include "bench_folder.h"
 #include "import/import_plan.h"
+#include "logdata/extras_file.h"
 #include "logdata/log_store.h"
 #include "stats/day_number.h"
 
@@ -127,18 +130,20 @@ void BM_PlanOnly(benchmark::State& state) {
 
 // A LubeLogger export of `rows` fill-ups of one car, newest first, one every
 // other day from 1990 on, the odometer growing with them, with grouped numbers
-// and a currency; written to `path`, its size in bytes.
-std::size_t WriteExport(const std::string& path, std::int64_t rows) {
+// and, when `priced`, a cost in dollars on every row; written to `path`, its
+// size in bytes.
+std::size_t WriteExport(const std::string& path, std::int64_t rows, bool priced) {
     std::string text =
         "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
     text.reserve(static_cast<std::size_t>(rows) * 48);
     const double firstDay = *DayNumber(1990, 1, 1);
-    char line[160];
+    char line[160], cost[16] = "";
     for (std::int64_t i = rows - 1; i >= 0; --i) {
         const CalendarDate d = *DateOfDayNumber(firstDay + static_cast<double>(i / 2));
-        std::snprintf(line, sizeof line, "%d/%d/%d,\"%.1f\",%.2f,$%d.50,,%s,False,,\n", d.month,
-                      d.day, d.year, 10.0 * static_cast<double>(i) + 5.0, 30.0 + i % 7,
-                      static_cast<int>(40 + i % 30), i % 4 ? "True" : "False");
+        if (priced) std::snprintf(cost, sizeof cost, "$%d.50", static_cast<int>(40 + i % 30));
+        std::snprintf(line, sizeof line, "%d/%d/%d,\"%.1f\",%.2f,%s,,%s,False,,\n", d.month, d.day,
+                      d.year, 10.0 * static_cast<double>(i) + 5.0, 30.0 + i % 7, cost,
+                      i % 4 ? "True" : "False");
         text += line;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -146,81 +151,98 @@ std::size_t WriteExport(const std::string& path, std::int64_t rows) {
     return text.size();
 }
 
-// The least any program does for the same result: the CSV read once in 64 KiB
-// blocks (its lines counted, so the read is not skipped), a log of that many
-// records written in 64 KiB blocks, and synced.
-void ImportFloor(const std::string& csv, const std::string& log) {
-    const int in = ::open(csv.c_str(), O_RDONLY | O_CLOEXEC);
-    static char buffer[1 << 16];
-    std::size_t lines = 0;
-    for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) > 0;)
-        for (ssize_t i = 0; i < got; ++i) lines += buffer[i] == '\n';
-    ::close(in);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    std::memset(buffer, 0, sizeof buffer);
-    std::size_t left = kHeaderSize + (lines - 1) * kRecordSize;
-    while (left > 0) {
-        const std::size_t n = std::min(left, sizeof buffer);
-        if (::write(out, buffer, n) != static_cast<ssize_t>(n)) std::abort();
-        left -= n;
-    }
-    ::fsync(out);
-    ::close(out);
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;  // from start to the end of the process
+    double peakMiB = 0;
+};
+
+// `args` as a process of its own, its output thrown away.
+ChildRun RunChild(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const bool started =
+        posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) return run;
+    int status = 0;
+    rusage usage{};
+    const bool waited = wait4(pid, &status, 0, &usage) == pid;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
 }
 
-void BM_ImportFloor(benchmark::State& state) {
-    const bench::BenchFolder folder;
-    const std::string csv = folder.file("export.csv");
-    const std::size_t size = WriteExport(csv, state.range(0));
-    for (auto _ : state) {
-        ImportFloor(csv, folder.file("Floor.flra"));
-        state.PauseTiming();
-        ::unlink(folder.file("Floor.flra").c_str());
-        state.ResumeTiming();
-    }
-    state.counters["file_MiB"] = static_cast<double>(size) / (1024.0 * 1024.0);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(x), {}) ==
+           std::string(std::istreambuf_iterator<char>(y), {});
 }
 
-// fillora-cli import of the export into an empty folder, the whole process;
-// its peak memory beside the file's size.
+// The floor of an import (floor_import.c: the CSV read once, every row's
+// fields read, the log written and synced, nothing more) beside the whole
+// `fillora-cli import` of the same export into an empty folder, each a
+// process of its own, in turn. Arguments: the rows, and whether every row has
+// a price. The time is fillora-cli's; vs_floor is its time over the floor's,
+// and its peak memory is put against the file's size. Both must write the
+// same log.
 void BM_CliImport(benchmark::State& state) {
     const bench::BenchFolder folder;
     const std::string csv = folder.file("export.csv");
-    const std::size_t size = WriteExport(csv, state.range(0));
-    double peak = 0;
+    const std::size_t size = WriteExport(csv, state.range(0), state.range(1) != 0);
+    const std::string log = folder.file("export.flra"), floorLog = folder.file("floor.flra");
+    double floorSeconds = 0, cliSeconds = 0, peak = 0;
+    bool compared = false;
     for (auto _ : state) {
-        std::vector<std::string> args = {FILLORA_CLI_PATH, "import", csv,       "--folder",
-                                         folder.path(),    "--km",   "--litres"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            state.SkipWithError("cannot start fillora-cli");
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("fillora-cli import failed");
-        peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        const ChildRun floor = RunChild({FLOOR_IMPORT_PATH, csv, floorLog});
+        const ChildRun cli = RunChild(
+            {FILLORA_CLI_PATH, "import", csv, "--folder", folder.path(), "--km", "--litres"});
+        if (!floor.ok || !cli.ok) {
+            state.SkipWithError(floor.ok ? "fillora-cli import failed" : "the floor failed");
+            break;
+        }
+        state.SetIterationTime(cli.seconds);
+        floorSeconds += floor.seconds;
+        cliSeconds += cli.seconds;
+        peak = std::max(peak, cli.peakMiB);
         state.PauseTiming();
-        ::unlink(folder.file("export.flra").c_str());
+        if (!compared && !SameBytes(log, floorLog)) {
+            state.SkipWithError("the floor wrote another log than fillora-cli");
+            break;
+        }
+        compared = true;
+        ::unlink(log.c_str());
+        ::unlink(ExtrasPathOf(log).c_str());
+        ::unlink(floorLog.c_str());
         state.ResumeTiming();
     }
+    const double runs =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double fileMiB = static_cast<double>(size) / (1024.0 * 1024.0);
     state.counters["file_MiB"] = fileMiB;
+    state.counters["floor_ms"] = 1000.0 * floorSeconds / runs;
+    state.counters["vs_floor"] = floorSeconds > 0 ? cliSeconds / floorSeconds : 0;
     state.counters["peak_MiB"] = peak;
     state.counters["peak_per_file"] = peak / fileMiB;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ImportFloor)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CliImport)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Without prices, and with a price on every row.
+BENCHMARK(BM_CliImport)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 BENCHMARK(BM_PlanOnly)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportIntoLog)

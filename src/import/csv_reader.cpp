@@ -2,19 +2,59 @@
 #include "import/csv_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
 namespace fillora {
 
-std::string_view TrimSpaces(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
-    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-    return text.substr(first, last - first);
+namespace {
+
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu, kHighBits = 0x8080808080808080u;
+
+// `count` (at most eight) bytes as a number whose lowest byte is the first,
+// the rest zero.
+inline std::uint64_t Word(const char* data, std::size_t count) {
+    std::uint64_t word = 0;
+    if (std::endian::native == std::endian::little && count == 8) {
+        std::memcpy(&word, data, sizeof word);
+        return word;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    return word;
 }
 
-namespace {
+// The top bit of each byte of `word` that is `c`, and no other bit.
+inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101u * c);
+    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
+}
+
+// Where the scan of a row must look: the first line end at or after `i`, or
+// quote too when `quotes`; `n` when there is none. Eight bytes at a time.
+inline std::size_t NextStop(const char* data, std::size_t i, std::size_t n, bool quotes) {
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t word = Word(data + i, 8);
+        std::uint64_t hit = BytesEqual(word, '\n') | BytesEqual(word, '\r');
+        if (quotes) hit |= BytesEqual(word, '"');
+        if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+    }
+    while (i < n && data[i] != '\n' && data[i] != '\r' && !(quotes && data[i] == '"')) ++i;
+    return i;
+}
+
+std::size_t CountOf(const char* data, std::size_t n, char c) {
+    std::size_t count = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t word = Word(data + i, 8);
+        // A one in each byte that is `c`, summed by the multiply into the top byte.
+        const std::uint64_t ones = BytesEqual(word, static_cast<unsigned char>(c)) >> 7;
+        count += static_cast<std::size_t>((ones * 0x0101010101010101u) >> 56);
+    }
+    for (; i < n; ++i) count += data[i] == c ? 1 : 0;
+    return count;
+}
 
 std::string_view WithoutBom(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -91,22 +131,7 @@ void WriteFields(std::string_view bytes, std::size_t start, std::size_t end, cha
 
 }  // namespace
 
-std::size_t CsvTable::FieldCount(std::size_t row) const {
-    Split(row);
-    return split_.size();
-}
-
-std::string_view CsvTable::Field(std::size_t row, std::size_t column) const {
-    Split(row);
-    return column < split_.size() ? split_[column] : std::string_view();
-}
-
-std::string_view CsvTable::Trimmed(std::size_t row, std::size_t column) const {
-    return TrimSpaces(Field(row, column));
-}
-
 void CsvTable::Split(std::size_t row) const {
-    if (row == splitRow_) return;
     if (progress_ && row >= nextReport_) {
         nextReport_ = row + 4096;
         progress_->Report(ImportStage::Rows, row, rows_.size());
@@ -127,30 +152,45 @@ void CsvTable::Split(std::size_t row) const {
         }
         return;
     }
-    // A row whose quoted fields are whole fields with nothing to undo inside.
+    // A row whose quoted fields are whole fields with nothing to undo inside:
+    // its delimiters and quotes, found eight bytes at a time, end its fields.
     const char* const data = bytes_.data();
-    const char delimiter = delimiter_;
-    std::size_t pos = r.start;
+    const auto delimiter = static_cast<unsigned char>(delimiter_);
     const std::size_t end = r.end;
-    for (;;) {
-        if (quoting_ && pos < end && data[pos] == '"') {
-            std::size_t closing = pos + 1;
-            while (data[closing] != '"') ++closing;  // there is one: the row was scanned
-            split_.emplace_back(data + pos + 1, closing - pos - 1);
-            pos = closing + 1;
+    std::size_t fieldStart = r.start, quoteEnd = 0;
+    bool quoted = false;
+    for (std::size_t i = r.start; i < end; i += 8) {
+        // The last word of the row is read whole where the bytes go on (its
+        // line end follows), and the bytes past the row are cleared.
+        std::uint64_t word;
+        if (end - i >= 8) {
+            word = Word(data + i, 8);
+        } else if (bytes_.size() - i >= 8) {
+            word = Word(data + i, 8) & ((std::uint64_t{1} << (8 * (end - i))) - 1);
         } else {
-            std::size_t stop = pos;
-            while (stop < end && data[stop] != delimiter) ++stop;
-            split_.emplace_back(data + pos, stop - pos);
-            pos = stop;
+            word = Word(data + i, end - i);
         }
-        if (pos >= end) break;
-        ++pos;  // the delimiter
-        if (pos == end) {
-            split_.emplace_back();
-            break;
+        std::uint64_t hits = BytesEqual(word, delimiter);
+        if (quoting_) hits |= BytesEqual(word, '"');
+        for (; hits != 0; hits &= hits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+            if (data[at] == '"') {
+                // Only whole quoted fields are left: a quote opens one or closes it.
+                if (quoted) quoteEnd = at;
+                quoted = !quoted;
+            } else if (!quoted) {
+                if (quoting_ && fieldStart < at && data[fieldStart] == '"')
+                    split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
+                else
+                    split_.emplace_back(data + fieldStart, at - fieldStart);
+                fieldStart = at + 1;
+            }
         }
     }
+    if (quoting_ && fieldStart < end && data[fieldStart] == '"')
+        split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
+    else
+        split_.emplace_back(data + fieldStart, end - fieldStart);
 }
 
 char DetectDelimiter(std::string_view bytes) {
@@ -188,19 +228,11 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting, ImportPro
     table.delimiter_ = delimiter;
     table.quoting_ = quoting;
 
-    // What each byte means to the scan: 0 nothing, 1 a line end, 2 a quote,
-    // 3 the delimiter.
-    unsigned char kind[256] = {};
-    kind[static_cast<unsigned char>('\r')] = 1;
-    kind[static_cast<unsigned char>('\n')] = 1;
-    if (quoting) kind[static_cast<unsigned char>('"')] = 2;
-    kind[static_cast<unsigned char>(delimiter)] = 3;
-
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     // As many rows as line ends, at most: one allocation.
-    std::size_t lineEnds = static_cast<std::size_t>(std::count(data, data + n, '\n'));
-    if (lineEnds == 0) lineEnds = static_cast<std::size_t>(std::count(data, data + n, '\r'));
+    std::size_t lineEnds = CountOf(data, n, '\n');
+    if (lineEnds == 0) lineEnds = CountOf(data, n, '\r');
     table.rows_.reserve(lineEnds + 1);
     std::size_t i = 0;
     std::uint32_t line = 1;
@@ -214,30 +246,23 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting, ImportPro
         row.start = static_cast<std::uint32_t>(i);
         row.line = line;
         bool written = false;  // a field differs from its bytes
-        std::size_t fieldStart = i;
         std::size_t end = n;
-        while (i < n) {
-            const unsigned char k = kind[static_cast<unsigned char>(data[i])];
-            if (k == 0) {
-                ++i;
-                continue;
-            }
-            if (k == 3) {
-                ++i;
-                fieldStart = i;
-                continue;
-            }
-            if (k == 1) {
+        for (;;) {
+            i = NextStop(data, i, n, quoting);
+            if (i == n) break;
+            if (data[i] != '"') {
                 end = i;
                 i += (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ? 2 : 1;
                 ++line;
                 break;
             }
-            // A quoted run.
-            if (i != fieldStart) written = true;
+            // A quoted run, which is a field's bytes only when it is the whole field.
+            if (i != row.start && data[i - 1] != delimiter) written = true;
             ++i;
             bool closed = false;
-            while (i < n) {
+            for (;;) {
+                i = NextStop(data, i, n, true);
+                if (i == n) break;
                 const char q = data[i];
                 if (q == '"') {
                     if (i + 1 < n && data[i + 1] == '"') {
@@ -251,15 +276,13 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting, ImportPro
                 }
                 if (q == '\r') {
                     written = true;
-                    ++line;
                     i += (i + 1 < n && data[i + 1] == '\n') ? 2 : 1;
-                    continue;
+                } else {
+                    ++i;
                 }
-                if (q == '\n') ++line;
-                ++i;
+                ++line;
             }
-            if (!closed || (i < n && kind[static_cast<unsigned char>(data[i])] != 1 &&
-                            kind[static_cast<unsigned char>(data[i])] != 3))
+            if (!closed || (i < n && data[i] != '\r' && data[i] != '\n' && data[i] != delimiter))
                 written = true;
         }
         row.end = static_cast<std::uint32_t>(end);

@@ -23,17 +23,35 @@
 
 namespace fillora {
 
+// Spaces and tabs off both ends. Inline: every cell a reader looks at is trimmed.
+inline std::string_view TrimSpaces(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    return text.substr(first, last - first);
+}
+
 class CsvTable {
 public:
     std::size_t size() const { return rows_.size(); }
     // 1-based line of the file where the row starts (empty lines are left out
     // of the rows but counted).
     std::size_t Line(std::size_t row) const { return rows_[row].line; }
-    std::size_t FieldCount(std::size_t row) const;
+    // Inline, as the fields of the row split last are kept: a reader asks for
+    // each field of each row.
+    std::size_t FieldCount(std::size_t row) const {
+        if (row != splitRow_) Split(row);
+        return split_.size();
+    }
     // Field `column` of row `row`, "" past the row's end.
-    std::string_view Field(std::size_t row, std::size_t column) const;
+    std::string_view Field(std::size_t row, std::size_t column) const {
+        if (row != splitRow_) Split(row);
+        return column < split_.size() ? split_[column] : std::string_view();
+    }
     // The field with its surrounding spaces and tabs removed.
-    std::string_view Trimmed(std::size_t row, std::size_t column) const;
+    std::string_view Trimmed(std::size_t row, std::size_t column) const {
+        return TrimSpaces(Field(row, column));
+    }
 
 private:
     friend CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting,
@@ -66,15 +84,13 @@ private:
 // that is not a section marker (a line starting with '#'); ',' on a tie.
 char DetectDelimiter(std::string_view bytes);
 
-// Splits `bytes` into rows and fields. With `quoting` false quotes are ordinary
-// characters (for files written without any quoting rules). The table refers
-// to `bytes`, which must outlive it. With `progress` the split and the reading
-// of the table's rows report how far they are, and throw ImportStopped once
-// asked to stop.
+// Splits `bytes` into rows and fields at `delimiter` (',' or ';': any byte but
+// a quote or a line end). With `quoting` false quotes are ordinary characters
+// (for files written without any quoting rules). The table refers to `bytes`,
+// which must outlive it. With `progress` the split and the reading of the
+// table's rows report how far they are, and throw ImportStopped once asked to
+// stop.
 CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting = true,
                  ImportProgress* progress = nullptr);
-
-// Spaces and tabs off both ends.
-std::string_view TrimSpaces(std::string_view text);
 
 }  // namespace fillora

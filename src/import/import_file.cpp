@@ -565,6 +565,7 @@ HeaderColumns::HeaderColumns(const CsvTable& table, std::size_t row) {
     for (std::size_t c = 0; c < table.FieldCount(row); ++c) {
         names_.push_back(Lowercase(table.Trimmed(row, c)));
         kinds_.push_back(LeftOutKind(names_.back()));
+        if (!kinds_.back().empty()) kindColumns_.push_back(c);
     }
 }
 
@@ -590,14 +591,12 @@ std::string_view LeftOutKind(std::string_view headerName) {
 
 void NoteLeftOut(FileBuilder& builder, std::size_t vehicle, const CsvTable& table, std::size_t row,
                  const HeaderColumns& header, const std::vector<std::optional<std::size_t>>& used) {
-    for (std::size_t c = 0; c < header.size(); ++c) {
+    for (const std::size_t c : header.KindColumns()) {
         const std::string_view kind = header.Kind(c);
-        if (kind.empty()) continue;
-        if (std::find(used.begin(), used.end(), std::optional<std::size_t>(c)) != used.end())
-            continue;
         // A price or a station number of 0 is how apps write "none".
         const std::string_view value = table.Trimmed(row, c);
-        if (!value.empty() && value.find_first_not_of("0.,") != std::string_view::npos)
+        if (value.empty() || value.find_first_not_of("0.,") == std::string_view::npos) continue;
+        if (std::find(used.begin(), used.end(), std::optional<std::size_t>(c)) == used.end())
             builder.LeftOut(vehicle, kind);
     }
 }

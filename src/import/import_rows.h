@@ -114,10 +114,13 @@ public:
     const std::string& Name(std::size_t column) const { return names_[column]; }
     // LeftOutKind of the column's name.
     std::string_view Kind(std::size_t column) const { return kinds_[column]; }
+    // The columns whose kind is not "", in order.
+    const std::vector<std::size_t>& KindColumns() const { return kindColumns_; }
 
 private:
     std::vector<std::string> names_;  // lower case
     std::vector<std::string_view> kinds_;
+    std::vector<std::size_t> kindColumns_;
 };
 
 // What a column of that header name holds that a log cannot keep ("prices",

@@ -224,10 +224,43 @@ std::string Separators(std::string_view pattern) {
     return out;
 }
 
+// A short plain decimal ("38.20", "-45210"): an optional '-', one to fifteen
+// digits in all with at least one before the point and one after it, if any.
+// Its digits as an integer and the power of ten it is divided by are both
+// exact doubles, so their quotient is the correctly rounded value from_chars
+// would give. Nothing for any other text.
+std::optional<double> ShortDecimal(std::string_view text) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    const char* const first = p;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10) digits = digits * 10 + (*p++ - '0');
+    std::size_t count = static_cast<std::size_t>(p - first);
+    if (count == 0) return std::nullopt;
+    std::size_t decimals = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10)
+            digits = digits * 10 + (*p++ - '0');
+        decimals = static_cast<std::size_t>(p - point);
+        if (decimals == 0) return std::nullopt;
+        count += decimals;
+    }
+    if (p != end || count > 15) return std::nullopt;
+    const double value = static_cast<double>(digits) / kTens[decimals];
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 ExportNumber ReadExportNumber(std::string_view text, bool decimalComma) {
-    // Most numbers are plain: read them where they stand.
+    if (!decimalComma)
+        if (const auto value = ShortDecimal(text)) return {*value, NumberFault::None};
+    // Most other numbers are plain too: read them where they stand.
     if (!text.empty() && !MayBeSign(text.front()) && !MayBeSign(text.back()) && !decimalComma &&
         IsPlainNumber(text)) {
         ExportNumber number = FromPlain(text.data(), text.data() + text.size());
@@ -294,6 +327,7 @@ struct CompiledDate {
         char letter = 0;  // 'y', 'M', 'd', or 0 for a separator
         char separator = 0;
         std::uint8_t length = 0;
+        std::uint8_t maxDigits = 0;  // a field's: "M" and "d" two, "yy" two, other years four
     };
     std::array<Run, 24> runs{};
     std::size_t count = 0;
@@ -322,6 +356,7 @@ CompiledDate Compile(std::string_view pattern) {
             r.letter = field ? c : 0;
             r.separator = field ? 0 : c;
             r.length = static_cast<std::uint8_t>(std::min<std::size_t>(run, 255));
+            r.maxDigits = c == 'y' && run != 2 ? 4 : 2;
         }
         p += run;
     }
@@ -333,16 +368,19 @@ std::optional<CalendarDate> ReadCompiled(std::string_view text, const CompiledDa
     if (!pattern.usable) return std::nullopt;
     text = TrimSpaces(text);
     CalendarDate date;
-    std::size_t pos = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     for (std::size_t i = 0; i < pattern.count; ++i) {
         const CompiledDate::Run& r = pattern.runs[i];
         if (r.letter) {
             // "M" and "d" take one or two digits, "yy" exactly two, "yyyy" up to four.
-            const std::size_t start = pos;
-            const std::size_t maxDigits = r.letter == 'y' ? (r.length == 2 ? 2 : 4) : 2;
-            const int value = DigitsOf(text, pos, maxDigits);
-            if (value < 0) return std::nullopt;
-            const std::size_t digits = pos - start;
+            const char* const start = p;
+            const char* const last = end - start > r.maxDigits ? start + r.maxDigits : end;
+            int value = 0;
+            while (p != last && static_cast<unsigned>(*p - '0') < 10)
+                value = value * 10 + (*p++ - '0');
+            const auto digits = p - start;
+            if (digits == 0) return std::nullopt;
             if (r.letter == 'y') {
                 if (r.length == 2) {
                     if (digits != 2) return std::nullopt;
@@ -358,19 +396,18 @@ std::optional<CalendarDate> ReadCompiled(std::string_view text, const CompiledDa
             }
             continue;
         }
-        if (pos < text.size() && text[pos] == r.separator) {
-            ++pos;
+        if (p != end && *p == r.separator) {
+            ++p;
             continue;
         }
         // The separator before a time part may be missing when the text has no time.
         bool fieldsLeft = false;
         for (std::size_t k = i + 1; k < pattern.count; ++k)
             fieldsLeft = fieldsLeft || pattern.runs[k].letter;
-        if (pattern.timed && pos == text.size() && !fieldsLeft) break;
+        if (pattern.timed && p == end && !fieldsLeft) break;
         return std::nullopt;
     }
-    if (!pattern.timed && pos != text.size() && text[pos] != ' ' && text[pos] != 'T')
-        return std::nullopt;
+    if (!pattern.timed && p != end && *p != ' ' && *p != 'T') return std::nullopt;
     if (!IsValidCalendarDate(date.year, date.month, date.day)) return std::nullopt;
     return date;
 }
@@ -433,8 +470,6 @@ DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::st
     };
     // The texts worth reading: the others no candidate reads.
     const auto present = [&](std::size_t t) { return !TrimSpaces(texts.at(t)).empty(); };
-    std::size_t presentCount = 0;
-    for (std::size_t t = 0; t < n; ++t) presentCount += present(t) ? 1 : 0;
 
     // A sample names the likely winner; when it reads every text, the others
     // need only be read until their first failure.
@@ -454,9 +489,12 @@ DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::st
     // Each date the leader reads is offered to the caller: when it reads them
     // all, it is the preferred pattern and Read gives the same dates.
     bool everyText = leader < k;
+    std::size_t presentCount = 0;
     for (std::size_t t = 0; everyText && t < n; ++t) {
-        if (!present(t)) continue;
-        if (const auto date = read(t, leader))
+        const std::string_view text = texts.at(t);
+        if (TrimSpaces(text).empty()) continue;
+        ++presentCount;
+        if (const auto date = ReadCompiled(text, compiled[leader]))
             texts.Keep(t, *date);
         else
             everyText = false;
@@ -550,33 +588,62 @@ DateChoice ChooseDatePatterns(const std::vector<std::string_view>& texts,
     return out;
 }
 
+namespace {
+
+// A word of at most seven bytes as one number: its bytes and its length.
+constexpr std::uint64_t WordKey(std::string_view word) {
+    std::uint64_t key = static_cast<std::uint64_t>(word.size()) << 56;
+    for (std::size_t i = 0; i < word.size() && i < 7; ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+    return key;
+}
+
+}  // namespace
+
 std::optional<bool> ParseYesNo(std::string_view text) {
     text = TrimSpaces(text);
-    // No word is longer than "falsch": lower-case into a small buffer.
-    char lower[8];
-    if (text.empty() || text.size() > sizeof lower) return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    // No word is longer than "falsch": the text as one number, lower-cased.
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    // A byte from 'A' to 'Z' gets the bit that makes it 'a' to 'z'.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+    const std::uint64_t low = key & ~kTops;
+    const std::uint64_t upper =
+        (low + kOnes * (0x80 - 'A')) & ~(low + kOnes * (0x80 - 'Z' - 1)) & ~key & kTops;
+    key = (key | upper >> 2) | static_cast<std::uint64_t>(text.size()) << 56;
+    switch (key) {
+        case WordKey("1"):
+        case WordKey("true"):
+        case WordKey("t"):
+        case WordKey("yes"):
+        case WordKey("y"):
+        case WordKey("x"):
+        case WordKey("si"):
+        case WordKey("s\xc3\xad"):  // sí
+        case WordKey("s\xc3\x8d"):  // SÍ
+        case WordKey("sim"):
+        case WordKey("ja"):
+        case WordKey("wahr"):
+        case WordKey("tak"):
+        case WordKey("oui"):
+            return true;
+        case WordKey("0"):
+        case WordKey("false"):
+        case WordKey("f"):
+        case WordKey("no"):
+        case WordKey("n"):
+        case WordKey("nein"):
+        case WordKey("falsch"):
+        case WordKey("n\xc3\xa3o"):  // não
+        case WordKey("n\xc3\x83o"):  // NÃO
+        case WordKey("nie"):
+        case WordKey("non"):
+            return false;
+        default:
+            return std::nullopt;
     }
-    const std::string_view word(lower, text.size());
-    static constexpr std::array<std::string_view, 14> kYes = {
-        "1",   "true", "t",    "yes", "y",  "x", "si", "s\xc3\xad" /* sí */, "s\xc3\x8d" /* SÍ */,
-        "sim", "ja",   "wahr", "tak", "oui"};
-    static constexpr std::array<std::string_view, 11> kNo = {"0",
-                                                             "false",
-                                                             "f",
-                                                             "no",
-                                                             "n",
-                                                             "nein",
-                                                             "falsch",
-                                                             "n\xc3\xa3o" /* não */,
-                                                             "n\xc3\x83o" /* NÃO */,
-                                                             "nie",
-                                                             "non"};
-    if (std::find(kYes.begin(), kYes.end(), word) != kYes.end()) return true;
-    if (std::find(kNo.begin(), kNo.end(), word) != kNo.end()) return false;
-    return std::nullopt;
 }
 
 std::optional<double> ParseNumberWithDecimals(std::string_view text) {

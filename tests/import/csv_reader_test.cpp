@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/csv_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace fillora {
@@ -64,6 +70,153 @@ TEST(CsvReader, withoutQuotingQuotesAreCharactersAndTrimmingIsOnAsk) {
     const CsvTable padded = ReadCsv(" car_name ,  odometer\n", ',');
     EXPECT_EQ(padded.Trimmed(0, 1), "odometer");
     EXPECT_EQ(padded.Field(0, 7), "");
+}
+
+// The reader as it was first written, byte by byte, to hold the fast one to:
+// the rows (each field, its 1-based line) of `bytes`.
+struct ReferenceTable {
+    Rows rows;
+    std::vector<std::size_t> lines;
+};
+
+std::vector<std::string> ReferenceFields(std::string_view row, char delimiter, bool quoting,
+                                         bool written) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::size_t i = 0;
+    if (!written) {
+        // Whole quoted fields with nothing to undo inside, or plain ones.
+        for (;;) {
+            if (quoting && i < row.size() && row[i] == '"') {
+                const std::size_t closing = row.find('"', i + 1);
+                fields.emplace_back(row.substr(i + 1, closing - i - 1));
+                i = closing + 1;
+            } else {
+                const std::size_t stop = std::min(row.find(delimiter, i), row.size());
+                fields.emplace_back(row.substr(i, stop - i));
+                i = stop;
+            }
+            if (i >= row.size()) return fields;
+            if (++i == row.size()) {
+                fields.emplace_back();
+                return fields;
+            }
+        }
+    }
+    while (i < row.size()) {
+        if (row[i] == '"') {
+            for (++i; i < row.size(); ++i) {
+                if (row[i] == '"') {
+                    if (i + 1 < row.size() && row[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (row[i] == '\r') {
+                    field += '\n';
+                    if (i + 1 < row.size() && row[i + 1] == '\n') ++i;
+                    continue;
+                }
+                field += row[i];
+            }
+            continue;
+        }
+        if (row[i] == delimiter) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += row[i];
+        }
+        ++i;
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+ReferenceTable ReadReference(std::string_view bytes, char delimiter, bool quoting) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    ReferenceTable table;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0, line = 1;
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    while (i < n) {
+        const std::size_t start = i, startLine = line;
+        std::size_t fieldStart = i, end = n;
+        bool written = false;
+        while (i < n) {
+            const char c = bytes[i];
+            if (c == delimiter) {
+                fieldStart = ++i;
+            } else if (lineEnd(c)) {
+                end = i;
+                i += (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+                ++line;
+                break;
+            } else if (quoting && c == '"') {
+                written = written || i != fieldStart;
+                bool closed = false;
+                for (++i; i < n && !closed; ++i) {
+                    if (bytes[i] == '"') {
+                        if (i + 1 < n && bytes[i + 1] == '"') {
+                            written = true;
+                            ++i;
+                        } else {
+                            closed = true;
+                        }
+                    } else if (bytes[i] == '\r') {
+                        written = true;
+                        ++line;
+                        if (i + 1 < n && bytes[i + 1] == '\n') ++i;
+                    } else if (bytes[i] == '\n') {
+                        ++line;
+                    }
+                }
+                if (!closed || (i < n && !lineEnd(bytes[i]) && bytes[i] != delimiter))
+                    written = true;
+            } else {
+                ++i;
+            }
+        }
+        if (end == start) continue;
+        table.rows.push_back(
+            ReferenceFields(bytes.substr(start, end - start), delimiter, quoting, written));
+        table.lines.push_back(startLine);
+    }
+    return table;
+}
+
+TEST(CsvReader, readsWhatTheByteByByteReaderRead) {
+    // Random texts of the bytes that mean something to a CSV, in runs long
+    // enough for the reader's eight-byte steps, both delimiters, with and
+    // without quoting rules.
+    const char alphabet[] = {'a', 'b', '1', ' ', ',', ';', '"', '"', '\r', '\n', '\xC3', '\xA9'};
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(next() % 90, ' ');
+        // Some texts mostly plain, some dense with quotes and line ends.
+        const std::size_t plainRuns = next() % 4;
+        for (char& c : bytes) c = next() % 4 < plainRuns ? 'x' : alphabet[next() % sizeof alphabet];
+        if (round % 7 == 0) bytes = "\xEF\xBB\xBF" + bytes;
+        for (const char delimiter : {',', ';'}) {
+            for (const bool quoting : {true, false}) {
+                const CsvTable table = ReadCsv(bytes, delimiter, quoting);
+                const ReferenceTable expected = ReadReference(bytes, delimiter, quoting);
+                ASSERT_EQ(Fields(table), expected.rows)
+                    << testing::PrintToString(bytes) << delimiter << quoting;
+                ASSERT_EQ(Lines(table), expected.lines)
+                    << testing::PrintToString(bytes) << delimiter << quoting;
+            }
+        }
+    }
 }
 
 TEST(CsvReader, delimiterIsTheOneTheFirstTableLineUses) {

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/import_values.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "import/csv_reader.h"
 
 namespace fillora {
 namespace {
@@ -42,6 +51,44 @@ TEST(ImportValues, numbersAsExportsWriteThem) {
     EXPECT_EQ(ReadExportNumber(" ", false).fault, NumberFault::Empty);
     EXPECT_EQ(ReadExportNumber("1e999", false).fault, NumberFault::NotFinite);
     EXPECT_EQ(ReadExportNumber("1.2.3", false).fault, NumberFault::Unreadable);
+}
+
+TEST(ImportValues, plainNumbersReadToTheSameBitsAsFromChars) {
+    // Random plain numbers: short decimals, which are read without from_chars,
+    // beside longer ones, exponents and a point at either end, which are not.
+    std::uint64_t seed = 0x2545F4914F6CDD1Du;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const auto digits = [&](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + next() % 10);
+        return out;
+    };
+    for (int i = 0; i < 1'000'000; ++i) {
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const std::size_t integer = next() % 4 == 0 ? next() % 19 : next() % 9;
+        const std::size_t fraction = next() % 3 == 0   ? 0
+                                     : next() % 4 == 0 ? next() % 19
+                                                       : 1 + next() % 4;
+        text += digits(integer);
+        if (fraction > 0 || next() % 16 == 0) text += "." + digits(fraction);
+        if (next() % 32 == 0) text += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+        double expected = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const ExportNumber number = ReadExportNumber(text, false);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            EXPECT_NE(number.fault, NumberFault::None) << text;
+            continue;
+        }
+        ASSERT_EQ(number.fault, NumberFault::None) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(number.value),
+                  std::bit_cast<std::uint64_t>(expected))
+            << text;
+    }
 }
 
 TEST(ImportValues, datesInTheirPatterns) {
@@ -90,11 +137,51 @@ TEST(ImportValues, aColumnOfDatesIsReadOneWayOrCalledAmbiguous) {
 }
 
 TEST(ImportValues, yesAndNoInTheirSpellings) {
-    for (const char* yes : {"1", "True", "YES", "y", "Si", "Sim", "Ja", "Tak"})
+    for (const char* yes :
+         {"1", "True", "YES", "y", "Si", "Sim", "Ja", "Tak", " x ", "S\xc3\x8d", "Wahr", "OUI"})
         EXPECT_EQ(ParseYesNo(yes), true) << yes;
-    for (const char* no : {"0", "false", "No", "Nein", "N\xc3\xa3o", "Nie"})
+    for (const char* no : {"0", "false", "No", "Nein", "N\xc3\xa3o", "Nie", "FALSCH", "non\t"})
         EXPECT_EQ(ParseYesNo(no), false) << no;
-    for (const char* neither : {"", "2", "maybe"}) EXPECT_EQ(ParseYesNo(neither), std::nullopt);
+    const std::vector<std::string> neithers = {"",      "2",       "maybe",    "yes!",
+                                               "truex", "falschx", {"1\0", 2}, "nonsense"};
+    for (const std::string& neither : neithers)
+        EXPECT_EQ(ParseYesNo(neither), std::nullopt) << neither;
+    // Random texts of the words' letters in either case, against the words
+    // compared one by one after lower-casing.
+    const std::vector<std::string> yes = {"1",   "true", "t",         "yes",      "y",
+                                          "x",   "si",   "sim",       "ja",       "wahr",
+                                          "tak", "oui",  "s\xc3\xad", "s\xc3\x8d"};
+    const std::vector<std::string> no = {"0",   "false",  "f",          "no",         "n",  "nein",
+                                         "nie", "falsch", "n\xc3\xa3o", "n\xc3\x83o", "non"};
+    const std::string letters =
+        "tTrRuUeEfFaAlLsSyYnNoOiIjJwWhHkKcCmMxX01 \t\xc3\xad\x8d\xa3\x83@[`{";
+    std::uint64_t seed = 88172645463325252u;
+    for (int i = 0; i < 200'000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        std::string text;
+        for (std::uint64_t left = seed % 9, bits = seed >> 4; left > 0;
+             --left, bits /= letters.size())
+            text += letters[bits % letters.size()];
+        // The words are short: most random texts are one of them only by
+        // chance, so take a word's spelling now and then.
+        if (i % 3 == 0) {
+            text = (i % 2 ? yes : no)[seed % (i % 2 ? yes.size() : no.size())];
+            for (char& c : text)
+                if ((seed >>= 1) & 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        std::string lower(TrimSpaces(text));
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const auto in = [&](const std::vector<std::string>& words) {
+            return std::find(words.begin(), words.end(), lower) != words.end();
+        };
+        const std::optional<bool> expected = in(yes)  ? std::optional(true)
+                                             : in(no) ? std::optional(false)
+                                                      : std::nullopt;
+        ASSERT_EQ(ParseYesNo(text), expected) << testing::PrintToString(text);
+    }
 }
 
 }  // namespace
