@@ -102,6 +102,7 @@ const std::vector<Field>& Fields() {
              s.importFolder = text;
              return true;
          }},
+        Number("LvTotalWidth", &AppSettings::totalColumnWidth, 0, UINT16_MAX),
     };
     return fields;
 }

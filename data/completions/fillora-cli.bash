@@ -78,7 +78,7 @@ _fillora_cli() {
         associate) ((positionals == 0)) && COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
         settings)
             ((positionals == 0)) && COMPREPLY=($(compgen -W "DataPath Unit LvDate LvOdo LvTrip \
-                LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt Currency LvTotal ImportFolder" -- "$cur"))
+                LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt Currency LvTotal ImportFolder LvTotalWidth" -- "$cur"))
             ;;
         registry) ;;
         import) ((positionals == 0)) && _fillora_cli_files "$cur" any ;;

@@ -66,7 +66,7 @@ complete -c fillora-cli -n "__fish_seen_subcommand_from extras" -l orphans -d 'L
 complete -c fillora-cli -n "__fish_seen_subcommand_from extras" -l drop-orphans -d 'Remove the rows that match no fill-up'
 
 # settings
-complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt Currency LvTotal ImportFolder"
+complete -c fillora-cli -n "__fish_seen_subcommand_from settings" -a "DataPath Unit LvDate LvOdo LvTrip LvCharge LvMileage DataLink AutoResize Progress GrphUpper GrphLower GrphViewPt Currency LvTotal ImportFolder LvTotalWidth"
 
 # show, export
 complete -c fillora-cli -n "__fish_seen_subcommand_from show report export" -l unit -x -a "0\t'km/L' 1\t'mpg (USA)' 2\t'mpg (UK)'" -d 'Display unit'

@@ -37,6 +37,7 @@ void ForEachField(Fn&& fn) {
     field("Currency", &AppSettings::currency);
     field("LvTotal", &AppSettings::showTotalColumn);
     field("ImportFolder", &AppSettings::importFolder);
+    field("LvTotalWidth", &AppSettings::totalColumnWidth);
 }
 
 // Each field's type tag and data length: the whole path buffer under REG_SZ

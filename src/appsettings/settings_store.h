@@ -21,10 +21,10 @@ inline constexpr std::uint32_t kDataPathBytes = 520;  // 260 UTF-16 units, termi
 enum class SettingAccess { Read, Write };
 
 // A set of AppSettings fields, one bit each in the record's order (DataPath
-// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14, ImportFolder bit 15), for
-// saving only some of them.
+// is bit 0, GrphViewPt bit 12, Currency bit 13, LvTotal bit 14, ImportFolder bit 15,
+// LvTotalWidth bit 16), for saving only some of them.
 using SettingsFields = std::uint32_t;
-inline constexpr SettingsFields kAllSettingsFields = (1u << 16) - 1;
+inline constexpr SettingsFields kAllSettingsFields = (1u << 17) - 1;
 
 // Whether a text field (DataPath, Currency, ImportFolder) can store `text`:
 // valid UTF-8 without NUL, at most 259 UTF-16 code units. A save leaves a

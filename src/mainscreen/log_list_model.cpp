@@ -41,7 +41,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     if (index.column() == kTotalColumn) {
         if (role == Qt::DisplayRole) {
             const auto record = static_cast<std::size_t>(row.recordIndex);
-            return record < totals_->size() ? (*totals_)[record] : QString();
+            return record < totals_->texts.size() ? totals_->texts[record] : QString();
         }
         // An amount stands like the fuel amount beside it.
         if (role == Qt::TextAlignmentRole)
@@ -118,7 +118,7 @@ void LogListModel::EndLoad() {
     endResetModel();
 }
 
-void LogListModel::SetTotals(std::optional<std::vector<QString>> totals) {
+void LogListModel::SetTotals(std::optional<ListTotals> totals) {
     totals_ = std::move(totals);
 }
 
@@ -130,7 +130,11 @@ void LogListModel::Sort(int key) {
     for (const QModelIndex& index : before)
         tags.push_back(view_.rows[static_cast<std::size_t>(index.row())].recordIndex);
 
-    SortListRows(view_, key);
+    if (key == kTotalColumn + 1 || key == -(kTotalColumn + 1)) {
+        if (totals_) SortRowsByTotal(view_.rows, totals_->keys, key < 0);
+    } else {
+        SortListRows(view_, key);
+    }
 
     if (!before.isEmpty()) {
         // Where each tag now stands; tags are record indices, below the row count.

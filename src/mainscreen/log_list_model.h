@@ -18,11 +18,19 @@
 
 #include "viewmodel/list_sort.h"
 #include "viewmodel/log_view.h"
+#include "viewmodel/total_sort.h"
 
 namespace fillora {
 
 // The column of the fill-ups' totals, after the view record's five.
 inline constexpr int kTotalColumn = kListColumns;
+
+// That column's cells by record index: the texts ("" for a fill-up without a
+// price) and what its sort reads (total_sort.h).
+struct ListTotals {
+    std::vector<QString> texts;
+    std::vector<TotalSortKey> keys;
+};
 
 class LogListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -44,19 +52,19 @@ public:
     void BeginLoad();
     void EndLoad();
 
-    // Reorders the rows under sort `key` with the stats' row order; the
-    // selection stays on the rows it was on.
+    // Reorders the rows under sort `key` with the stats' row order (the
+    // totals column's by SortRowsByTotal); the selection stays on the rows it
+    // was on.
     void Sort(int key);
 
-    // The texts of the totals column by record index ("" for a fill-up
-    // without a price), or nullopt for no such column. Called between
-    // BeginLoad and EndLoad, which tell the list its columns changed.
-    void SetTotals(std::optional<std::vector<QString>> totals);
+    // The totals column's cells, or nullopt for no such column. Called
+    // between BeginLoad and EndLoad, which tell the list its columns changed.
+    void SetTotals(std::optional<ListTotals> totals);
 
 private:
     LogView& view_;
     int shown_ = 0;  // rows the views know of
-    std::optional<std::vector<QString>> totals_;
+    std::optional<ListTotals> totals_;
     std::array<QString, kListColumns> headers_;
     std::array<Qt::Alignment, kListColumns> alignments_{};
 };

@@ -614,7 +614,7 @@ void MainScreen::ApplyViewMode(bool graph) {
 }
 
 void MainScreen::SortListByColumn(int column) {
-    if (column < 0 || column >= kListColumns) return;
+    if (column < 0 || column >= model_->columnCount()) return;
     if (column != state_.lastSortColumn) {
         state_.lastSortColumn = column;
         state_.lastSortDirection = 1;
@@ -676,6 +676,10 @@ void MainScreen::SaveColumnWidths() {
                              &settings_.fuelColumnWidth, &settings_.economyColumnWidth};
     for (int column = 1; column < kListColumns; ++column)
         if (const std::uint16_t width = current(column); width != 0) *rest[column - 1] = width;
+    // The totals column likewise, while the list has it; its own switch shows or hides it.
+    if (model_->columnCount() > kTotalColumn)
+        if (const std::uint16_t width = current(kTotalColumn); width != 0)
+            settings_.totalColumnWidth = width;
     SaveSettingsChanges();
 }
 

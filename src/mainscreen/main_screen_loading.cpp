@@ -41,11 +41,13 @@ namespace {
 // None at all when the log holds other records than the `count` just read
 // (it changed in between) or its extras cannot be read: no cell may then
 // name another fill-up's price.
-std::vector<QString> TotalTexts(const std::string& file, std::uint64_t count) {
+ListTotals TotalTexts(const std::string& file, std::uint64_t count) {
     if (!LogHasExtrasFile(file)) return {};
     LogWithPrices log;
     if (!ReadLogWithPrices(file, log) || log.records.size() != count) return {};
-    std::vector<QString> texts(log.records.size());
+    ListTotals totals;
+    totals.texts.resize(log.records.size());
+    totals.keys.resize(log.records.size());
     for (std::size_t i = 0; i < log.records.size(); ++i) {
         const ExtrasPrice* price = log.PriceOf(i);
         if (!price) continue;
@@ -53,9 +55,10 @@ std::vector<QString> TotalTexts(const std::string& file, std::uint64_t count) {
         if (!total) continue;
         std::string text = FormatMinorUnits(*total, price->decimals);
         if (!price->currency.empty()) (text += ' ') += price->currency;
-        texts[i] = QString::fromStdString(text);
+        totals.texts[i] = QString::fromStdString(text);
+        totals.keys[i] = TotalSortKey::Of(price->currency, *total);
     }
-    return texts;
+    return totals;
 }
 
 }  // namespace
@@ -157,10 +160,10 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.unit}, hooks);
     lastLoadStatus_ = result.status;
     // The extras are read only for the totals column, and only while it is on.
-    model_->SetTotals(settings_.showTotalColumn != 0
-                          ? std::optional(result.ok() ? TotalTexts(file, result.recordCount)
-                                                      : std::vector<QString>())
-                          : std::nullopt);
+    model_->SetTotals(
+        settings_.showTotalColumn != 0
+            ? std::optional(result.ok() ? TotalTexts(file, result.recordCount) : ListTotals())
+            : std::nullopt);
     model_->EndLoad();
     loading_ = false;
     ShowPanel();
@@ -195,8 +198,13 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
         SetLogControlsEnabled(false);
     }
     if (settings_.autoSizeColumns != 0) ApplyColumnWidths(true);
-    if (settings_.showTotalColumn != 0 && state_.listView)
-        state_.listView->resizeColumnToContents(kTotalColumn);
+    if (settings_.showTotalColumn != 0 && state_.listView) {
+        // Fitted to what it shows like the others (AutoResize), else as the user left it.
+        if (settings_.autoSizeColumns != 0 || settings_.totalColumnWidth == 0)
+            state_.listView->resizeColumnToContents(kTotalColumn);
+        else
+            state_.listView->setColumnWidth(kTotalColumn, settings_.totalColumnWidth);
+    }
     ShowLastAddedRow(result.recordCount);
     EndLoadProgress(progress_);
     // The window names the vehicle whose log it shows: "CAR — Fillora" for CAR.flra.

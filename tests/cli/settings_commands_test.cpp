@@ -21,7 +21,7 @@ using test::RunCli;
 constexpr char kDefaults[] =
     "DataPath=\nUnit=0\nLvDate=60\nLvOdo=60\nLvTrip=40\nLvCharge=50\nLvMileage=60\n"
     "DataLink=0\nAutoResize=1\nProgress=1\nGrphUpper=12\nGrphLower=0\nGrphViewPt=24\n"
-    "Currency=\nLvTotal=0\nImportFolder=\n";
+    "Currency=\nLvTotal=0\nImportFolder=\nLvTotalWidth=0\n";
 
 TEST(SettingsCli, firstRunShowsTheDefaults) {
     for (const bool emptyFile : {false, true}) {

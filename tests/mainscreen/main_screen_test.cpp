@@ -354,6 +354,54 @@ TEST_F(MainScreenTest, theTotalsColumnIsOffUntilTickedThenShowsWhatEachFillUpCos
     EXPECT_EQ(Tag(0), 3) << "the last sort is descending";
 }
 
+TEST_F(MainScreenTest, theTotalsColumnSortsByCurrencyThenAmountAndKeepsItsWidth) {
+    const std::vector<FillUpRecord> records = {
+        test::Fill(2024, 1, 1, 1000, 40, true), test::Fill(2024, 1, 15, 1500, 41, true),
+        test::Fill(2024, 2, 1, 2000, 42.5, true), test::Fill(2024, 2, 20, 2500, 38, true),
+        test::Fill(2024, 3, 1, 3000, 40, true)};
+    settings.dataPath = WriteLog("Car.flra", records);
+    const auto paid = [](const char* total, const char* currency) {
+        FillUpExtras e;
+        e.total = total, e.entered = "total", e.currency = currency;
+        return e;
+    };
+    // 61.50 EUR, 80000 KRW, none, 9.99 EUR, 12000 KRW: 9.99 sorts below 61.50 as an
+    // amount (not as text), and won never sort among euros by their number.
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 0, records[0], paid("61.50", "EUR")));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 1, records[1], paid("80000", "KRW")));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 3, records[3], paid("9.99", "EUR")));
+    ASSERT_TRUE(SetRecordExtras(settings.dataPath, 4, records[4], paid("12000", "KRW")));
+    settings.showTotalColumn = 1;
+    settings.autoSizeColumns = 0;
+    settings.totalColumnWidth = 123;
+    MainScreen* screen = Make();
+    screen->Open();
+    ASSERT_EQ(List()->model()->columnCount(), kListColumns + 1);
+    EXPECT_EQ(List()->columnWidth(kTotalColumn), 123);
+
+    const auto tags = [&] {
+        std::vector<int> out;
+        for (int row = 0; row < List()->model()->rowCount(); ++row) out.push_back(Tag(row));
+        return out;
+    };
+    Q_EMIT List()->header()->sectionClicked(kTotalColumn);
+    EXPECT_EQ(tags(), (std::vector<int>{3, 0, 4, 1, 2}));
+    List()->selectionModel()->select(
+        List()->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Q_EMIT List()->header()->sectionClicked(kTotalColumn);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 4, 0, 3, 2}));  // the unpriced one still last
+    // The selection follows its fill-up.
+    const QModelIndexList selected = List()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(Tag(selected[0].row()), 0);
+
+    // The width the user gives it is kept on leaving, and taken at the next start.
+    List()->setColumnWidth(kTotalColumn, 140);
+    screen->close();
+    EXPECT_EQ(Stored().totalColumnWidth, 140);
+}
+
 TEST_F(MainScreenTest, theNewestRowIsInSightOverAScrollBarTheLoadBrought) {
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 60; ++i)

@@ -59,6 +59,7 @@ AppSettings Unusual() {
     s.currency = "EUR";
     s.showTotalColumn = 1;
     s.importFolder = "/home/민수/내보내기";
+    s.totalColumnWidth = 90;
     return s;
 }
 
@@ -66,7 +67,7 @@ TEST(SettingsStore, firstRunCreatesTheKeyAndTakesEveryDefault) {
     PrivateRegistry reg;
     AppSettings s = Unusual();
     LoadSettings(s);
-    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, "", 0, ""};
+    const AppSettings expected{"", 0, 60, 60, 40, 50, 60, 0, 1, 1, 12, 0, 24, "", 0, "", 0};
     EXPECT_EQ(s, expected);
     RegistryKey key;
     EXPECT_EQ(OpenRegistryKey(RegistryRoot::CurrentUser, "Software\\Vantro\\Fillora", &key),
@@ -130,7 +131,7 @@ TEST(SettingsStore, saveWritesEveryValueWithItsTagAndLength) {
             EXPECT_EQ(v.data.size(), 520u) << name;
         }
         for (const char* name : {"LvDate", "LvOdo", "LvTrip", "LvCharge", "LvMileage", "GrphUpper",
-                                 "GrphLower", "GrphViewPt"}) {
+                                 "GrphLower", "GrphViewPt", "LvTotalWidth"}) {
             const Stored v = StoredValue(name);
             EXPECT_EQ(v.type, kRegDword) << name;
             EXPECT_EQ(v.data.size(), 2u) << name;
