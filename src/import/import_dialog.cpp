@@ -548,6 +548,13 @@ private:
         progress_->setTextVisible(false);
         status_ = Label(kImportStatus);
         status_->setWordWrap(true);
+        // Their place is kept while they are hidden: a plan of a few
+        // milliseconds after each choice does not make the window jump.
+        for (QWidget* shown : std::initializer_list<QWidget*>{progress_, status_}) {
+            QSizePolicy policy = shown->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            shown->setSizePolicy(policy);
+        }
         ticker_.setInterval(50);
         connect(&ticker_, &QTimer::timeout, this, [this] { Tick(); });
 

@@ -233,6 +233,7 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
     request.filePath = dir.file("gallons.csv");
     test::WriteBytes(request.filePath, std::vector<std::uint8_t>(acar.begin(), acar.end()));
     WhenModal gallons([&](QWidget* dialog) {
+        Settle(dialog);
         EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");  // Blue hatch's litres
         Choose(dialog, kImportVehicle, 1);                                 // Old truck
         EXPECT_EQ(test::Control<QComboBox>(dialog, kImportVolume)->currentIndex(), -1);
