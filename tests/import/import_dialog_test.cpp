@@ -236,6 +236,7 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
         Settle(dialog);
         EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");  // Blue hatch's litres
         Choose(dialog, kImportVehicle, 1);                                 // Old truck
+        Settle(dialog);
         EXPECT_EQ(test::Control<QComboBox>(dialog, kImportVolume)->currentIndex(), -1);
         EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에는 갤런이라고만 적혀 있음");
         EXPECT_FALSE(Ok(dialog)->isEnabled());
