@@ -106,6 +106,25 @@ void BM_HeaderSort(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaderSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// A tap on a header of a million-row list; run it alone for the sort's own
+// peak memory (the rows, the sort's keys, nothing held twice).
+void BM_HeaderSortMillion(benchmark::State& state) {
+    const std::string log = LongLog(1000000);
+    AppContext context;
+    context.title = QStringLiteral("Fillora");
+    AppSettings settings;
+    MainScreen screen(context, settings, MainScreenHooks{});
+    settings.dataPath = log;
+    screen.Open();
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        screen.SortListByColumn(column);
+        screen.repaint();
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
+}
+BENCHMARK(BM_HeaderSortMillion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 // The list's cells as the view draws them: every cell of 100,000 rows asked
 // of the model (one QString each, the dates in the system's short format),
 // and, for comparison, the same number cells written into one buffer with
