@@ -54,13 +54,26 @@ CostStep CostFigures::Add(const FillUpRecord& record, const FillUpExtras* extras
 }
 
 CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras) {
+    FillUpRecord shown = record;
+    ConvertToDisplayUnits(shown, unit_);
+    NoHistory none;
+    return Add(record, extras, Accumulate(figures_, none, shown));
+}
+
+void CostFigures::DropPartials() {
+    anyPartial_ = false;
+    partialsPriced_ = true;
+    partialCost_ = 0;
+}
+
+CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
+                          const FillUpStep& figures) {
     CostStep step;
     step.year = record.year;
     step.month = record.month;
     step.day = record.day;
     FillUpRecord shown = record;
     ConvertToDisplayUnits(shown, unit_);
-    const double odometer = shown.odometer;
     const double fuel = shown.fuelAmount;
 
     if (extras != nullptr) {
@@ -79,54 +92,31 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras)
         }
     }
 
-    // The intervals are the economy's own (stats/economy_accumulator.h): the
-    // same trip, the same partial fills carried, the same missed records.
-    const std::int64_t n = count_++;
-    const bool missed = n != 0 && IsMissedFillUp(record);
-    double trip = 0.0;
-    if (n != 0 && previousOdometer_ <= odometer) trip = odometer - previousOdometer_;
-    if (missed) {
-        partialStart_ = 0.0;
-        partialFuel_ = 0.0;
-        anyPartial_ = false;
-        partialsPriced_ = true;
-        partialCost_ = 0;
-        levelUnknown_ = record.fullTank == 0;
-    } else if (levelUnknown_) {
-        // After a missed partial fill no interval is measured up to the next
-        // full tank, as the economy measures none (EconomyFigures::levelUnknown).
-        if (record.fullTank != 0 && fuel != 0.0) levelUnknown_ = false;
-    } else if (trip != 0.0 && fuel != 0.0) {
-        if (record.fullTank == 0) {
-            if (partialStart_ == 0.0) partialStart_ = previousOdometer_;
-            partialFuel_ += fuel;
-            if (!step.priced || (anyPartial_ && step.currency != partialCurrency_)) {
-                partialsPriced_ = false;
-            } else {
-                partialCurrency_ = step.currency;
-                partialCost_ += step.total;
-            }
-            anyPartial_ = true;
+    if (figures.missed) {
+        DropPartials();
+    } else if (figures.partial && figures.fuelCounted) {
+        // Carried on to the full fill-up that closes the interval.
+        if (!step.priced || (anyPartial_ && step.currency != partialCurrency_)) {
+            partialsPriced_ = false;
         } else {
-            const bool carried = partialStart_ != 0.0;
-            const double distance = carried ? odometer - partialStart_ : trip;
-            const double volume = carried ? fuel + partialFuel_ : fuel;
-            const bool allPriced =
-                step.priced && (!carried || !anyPartial_ ||
-                                (partialsPriced_ && partialCurrency_ == step.currency));
-            if (distance > 0.0 && volume != 0.0 && allPriced) {
-                step.closesInterval = true;
-                step.intervalCost = step.total + (carried ? partialCost_ : 0);
-                step.intervalDistance = distance;
-            }
-            partialStart_ = 0.0;
-            partialFuel_ = 0.0;
-            anyPartial_ = false;
-            partialsPriced_ = true;
-            partialCost_ = 0;
+            partialCurrency_ = step.currency;
+            partialCost_ += step.total;
         }
+        anyPartial_ = true;
+    } else if (figures.closesInterval) {
+        // An interval is costed when it has an economy and every fill-up in
+        // it is priced in one currency.
+        const bool carried = figures.partialsCarried;
+        const bool allPriced =
+            step.priced &&
+            (!carried || !anyPartial_ || (partialsPriced_ && partialCurrency_ == step.currency));
+        if (figures.economyComputed && allPriced) {
+            step.closesInterval = true;
+            step.intervalCost = step.total + (carried ? partialCost_ : 0);
+            step.intervalDistance = figures.intervalDistance;
+        }
+        DropPartials();
     }
-    previousOdometer_ = odometer;
 
     if (step.priced) {
         auto it = std::find_if(currencies_.begin(), currencies_.end(),

@@ -22,6 +22,7 @@
 #include "logdata/extras_file.h"
 #include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
+#include "stats/economy_accumulator.h"
 
 namespace fillora {
 
@@ -65,33 +66,39 @@ struct CurrencyCosts {
     std::optional<long double> CostPerDistance() const;   // currency units per distance unit
 };
 
+// The money over the economy's own full-to-full intervals: each record's
+// figures step (Accumulate, stats/economy_accumulator.h) says whether it is a
+// partial fill carried on, a missed one, or a full one that closes an
+// interval; the cost figures only add up the prices along it.
 class CostFigures {
 public:
     explicit CostFigures(std::int32_t unit) : unit_(unit) {}
 
-    // Adds the next record of the log (as stored) with its extras, or none.
+    // Adds the next record of the log (as stored) with its extras, or none,
+    // running the figures step itself.
     CostStep Add(const FillUpRecord& record, const FillUpExtras* extras);
     CostStep Add(const FillUpRecord& record, const ExtrasPrice* price);
     CostStep Add(const FillUpRecord& record, std::nullptr_t) {
         return Add(record, static_cast<const ExtrasPrice*>(nullptr));
     }
+    // The same for a caller that runs the figures step of the log itself:
+    // `step` is what Accumulate returned for `record` in this unit. A log is
+    // added through one form or the other, not both.
+    CostStep Add(const FillUpRecord& record, const ExtrasPrice* price, const FillUpStep& step);
 
     // The figures of each currency that has a priced fill-up, by currency code.
     std::vector<CurrencyCosts> PerCurrency() const;
 
 private:
+    void DropPartials();
+
     std::int32_t unit_;
-    std::int64_t count_ = 0;
-    double previousOdometer_ = 0.0;
-    // The partial fills waiting for the full fill-up that closes their interval,
-    // kept as the economy keeps them: a start odometer of 0 means none.
-    double partialStart_ = 0.0;
-    bool partialsPriced_ = true;  // every pending partial fill is priced in partialCurrency_
+    EconomyFigures figures_;  // the step of the records added without one
+    // The money of the partial fills carried to the interval now open.
+    bool partialsPriced_ = true;  // every one is priced in partialCurrency_
     bool anyPartial_ = false;
-    bool levelUnknown_ = false;  // after a missed partial fill, until the tank is full again
     std::string partialCurrency_;
     __int128 partialCost_ = 0;
-    double partialFuel_ = 0.0;
     std::vector<CurrencyCosts> currencies_;
 };
 

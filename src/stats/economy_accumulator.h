@@ -111,6 +111,11 @@ struct FillUpStep {
     // distance left (the odometer went down past the partials) or no fuel closes
     // it without an economy.
     bool closesInterval = false;
+    // When closesInterval: intervalDistance and intervalFuel include partial
+    // fill-ups carried to it (the steps with `partial` and `fuelCounted` since
+    // the interval opened; none when they followed a record at odometer 0,
+    // which the chain takes for "no start").
+    bool partialsCarried = false;
     // The record's fuel went into the averages' fuel (every record after the
     // first but the missed ones).
     bool fuelCounted = false;
@@ -156,6 +161,10 @@ inline double GetAverageEconomy(const EconomyFigures& figures) {
 inline double GetBestEconomy(const EconomyFigures& figures) {
     return figures.bestEconomy;
 }
+
+// The history of a pass that wants the steps and not the graph.
+struct NoHistory {};
+inline void HistoryAppend(NoHistory&, double, std::uint16_t, std::uint8_t, std::uint8_t) {}
 
 // Adds one record, in display units, to the figures and, at a full fill-up
 // with a real non-zero economy, to the history (an EconomyHistory, or a
@@ -220,6 +229,7 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
             if (acc.partialStartOdometer != 0.0) {
                 distance = odometer - acc.partialStartOdometer;
                 volume = fuel + acc.partialFuel;
+                step.partialsCarried = true;
             }
             step.closesInterval = true;
             step.intervalDistance = distance;

@@ -173,9 +173,10 @@ void ReportBuilder::Add(const FillUpRecord& record, const FillUpExtras* extras) 
 }
 
 void ReportBuilder::Add(const FillUpRecord& record, const ExtrasPrice* extras) {
-    const std::int64_t index = AddOne(record, figures_);
-    // The money of the record as stored: the cost figures convert for themselves.
-    const CostStep cost = costs_.Add(record, extras);
+    FillUpStep step;
+    const std::int64_t index = AddOne(record, figures_, &step);
+    // The money of the record as stored, over the intervals of its step.
+    const CostStep cost = costs_.Add(record, extras, step);
     if (!cost.priced) return;
     std::vector<CurrencyCosts>* costs = &undatedCosts_;
     if (index >= 0) {
@@ -186,7 +187,8 @@ void ReportBuilder::Add(const FillUpRecord& record, const ExtrasPrice* extras) {
     CostIn(*costs, cost.currency, cost.decimals).Add(cost);
 }
 
-inline std::int64_t ReportBuilder::AddOne(FillUpRecord record, EconomyFigures& figures) {
+inline std::int64_t ReportBuilder::AddOne(FillUpRecord record, EconomyFigures& figures,
+                                          FillUpStep* stepOut) {
     ConvertToDisplayUnits(record, report_.unit);
     // A fuel that is no number adds nothing to a sum (the list shows it as it is).
     const double fuel = std::isfinite(record.fuelAmount) ? record.fuelAmount : 0.0;
@@ -209,6 +211,7 @@ inline std::int64_t ReportBuilder::AddOne(FillUpRecord record, EconomyFigures& f
     // odometer that went down, or is no number, gives none and is counted as
     // doubtful) and the interval a full fill-up closes, partials carried.
     const FillUpStep step = Accumulate(figures, history_, record);
+    if (stepOut) *stepOut = step;
     if (step.tripComputed && std::isfinite(step.trip))
         p.distance += step.trip;
     else if (step.index != 0)

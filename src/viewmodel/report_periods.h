@@ -123,8 +123,9 @@ private:
     // The month of `record`, or the sums of the records without one; `index`
     // receives the month's index, or -1.
     MonthSums& SumsOf(const FillUpRecord& record, std::int64_t& index);
-    // Adds all but the money; returns the record's month index, or -1.
-    std::int64_t AddOne(FillUpRecord record, EconomyFigures& figures);
+    // Adds all but the money; returns the record's month index, or -1, and
+    // gives its figures step to `step` when asked.
+    std::int64_t AddOne(FillUpRecord record, EconomyFigures& figures, FillUpStep* step = nullptr);
 
     LogReport report_;
     std::vector<MonthSums> months_;                       // from the month of firstKey_ on
