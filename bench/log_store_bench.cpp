@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What a log rewrite costs beside the least any safe save must do: copying the
-// same bytes to a new file and flushing it. Also the whole-log read the screen
-// does on every change.
+// same bytes to a new file, flushing it and renaming it over the log. Also the
+// whole add (check and insertion) and the whole-log read the screen does on
+// every change.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "bench_folder.h"
 #include "logdata/log_reader.h"
 #include "logdata/log_store.h"
+#include "viewmodel/plausibility.h"
 
 namespace {
 
@@ -105,11 +107,35 @@ void BM_InsertRecordInACrowdedFolder(benchmark::State& state) {
     }
 }
 
-// The baseline: read the log, write the same bytes to a new file, fsync, close.
+// What `fillora-cli add` does: the plausibility check's pass over the log,
+// then the insertion (placed at the end, as a new fill-up usually is).
+void BM_CheckAndAddRecord(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    FillUpRecord r;
+    r.year = 2025;
+    r.month = 1;
+    r.day = 1;
+    r.fullTank = 1;
+    r.odometer = 10.0 * static_cast<double>(state.range(0)) + 400.0;
+    r.fuelAmount = 38.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindDoubtsInLog(log.path(), -1, r));
+        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
+        state.PauseTiming();
+        log.Restore();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) *
+                            static_cast<std::int64_t>(kRecordSize));
+}
+
+// The floor of any change (floor_rewrite.c): read the log in 64 KiB blocks,
+// write the same bytes to a new file beside it, fsync, rename it over the
+// log, fsync the folder.
 void BM_CopyAndFsync(benchmark::State& state) {
     const BenchLog log(state.range(0));
     const std::string copy = log.folder() + "/copy.flra";
-    std::vector<char> buf(1 << 18);
+    std::vector<char> buf(1 << 16);
     for (auto _ : state) {
         const int in = ::open(log.path().c_str(), O_RDONLY);
         const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -120,9 +146,10 @@ void BM_CopyAndFsync(benchmark::State& state) {
         if (::fsync(out) != 0) state.SkipWithError("fsync failed");
         ::close(out);
         ::close(in);
-        state.PauseTiming();
-        ::unlink(copy.c_str());
-        state.ResumeTiming();
+        if (::rename(copy.c_str(), log.path().c_str()) != 0) state.SkipWithError("rename failed");
+        const int folder = ::open(log.folder().c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder < 0 || ::fsync(folder) != 0) state.SkipWithError("folder sync failed");
+        ::close(folder);
     }
     state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) *
                             static_cast<std::int64_t>(kRecordSize));
@@ -139,13 +166,24 @@ void BM_ReadAllRecords(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InsertRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckAndAddRecord)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DeleteRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertRecordInACrowdedFolder)
     ->Arg(0)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_CopyAndFsync)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyAndFsync)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReadAllRecords)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

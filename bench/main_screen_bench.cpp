@@ -18,8 +18,12 @@
 #include "appsettings/app_settings.h"
 #include "bench_logs.h"
 #include "logdata/fill_up_record.h"
+#include "mainscreen/log_list_model.h"
 #include "mainscreen/main_screen.h"
+#include "platform/locale_date.h"
 #include "shell/app_context.h"
+#include "viewmodel/load_log.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -101,6 +105,67 @@ void BM_HeaderSort(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
 }
 BENCHMARK(BM_HeaderSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// A tap on a header of a million-row list; run it alone for the sort's own
+// peak memory (the rows, the sort's keys, nothing held twice).
+void BM_HeaderSortMillion(benchmark::State& state) {
+    const std::string log = LongLog(1000000);
+    AppContext context;
+    context.title = QStringLiteral("Fillora");
+    AppSettings settings;
+    MainScreen screen(context, settings, MainScreenHooks{});
+    settings.dataPath = log;
+    screen.Open();
+    const int column = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        screen.SortListByColumn(column);
+        screen.repaint();
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
+}
+BENCHMARK(BM_HeaderSortMillion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The list's cells as the view draws them: every cell of 100,000 rows asked
+// of the model (one QString each, the dates in the system's short format),
+// and, for comparison, the same number cells written into one buffer with
+// the dates in ISO form (no QString, no locale).
+LogView LoadedView(bool localeDates) {
+    LogView view;
+    if (localeDates) view.formatDate = FormatLocaleShortDate;
+    LoadLogIntoView(view, LongLog(100000), {0});
+    return view;
+}
+
+void BM_ListCellData(benchmark::State& state) {
+    LogView view = LoadedView(true);
+    LogListModel model(view);
+    model.SetDateText(LocaleShortDateText);
+    const int rows = model.rowCount();
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < kListColumns; ++column)
+                length += model.data(model.index(row, column)).toString().size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * rows * kListColumns);
+}
+BENCHMARK(BM_ListCellData)->Unit(benchmark::kMillisecond);
+
+void BM_ListCellBytes(benchmark::State& state) {
+    const LogView view = LoadedView(false);
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        for (const ListRow& row : view.rows)
+            for (int column = 0; column < kListColumns; ++column)
+                AppendCellText(out, view, row, column);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(view.rows.size()) *
+                            kListColumns);
+}
+BENCHMARK(BM_ListCellBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fillora

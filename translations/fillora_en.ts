@@ -380,6 +380,10 @@
         <translation>differs by row</translation>
     </message>
     <message>
+        <source>행마다 파일대로</source>
+        <translation>each row as the file says</translation>
+    </message>
+    <message>
         <source>파일에 적힌 단위</source>
         <translation>from the file</translation>
     </message>

@@ -459,6 +459,8 @@ private:
         return combo;
     }
 
+    static int UnitCount(bool distance) { return distance ? 2 : 3; }
+
     // A unit's choice. The user's pick is taken over the file's unit, until
     // the user picks the file's own unit again.
     QComboBox* UnitCombo(int id, std::initializer_list<const char*> items, bool& chosen,
@@ -469,8 +471,10 @@ private:
         connect(combo, &QComboBox::activated, this, [this, &chosen, distance](int index) {
             const PlannedLog* log = plan_.logs.size() == 1 ? &plan_.logs.front() : nullptr;
             const PlannedUnit* unit = log ? (distance ? &log->distance : &log->volume) : nullptr;
-            chosen = !(unit && unit->fileSource != UnitSource::Open && unit->fileUnit &&
-                       *unit->fileUnit == index);
+            // The item after the units is "each row's own", shown where they differ.
+            chosen =
+                index < UnitCount(distance) && !(unit && unit->fileSource != UnitSource::Open &&
+                                                 unit->fileUnit && *unit->fileUnit == index);
             Replan();
         });
         return combo;
@@ -580,10 +584,11 @@ private:
             request.vehicle = vehicle_->currentText().toStdString();
         if (tank_->currentIndex() >= 0) request.tank = tank_->currentIndex() + 1;
         // A unit shown is the file's until the user chooses one.
-        if (distanceChosen_ && distance_->currentIndex() >= 0)
-            request.distanceUnit = static_cast<std::uint8_t>(distance_->currentIndex());
-        if (volumeChosen_ && volume_->currentIndex() >= 0)
-            request.volumeUnit = static_cast<std::uint8_t>(volume_->currentIndex());
+        if (const int i = distance_->currentIndex();
+            distanceChosen_ && i >= 0 && i < UnitCount(true))
+            request.distanceUnit = static_cast<std::uint8_t>(i);
+        if (const int i = volume_->currentIndex(); volumeChosen_ && i >= 0 && i < UnitCount(false))
+            request.volumeUnit = static_cast<std::uint8_t>(i);
         if (dates_->currentIndex() >= 0)
             request.read.dateFormat = dates_->currentText().toStdString();
         // Read as the import reads numbers; the user's decimal mark, comma or point.
@@ -670,6 +675,14 @@ private:
         };
         for (const auto& u : units) {
             ShowRow(u.row, u.unit || u.open || u.chosen);
+            // Rows in units of their own: one more item, to go back to them.
+            const int count = UnitCount(u.distance);
+            const bool rowsDiffer =
+                u.unit && u.unit->fileSource == UnitSource::File && !u.unit->fileUnit;
+            if (rowsDiffer && u.combo->count() == count)
+                u.combo->addItem(Tr("행마다 파일대로"));
+            else if (!rowsDiffer && u.combo->count() > count)
+                u.combo->removeItem(count);
             if (!u.unit) {
                 u.reason->setText(u.open ? Tr("파일에 없음") : QString());
                 if (!u.chosen) u.combo->setCurrentIndex(-1);
@@ -677,9 +690,8 @@ private:
                 continue;
             }
             // The rows' own units where they differ; the one unit otherwise.
-            u.combo->setPlaceholderText(u.unit->source == UnitSource::Open ? Tr("선택하세요")
-                                                                           : Tr("행마다 다름"));
-            u.combo->setCurrentIndex(u.unit->unit ? *u.unit->unit : -1);
+            u.combo->setPlaceholderText(Tr("선택하세요"));
+            u.combo->setCurrentIndex(u.unit->unit ? *u.unit->unit : rowsDiffer ? count : -1);
             u.reason->setText(UnitReason(*u.unit, u.distance, plan_.format));
             // Gallons of which kind: the file says gallons, not US or UK.
             if (!u.distance && u.unit->source == UnitSource::Open && plan_.gallonsOpen)

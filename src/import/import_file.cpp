@@ -192,70 +192,35 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
     return ImportFormat::Auto;
 }
 
-ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
-                            const ImportReadOptions& options) {
-    ImportedFile file;
-    // Every reader reads UTF-8. UTF-16 is decoded (and refused when it is
-    // broken); other text that is not UTF-8 is read as Windows-1252, the code
-    // page of the Western European exports that are not. The readers' views
-    // point into the decoded text.
-    std::string decoded;
-    const TextEncoding encoding = DetectTextEncoding(bytes);
-    switch (encoding) {
-        case TextEncoding::Utf8:
-            break;
-        case TextEncoding::Windows1252:
-            decoded = Windows1252ToUtf8(bytes);
-            bytes = decoded;
-            break;
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: {
-            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
-            if (text.fault == Utf16Fault::OddLength) {
-                file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
-                return file;
-            }
-            if (text.fault == Utf16Fault::UnpairedSurrogate) {
-                file.errors.push_back(
-                    {ImportFault::Utf16UnpairedSurrogate, {std::to_string(text.line)}, {}, {}});
-                return file;
-            }
-            decoded = std::move(text.utf8);
-            bytes = decoded;
-            break;
-        }
-    }
-    if (format == ImportFormat::Auto) {
-        if (!options.columns.empty())
-            format = ImportFormat::Columns;
-        else
-            format = DetectImportFormat(bytes);
-    }
-    file.format = format;
-    if (format == ImportFormat::Auto) {
-        file.errors.push_back({ImportFault::UnknownFormat, {}, {}, {}});
-        return file;
-    }
+namespace {
+
+// The rows of `bytes` read as `format` into `file`. The builder ends here, so
+// that any row it was still keeping is taken out before the file is returned.
+void ReadRows(ImportedFile& file, std::string_view bytes, ImportFormat format,
+              const ImportReadOptions& options) {
     import_detail::FileBuilder builder(file, options);
     if (format == ImportFormat::FillUp) {
         // Written without any quoting: a note's quote is an ordinary character.
         const CsvTable table = ReadCsv(bytes, ',', false, options.progress);
+        builder.ExpectRows(table.size());
         import_detail::ReadFillUp(builder, table);
-        return file;
+        return;
     }
     if (format == ImportFormat::MyCars) {
         import_detail::ReadMyCars(builder, bytes);
-        return file;
+        return;
     }
     if (format == ImportFormat::Spritmonitor) {
         // Its quoted texts escape quotes with a backslash.
         const std::string text = import_detail::BackslashEscapesToCsv(bytes);
         const CsvTable table = ReadCsv(text, ';', true, options.progress);
+        builder.ExpectRows(table.size());
         import_detail::ReadSpritmonitor(builder, table);
-        return file;
+        return;
     }
     const char delimiter = format == ImportFormat::Fillora ? ',' : DetectDelimiter(bytes);
     const CsvTable table = ReadCsv(bytes, delimiter, true, options.progress);
+    builder.ExpectRows(table.size());
     switch (format) {
         case ImportFormat::Fuelio:
             import_detail::ReadFuelio(builder, table);
@@ -308,6 +273,55 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
         case ImportFormat::Spritmonitor:
             break;
     }
+}
+
+}  // namespace
+
+ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
+                            const ImportReadOptions& options) {
+    ImportedFile file;
+    // Every reader reads UTF-8. UTF-16 is decoded (and refused when it is
+    // broken); other text that is not UTF-8 is read as Windows-1252, the code
+    // page of the Western European exports that are not. The readers' views
+    // point into the decoded text.
+    std::string decoded;
+    const TextEncoding encoding = DetectTextEncoding(bytes);
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            break;
+        case TextEncoding::Windows1252:
+            decoded = Windows1252ToUtf8(bytes);
+            bytes = decoded;
+            break;
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
+            if (text.fault == Utf16Fault::OddLength) {
+                file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
+                return file;
+            }
+            if (text.fault == Utf16Fault::UnpairedSurrogate) {
+                file.errors.push_back(
+                    {ImportFault::Utf16UnpairedSurrogate, {std::to_string(text.line)}, {}, {}});
+                return file;
+            }
+            decoded = std::move(text.utf8);
+            bytes = decoded;
+            break;
+        }
+    }
+    if (format == ImportFormat::Auto) {
+        if (!options.columns.empty())
+            format = ImportFormat::Columns;
+        else
+            format = DetectImportFormat(bytes);
+    }
+    file.format = format;
+    if (format == ImportFormat::Auto) {
+        file.errors.push_back({ImportFault::UnknownFormat, {}, {}, {}});
+        return file;
+    }
+    ReadRows(file, bytes, format, options);
     return file;
 }
 
@@ -348,7 +362,7 @@ std::size_t FileBuilder::Vehicle(std::string_view name) {
     if (found != vehicles_.end()) return found->second;
     const std::size_t index = file_.vehicles.size();
     file_.vehicles.push_back(ImportedVehicle{key, {}, {}, false, {}});
-    perVehicle_.push_back(0);
+    firstPending_.push_back(static_cast<std::size_t>(-1));
     vehicles_.emplace(key, index);
     return index;
 }
@@ -368,9 +382,6 @@ RowProblem MakeProblem(std::size_t line, RowFault fault, ImportField field,
     return problem;
 }
 
-constexpr std::uint8_t kKeptMissed = 1, kKeptKnownDate = 2, kKeptDistance = 4, kKeptVolume = 8,
-                       kKeptGallonsUnsaid = 16, kKeptNumberProblem = 32, kKeptDateRead = 64;
-
 }  // namespace
 
 void FileBuilder::Problem(std::size_t line, RowFault fault, ImportField field,
@@ -385,38 +396,44 @@ void FileBuilder::Error(ImportFault fault, std::initializer_list<std::string_vie
     file_.errors.push_back(std::move(error));
 }
 
-std::size_t FileBuilder::KeptCount() const {
-    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size();
-}
-
 void FileBuilder::Add(const PendingRow& row) {
-    if (blocks_.empty() || blocks_.back().size() == kBlock) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlock);
+    ImportedVehicle& vehicle = file_.vehicles[row.vehicle];
+    std::size_t& first = firstPending_[row.vehicle];
+    if (first == static_cast<std::size_t>(-1)) {
+        first = vehicle.fillUps.size();
+        ++pendingVehicles_;
+        // The file's rows are most likely one vehicle's: room for them all,
+        // which is no more than the rows as they wait take.
+        if (pending_.empty() && expectedRows_ > 0) {
+            pending_.reserve(expectedRows_);
+            vehicle.fillUps.reserve(vehicle.fillUps.size() + expectedRows_);
+        }
     }
-    Kept k;
-    k.date = row.date.data();
-    k.dateLength = static_cast<std::uint32_t>(row.date.size());
-    k.line = static_cast<std::uint32_t>(row.line);
-    k.vehicle = static_cast<std::uint32_t>(row.vehicle);
+    Pending p;
+    p.date = row.date.data();
+    p.dateLength = static_cast<std::uint32_t>(row.date.size());
+    p.vehicle = static_cast<std::uint32_t>(row.vehicle);
+    ImportedFillUp f;
+    f.line = static_cast<std::uint32_t>(row.line);
+    FillUpRecord& r = f.record;
     if (row.knownDate) {
-        k.flags |= kKeptKnownDate;
-        k.year = static_cast<std::uint16_t>(std::clamp(row.knownDate->year, 0, 65535));
-        k.month = static_cast<std::uint8_t>(row.knownDate->month);
-        k.day = static_cast<std::uint8_t>(row.knownDate->day);
+        p.vehicle |= kKnownDate;
+        r.year = static_cast<std::uint16_t>(std::clamp(row.knownDate->year, 0, 65535));
+        r.month = static_cast<std::uint8_t>(row.knownDate->month);
+        r.day = static_cast<std::uint8_t>(row.knownDate->day);
     }
-    k.fullTank = row.fullTank;
-    if (row.missed) k.flags |= kKeptMissed;
+    r.fullTank = row.fullTank;
+    SetMissedFillUp(r, row.missed);
     if (row.distanceUnit) {
-        k.flags |= kKeptDistance;
-        k.distanceUnit = *row.distanceUnit;
+        f.distanceKnown = true;
+        r.distanceUnit = *row.distanceUnit;
     }
     if (row.volumeUnit) {
-        k.flags |= kKeptVolume;
-        k.volumeUnit = *row.volumeUnit;
+        f.volumeKnown = true;
+        r.volumeUnit = *row.volumeUnit;
     }
-    if (!row.volumeUnit && row.gallonsUnsaid) k.flags |= kKeptGallonsUnsaid;
-    k.tank = static_cast<std::uint8_t>(row.tank);
+    f.gallonsUnsaid = !row.volumeUnit && row.gallonsUnsaid;
+    f.tank = static_cast<std::uint8_t>(row.tank);
 
     // The numbers now; a problem with them waits for the date, which comes first.
     const bool comma = options_.decimalComma;
@@ -431,10 +448,10 @@ void FileBuilder::Add(const PendingRow& row) {
                               : fault == NumberFault::NotFinite ? RowFault::NotFinite
                                                                 : RowFault::Unreadable;
         numberProblems_.emplace_back(
-            KeptCount(), MakeProblem(row.line, kind, field,
-                                     {kind == RowFault::NoValue ? std::string_view() : text}));
+            pending_.size(), MakeProblem(row.line, kind, field,
+                                         {kind == RowFault::NoValue ? std::string_view() : text}));
         if (kind == RowFault::NoValue) numberProblems_.back().second.values.clear();
-        k.flags |= kKeptNumberProblem;
+        p.vehicle |= kNumberProblem;
     };
     if (odometer.fault != NumberFault::None)
         numberProblem(ImportField::Odometer, row.odometer, odometer.fault);
@@ -442,16 +459,27 @@ void FileBuilder::Add(const PendingRow& row) {
         numberProblem(ImportField::Fuel, row.fuel, fuel.fault);
     else if (odometer.value < 0 || fuel.value < 0) {
         const bool odo = odometer.value < 0;
-        numberProblems_.emplace_back(KeptCount(),
+        numberProblems_.emplace_back(pending_.size(),
                                      MakeProblem(row.line, RowFault::Negative,
                                                  odo ? ImportField::Odometer : ImportField::Fuel,
                                                  {odo ? row.odometer : row.fuel}));
-        k.flags |= kKeptNumberProblem;
+        p.vehicle |= kNumberProblem;
     }
-    k.odometer = odometer.value;
-    k.fuel = fuel.value;
-    ++perVehicle_[row.vehicle];
-    blocks_.back().push_back(k);
+    r.odometer = odometer.value;
+    r.fuelAmount = fuel.value;
+    vehicle.fillUps.push_back(f);
+    pending_.push_back(p);
+}
+
+void FileBuilder::Discard() {
+    for (std::size_t v = 0; v < firstPending_.size(); ++v) {
+        if (firstPending_[v] == static_cast<std::size_t>(-1)) continue;
+        file_.vehicles[v].fillUps.resize(firstPending_[v]);
+        firstPending_[v] = static_cast<std::size_t>(-1);
+    }
+    pendingVehicles_ = 0;
+    pending_ = {};
+    numberProblems_.clear();
 }
 
 void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
@@ -459,105 +487,106 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
     if (!options_.dateFormat.empty()) {
         if (!IsUsableDatePattern(options_.dateFormat)) {
             Error(ImportFault::UnusableDateFormat, {options_.dateFormat});
-            blocks_.clear();
+            Discard();
             return;
         }
         candidates = {options_.dateFormat};
     }
     file_.datePatterns = candidates;
+    // With one vehicle waiting, row i is its fill-up first + i, where the date
+    // the column's pattern reads is kept.
+    ImportedFillUp* const single =
+        pendingVehicles_ == 1 && !pending_.empty()
+            ? file_.vehicles[pending_[0].vehicle & kVehicleBits].fillUps.data() +
+                  firstPending_[pending_[0].vehicle & kVehicleBits]
+            : nullptr;
     struct Texts : DateTexts {
-        FileBuilder& builder;
-        std::size_t count;
-        Texts(FileBuilder& b) : builder(b), count(b.KeptCount()) {}
-        std::size_t size() const override { return count; }
+        const std::vector<Pending>& pending;
+        ImportedFillUp* single;
+        Texts(const std::vector<Pending>& p, ImportedFillUp* s) : pending(p), single(s) {}
+        std::size_t size() const override { return pending.size(); }
         std::string_view at(std::size_t i) const override {
-            const Kept& k = builder.KeptAt(i);
-            if (k.flags & kKeptKnownDate) return {};
-            return {k.date, k.dateLength};
+            const Pending& p = pending[i];
+            if (p.vehicle & kKnownDate) return {};
+            return {p.date, p.dateLength};
         }
-        // Where a row's own date is kept: the date the column's pattern read.
         void Keep(std::size_t i, const CalendarDate& date) override {
-            Kept& k = builder.KeptAt(i);
-            k.year = static_cast<std::uint16_t>(date.year);
-            k.month = static_cast<std::uint8_t>(date.month);
-            k.day = static_cast<std::uint8_t>(date.day);
-            k.flags |= kKeptDateRead;
+            if (!single) return;
+            FillUpRecord& r = single[i].record;
+            r.year = static_cast<std::uint16_t>(date.year);
+            r.month = static_cast<std::uint8_t>(date.month);
+            r.day = static_cast<std::uint8_t>(date.day);
         }
-    } texts(*this);
+    } texts(pending_, single);
     const DatePatternChoice choice(texts, candidates);
     if (!choice.ambiguous().empty()) {
         Error(ImportFault::AmbiguousDates, {choice.ambiguous()[0], choice.ambiguous()[1]});
-        blocks_.clear();
+        Discard();
         return;
     }
     std::string_view firstDate;  // the first date text, for a pattern that would read it
     for (std::size_t i = 0; i < texts.size() && firstDate.empty(); ++i)
         firstDate = TrimSpaces(texts.at(i));
 
-    for (std::size_t v = 0; v < perVehicle_.size(); ++v)
-        file_.vehicles[v].fillUps.reserve(file_.vehicles[v].fillUps.size() + perVehicle_[v]);
-    std::size_t index = 0, nextNumberProblem = 0, datesRead = 0;
-    for (auto& block : blocks_) {
-        if (options_.progress) options_.progress->Report(ImportStage::Dates, index, texts.size());
-        for (const Kept& k : block) {
-            const std::size_t i = index++;
-            std::optional<CalendarDate> date;
-            const std::string_view text(k.date, k.dateLength);
-            // A date the check of the column kept is the one Read would give,
-            // when it kept them all; one kept before a text failed may not be.
-            if ((k.flags & kKeptKnownDate) || ((k.flags & kKeptDateRead) && choice.keptEvery()))
-                date = CalendarDate{k.year, k.month, k.day};
-            else if (!choice.keptEvery())
-                date = choice.Read(text);
-            const bool numberFault = (k.flags & kKeptNumberProblem) != 0;
-            RowProblem* numberProblem = nullptr;
-            if (numberFault) {
-                while (numberProblems_[nextNumberProblem].first < i) ++nextNumberProblem;
-                numberProblem = &numberProblems_[nextNumberProblem].second;
-            }
-            if (!date) {
-                if ((k.flags & kKeptKnownDate) || TrimSpaces(text).empty())
-                    Problem(k.line, RowFault::NoValue, ImportField::Date);
-                else
-                    Problem(k.line, RowFault::Unreadable, ImportField::Date, {text});
-                continue;
-            }
-            ++datesRead;
-            if (date->year < kFirstYear || date->year > kLastYear) {
-                Problem(k.line, RowFault::YearOutOfRange, ImportField::Date,
-                        {std::to_string(date->year)});
-                continue;
-            }
-            if (numberProblem) {
-                file_.problems.push_back(std::move(*numberProblem));
-                continue;
-            }
-            ImportedFillUp fillUp;
-            fillUp.line = k.line;
-            FillUpRecord& r = fillUp.record;
-            r.year = static_cast<std::uint16_t>(date->year);
-            r.month = static_cast<std::uint8_t>(date->month);
-            r.day = static_cast<std::uint8_t>(date->day);
-            r.odometer = k.odometer;
-            r.fuelAmount = k.fuel;
-            r.fullTank = k.fullTank;
-            SetMissedFillUp(r, (k.flags & kKeptMissed) != 0);
-            fillUp.distanceKnown = (k.flags & kKeptDistance) != 0;
-            r.distanceUnit = k.distanceUnit;
-            fillUp.volumeKnown = (k.flags & kKeptVolume) != 0;
-            r.volumeUnit = k.volumeUnit;
-            fillUp.gallonsUnsaid = (k.flags & kKeptGallonsUnsaid) != 0;
-            fillUp.tank = k.tank;
-            file_.vehicles[k.vehicle].fillUps.push_back(fillUp);
+    // Each vehicle's waiting fill-ups in file order: those whose row reads are
+    // moved up over those whose row is a problem.
+    std::vector<std::size_t> read = firstPending_, written = firstPending_;
+    const bool kept = single != nullptr && choice.keptEvery();
+    std::size_t nextNumberProblem = 0, datesRead = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (options_.progress && i % 65536 == 0)
+            options_.progress->Report(ImportStage::Dates, i, pending_.size());
+        const Pending& p = pending_[i];
+        const std::size_t v = p.vehicle & kVehicleBits;
+        std::vector<ImportedFillUp>& fillUps = file_.vehicles[v].fillUps;
+        ImportedFillUp& f = fillUps[read[v]++];
+        FillUpRecord& r = f.record;
+        const std::string_view text(p.date, p.dateLength);
+        std::optional<CalendarDate> date;
+        // A date the check of the column kept is the one Read would give, when
+        // it kept them all (every text but the blank ones).
+        if ((p.vehicle & kKnownDate) || (kept && !TrimSpaces(text).empty()))
+            date = CalendarDate{r.year, r.month, r.day};
+        else if (!kept)
+            date = choice.Read(text);
+        RowProblem* numberProblem = nullptr;
+        if (p.vehicle & kNumberProblem) {
+            while (numberProblems_[nextNumberProblem].first < i) ++nextNumberProblem;
+            numberProblem = &numberProblems_[nextNumberProblem].second;
         }
-        block = std::vector<Kept>();
+        if (!date) {
+            if ((p.vehicle & kKnownDate) || TrimSpaces(text).empty())
+                Problem(f.line, RowFault::NoValue, ImportField::Date);
+            else
+                Problem(f.line, RowFault::Unreadable, ImportField::Date, {text});
+            continue;
+        }
+        ++datesRead;
+        if (date->year < kFirstYear || date->year > kLastYear) {
+            Problem(f.line, RowFault::YearOutOfRange, ImportField::Date,
+                    {std::to_string(date->year)});
+            continue;
+        }
+        if (numberProblem) {
+            file_.problems.push_back(std::move(*numberProblem));
+            continue;
+        }
+        r.year = static_cast<std::uint16_t>(date->year);
+        r.month = static_cast<std::uint8_t>(date->month);
+        r.day = static_cast<std::uint8_t>(date->day);
+        fillUps[written[v]++] = f;
     }
+    for (std::size_t v = 0; v < firstPending_.size(); ++v)
+        if (firstPending_[v] != static_cast<std::size_t>(-1)) {
+            file_.vehicles[v].fillUps.resize(written[v]);
+            firstPending_[v] = static_cast<std::size_t>(-1);
+        }
+    pendingVehicles_ = 0;
+    pending_ = {};
+    numberProblems_.clear();
     // Not one date reads: the way they are written is the one problem.
     if (datesRead == 0 && !firstDate.empty())
         Error(ImportFault::DatesUnreadable, {GuessDatePattern(firstDate)});
-    blocks_.clear();
-    numberProblems_.clear();
-    std::fill(perVehicle_.begin(), perVehicle_.end(), 0);
 }
 
 HeaderColumns::HeaderColumns(const CsvTable& table, std::size_t row) {

@@ -178,7 +178,11 @@ std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps,
         while (end < fillUps.size() && !DateBefore(fillUps[day].record, fillUps[end].record) &&
                !DateBefore(fillUps[end].record, fillUps[day].record))
             ++end;
-        if (end - day > 1) {
+        if (end - day == 2) {
+            // Two rows of a day, as most days with more than one have.
+            if (SameFillUp(fillUps[day].record, fillUps[day + 1].record))
+                repeated[fillUps[day].line < fillUps[day + 1].line ? day + 1 : day] = true;
+        } else if (end - day > 2) {
             // The rows of one day by their fields, then by line: each run of
             // equal rows keeps its first row of the file.
             order.resize(end - day);

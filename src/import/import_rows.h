@@ -55,8 +55,9 @@ public:
                  std::initializer_list<std::string_view> values = {});
     // What stops the whole file.
     void Error(ImportFault fault, std::initializer_list<std::string_view> values = {});
-    // Keeps the row: its numbers are read now, its date when the file is known.
-    // The texts must stay valid until Finish.
+    // Keeps the row: its numbers are read now and its fill-up waits in its
+    // vehicle for its date, read when the file is known. The texts must stay
+    // valid until Finish.
     void Add(const PendingRow& row);
     // Reads every row's date (with the user's --date-format, else the one of
     // `dateCandidates` that reads them best: DatePatternChoice) into the vehicles.
@@ -65,28 +66,34 @@ public:
     const ImportReadOptions& options() const { return options_; }
     ImportedFile& file() { return file_; }
 
+    // Rows the file holds, expected: room for that many is made at once.
+    void ExpectRows(std::size_t rows) { expectedRows_ = rows; }
+
+    FileBuilder(const FileBuilder&) = delete;
+    FileBuilder& operator=(const FileBuilder&) = delete;
+    // Takes out of the vehicles the rows that no Finish has dated.
+    ~FileBuilder() { Discard(); }
+
 private:
-    // A row as it waits for its date: 48 bytes, in blocks freed as they are read.
-    struct Kept {
-        const char* date = nullptr;  // the date's text, unless knownDate
-        double odometer = 0, fuel = 0;
-        std::uint32_t line = 0, vehicle = 0;
+    // A row whose fill-up waits at the end of its vehicle's fill-ups for its
+    // date: where the date's text is, and its vehicle with two flags. 16 bytes.
+    struct Pending {
+        const char* date = nullptr;  // unless the row gave its date as numbers
         std::uint32_t dateLength = 0;
-        std::uint16_t year = 0;  // a date the file gave as numbers
-        std::uint8_t month = 0, day = 0;
-        std::uint8_t fullTank = 1, distanceUnit = 0, volumeUnit = 0, tank = 0;
-        std::uint8_t flags = 0;
+        std::uint32_t vehicle = 0;
     };
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::size_t KeptCount() const;
-    const Kept& KeptAt(std::size_t index) const { return blocks_[index / kBlock][index % kBlock]; }
-    Kept& KeptAt(std::size_t index) { return blocks_[index / kBlock][index % kBlock]; }
+    static constexpr std::uint32_t kKnownDate = 1u << 31, kNumberProblem = 1u << 30,
+                                   kVehicleBits = kNumberProblem - 1;
+    void Discard();
 
     ImportedFile& file_;
     const ImportReadOptions& options_;
     std::unordered_map<std::string, std::size_t> vehicles_;
-    std::vector<std::vector<Kept>> blocks_;
-    std::vector<std::size_t> perVehicle_;  // kept rows of each vehicle
+    std::vector<Pending> pending_;
+    // Of each vehicle, where its waiting fill-ups start (npos: none wait).
+    std::vector<std::size_t> firstPending_;
+    std::size_t pendingVehicles_ = 0;  // vehicles with rows waiting
+    std::size_t expectedRows_ = 0;
     // A number's problem, said only when the row's date reads (a row has one
     // problem, its first): the index of the row and the problem.
     std::vector<std::pair<std::size_t, RowProblem>> numberProblems_;

@@ -871,8 +871,8 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         } else if (currency != nullptr) {
             price.currency = cursor->Raw(*currency);
         }
-        if (price.currency.size() != lastCurrency.size() ||
-            std::memcmp(price.currency.data(), lastCurrency.data(), lastCurrency.size()) != 0) {
+        // Compared as views: an empty one may have no data pointer for memcmp.
+        if (price.currency != lastCurrency) {
             lastCurrency = price.currency;
             lastDecimals = AmountDecimals(lastCurrency);
         }

@@ -894,14 +894,19 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     if (!records.empty()) {
         std::vector<FillUpRecord> copy;
         const std::vector<FillUpRecord>& sorted = InOdometerOrder(records, copy);
-        StagedOutput staged(out);
-        const LogFileHeader header{};
-        if (!staged.Put(header.reserved.data(), kHeaderSize, status)) return false;
+        // The zero header, then the records encoded straight into one block at
+        // a time.
+        std::vector<std::uint8_t> block(kBlockBytes, 0);
+        std::size_t used = kHeaderSize;
         for (const FillUpRecord& r : sorted) {
-            const RecordBytes bytes = EncodeRecord(r);
-            if (!staged.Put(bytes.data(), kRecordSize, status)) return false;
+            if (used + kRecordSize > block.size()) {
+                if (!out.Write(block.data(), used, status)) return false;
+                used = 0;
+            }
+            EncodeRecord(r, block.data() + used);
+            used += kRecordSize;
         }
-        if (!staged.Flush(status)) return false;
+        if (!out.Write(block.data(), used, status)) return false;
         expectedSize = kHeaderSize + kRecordSize * sorted.size();
     }
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "shell/control_routines.h"
+#include "viewmodel/fixed_text.h"
 
 namespace fillora {
 
@@ -51,7 +52,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(CellText(view_, row, index.column()));
+            return CellQText(row, index.column());
         case Qt::TextAlignmentRole:
             return static_cast<int>(alignments_[static_cast<std::size_t>(index.column())]);
         case kRowTagRole:
@@ -66,6 +67,15 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QString LogListModel::CellQText(const ListRow& row, int column) const {
+    if (column == 0)
+        return dateText_ ? dateText_(row.year, row.month, row.day)
+                         : QString::fromStdString(CellText(view_, row, 0));
+    char text[kFixedTextRoom];
+    const char* const end = WriteNumberCell(text, view_, row, column);
+    return QString::fromLatin1(text, end - text);
 }
 
 QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int role) const {

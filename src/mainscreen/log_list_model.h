@@ -61,8 +61,18 @@ public:
     // between BeginLoad and EndLoad, which tell the list its columns changed.
     void SetTotals(std::optional<ListTotals> totals);
 
+    // Makes the date cells' text straight as a QString, the very text the view
+    // record's date formatter gives (which stays the view's own for every
+    // other use of its texts).
+    using DateText = QString (*)(int year, int month, int day);
+    void SetDateText(DateText dateText) { dateText_ = dateText; }
+
 private:
+    // A cell's text, with no string on the way but the one returned.
+    QString CellQText(const ListRow& row, int column) const;
+
     LogView& view_;
+    DateText dateText_ = nullptr;
     int shown_ = 0;  // rows the views know of
     std::optional<ListTotals> totals_;
     std::array<QString, kListColumns> headers_;

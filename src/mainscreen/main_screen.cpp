@@ -184,6 +184,8 @@ void MainScreen::BuildControls() {
     listOrGraph_ = new QStackedWidget(this);
     auto* list = Numbered(new FlatListView(listOrGraph_), kListView);
     model_ = new LogListModel(view_, list);
+    // The list's dates as view_.formatDate writes them, made as QStrings.
+    model_->SetDateText(LocaleShortDateText);
     list->setModel(model_);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);

@@ -7,10 +7,14 @@
 
 namespace fillora {
 
-std::string FormatLocaleShortDate(int year, int month, int day) {
+QString LocaleShortDateText(int year, int month, int day) {
     const QDate date(year, month, day);
     if (!date.isValid()) return {};
-    return QLocale::system().toString(date, QLocale::ShortFormat).toStdString();
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+std::string FormatLocaleShortDate(int year, int month, int day) {
+    return LocaleShortDateText(year, month, day).toStdString();
 }
 
 }  // namespace fillora

@@ -25,7 +25,13 @@ template <std::int32_t kUnit>
                                                             const std::uint8_t* at,
                                                             const std::uint8_t* const end,
                                                             std::int32_t unit) {
-    if (figures.recordCount == 0 || figures.levelUnknown) return at;
+    // Also left to Accumulate: the records before the first consumption (so
+    // that a best consumption of 0, "none yet", never needs a test here), and
+    // any state in which a missed interval outnumbers the records (which
+    // Accumulate never leaves, so that the days need no test of it either).
+    if (figures.recordCount == 0 || figures.levelUnknown || figures.bestConsumption == 0.0 ||
+        figures.recordCount <= figures.missedIntervals)
+        return at;
     std::int32_t n = figures.recordCount;
     double previous = figures.previousOdometer;
     double partialStart = figures.partialStartOdometer;
@@ -46,7 +52,6 @@ template <std::int32_t kUnit>
     double averageFuel = 0.0;
     std::int32_t lastDay = 0;
     std::int32_t lastDayIndex = -1;  // none yet
-    std::int32_t previousDay = 0;
 
     const std::uint8_t* const start = at;
     for (; at != end; at += kRecordSize) {
@@ -82,8 +87,8 @@ template <std::int32_t kUnit>
                     HistoryAppend(history, economy, record.year, record.month, record.day);
                 // The best economy never goes below 0: a 0 never sets it.
                 if (bestEconomy < economy) bestEconomy = economy;
-                if ((bestConsumption > consumption || bestConsumption == 0.0) &&
-                    consumption != 0.0 && !std::isnan(consumption))
+                // No NaN is below the best, and 0 (none) never sets it.
+                if (bestConsumption > consumption && consumption != 0.0)
                     bestConsumption = consumption;
             }
             partialStart = 0.0;
@@ -95,11 +100,10 @@ template <std::int32_t kUnit>
             }
         }
         // Whole day numbers compare as the figures' doubles do.
-        const bool setsDays = (firstDay < day) & (n > missedIntervals);
+        const bool setsDays = firstDay < day;
         lastDay = setsDays ? day : lastDay;
         lastDayIndex = setsDays ? n : lastDayIndex;
         previous = odometer;
-        previousDay = day;
         ++n;
     }
     if (at == start) return at;
@@ -124,8 +128,10 @@ template <std::int32_t kUnit>
         figures.dayIntervals = lastDayIndex - missedIntervals;
         figures.lastDay = dayNumber;
     }
+    // The last record taken had a day number: the one it was taken with.
+    const FillUpRecord last = DecodeRecord(at - kRecordSize);
     figures.previousDateKnown = true;
-    figures.previousDate = previousDay;
+    figures.previousDate = detail::WholeDayNumber(last.year, last.month, last.day);
     return at;
 }
 

@@ -88,7 +88,11 @@ int SortColumn(int key) {
 // mostly out of order, such as one a header tap reverses. Rows with equal keys
 // keep their order, or with `tiesByTag` go in the order of their tags. The
 // rows are put in their places in the list itself, following the order's
-// cycles, so that a million-row list is never held twice.
+// cycles, so that a million-row list is never held twice: that walk waits for
+// each row in turn where gathering into a new list overlaps the reads (a 1M
+// shuffle: ~60 ms more), for 30 MB less at the sort's peak. The stable sort
+// of the keys stays: an unstable one with the place as the last tie-break
+// took three times as long on the economy column's many equal keys.
 template <typename KeyOf, typename Before>
 void SortAllRows(ListRows& rows, const KeyOf& keyOf, const Before& before, bool tiesByTag = false) {
     struct Keyed {
@@ -100,12 +104,8 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, const Before& before, bool 
     for (std::size_t i = 0; i < rows.size(); ++i)
         keyed[i] = {keyOf(rows[i]), static_cast<std::uint32_t>(i),
                     tiesByTag ? rows[i].recordIndex : 0};
-    // Ties go by tag, then by place: a stable order without a stable sort's
-    // second buffer.
-    std::sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
-        if (before(x.key, y.key)) return true;
-        if (before(y.key, x.key)) return false;
-        return x.tag != y.tag ? x.tag < y.tag : x.row < y.row;
+    std::stable_sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
+        return before(x.key, y.key) || (!before(y.key, x.key) && x.tag < y.tag);
     });
     // keyed[i].row is the row that goes to place i. Each cycle of that
     // mapping is walked once; a place done is marked by its own number.

@@ -236,6 +236,7 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
         Settle(dialog);
         EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에 적힌 단위");  // Blue hatch's litres
         Choose(dialog, kImportVehicle, 1);                                 // Old truck
+        Settle(dialog);
         EXPECT_EQ(test::Control<QComboBox>(dialog, kImportVolume)->currentIndex(), -1);
         EXPECT_EQ(Text(dialog, kImportVolumeReason), "파일에는 갤런이라고만 적혀 있음");
         EXPECT_FALSE(Ok(dialog)->isEnabled());
@@ -245,6 +246,41 @@ TEST_F(ImportDialogTest, eachUnitShowsWhyAndTheUserMayChangeItOverTheFile) {
         dialog->close();
     });
     EXPECT_FALSE(RunImportDialog(request, shown));
+}
+
+// Rows in units of their own: so shown, overridden by a choice, and the last
+// item goes back to them.
+TEST_F(ImportDialogTest, unitsThatDifferByRowCanBeOverriddenAndTakenBack) {
+    std::string acar = test::Fixture("acar.csv");
+    acar.replace(acar.find("\"44,672\",\"km\""), 13, "\"44,672\",\"mi\"");
+    ImportDialogRequest request = Request("acar.csv");
+    request.filePath = dir.file("mixed.csv");
+    test::WriteBytes(request.filePath, std::vector<std::uint8_t>(acar.begin(), acar.end()));
+    WhenModal step([&](QWidget* dialog) {
+        Settle(dialog);
+        auto* distance = test::Control<QComboBox>(dialog, kImportDistance);
+        ASSERT_EQ(distance->count(), 3);
+        EXPECT_EQ(distance->currentIndex(), 2);
+        EXPECT_EQ(distance->currentText(), "행마다 파일대로");
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "행마다 파일에 적힌 단위");
+        Choose(dialog, kImportDistance, 0);
+        EXPECT_EQ(distance->currentIndex(), 0);
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "직접 선택 (파일: 행마다 다름)");
+        Choose(dialog, kImportDistance, 2);
+        EXPECT_EQ(distance->currentIndex(), 2);
+        EXPECT_EQ(Text(dialog, kImportDistanceReason), "행마다 파일에 적힌 단위");
+        // Old truck's rows agree: no such item.
+        Choose(dialog, kImportVehicle, 1);
+        EXPECT_EQ(distance->count(), 2);
+        EXPECT_EQ(distance->currentIndex(), 1);
+        Choose(dialog, kImportVehicle, 0);
+        ClickOk(dialog);
+    });
+    std::string shown;
+    ASSERT_TRUE(RunImportDialog(request, shown));
+    const auto records = test::StoredRecords(shown);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].distanceUnit, records[1].distanceUnit) << "each row's own unit";
 }
 
 TEST_F(ImportDialogTest, severalVehiclesAreAChoiceAndCancelWritesNothing) {
