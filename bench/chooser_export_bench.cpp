@@ -61,7 +61,7 @@ void BM_FormatCsvSection(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string section = fillora::FormatCsvSection(fillora::SheetFromView(view), "Car");
+        const std::string section = fillora::FormatCsvSection(view, "Car");
         bytes = section.size();
         benchmark::DoNotOptimize(section.data());
     }

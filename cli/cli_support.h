@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,24 +48,43 @@ std::string FormatShortest(double value);
 // million small writes.
 class Out {
 public:
+    // The most Room may be asked for at once.
+    static constexpr std::size_t kRoom = std::size_t{1} << 16;
+
+    Out() : buffer_(new char[2 * kRoom]) {}
     ~Out() { Flush(); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
     Out& operator<<(std::string_view text) {
-        buffer_.append(text);
-        if (buffer_.size() > (1u << 16)) Flush();
+        if (text.size() > kRoom) {
+            Flush();
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            return *this;
+        }
+        char* at = Room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        Wrote(at + text.size());
         return *this;
     }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
+    // For writing in place: room for `bytes` (at most kRoom) more, to be
+    // written from the pointer returned; Wrote takes the end of what was.
+    char* Room(std::size_t bytes) {
+        if (bytes > 2 * kRoom - used_) Flush();
+        return buffer_.get() + used_;
     }
-    // For writing in place: append to Text(), then call Written().
-    std::string& Text() { return buffer_; }
-    void Written() {
-        if (buffer_.size() > (1u << 16)) Flush();
+    void Wrote(const char* end) {
+        used_ = static_cast<std::size_t>(end - buffer_.get());
+        if (used_ >= kRoom) Flush();
+    }
+    void Flush() {
+        std::fwrite(buffer_.get(), 1, used_, stdout);
+        used_ = 0;
     }
 
 private:
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 // Terminal columns taken by UTF-8 text: Hangul syllables and other wide

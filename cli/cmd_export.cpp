@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "cli_support.h"
@@ -40,15 +39,9 @@ void RunExport(const ExportOptions& options, CliContext& ctx) {
     if (!loaded.ok())
         return Fail(ctx,
                     "cannot read the log " + options.log + ": " + DescribeLogStatus(loaded.status));
-    CsvSheet sheet;
-    try {
-        sheet = SheetFromView(view);
-    } catch (const std::bad_alloc&) {
-        return Fail(ctx, "cannot export " + options.log + ": not enough memory");
-    }
     std::string output;
     ExportStatus status;
-    if (!ExportCsv(sheet, path, &output, &status))
+    if (!ExportCsv(view, path, &output, &status))
         return Fail(ctx, "cannot write " + output + ": " + DescribeExportStatus(status));
     std::cout << output << '\n';
 }

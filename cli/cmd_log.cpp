@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -214,78 +215,30 @@ enum class RecordsFormat { Table, Json, Csv };
 constexpr std::string_view kExtrasCsvColumns =
     ",total,unit_price,entered,currency,fuel_type,station,note";
 
-// The next record to print and its extras (or nullptr); false at the end.
-using NextRecord = std::function<bool(FillUpRecord&, const FillUpExtras*&)>;
-
-void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras, std::string& out);
-
-void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
-    // The whole text is made before any of it is printed, so a log that
-    // fails part-way prints nothing. Each JSON record goes into the text as
-    // soon as it is made: a log too big for memory then runs out in the
-    // text, where it can be told, not inside the JSON library's clean-up,
-    // which would end the program.
-    std::string out;
-    LogStatus status;
-    const bool withExtras = format == RecordsFormat::Csv || LogHasExtrasFile(path);
-    try {
-        if (withExtras) {
-            // Records and extras read together under one lock.
-            LogWithExtras log;
-            if (!ReadLogWithExtras(path, log, &status)) return FailStore(ctx, path, status);
-            std::size_t i = 0;
-            AppendRecords(
-                [&](FillUpRecord& r, const FillUpExtras*& e) {
-                    if (i == log.records.size()) return false;
-                    e = log.ExtrasOf(i);
-                    r = log.records[i++];
-                    return true;
-                },
-                format, true, out);
-            if (!log.match.orphans.empty())
-                std::cerr << "fillora-cli: note: the prices of " << log.match.orphans.size()
-                          << " fill-ups no longer match a fill-up: they were changed by another "
-                             "program (fillora-cli extras LOG --orphans)\n";
-        } else {
-            LogReader reader;
-            if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
-            AppendRecords(
-                [&](FillUpRecord& r, const FillUpExtras*& e) {
-                    e = nullptr;
-                    return reader.Next(r);
-                },
-                format, false, out);
-            if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
-        }
-    } catch (const std::bad_alloc&) {
-        return Fail(ctx, "cannot read " + path + ": " + DescribeLogStatus({LogError::OutOfMemory}));
-    }
-    std::cout << out << std::flush;
-}
-
 // JSON numbers as the JSON library writes them (its shortest form, "null"
-// for what is not finite), without a document per record.
+// for what is not finite), without a document per record; the library
+// itself writes the few the fast writer leaves to it.
 char* WriteJsonNumber(char* out, double value) {
+    if (char* end = WriteJsonNumberText(out, value)) return end;
     if (!std::isfinite(value)) {
-        for (const char ch : std::string_view("null")) *out++ = ch;
-        return out;
+        std::memcpy(out, "null", 4);
+        return out + 4;
     }
     return nlohmann::detail::to_chars(out, out + 64, value);
 }
 
 // One CSV cell, quoted when it must be.
-void AppendCsvCell(std::string& out, std::string_view cell) {
-    out += ',';
+void PutCsvCell(Out& out, std::string_view cell) {
     if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += cell;
+        out << "," << cell;
         return;
     }
-    out += '"';
+    std::string quoted = ",\"";
     for (const char c : cell) {
-        if (c == '"') out += '"';
-        out += c;
+        if (c == '"') quoted += '"';
+        quoted += c;
     }
-    out += '"';
+    out << quoted << "\"";
 }
 
 // A table cell of outside text: tabs and line breaks would split the line.
@@ -296,36 +249,54 @@ std::string TableCell(std::string_view text) {
     return TerminalText(cell);
 }
 
+char* Put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// The units' names, without a string of their own for the usual ones.
+char* PutDistanceUnit(char* at, std::uint8_t unit) {
+    if (unit <= 1) return Put(at, unit == 0 ? std::string_view("km") : std::string_view("mi"));
+    return Put(at, StoredDistanceUnitText(unit));
+}
+char* PutVolumeUnit(char* at, std::uint8_t unit) {
+    switch (unit) {
+        case 0:
+            return Put(at, "L");
+        case 1:
+            return Put(at, "USgal");
+        case 2:
+            return Put(at, "UKgal");
+        default:
+            return Put(at, StoredVolumeUnitText(unit));
+    }
+}
+
 // The record's own fields of records --json, as the JSON library would
 // write its object, without its closing brace.
 char* WriteJsonRecord(char* at, std::uint64_t index, const FillUpRecord& r) {
-    const auto put = [&at](std::string_view text) {
-        for (const char ch : text) *at++ = ch;
-    };
     // Keys in the order the fields stand in the record.
-    put("{\"index\":");
+    at = Put(at, "{\"index\":");
     at = WritePadded(at, index, 1);
-    put(",\"year\":");
+    at = Put(at, ",\"year\":");
     at = WritePadded(at, r.year, 1);
-    put(",\"month\":");
+    at = Put(at, ",\"month\":");
     at = WritePadded(at, r.month, 1);
-    put(",\"day\":");
+    at = Put(at, ",\"day\":");
     at = WritePadded(at, r.day, 1);
-    put(",\"distanceUnit\":");
+    at = Put(at, ",\"distanceUnit\":");
     at = WritePadded(at, r.distanceUnit, 1);
-    put(",\"volumeUnit\":");
+    at = Put(at, ",\"volumeUnit\":");
     at = WritePadded(at, r.volumeUnit, 1);
-    put(",\"fullTank\":");
+    at = Put(at, ",\"fullTank\":");
     at = WritePadded(at, r.fullTank, 1);
-    put(IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":" : ",\"missed\":false,\"odometer\":");
+    at = Put(at, IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":"
+                                   : ",\"missed\":false,\"odometer\":");
     at = WriteJsonNumber(at, r.odometer);
-    put(",\"fuelAmount\":");
+    at = Put(at, ",\"fuelAmount\":");
     return WriteJsonNumber(at, r.fuelAmount);
 }
 
-// Each record's own fields are written into a buffer of their own, then onto
-// the text: the texts of a million records without a string per field. The
-// extras, outside text, go through the JSON library and the cell rules.
 // Calls put(name, value) for each field `e` holds, in the extras file's order,
 // named as `records` names them: in its table (snake case) or in JSON.
 template <class Put>
@@ -340,86 +311,139 @@ void ForEachExtrasField(const FillUpExtras& e, bool json, Put&& put) {
         if (!values[i]->empty()) put(json ? kNames[i].second : kNames[i].first, *values[i]);
 }
 
-void AppendRecords(const NextRecord& next, RecordsFormat format, bool withExtras,
-                   std::string& out) {
-    if (format == RecordsFormat::Csv) {
-        out.append(kFilloraCsvHeader);
-        if (withExtras) out.append(kExtrasCsvColumns);
-        out += '\n';
-    }
-    if (format == RecordsFormat::Json) out += '[';
-    char line[kFilloraCsvRowRoom + 256];
-    FillUpRecord r;
-    const FillUpExtras* e = nullptr;
-    for (std::uint64_t index = 0; next(r, e); ++index) {
-        char* at = line;
-        const auto put = [&at](std::string_view text) {
-            for (const char ch : text) *at++ = ch;
-        };
-        switch (format) {
-            case RecordsFormat::Json: {
-                if (index) out += ',';
-                at = WriteJsonRecord(at, index, r);
-                if (!e) {
-                    *at++ = '}';
-                    break;
-                }
-                // The extras as stored, only on the records that have them.
-                nlohmann::ordered_json extras = nlohmann::ordered_json::object();
-                ForEachExtrasField(*e, true, [&](const char* name, const std::string& value) {
-                    extras[name] = value;
-                });
-                out.append(line, at);
-                at = line;
-                // The object's members after the record's own: "{...}" without its brace.
-                const std::string members =
-                    extras.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-                if (members.size() > 2) out.append(",").append(members, 1, members.size() - 2);
-                out += '}';
-                break;
+// Room for one record's own fields in any of the formats.
+constexpr std::size_t kRecordRoom = kFilloraCsvRowRoom + 256;
+
+// One record as `format` prints it: its own fields written in place, the
+// extras `e` (or nullptr), outside text, through the JSON library and the
+// cell rules. The CSV always has the extras' columns.
+void PutRecord(Out& out, RecordsFormat format, std::uint64_t index, const FillUpRecord& r,
+               const FillUpExtras* e) {
+    char* at = out.Room(kRecordRoom);
+    switch (format) {
+        case RecordsFormat::Json: {
+            if (index) *at++ = ',';
+            at = WriteJsonRecord(at, index, r);
+            if (!e) {
+                *at++ = '}';
+                out.Wrote(at);
+                return;
             }
-            case RecordsFormat::Csv:
-                at = WriteFilloraCsvRow(at, r);
-                if (withExtras) {
-                    out.append(line, at);
-                    at = line;
-                    const FillUpExtras none;
-                    const FillUpExtras& x = e ? *e : none;
-                    for (const std::string* cell : {&x.total, &x.unitPrice, &x.entered, &x.currency,
-                                                    &x.fuel, &x.station, &x.note})
-                        AppendCsvCell(out, *cell);
-                }
-                *at++ = '\n';
-                break;
-            case RecordsFormat::Table:
-                at = WritePadded(at, index, 1);
-                *at++ = '\t';
-                at = WriteStoredDate(at, r);
-                *at++ = '\t';
-                put(StoredDistanceUnitText(r.distanceUnit));
-                *at++ = '\t';
-                put(StoredVolumeUnitText(r.volumeUnit));
-                put(r.fullTank ? "\tfull\t" : "\tpartial\t");
-                at = WriteShortest(at, r.odometer);
-                *at++ = '\t';
-                at = WriteShortest(at, r.fuelAmount);
-                // A column of its own only where it applies, so the lines of a
-                // log without the flag read as they always did.
-                if (IsMissedFillUp(r)) put("\tmissed");
-                // The extras likewise, each named: "total=45.00".
-                if (e) {
-                    out.append(line, at);
-                    at = line;
-                    ForEachExtrasField(*e, false, [&](const char* name, const std::string& value) {
-                        out += std::string("\t") + name + "=" + TableCell(value);
-                    });
-                }
-                *at++ = '\n';
-                break;
+            out.Wrote(at);
+            // The extras as stored, only on the records that have them.
+            nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+            ForEachExtrasField(*e, true, [&](const char* name, const std::string& value) {
+                extras[name] = value;
+            });
+            // The object's members after the record's own: "{...}" without its brace.
+            const std::string members =
+                extras.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            if (members.size() > 2)
+                out << "," << std::string_view(members).substr(1, members.size() - 2);
+            out << "}";
+            return;
         }
-        out.append(line, at);
+        case RecordsFormat::Csv:
+            at = WriteFilloraCsvRow(at, r);
+            if (!e) {
+                out.Wrote(Put(at, ",,,,,,,\n"));
+                return;
+            }
+            out.Wrote(at);
+            for (const std::string* cell : {&e->total, &e->unitPrice, &e->entered, &e->currency,
+                                            &e->fuel, &e->station, &e->note})
+                PutCsvCell(out, *cell);
+            out << "\n";
+            return;
+        case RecordsFormat::Table:
+            at = WritePadded(at, index, 1);
+            *at++ = '\t';
+            at = WriteStoredDate(at, r);
+            *at++ = '\t';
+            at = PutDistanceUnit(at, r.distanceUnit);
+            *at++ = '\t';
+            at = PutVolumeUnit(at, r.volumeUnit);
+            at = Put(at, r.fullTank ? "\tfull\t" : "\tpartial\t");
+            at = WriteShortest(at, r.odometer);
+            *at++ = '\t';
+            at = WriteShortest(at, r.fuelAmount);
+            // A column of its own only where it applies, so the lines of a
+            // log without the flag read as they always did.
+            if (IsMissedFillUp(r)) at = Put(at, "\tmissed");
+            if (!e) {
+                *at++ = '\n';
+                out.Wrote(at);
+                return;
+            }
+            out.Wrote(at);
+            // The extras likewise, each named: "total=45.00".
+            ForEachExtrasField(*e, false, [&](const char* name, const std::string& value) {
+                out << "\t" << name << "=" << TableCell(value);
+            });
+            out << "\n";
+            return;
     }
-    if (format == RecordsFormat::Json) out += "]\n";
+}
+
+// The lines of `records`, one record after another, between the format's
+// head and tail.
+class RecordLines {
+public:
+    explicit RecordLines(RecordsFormat format) : format_(format) {
+        if (format == RecordsFormat::Csv) out_ << kFilloraCsvHeader << kExtrasCsvColumns << "\n";
+        if (format == RecordsFormat::Json) out_ << "[";
+    }
+    void Add(const FillUpRecord& r, const FillUpExtras* e) {
+        PutRecord(out_, format_, index_++, r, e);
+    }
+    void Finish() {
+        if (format_ == RecordsFormat::Json) out_ << "]\n";
+    }
+
+private:
+    Out out_;
+    RecordsFormat format_;
+    std::uint64_t index_ = 0;
+};
+
+void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
+    // Nothing is printed before the whole log has been read, so a log that
+    // fails part-way prints nothing; the text then goes out as it is made,
+    // a million records' text never standing in memory.
+    LogStatus status;
+    try {
+        if (LogHasExtrasFile(path)) {
+            // Records and extras read together under one lock.
+            LogWithExtras log;
+            if (!ReadLogWithExtras(path, log, &status)) return FailStore(ctx, path, status);
+            if (!log.match.orphans.empty())
+                std::cerr << "fillora-cli: note: the prices of " << log.match.orphans.size()
+                          << " fill-ups no longer match a fill-up: they were changed by another "
+                             "program (fillora-cli extras LOG --orphans)\n";
+            RecordLines lines(format);
+            for (std::size_t i = 0; i < log.records.size(); ++i)
+                lines.Add(log.records[i], log.ExtrasOf(i));
+            lines.Finish();
+            return;
+        }
+        // Without extras the log is read twice from the one open file, under
+        // one lock, rather than held: the first time only to see that every
+        // read succeeds, the second time to print.
+        LogReader reader;
+        if (!reader.Open(path, &status)) return FailStore(ctx, path, status);
+        while (!reader.NextStored(SIZE_MAX).empty()) {
+        }
+        if (!reader.status().ok() || !reader.Rewind()) return FailStore(ctx, path, reader.status());
+        RecordLines lines(format);
+        for (std::span<const std::uint8_t> block; !(block = reader.NextStored(SIZE_MAX)).empty();)
+            for (std::size_t at = 0; at < block.size(); at += kRecordSize)
+                lines.Add(DecodeRecord(block.data() + at), nullptr);
+        lines.Finish();
+        // Only a disk that fails between two reads of the same bytes stops here.
+        if (!reader.status().ok()) return FailStore(ctx, path, reader.status());
+    } catch (const std::bad_alloc&) {
+        return Fail(ctx, "cannot read " + path + ": " + DescribeLogStatus({LogError::OutOfMemory}));
+    }
 }
 
 // A bad value is a usage error, refused by the parser before any log is touched.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -231,35 +232,37 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
     // The numbers' cells hold only digits, signs, points, dashes and the
     // letters of "nan" and "inf": never anything to escape. An ISO date
     // neither; a locale's date is checked.
-    std::string& text = out.Text();
     // A row at most: the tag, four numbers of kFixedTextRoom, an ISO date and the marks.
-    char row[24 + 4 * kFixedTextRoom + 64];
+    constexpr std::size_t kRowRoom = 24 + 4 * kFixedTextRoom + 64;
+    const auto put = [](char* at, std::string_view marks) {
+        std::memcpy(at, marks.data(), marks.size());
+        return at + marks.size();
+    };
+    std::string date;
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
         const ListRow& r = view.rows[i];
-        char* at = row;
-        const auto put = [&at](std::string_view marks) {
-            for (const char ch : marks) *at++ = ch;
-        };
-        put(i ? ",{\"tag\":" : "{\"tag\":");
-        at = std::to_chars(at, row + sizeof row, r.recordIndex).ptr;
-        put(",\"cells\":[\"");
+        char* at = out.Room(kRowRoom);
+        at = put(at, i ? ",{\"tag\":" : "{\"tag\":");
+        at = r.recordIndex >= 0 ? WritePadded(at, static_cast<std::uint64_t>(r.recordIndex), 1)
+                                : std::to_chars(at, at + 16, r.recordIndex).ptr;
+        at = put(at, ",\"cells\":[\"");
         if (view.formatDate) {
             // The quotes come from AppendJsonCell here: the opening one is
             // not written twice, the closing one comes with the next cell's marks.
-            text.append(row, at - 1);
-            at = row;
-            AppendJsonCell(text, view, r, 0);
-            text.pop_back();
+            out.Wrote(at - 1);
+            date.clear();
+            AppendJsonCell(date, view, r, 0);
+            date.pop_back();
+            out << date;
+            at = out.Room(kRowRoom);
         } else if (IsValidCalendarDate(r.year, r.month, r.day)) {
             at = WriteIsoCalendarDate(at, r.year, r.month, r.day);
         }
         for (int c = 1; c < kListColumns; ++c) {
-            put("\",\"");
+            at = put(at, "\",\"");
             at = WriteNumberCell(at, view, r, c);
         }
-        put("\"]}");
-        text.append(row, at);
-        out.Written();
+        out.Wrote(put(at, "\"]}"));
     }
     out << "],\"panel\":" << JsonText(PanelJson(view))
         << ",\"summary\":" << SummaryText(JsonText(SummaryJson(view)), costs);

@@ -71,9 +71,7 @@ void WireExport(MainScreenHooks& hooks) {
         if (!list || !list->model() || !list->isEnabled()) return false;
         ExportStatus status;
         try {
-            if (ExportCsv(SheetFromView(screen.View()), screen.Settings().dataPath, nullptr,
-                          &status))
-                return true;
+            if (ExportCsv(screen.View(), screen.Settings().dataPath, nullptr, &status)) return true;
         } catch (const std::bad_alloc&) {
             status.error = ExportError::OutOfMemory;  // no room for the sheet: nothing was written
         }

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "fileio/file_io.h"
 #include "logdata/split_path.h"
+#include "stats/day_number.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/load_log.h"
 
 namespace fillora {
@@ -47,38 +50,57 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
     return std::string(text.substr(0, cut));
 }
 
-CsvSheet SheetFromView(const LogView& view) {
-    CsvSheet sheet;
-    for (int column = 0; column < kListColumns; ++column)
-        sheet.titles.push_back(ColumnTitle(view, column));
-    sheet.rows.reserve(view.rows.size());
-    for (const ListRow& row : view.rows) {
-        auto& cells = sheet.rows.emplace_back();
-        for (int column = 0; column < kListColumns; ++column)
-            cells.push_back(CellText(view, row, column));
-    }
-    return sheet;
-}
-
 namespace {
 
-// The pieces of one line, "," between them and "\r\n" after the last.
-void AppendLine(std::string& out, const std::vector<std::string>& pieces) {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        AppendPiece(out, pieces[i]);
-        out += i + 1 < pieces.size() ? "," : "\r\n";
+// The titles' line, each cut as a piece.
+void AppendTitles(std::string& out, const LogView& view) {
+    for (int column = 0; column < kListColumns; ++column) {
+        AppendPiece(out, ColumnTitle(view, column));
+        out += column + 1 < kListColumns ? "," : "\r\n";
     }
 }
+
+// Room for a row's cells but a locale's date: four numbers and the marks.
+constexpr std::size_t kRowRoom = 4 * kFixedTextRoom + 16;
 
 }  // namespace
 
-std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name) {
+std::string FormatCsvSection(const LogView& view, std::string_view name) {
     std::string out;
     AppendPiece(out, "\r\n=========== ");
     AppendPiece(out, NameWithoutControls(name));
     AppendPiece(out, " ===========\r\n");
-    AppendLine(out, sheet.titles);
-    for (const auto& row : sheet.rows) AppendLine(out, row);
+    AppendTitles(out, view);
+    // The rows written in place, no string per cell: a row takes some 40
+    // bytes, and the text grows by doubling where that guess falls short.
+    std::size_t used = out.size();
+    out.reserve(used + view.rows.size() * 48 + kRowRoom);
+    std::string date;
+    for (const ListRow& row : view.rows) {
+        if (view.formatDate) {
+            date.clear();
+            AppendCellText(date, view, row, 0);
+            out.resize(used);
+            AppendPiece(out, date);
+            used = out.size();
+        }
+        if (out.size() < used + kRowRoom) out.resize(std::max(2 * out.size(), used + kRowRoom));
+        char* const begin = out.data();
+        char* at = begin + used;
+        if (!view.formatDate && IsValidCalendarDate(row.year, row.month, row.day))
+            at = WriteIsoCalendarDate(at, row.year, row.month, row.day);
+        for (int column = 1; column < kListColumns; ++column) {
+            *at++ = ',';
+            // Numbers are ASCII: a piece of 255 bytes is cut anywhere.
+            char* const cell = at;
+            at = WriteNumberCell(at, view, row, column);
+            if (at - cell > static_cast<std::ptrdiff_t>(kMaxPieceBytes)) at = cell + kMaxPieceBytes;
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+        used = static_cast<std::size_t>(at - begin);
+    }
+    out.resize(used);
     return out;
 }
 
@@ -139,13 +161,13 @@ void SyncFolderOf(const std::string& path) {
     fileio::SyncFolder(folder);
 }
 
-ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
+ExportStatus AppendSection(const LogView& view, const std::string& logPath,
                            const std::string& path) {
     // The whole section is put together before the file is touched, so running
     // out of memory leaves the file as it was.
     std::string section;
     try {
-        section = FormatCsvSection(sheet, LogCaption(logPath));
+        section = FormatCsvSection(view, LogCaption(logPath));
     } catch (const std::bad_alloc&) {
         return Failed(ExportError::OutOfMemory);
     }
@@ -174,7 +196,7 @@ ExportStatus AppendSection(const CsvSheet& sheet, const std::string& logPath,
 
 }  // namespace
 
-bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath,
+bool ExportCsv(const LogView& view, const std::string& logPath, std::string* outputPath,
                ExportStatus* status) {
     ExportStatus result;
     std::string folder, name;
@@ -183,7 +205,7 @@ bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* o
     } else {
         const std::string path = folder + name + ".CSV";
         if (outputPath) *outputPath = path;
-        result = AppendSection(sheet, logPath, path);
+        result = AppendSection(view, logPath, path);
     }
     if (status) *status = result;
     return result.ok();

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "viewmodel/log_view.h"
 
@@ -24,21 +23,11 @@ namespace fillora {
 // not fit whole.
 std::string CutUtf8(std::string_view text, std::size_t maxBytes = 255);
 
-// What one export writes: the list's column titles and its rows' cell texts,
-// in the list's order, every column included.
-struct CsvSheet {
-    std::vector<std::string> titles;
-    std::vector<std::vector<std::string>> rows;
-};
-
-// The sheet of a view's list: ColumnTitle and CellText of every column, rows
-// in the order of view.rows.
-CsvSheet SheetFromView(const LogView& view);
-
-// The section for `sheet` under the vehicle name `name`. Line breaks and other
-// control characters in the name become blanks, so a file name can never
-// start a line of its own.
-std::string FormatCsvSection(const CsvSheet& sheet, std::string_view name);
+// The section of a view's list under the vehicle name `name`: ColumnTitle
+// and CellText of every column, rows in the order of view.rows, written in
+// place into the one text. Line breaks and other control characters in the
+// name become blanks, so a file name can never start a line of its own.
+std::string FormatCsvSection(const LogView& view, std::string_view name);
 
 // Why an export did not take effect.
 enum class ExportError {
@@ -59,7 +48,7 @@ struct ExportStatus {
     bool ok() const { return error == ExportError::None; }
 };
 
-// Appends the section of `sheet` to the export file of `logPath`, its folder +
+// Appends the section of `view` to the export file of `logPath`, its folder +
 // its name + ".CSV", under the log's name. The file is opened without
 // following a symbolic link and without waiting on a FIFO, and only a regular
 // file of this user is appended to. False when the path is empty or the file
@@ -67,7 +56,7 @@ struct ExportStatus {
 // section cut short is taken back, leaving earlier sections as they were, and
 // a file it created is removed again. `outputPath`, when given, receives the
 // file's path, `status` why it failed.
-bool ExportCsv(const CsvSheet& sheet, const std::string& logPath, std::string* outputPath = nullptr,
+bool ExportCsv(const LogView& view, const std::string& logPath, std::string* outputPath = nullptr,
                ExportStatus* status = nullptr);
 
 }  // namespace fillora

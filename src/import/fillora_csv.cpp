@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/fillora_csv.h"
 
+#include "stats/day_number.h"
 #include "viewmodel/fixed_text.h"
 
 #include <charconv>
@@ -62,6 +63,9 @@ std::optional<std::uint8_t> ParseStoredVolumeUnit(std::string_view text) {
 }
 
 char* WriteStoredDate(char* out, const FillUpRecord& r) {
+    // Digit by digit where every part has its width: nearly every record.
+    if (r.year <= 9999 && r.month <= 99 && r.day <= 99)
+        return WriteIsoCalendarDate(out, r.year, r.month, r.day);
     out = WritePadded(out, r.year, 4);
     *out++ = '-';
     out = WritePadded(out, r.month, 2);

@@ -127,6 +127,19 @@ std::span<const std::uint8_t> LogReader::NextStored(std::size_t maxRecords) {
     return stored;
 }
 
+bool LogReader::Rewind() {
+    State& s = *state_;
+    if (!s.log.fd.valid()) return false;
+    s.buffer.clear();
+    s.bufferPos = 0;
+    s.delivered = 0;
+    s.ended = false;
+    s.status = LogStatus{};
+    if (s.count > 0 && ::lseek(s.log.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0)
+        return s.ReadError(errno);
+    return true;
+}
+
 const LogStatus& LogReader::status() const {
     return state_->status;
 }

@@ -49,6 +49,10 @@ public:
     // 24 bytes (DecodeRecord reads each), straight from the reader's buffer:
     // valid until the next call. Empty at the end or on failure.
     std::span<const std::uint8_t> NextStored(std::size_t maxRecords);
+    // Reads the same open file again from its first record, still under the
+    // lock: for a second pass over exactly the records a first one read
+    // (RecordCount stays). False, with status() set, when it cannot.
+    bool Rewind();
     // None after a clean read to the end; the failure otherwise.
     const LogStatus& status() const;
     // Closes the file and releases the lock (also done by the destructor).

@@ -2,6 +2,7 @@
 
 #include "viewmodel/fixed_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -47,7 +48,7 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // How many decimal digits `value` has (1 for 0).
-inline int DigitCount(std::uint64_t value) {
+[[gnu::always_inline]] inline int DigitCount(std::uint64_t value) {
     // floor(log10(2^bits)) from the bit width, then one comparison; an odd
     // number has as many digits as the even one below it, and 0 one.
     value |= 1;
@@ -62,7 +63,7 @@ inline void PutPair(char* at, std::uint32_t pair) {
 // The eight digits of `value` (below 10^8), leading zeros kept, as the bytes
 // of a little-endian word, the first digit lowest: both halves of four
 // digits, then their pairs, then their digits, split side by side.
-inline std::uint64_t EightDigits(std::uint32_t value) {
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t value) {
     const std::uint64_t halves = std::uint64_t{value / 10000} | std::uint64_t{value % 10000} << 32;
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
     const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) + hundreds;
@@ -79,7 +80,7 @@ inline void PutWord(char* at, std::uint64_t word) {
 // Writes the `count` (1 to 20) digits of `value` (below 10^count), leading
 // zeros kept, and returns the end. Below eight digits it stores a whole word
 // and so writes up to seven bytes past the end.
-inline char* PutDigitsOver(char* out, std::uint64_t value, int count) {
+[[gnu::always_inline]] inline char* PutDigitsOver(char* out, std::uint64_t value, int count) {
     const auto word = [](std::uint64_t part, int digits) {
         return EightDigits(static_cast<std::uint32_t>(part)) >> (8 * (8 - digits));
     };
@@ -101,21 +102,55 @@ inline char* PutDigitsOver(char* out, std::uint64_t value, int count) {
 }
 
 // The `count` digits of `value` (below 10^count), leading zeros kept, and
-// nothing past them.
+// nothing past them: below eight digits, two stores that overlap.
 inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     if (count >= 8) return PutDigitsOver(out, value, count);
-    char word[8];
-    PutWord(word, EightDigits(static_cast<std::uint32_t>(value)));
-    std::memcpy(out, word + 8 - count, static_cast<std::size_t>(count));
+    const std::uint64_t word = EightDigits(static_cast<std::uint32_t>(value)) >> (8 * (8 - count));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count >= 4) {
+            const auto first = static_cast<std::uint32_t>(word);
+            const auto last = static_cast<std::uint32_t>(word >> (8 * (count - 4)));
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + count - 4, &last, 4);
+        } else if (count >= 2) {
+            const auto first = static_cast<std::uint16_t>(word);
+            const auto last = static_cast<std::uint16_t>(word >> (8 * (count - 2)));
+            std::memcpy(out, &first, 2);
+            std::memcpy(out + count - 2, &last, 2);
+        } else {
+            out[0] = static_cast<char>(word);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) out[i] = static_cast<char>(word >> (8 * i));
+    }
     return out + count;
 }
 
 // whole.fraction with `decimals` (1 to 19) digits after the point.
-inline char* PutWholeAndFraction(char* out, std::uint64_t whole, std::uint64_t fraction,
-                                 int decimals) {
+[[gnu::always_inline]] inline char* PutWholeAndFraction(char* out, std::uint64_t whole,
+                                                        std::uint64_t fraction, int decimals) {
     out = PutDigitsOver(out, whole, DigitCount(whole));
     *out = '.';
     return PutDigitsOver(out + 1, fraction, decimals);
+}
+
+// Divides `digits` (not zero) by ten as long as it ends in a zero, counting
+// the zeros into `exponent`. n is a multiple of 10^i when n × 5^-i (mod
+// 2^64), turned right by i bits, is at most (2^64 - 1) / 10^i; that is then
+// the quotient.
+[[gnu::always_inline]] inline void DropTrailingZeros(std::uint64_t& digits, int& exponent) {
+    const auto step = [&](std::uint64_t inverse, int i, std::uint64_t bound) {
+        const std::uint64_t q = std::rotr(digits * inverse, i);
+        if (q > bound) return false;
+        digits = q;
+        exponent += i;
+        return true;
+    };
+    while (step(0xc767074b22e90e21u, 8, 184467440737u)) {  // 5^-8, (2^64 - 1) / 10^8
+    }
+    step(0xd288ce703afb7e91u, 4, 1844674407370955u);     // 5^-4, (2^64 - 1) / 10^4
+    step(0x8f5c28f5c28f5c29u, 2, 184467440737095516u);   // 5^-2
+    step(0xcccccccccccccccdu, 1, 1844674407370955161u);  // 5^-1
 }
 
 // ceil(k × log10 2): the decimals at which the gap between the doubles of
@@ -210,35 +245,24 @@ bool FindShortestDecimal(double value, ShortestDecimal& out) {
     // of ten at or below its upper end, if it is inside. That one is then the
     // shortest, its trailing zeros dropped (no shorter one lies in the
     // interval without being it), and the decimals beside it lie outside.
-    const auto top = static_cast<std::uint64_t>((center + halfWidth) >> k);
+    // The 128-bit shifts by k (1 to 59) of numbers whose result fits in 64 bits.
+    const auto down = [k](Wide x) {
+        return static_cast<std::uint64_t>(x >> 64) << (64 - k) | static_cast<std::uint64_t>(x) >> k;
+    };
+    const std::uint64_t top = down(center + halfWidth);
     const std::uint64_t tens = top - top % 10;
     const std::uint64_t tensDistance = magnitude(offset(tens));
     if (tensDistance <= reach) {
         std::uint64_t digits = tens / 10;
         int exponent = 1 - j;
-        while (digits % 100000000 == 0) {
-            digits /= 100000000;
-            exponent += 8;
-        }
-        if (digits % 10000 == 0) {
-            digits /= 10000;
-            exponent += 4;
-        }
-        if (digits % 100 == 0) {
-            digits /= 100;
-            exponent += 2;
-        }
-        if (digits % 10 == 0) {
-            digits /= 10;
-            exponent += 1;
-        }
+        DropTrailingZeros(digits, exponent);
         out = {digits, DigitCount(digits), exponent, whole, tensDistance <= clearReach};
         return true;
     }
     // Else the decimal of j decimals nearest to the value, inside the
     // interval, which is at least one decimal wide and centred on the value;
     // not a multiple of ten, or the one above would have been found.
-    auto nearest = static_cast<std::uint64_t>(center >> k);
+    std::uint64_t nearest = down(center);
     const std::uint64_t rest = static_cast<std::uint64_t>(center) & ((std::uint64_t{1} << k) - 1);
     const std::uint64_t half = std::uint64_t{1} << (k - 1);
     if (rest > half || (rest == half && (nearest & 1))) ++nearest;
@@ -338,12 +362,13 @@ char* WriteJsonNumberText(char* out, double value) {
 }
 
 char* WritePadded(char* out, std::uint64_t value, int width) {
-    const int count = DigitCount(value);
-    if (width > count) {
-        std::memset(out, '0', static_cast<std::size_t>(width - count));
-        out += width - count;
+    if (width > 20) {  // more zeros than any number has digits
+        std::memset(out, '0', static_cast<std::size_t>(width - 20));
+        out += width - 20;
+        width = 20;
     }
-    return PutDigitsExactly(out, value, count);
+    // The zeros in front are the number's own leading zeros at that width.
+    return PutDigitsExactly(out, value, std::max(DigitCount(value), width));
 }
 
 void AppendFixed(std::string& to, double value, int decimals) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A log too big for the memory fillora-cli may have ("ulimit -v"): show,
-// export and records say so and fail, writing nothing, instead of aborting;
-// the summary, which keeps no rows, is shown all the same.
+// A log too big for the memory fillora-cli may have ("ulimit -v"): show and
+// export say so and fail, writing nothing, instead of aborting; the summary,
+// which keeps no rows, is shown all the same, and records, which keeps
+// neither its records nor its text, prints every record.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(HugeLog, showExportAndRecordsReportNotEnoughMemoryAndWriteNothing) {
+TEST(HugeLog, showAndExportReportNotEnoughMemoryAndWriteNothing) {
     if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
     test::PrivateRegistry registry;
     test::TempDir dir;
@@ -27,11 +29,9 @@ TEST(HugeLog, showExportAndRecordsReportNotEnoughMemoryAndWriteNothing) {
     ASSERT_TRUE(test::WriteSparseLog(log, 200'000'000));
 
     const test::CliLimits limits{.addressSpace = rlim_t{320} << 20};
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"show", log, "--json"}, std::vector<std::string>{"export", log},
-          std::vector<std::string>{"records", log, "--json"},
-          std::vector<std::string>{"records", log, "--csv"}}) {
-        SCOPED_TRACE(args[0] + " " + args[2]);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"show", log, "--json"},
+                                                 std::vector<std::string>{"export", log}}) {
+        SCOPED_TRACE(args[0]);
         const test::CliRun run = test::RunCli(args, limits);
         EXPECT_EQ(run.termSignal, 0) << "ended by signal " << run.termSignal;
         EXPECT_EQ(run.exitCode, 1);
@@ -42,6 +42,28 @@ TEST(HugeLog, showExportAndRecordsReportNotEnoughMemoryAndWriteNothing) {
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"Huge.flra"});
         EXPECT_FALSE(fs::exists(registry.file()));
+    }
+}
+
+TEST(HugeLog, recordsPrintsALogWhoseTextIsFarBiggerThanItsMemory) {
+    if (!test::kAddressSpaceLimitWorks) GTEST_SKIP() << "no address-space limit in this build";
+    test::PrivateRegistry registry;
+    test::TempDir dir;
+    // 1.5 million records of zeros: 45 MB of lines, the whole address space
+    // allowed 40 MB.
+    const std::string log = dir.file("Zeros.flra");
+    ASSERT_TRUE(test::WriteSparseLog(log, 1'500'000));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"records", log},
+          std::vector<std::string>{"records", log, "--csv"}}) {
+        SCOPED_TRACE(args.back());
+        const test::CliRun run = test::RunCli(args, {.addressSpace = rlim_t{40} << 20});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const bool csv = args.back() == "--csv";
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1'500'000 + (csv ? 1 : 0));
+        const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+        EXPECT_EQ(last, csv ? "0000-00-00,0,km,0,L,0,0,,,,,,,\n"
+                            : "1499999\t0000-00-00\tkm\tL\tpartial\t0\t0\n");
     }
 }
 

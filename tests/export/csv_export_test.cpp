@@ -55,10 +55,10 @@ TEST(CsvExport, eachExportAppendsASectionBelowTheLast) {
     const std::string log = dir.file("Car.flra");
     const LogView view = LoadedView(log, test::WorkedExample());
     std::string output;
-    ASSERT_TRUE(ExportCsv(SheetFromView(view), log, &output));
+    ASSERT_TRUE(ExportCsv(view, log, &output));
     EXPECT_EQ(output, dir.file("Car.CSV"));
     EXPECT_EQ(ReadText(output), kWorkedSection);
-    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
+    ASSERT_TRUE(ExportCsv(view, log));
     EXPECT_EQ(ReadText(output), std::string(kWorkedSection) + kWorkedSection);
 }
 
@@ -66,7 +66,7 @@ TEST(CsvExport, anEmptyLogGivesTheBannerAndTitlesOnly) {
     test::TempDir dir;
     const std::string log = dir.file("Empty.flra");
     const LogView view = LoadedView(log, {});
-    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
+    ASSERT_TRUE(ExportCsv(view, log));
     EXPECT_EQ(ReadText(dir.file("Empty.CSV")),
               "\r\n=========== Empty ===========\r\n날짜,총주행,주행,주유량,km/L\r\n");
 }
@@ -80,7 +80,7 @@ TEST(CsvExport, rowsComeInTheListsUnitsAndOrder) {
                                test::Fill(2020, 2, 9, 1931.2128, 3.785412, true)},
                               1);
     SortListRows(view, -1);  // date column, descending: the newest first
-    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
+    ASSERT_TRUE(ExportCsv(view, log));
     EXPECT_EQ(ReadText(dir.file("Van.CSV")),
               "\r\n=========== Van ===========\r\n"
               "날짜,총주행,주행,주유량,mpg\r\n"
@@ -91,7 +91,7 @@ TEST(CsvExport, rowsComeInTheListsUnitsAndOrder) {
 TEST(CsvExport, aKoreanNameIsUtf8AndNeverCutInsideASyllable) {
     test::TempDir dir;
     const std::string shortLog = dir.file("내차.flra");
-    ASSERT_TRUE(ExportCsv(SheetFromView(LoadedView(shortLog, {})), shortLog));
+    ASSERT_TRUE(ExportCsv(LoadedView(shortLog, {}), shortLog));
     const std::string text = ReadText(dir.file("내차.CSV"));
     EXPECT_EQ(text.substr(0, 34), "\r\n=========== \xEB\x82\xB4\xEC\xB0\xA8 ===========\r\n");
 
@@ -99,7 +99,7 @@ TEST(CsvExport, aKoreanNameIsUtf8AndNeverCutInsideASyllable) {
     // a name): the name piece keeps the first 85 whole, 255 bytes.
     std::string longName;
     for (int i = 0; i < 100; ++i) longName += "차";
-    const std::string banner = FormatCsvSection(SheetFromView(test::ViewOf({})), longName);
+    const std::string banner = FormatCsvSection(test::ViewOf({}), longName);
     EXPECT_EQ(banner.substr(0, 14), "\r\n=========== ");
     EXPECT_EQ(banner.substr(14, 255), longName.substr(0, 255));
     EXPECT_EQ(banner.substr(14 + 255, 14), " ===========\r\n");
@@ -121,17 +121,31 @@ TEST(CsvExport, piecesAreCutOnCharacterBoundaries) {
     }
 }
 
+TEST(CsvExport, cellsLongerThanAPieceAreCutLikeEveryOtherPiece) {
+    FillUpRecord first = test::WorkedExample()[0];
+    first.odometer = 1e300;  // 303 digits
+    LogView view = test::ViewOf({first});
+    std::string longDate;  // 100 syllables, 300 bytes: 85 whole ones fit
+    for (int i = 0; i < 100; ++i) longDate += "차";
+    view.formatDate = [&](int, int, int) { return longDate; };
+    const std::string row =
+        longDate.substr(0, 255) + "," + FormatFixed(1e300, 1).substr(0, 255) + ",----,40.00,\r\n";
+    const std::string section = FormatCsvSection(view, "Car");
+    ASSERT_GT(section.size(), row.size());
+    EXPECT_EQ(section.substr(section.size() - row.size()), row);
+}
+
 TEST(CsvExport, aLineBreakInTheNameCannotStartALine) {
     LogView view = test::ViewOf({});
-    EXPECT_EQ(FormatCsvSection(SheetFromView(view), "my\r\ncar").substr(0, 35),
+    EXPECT_EQ(FormatCsvSection(view, "my\r\ncar").substr(0, 35),
               "\r\n=========== my  car ===========\r\n");
 }
 
 TEST(CsvExport, failsWithoutALogOrAWritableFile) {
     test::TempDir dir;
     const LogView view = test::ViewOf(test::WorkedExample());
-    EXPECT_FALSE(ExportCsv(SheetFromView(view), ""));
-    EXPECT_FALSE(ExportCsv(SheetFromView(view), dir.file("missing/Car.flra")));
+    EXPECT_FALSE(ExportCsv(view, ""));
+    EXPECT_FALSE(ExportCsv(view, dir.file("missing/Car.flra")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -139,7 +153,7 @@ TEST(CsvExport, aFullDiskKeepsTheEarlierSectionsWhole) {
     test::TempDir dir;
     const std::string log = dir.file("Car.flra");
     const LogView view = LoadedView(log, test::WorkedExample());
-    ASSERT_TRUE(ExportCsv(SheetFromView(view), log));
+    ASSERT_TRUE(ExportCsv(view, log));
     const auto before = test::ReadBytes(dir.file("Car.CSV"));
 
     // The child may grow the file by only 20 more bytes: the next section cannot fit.
@@ -151,7 +165,7 @@ TEST(CsvExport, aFullDiskKeepsTheEarlierSectionsWhole) {
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = before.size() + 20;
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(ExportCsv(SheetFromView(view), log) ? 1 : 0);
+        _exit(ExportCsv(view, log) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -222,7 +236,7 @@ TEST(CsvExport, refusesALinkAFifoAFolderAndAnotherUsersFile) {
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             before.push_back(e.path().filename().string() + ":" + std::to_string(SizeOf(e.path())));
         ExportStatus status;
-        EXPECT_FALSE(ExportCsv(SheetFromView(view), log, nullptr, &status));
+        EXPECT_FALSE(ExportCsv(view, log, nullptr, &status));
         EXPECT_EQ(status.error, c.error)
             << "error " << static_cast<int>(status.error) << ", errno " << status.sysError;
         std::vector<std::string> after;
@@ -239,8 +253,7 @@ TEST(CsvExport, aFifoWithAReaderIsNeverWrittenTo) {
     const int reader = open(csv.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ExportStatus status;
-    EXPECT_FALSE(
-        ExportCsv(SheetFromView(test::ViewOf({})), dir.file("Car.flra"), nullptr, &status));
+    EXPECT_FALSE(ExportCsv(test::ViewOf({}), dir.file("Car.flra"), nullptr, &status));
     EXPECT_EQ(status.error, ExportError::NotAFile);
     char byte;
     EXPECT_EQ(read(reader, &byte, 1), 0) << "nothing came through the FIFO";
@@ -264,7 +277,7 @@ TEST(CsvExport, aFullDiskRemovesAFileItCreatedAndTakesBackItsSection) {
         if (!test::MountSmallTmpfs(small, "size=64k")) _exit(test::kNoSmallTmpfs);
         const std::string log = small + "/Car.flra", csv = small + "/Car.CSV";
         // One section fits; then the disk is filled to the last byte.
-        if (!ExportCsv(SheetFromView(view), log)) _exit(10);
+        if (!ExportCsv(view, log)) _exit(10);
         const auto section = test::ReadBytes(csv);
         const auto fill = [&] {
             const int filler =
@@ -278,13 +291,13 @@ TEST(CsvExport, aFullDiskRemovesAFileItCreatedAndTakesBackItsSection) {
         };
         fill();
         ExportStatus status;
-        if (ExportCsv(SheetFromView(view), log, nullptr, &status)) _exit(20);
+        if (ExportCsv(view, log, nullptr, &status)) _exit(20);
         if (status.error != ExportError::WriteFailed || status.sysError != ENOSPC) _exit(21);
         if (test::ReadBytes(csv) != section) _exit(22);
         // A file of its own making goes again.
         std::filesystem::remove(csv);
         fill();
-        if (ExportCsv(SheetFromView(view), log)) _exit(30);
+        if (ExportCsv(view, log)) _exit(30);
         if (std::filesystem::exists(csv)) _exit(31);
         _exit(0);
     }

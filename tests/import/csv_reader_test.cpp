@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,18 +194,13 @@ TEST(CsvReader, readsWhatTheByteByByteReaderRead) {
     // enough for the reader's eight-byte steps, both delimiters, with and
     // without quoting rules.
     const char alphabet[] = {'a', 'b', '1', ' ', ',', ';', '"', '"', '\r', '\n', '\xC3', '\xA9'};
-    std::uint64_t seed = 0x9E3779B97F4A7C15u;
-    const auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    std::mt19937_64 random(0x9E3779B97F4A7C15u);
     for (int round = 0; round < 20000; ++round) {
-        std::string bytes(next() % 90, ' ');
+        std::string bytes(random() % 90, ' ');
         // Some texts mostly plain, some dense with quotes and line ends.
-        const std::size_t plainRuns = next() % 4;
-        for (char& c : bytes) c = next() % 4 < plainRuns ? 'x' : alphabet[next() % sizeof alphabet];
+        const std::size_t plainRuns = random() % 4;
+        for (char& c : bytes)
+            c = random() % 4 < plainRuns ? 'x' : alphabet[random() % sizeof alphabet];
         if (round % 7 == 0) bytes = "\xEF\xBB\xBF" + bytes;
         for (const char delimiter : {',', ';'}) {
             for (const bool quoting : {true, false}) {

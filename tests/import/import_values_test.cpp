@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,27 +57,21 @@ TEST(ImportValues, numbersAsExportsWriteThem) {
 TEST(ImportValues, plainNumbersReadToTheSameBitsAsFromChars) {
     // Random plain numbers: short decimals, which are read without from_chars,
     // beside longer ones, exponents and a point at either end, which are not.
-    std::uint64_t seed = 0x2545F4914F6CDD1Du;
-    const auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    std::mt19937_64 random(0x2545F4914F6CDD1Du);
     const auto digits = [&](std::size_t count) {
         std::string out;
-        for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + next() % 10);
+        for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
         return out;
     };
     for (int i = 0; i < 1'000'000; ++i) {
-        std::string text = next() % 4 == 0 ? "-" : "";
-        const std::size_t integer = next() % 4 == 0 ? next() % 19 : next() % 9;
-        const std::size_t fraction = next() % 3 == 0   ? 0
-                                     : next() % 4 == 0 ? next() % 19
-                                                       : 1 + next() % 4;
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const std::size_t integer = random() % 4 == 0 ? random() % 19 : random() % 9;
+        const std::size_t fraction = random() % 3 == 0   ? 0
+                                     : random() % 4 == 0 ? random() % 19
+                                                         : 1 + random() % 4;
         text += digits(integer);
-        if (fraction > 0 || next() % 16 == 0) text += "." + digits(fraction);
-        if (next() % 32 == 0) text += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+        if (fraction > 0 || random() % 16 == 0) text += "." + digits(fraction);
+        if (random() % 32 == 0) text += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
         double expected = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
         const ExportNumber number = ReadExportNumber(text, false);
@@ -155,11 +150,9 @@ TEST(ImportValues, yesAndNoInTheirSpellings) {
                                          "nie", "falsch", "n\xc3\xa3o", "n\xc3\x83o", "non"};
     const std::string letters =
         "tTrRuUeEfFaAlLsSyYnNoOiIjJwWhHkKcCmMxX01 \t\xc3\xad\x8d\xa3\x83@[`{";
-    std::uint64_t seed = 88172645463325252u;
+    std::mt19937_64 random(88172645463325252u);
     for (int i = 0; i < 200'000; ++i) {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
+        std::uint64_t seed = random();
         std::string text;
         for (std::uint64_t left = seed % 9, bits = seed >> 4; left > 0;
              --left, bits /= letters.size())

@@ -392,7 +392,7 @@ TEST_F(LogStoreTest, readRecordReadsOnlyCompleteRecords) {
     EXPECT_FALSE(fs::exists(dir.file("none.flra")));
 }
 
-TEST_F(LogStoreTest, readerReportsTheCountFirstThenEveryRecordInOrder) {
+TEST_F(LogStoreTest, readerReportsTheCountFirstThenEveryRecordInOrderAndAgainWhenRewound) {
     std::vector<FillUpRecord> records;
     for (int i = 0; i < 20'000; ++i) records.push_back(Fill(i, i % 50));  // several read blocks
     Write(records, 0x42, 11);
@@ -408,6 +408,15 @@ TEST_F(LogStoreTest, readerReportsTheCountFirstThenEveryRecordInOrder) {
     rest.resize(got);
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), records.begin() + 1));
     EXPECT_FALSE(reader.Next(first));
+    EXPECT_TRUE(reader.status().ok());
+
+    // Rewound, the one open file gives the same records again, as stored.
+    ASSERT_TRUE(reader.Rewind());
+    std::vector<FillUpRecord> again;
+    for (auto block = reader.NextStored(4000); !block.empty(); block = reader.NextStored(4000))
+        for (std::size_t at = 0; at < block.size(); at += kRecordSize)
+            again.push_back(DecodeRecord(block.data() + at));
+    EXPECT_EQ(again, records);
     EXPECT_TRUE(reader.status().ok());
 
     std::vector<FillUpRecord> all;
