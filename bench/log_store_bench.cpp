@@ -58,31 +58,32 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Times `change` of the log again and again, the log put back between runs
+// outside the timed part; `records` is how many records the change reads and writes.
+template <typename Change>
+void MeasureChange(benchmark::State& state, const BenchLog& log, std::int64_t records,
+                   Change change) {
+    for (auto _ : state) {
+        if (!change()) state.SkipWithError("the change failed");
+        state.PauseTiming();
+        log.Restore();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * records * static_cast<std::int64_t>(kRecordSize));
+}
+
 void BM_InsertRecord(benchmark::State& state) {
     const BenchLog log(state.range(0));
     FillUpRecord r;
     r.year = 2024;
     r.odometer = 5.0 * static_cast<double>(state.range(0));  // lands mid-log
-    for (auto _ : state) {
-        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
-        state.PauseTiming();
-        log.Restore();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) *
-                            static_cast<std::int64_t>(kRecordSize));
+    MeasureChange(state, log, state.range(0) + 2, [&] { return InsertRecord(log.path(), -1, r); });
 }
 
 void BM_DeleteRecord(benchmark::State& state) {
     const BenchLog log(state.range(0));
-    for (auto _ : state) {
-        if (!DeleteRecord(log.path(), state.range(0) / 2)) state.SkipWithError("delete failed");
-        state.PauseTiming();
-        log.Restore();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 1) *
-                            static_cast<std::int64_t>(kRecordSize));
+    MeasureChange(state, log, state.range(0) + 1,
+                  [&] { return DeleteRecord(log.path(), state.range(0) / 2); });
 }
 
 // An insertion into a 1,000-record log whose folder holds `range(0)` other
@@ -99,12 +100,7 @@ void BM_InsertRecordInACrowdedFolder(benchmark::State& state) {
     FillUpRecord r;
     r.year = 2024;
     r.odometer = 5'000;
-    for (auto _ : state) {
-        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
-        state.PauseTiming();
-        log.Restore();
-        state.ResumeTiming();
-    }
+    MeasureChange(state, log, 1'002, [&] { return InsertRecord(log.path(), -1, r); });
 }
 
 // What `fillora-cli add` does: the plausibility check's pass over the log,
@@ -118,15 +114,10 @@ void BM_CheckAndAddRecord(benchmark::State& state) {
     r.fullTank = 1;
     r.odometer = 10.0 * static_cast<double>(state.range(0)) + 400.0;
     r.fuelAmount = 38.0;
-    for (auto _ : state) {
+    MeasureChange(state, log, state.range(0) + 2, [&] {
         benchmark::DoNotOptimize(FindDoubtsInLog(log.path(), -1, r));
-        if (!InsertRecord(log.path(), -1, r)) state.SkipWithError("insert failed");
-        state.PauseTiming();
-        log.Restore();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * (state.range(0) + 2) *
-                            static_cast<std::int64_t>(kRecordSize));
+        return InsertRecord(log.path(), -1, r);
+    });
 }
 
 // The floor of any change (floor_rewrite.c): read the log in 64 KiB blocks,

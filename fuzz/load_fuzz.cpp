@@ -99,8 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(LoadLogIntoView(summary, path, figuresOnly).ok(),
           "a readable log did not load as a summary");
     Check(summary.rows.empty(), "a summary keeps no rows");
+    // A NaN that arithmetic made takes the sign of whichever operand the
+    // compiler put first (it may swap the operands of + and *), and the two
+    // loads inline the figures into different loops: "-nan" and "nan" are
+    // one text here.
+    const auto unsignedNan = [](std::string text) {
+        for (std::size_t at = text.find("-nan"); at != std::string::npos;
+             at = text.find("-nan", at))
+            text.erase(at, 1);
+        return text;
+    };
     for (int control : kPanelControls)
-        Check(PanelText(summary, control) == PanelText(view, control), "summary panel text");
+        Check(unsignedNan(PanelText(summary, control)) == unsignedNan(PanelText(view, control)),
+              "summary panel text");
     Check(HistoryCount(summary.history) == HistoryCount(view.history), "summary history");
 
     const int count = HistoryCount(view.history);

@@ -46,21 +46,26 @@ const double kLastDay = static_cast<double>(DaysFromCivil(9999, 12, 31) - kEpoch
 
 namespace detail {
 
-constexpr YearTable::YearTable() : januaryFirst{}, firstAndLeap{} {
+constexpr YearTable::YearTable() : januaryFirst{} {
     januaryFirst[1] = -693593;  // 0001-01-01
-    for (int year = 1; year < 10000; ++year) {
+    for (int year = 1; year < 10000; ++year)
         januaryFirst[year + 1] = januaryFirst[year] + (IsLeapYear(year) ? 366 : 365);
-        firstAndLeap[year] = januaryFirst[year] * 512 + (IsLeapYear(year) ? 256 : 0);
-    }
 }
 
 constinit const YearTable kYears;
 
 constexpr MonthTable::MonthTable() : entry{} {
-    for (int leap = 0; leap < 2; ++leap)
+    // The same count as YearTable's, kept apart so that each table is built
+    // by a loop of its own at compile time.
+    std::int32_t januaryFirst = -693593;  // 0001-01-01
+    for (int year = 1; year < 10000; ++year) {
+        const int leap = IsLeapYear(year) ? 1 : 0;
         for (int month = 1; month <= 12; ++month)
-            entry[leap * 256 + month] =
-                (kDaysBeforeMonth[leap][month - 1] - 1) * 256 + kDaysInMonth[leap][month - 1];
+            entry[year * 16 + month] =
+                (januaryFirst + kDaysBeforeMonth[leap][month - 1] - 1) * 256 +
+                kDaysInMonth[leap][month - 1];
+        januaryFirst += leap ? 366 : 365;
+    }
 }
 
 constinit const MonthTable kMonths;

@@ -27,10 +27,6 @@ namespace detail {
 // year is the difference of two entries.
 struct YearTable {
     std::int32_t januaryFirst[10001];
-    // Of years 1 to 9999: the day number of 1 January times 512, plus 256 in
-    // a leap year, so that one look-up gives both and the leap year's 256
-    // picks its half of MonthTable.
-    std::int32_t firstAndLeap[10000];
     constexpr YearTable();
     constexpr bool Leap(int year) const {
         return januaryFirst[year + 1] - januaryFirst[year] == 366;
@@ -38,11 +34,12 @@ struct YearTable {
 };
 extern const YearTable kYears;
 
-// Of every month byte (0 to 255) in a common and in a leap year: the days
-// before its first day, less one, times 256, plus its length; 0 for a month
-// that does not exist, whose every day is then out of range.
+// Of every month 0 to 15 of years 0 to 9999, at year * 16 + month: the day
+// number of the day before its first, times 256, plus its length; 0 for a
+// month that does not exist (0, 13 to 15, year 0), whose every day is then out
+// of range. A date's day number is one look-up.
 struct MonthTable {
-    std::int32_t entry[2 * 256];  // the common year's months, then the leap year's
+    std::int32_t entry[10000 * 16];
     constexpr MonthTable();
 };
 extern const MonthTable kMonths;
@@ -51,12 +48,12 @@ extern const MonthTable kMonths;
 inline constexpr std::int32_t kNoDayNumber = INT32_MIN;
 inline std::int32_t WholeDayNumber(int year, int month, int day) {
     // One unsigned comparison per range: 0 and below wrap to the top.
-    if (static_cast<unsigned>(year - 1) >= 9999u || static_cast<unsigned>(month) > 255u)
+    if (static_cast<unsigned>(year - 1) >= 9999u || static_cast<unsigned>(month) > 15u)
         return kNoDayNumber;
-    const std::int32_t first = kYears.firstAndLeap[year];
-    const std::int32_t entry = kMonths.entry[(first & 256) + month];
+    const std::int32_t entry =
+        kMonths.entry[static_cast<unsigned>(year) * 16u + static_cast<unsigned>(month)];
     if (static_cast<unsigned>(day - 1) >= static_cast<unsigned>(entry & 0xff)) return kNoDayNumber;
-    return (first >> 9) + (entry >> 8) + day;
+    return (entry >> 8) + day;
 }
 
 inline constexpr std::uint8_t kDaysInMonth[2][12] = {
