@@ -88,8 +88,9 @@ BENCHMARK(BM_ReloadAfterChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-void BM_HeaderSort(benchmark::State& state) {
-    const std::string log = LongLog(100000);
+// Taps on the header of column range(0) of a list of `records` rows.
+void HeaderTaps(benchmark::State& state, std::int64_t records) {
+    const std::string log = LongLog(records);
     AppContext context;
     context.title = QStringLiteral("Fillora");
     AppSettings settings;
@@ -104,24 +105,16 @@ void BM_HeaderSort(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
 }
+
+void BM_HeaderSort(benchmark::State& state) {
+    HeaderTaps(state, 100000);
+}
 BENCHMARK(BM_HeaderSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // A tap on a header of a million-row list; run it alone for the sort's own
 // peak memory (the rows, the sort's keys, nothing held twice).
 void BM_HeaderSortMillion(benchmark::State& state) {
-    const std::string log = LongLog(1000000);
-    AppContext context;
-    context.title = QStringLiteral("Fillora");
-    AppSettings settings;
-    MainScreen screen(context, settings, MainScreenHooks{});
-    settings.dataPath = log;
-    screen.Open();
-    const int column = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        screen.SortListByColumn(column);
-        screen.repaint();
-    }
-    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
+    HeaderTaps(state, 1000000);
 }
 BENCHMARK(BM_HeaderSortMillion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
 
