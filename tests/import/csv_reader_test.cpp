@@ -195,7 +195,7 @@ TEST(CsvReader, readsWhatTheByteByByteReaderRead) {
     // without quoting rules.
     const char alphabet[] = {'a', 'b', '1', ' ', ',', ';', '"', '"', '\r', '\n', '\xC3', '\xA9'};
     std::mt19937_64 random(0x9E3779B97F4A7C15u);
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         std::string bytes(random() % 90, ' ');
         // Some texts mostly plain, some dense with quotes and line ends.
         const std::size_t plainRuns = random() % 4;

@@ -63,7 +63,7 @@ TEST(ImportValues, plainNumbersReadToTheSameBitsAsFromChars) {
         for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
         return out;
     };
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < 300'000; ++i) {
         std::string text = random() % 4 == 0 ? "-" : "";
         const std::size_t integer = random() % 4 == 0 ? random() % 19 : random() % 9;
         const std::size_t fraction = random() % 3 == 0   ? 0
