@@ -6,7 +6,9 @@
 // (averages, bests, the days between fill-ups) and EconomyHistory the economies
 // behind the graph. Header-only, so that a loop over a million records keeps the
 // figures in registers: the list's rows (viewmodel/log_view.h, AddFillUps), the
-// panel, the summary and any other pass over a log's figures are built on it.
+// panel, the costs and any other pass over a log's figures are built on it. A
+// pass over stored records that wants only the figures (the summary, the
+// plausibility check) uses AccumulateStored, below.
 //
 // Distances and volumes are in one display unit throughout: convert each
 // record (ConvertToDisplayUnits, logdata/units.h) before it is accumulated.

@@ -346,8 +346,6 @@ bool AscendingKey(double x, double y) {
     return CompareNumericKeys(x, y) < 0;
 }
 
-constexpr int kOdometerColumn = 1;
-
 // Whether x goes before y: by key, then by tag (which is the file order).
 template <typename Entry>
 bool GoesBefore(const Entry& x, const Entry& y) {

@@ -124,6 +124,26 @@ TEST_F(ImportDialogTest, showsWhatTheFileHoldsAndOkMakesTheVehiclesLog) {
     EXPECT_TRUE(fs::exists(shown + ".extras"));
 }
 
+TEST_F(ImportDialogTest, aNewLogLeavesTheExtrasADeletedLogOfItsNameLeftAsideAndSaysSo) {
+    const std::string stale = dir.file("Blue hatch.flra.extras");
+    const std::vector<std::uint8_t> rows = {'o', 'l', 'd', '\n'};
+    test::WriteBytes(stale, rows);
+    test::MessageRecorder messages;
+    WhenModal step([&](QWidget* dialog) {
+        Settle(dialog);
+        ClickOk(dialog);
+    });
+    std::string shown;
+    ASSERT_TRUE(RunImportDialog(Request("fuelio.csv"), shown));
+    EXPECT_EQ(test::ReadBytes(stale + ".old"), rows);
+    ASSERT_EQ(messages.seen.size(), 1u);
+    EXPECT_EQ(messages.seen[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(messages.seen[0].text.endsWith(QString::fromStdString(stale + ".old")))
+        << messages.seen[0].text.toStdString();
+    // The new log's own extras are the file's, not the old rows.
+    EXPECT_NE(test::ReadBytes(stale), rows);
+}
+
 TEST_F(ImportDialogTest, rowsEnteredTwiceAndOdometersGoingDownAreShownBeforeOk) {
     const std::string file = dir.file("twice.csv");
     const std::string text =
