@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,7 @@
 #include "logdata/fill_up_record.h"
 #include "logdata/log_reader.h"
 #include "stats/cost_figures.h"
+#include "viewmodel/fixed_text.h"
 #include "viewmodel/list_sort.h"
 #include "viewmodel/load_log.h"
 
@@ -126,6 +128,45 @@ BENCHMARK(BM_WholeLoadAndAllTexts)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// The shortest texts of every stored odometer and fuel amount of a log (most
+// of them 17 digits, as sums of tenths come out), as records writes them,
+// beside std::to_chars writing the same bytes.
+std::vector<double> StoredNumbers(std::int64_t count) {
+    std::vector<FillUpRecord> records;
+    ReadAllRecords(Logs().Log(count), records);
+    std::vector<double> numbers;
+    for (const FillUpRecord& r : records) {
+        numbers.push_back(r.odometer);
+        numbers.push_back(r.fuelAmount);
+    }
+    return numbers;
+}
+
+void BM_ShortestTexts(benchmark::State& state) {
+    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    char text[kFixedTextRoom];
+    for (auto _ : state) {
+        std::size_t length = 0;
+        for (const double value : numbers) length += WriteShortest(text, value) - text;
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
+}
+BENCHMARK(BM_ShortestTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ShortestTextsByToChars(benchmark::State& state) {
+    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    char text[kFixedTextRoom];
+    for (auto _ : state) {
+        std::size_t length = 0;
+        for (const double value : numbers)
+            length += std::to_chars(text, text + sizeof text, value).ptr - text;
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
+}
+BENCHMARK(BM_ShortestTextsByToChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A header tap on a numeric column that reverses the order (the worst case of
 // the sort: nothing is in order yet).

@@ -54,12 +54,13 @@ void BM_LogReaderReadAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LogReaderReadAndDecode)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Runs fillora-cli with `arguments`, output to /dev/null; returns its peak
-// resident memory in MB, or -1 when it failed.
-double RunCli(const std::vector<std::string>& arguments) {
+// Runs `program` with `arguments`, output to /dev/null; returns its peak
+// resident memory in MB, or -1 when it failed; `cpuSeconds`, when given,
+// receives its user and system time.
+double RunProgram(std::string program, const std::vector<std::string>& arguments,
+                  double* cpuSeconds = nullptr) {
     setenv("FILLORA_REGISTRY", Logs().File("registry.reg").c_str(), 1);
     std::vector<char*> argv;
-    std::string program = FILLORA_CLI_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& a : copies) argv.push_back(a.data());
@@ -75,7 +76,15 @@ double RunCli(const std::vector<std::string>& arguments) {
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    if (cpuSeconds) *cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double RunCli(const std::vector<std::string>& arguments, double* cpuSeconds = nullptr) {
+    return RunProgram(FILLORA_CLI_PATH, arguments, cpuSeconds);
 }
 
 // The whole `fillora-cli show --summary` process on a log, start-up included,
@@ -92,6 +101,41 @@ void BM_CliShowSummary(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CliShowSummary)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The commands that write a text for every record of a 1,000,000-record log
+// (output to /dev/null), each beside the floor as a process of its own
+// (floor_read: 64 KiB reads, every field decoded) run in turn with it: the
+// CPU time of each and the command's as a multiple of the floor's.
+void BM_CliTexts(benchmark::State& state) {
+    static const std::vector<std::vector<std::string>> kCommands = {{"show", "--json"},
+                                                                    {"records"},
+                                                                    {"records", "--json"},
+                                                                    {"records", "--csv"},
+                                                                    {"export", "--dates", "iso"}};
+    const std::string& path = Logs().Log(1000000, true);
+    std::vector<std::string> arguments = kCommands[static_cast<std::size_t>(state.range(0))];
+    arguments.insert(arguments.begin() + 1, path);
+    const std::string csv = path.substr(0, path.size() - 5) + ".CSV";  // export's, beside the log
+    double command = 0, floor = 0, peak = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        peak = RunCli(arguments, &seconds);
+        command += seconds;
+        if (peak < 0) state.SkipWithError("fillora-cli failed");
+        state.PauseTiming();
+        ::unlink(csv.c_str());
+        if (RunProgram(FLOOR_READ_PATH, {path}, &seconds) < 0) state.SkipWithError("floor failed");
+        floor += seconds;
+        state.ResumeTiming();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.SetLabel(arguments[0] + (arguments.size() > 2 ? " " + arguments[2] : std::string()));
+    state.counters["cpu_ms"] = 1000 * command / runs;
+    state.counters["floor_cpu_ms"] = 1000 * floor / runs;
+    state.counters["x_floor"] = floor > 0 ? command / floor : 0;
+    state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BM_CliTexts)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The start-up of fillora-cli alone, on a command that prints no dates.
 void BM_CliStartUp(benchmark::State& state) {

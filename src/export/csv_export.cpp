@@ -16,6 +16,7 @@
 #include "stats/day_number.h"
 #include "viewmodel/fixed_text.h"
 #include "viewmodel/load_log.h"
+#include "viewmodel/row_allocator.h"
 
 namespace fillora {
 
@@ -27,8 +28,13 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-void AppendPiece(std::string& out, std::string_view piece) {
-    out += CutUtf8(piece, kMaxPieceBytes);
+// A section's text: a million rows are tens of megabytes, fetched as the
+// list's rows are (viewmodel/row_allocator.h).
+using SectionText = std::basic_string<char, std::char_traits<char>, RowAllocator<char>>;
+
+void AppendPiece(SectionText& out, std::string_view piece) {
+    const std::string cut = CutUtf8(piece, kMaxPieceBytes);
+    out.append(cut.data(), cut.size());
 }
 
 std::string NameWithoutControls(std::string_view name) {
@@ -53,7 +59,7 @@ std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
 namespace {
 
 // The titles' line, each cut as a piece.
-void AppendTitles(std::string& out, const LogView& view) {
+void AppendTitles(SectionText& out, const LogView& view) {
     for (int column = 0; column < kListColumns; ++column) {
         AppendPiece(out, ColumnTitle(view, column));
         out += column + 1 < kListColumns ? "," : "\r\n";
@@ -63,10 +69,8 @@ void AppendTitles(std::string& out, const LogView& view) {
 // Room for a row's cells but a locale's date: four numbers and the marks.
 constexpr std::size_t kRowRoom = 4 * kFixedTextRoom + 16;
 
-}  // namespace
-
-std::string FormatCsvSection(const LogView& view, std::string_view name) {
-    std::string out;
+SectionText MakeSection(const LogView& view, std::string_view name) {
+    SectionText out;
     AppendPiece(out, "\r\n=========== ");
     AppendPiece(out, NameWithoutControls(name));
     AppendPiece(out, " ===========\r\n");
@@ -102,6 +106,13 @@ std::string FormatCsvSection(const LogView& view, std::string_view name) {
     }
     out.resize(used);
     return out;
+}
+
+}  // namespace
+
+std::string FormatCsvSection(const LogView& view, std::string_view name) {
+    const SectionText section = MakeSection(view, name);
+    return std::string(section.data(), section.size());
 }
 
 namespace {
@@ -165,9 +176,9 @@ ExportStatus AppendSection(const LogView& view, const std::string& logPath,
                            const std::string& path) {
     // The whole section is put together before the file is touched, so running
     // out of memory leaves the file as it was.
-    std::string section;
+    SectionText section;
     try {
-        section = FormatCsvSection(view, LogCaption(logPath));
+        section = MakeSection(view, LogCaption(logPath));
     } catch (const std::bad_alloc&) {
         return Failed(ExportError::OutOfMemory);
     }
@@ -177,7 +188,7 @@ ExportStatus AppendSection(const LogView& view, const std::string& logPath,
     if (!csv.valid()) return status;
     const int fd = csv.get();
     const off_t start = ::lseek(fd, 0, SEEK_END);
-    if (start < 0 || !fileio::WriteAll(fd, section) || !fileio::SyncFile(fd))
+    if (start < 0 || !fileio::WriteAll(fd, section.data(), section.size()) || !fileio::SyncFile(fd))
         status = Failed(ExportError::WriteFailed, errno);
     if (!status.ok()) {
         // A failed export leaves nothing it made: a file it created goes, a

@@ -126,11 +126,34 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     return out + count;
 }
 
+// `units` / 10^decimals in one word where it has at most seven digits
+// (count of them, leading zeros included, at least decimals + 1) with its
+// point: the digits' word split at the point and the point put between.
+[[gnu::always_inline]] inline char* PutSmallWithPoint(char* out, std::uint64_t units, int count,
+                                                      int decimals) {
+    std::uint64_t word = EightDigits(static_cast<std::uint32_t>(units)) >> (8 * (8 - count));
+    const int wholeCount = count - decimals;
+    const std::uint64_t whole = word & ((std::uint64_t{1} << (8 * wholeCount)) - 1);
+    word = whole | std::uint64_t{'.'} << (8 * wholeCount) |
+           (word >> (8 * wholeCount)) << (8 * (wholeCount + 1));
+    PutWord(out, word);
+    return out + count + 1;
+}
+
 // whole.fraction with `decimals` (1 to 19) digits after the point.
 [[gnu::always_inline]] inline char* PutWholeAndFraction(char* out, std::uint64_t whole,
                                                         std::uint64_t fraction, int decimals) {
     out = PutDigitsOver(out, whole, DigitCount(whole));
     *out = '.';
+    // The list's one and two decimals without a word of eight.
+    if (decimals == 1) {
+        out[1] = static_cast<char>('0' + fraction);
+        return out + 2;
+    }
+    if (decimals == 2) {
+        PutPair(out + 1, static_cast<std::uint32_t>(fraction));
+        return out + 3;
+    }
     return PutDigitsOver(out + 1, fraction, decimals);
 }
 
@@ -151,6 +174,37 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     step(0xd288ce703afb7e91u, 4, 1844674407370955u);     // 5^-4, (2^64 - 1) / 10^4
     step(0x8f5c28f5c28f5c29u, 2, 184467440737095516u);   // 5^-2
     step(0xcccccccccccccccdu, 1, 1844674407370955161u);  // 5^-1
+}
+
+// The digits of `value`, two a step from the right (the list's numbers have
+// few: this beats the words of eight there).
+char* WriteDigits(char* out, std::uint64_t value) {
+    char reversed[20];
+    char* at = reversed + sizeof reversed;
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        at -= 2;
+        PutPair(at, static_cast<std::uint32_t>(pair));
+    }
+    if (value >= 10) {
+        at -= 2;
+        PutPair(at, static_cast<std::uint32_t>(value));
+    } else {
+        *--at = static_cast<char>('0' + value);
+    }
+    while (at != reversed + sizeof reversed) *out++ = *at++;
+    return out;
+}
+
+// Exactly `count` digits of `value` (below 10^count), leading zeros kept.
+char* WriteFraction(char* out, std::uint64_t value, int count) {
+    for (int i = count; i >= 2; i -= 2) {
+        PutPair(out + i - 2, static_cast<std::uint32_t>(value % 100));
+        value /= 100;
+    }
+    if (count % 2 == 1) out[0] = static_cast<char>('0' + value);
+    return out + count;
 }
 
 // ceil(k × log10 2): the decimals at which the gap between the doubles of
@@ -177,17 +231,11 @@ char* WriteFixed(char* out, double value, int decimals) {
             if (std::fabs(fraction - 0.5) > margin) {
                 const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
                 if (std::signbit(value)) *out++ = '-';
-                if (decimals == 0) return PutDigitsOver(out, units, DigitCount(units));
-                // The whole part from the value itself, one more when the
-                // decimals round up to it: no division.
+                if (decimals == 0) return WriteDigits(out, units);
                 const std::uint64_t unit = kIntegerPowersOfTen[decimals];
-                std::uint64_t wholePart = static_cast<std::uint64_t>(magnitude);
-                std::uint64_t rest = units - wholePart * unit;
-                if (rest == unit) {
-                    ++wholePart;
-                    rest = 0;
-                }
-                return PutWholeAndFraction(out, wholePart, rest, decimals);
+                out = WriteDigits(out, units / unit);
+                *out++ = '.';
+                return WriteFraction(out, units % unit, decimals);
             }
         }
     }
@@ -283,6 +331,8 @@ char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
         return out + d.exponent;
     }
     const int decimals = -d.exponent;
+    if (d.count > decimals && d.count <= 7)
+        return PutSmallWithPoint(out, d.digits, d.count, decimals);
     // The whole part and the decimals apart, with no division between them.
     if (d.count > decimals)
         return PutWholeAndFraction(out, d.whole, d.digits - d.whole * kIntegerPowersOfTen[decimals],
