@@ -12,6 +12,15 @@
 #include "logdata/units.h"
 #include "stats/economy_accumulator.h"
 
+// GCC packs the loop's running figures in pairs of vector lanes and unpacks
+// them for every record; the loop runs faster without that. Other compilers
+// have no such switch (and no such habit).
+#if defined(__GNUC__) && !defined(__clang__)
+#define FILLORA_NO_SLP_VECTORS gnu::optimize("no-tree-slp-vectorize")
+#else
+#define FILLORA_NO_SLP_VECTORS
+#endif
+
 namespace fillora {
 
 namespace {
@@ -136,9 +145,11 @@ template <std::int32_t kUnit>
 }
 
 template <std::int32_t kUnit>
-[[gnu::flatten, gnu::optimize("no-tree-slp-vectorize")]] void AccumulateIn(
-    EconomyFigures& figures, StagedHistory& history, const std::uint8_t* at,
-    const std::uint8_t* const end, std::int32_t unit) {
+[[gnu::flatten, FILLORA_NO_SLP_VECTORS]] void AccumulateIn(EconomyFigures& figures,
+                                                           StagedHistory& history,
+                                                           const std::uint8_t* at,
+                                                           const std::uint8_t* const end,
+                                                           std::int32_t unit) {
     while (at != end) {
         at = CommonRun<kUnit>(figures, history, at, end, unit);
         if (at == end) break;
@@ -151,9 +162,9 @@ template <std::int32_t kUnit>
 
 }  // namespace
 
-[[gnu::optimize("no-tree-slp-vectorize")]] void AccumulateStored(
-    EconomyFigures& figures, EconomyHistory& target, std::span<const std::uint8_t> stored,
-    std::int32_t unit) {
+[[FILLORA_NO_SLP_VECTORS]] void AccumulateStored(EconomyFigures& figures, EconomyHistory& target,
+                                                 std::span<const std::uint8_t> stored,
+                                                 std::int32_t unit) {
     StagedHistory history(target);
     const std::uint8_t* at = stored.data();
     const std::uint8_t* const end = at + stored.size() / kRecordSize * kRecordSize;

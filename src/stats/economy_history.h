@@ -73,7 +73,12 @@ public:
         // The count read once and written after the entry: a byte stored
         // may alias anything, and the count would be read back for each.
         const std::uint64_t count = count_;
-        staged_[count % kStaged] = EconomyHistoryEntry{value, year, month, day};
+        // Field by field: the padding is never read, so it need not be written.
+        EconomyHistoryEntry& entry = staged_[count % kStaged];
+        entry.value = value;
+        entry.year = year;
+        entry.month = month;
+        entry.day = day;
         count_ = count + 1;
     }
     // Moves the staged values into the history and starts empty again.
