@@ -17,19 +17,10 @@ namespace fillora {
 
 double FixedTextValue(double value, int decimals) {
     const double scale = decimals == 1 ? 10.0 : decimals == 2 ? 100.0 : std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    // Below 2^50 the scaled value is within a few units of its last place of
-    // the exact one; away from a half it rounds the same way the text does, and
-    // the nearest double to "r / scale" is the correctly rounded quotient.
-    if (std::fabs(scaled) < 0x1p50) {
-        const double below = std::floor(scaled);
-        const double fraction = scaled - below;
-        const double margin = std::fabs(scaled) * 0x1p-50 + 0x1p-60;
-        if (std::fabs(fraction - 0.5) > margin) {
-            const double rounded = fraction < 0.5 ? below : below + 1.0;
-            return rounded / scale;
-        }
-    }
+    // Away from a rounding tie the nearest double to "units / scale" is the
+    // correctly rounded quotient, which is what reading the text gives.
+    double units;
+    if (detail::FixedTextUnits(value, scale, 0x1p50, &units)) return units / scale;
     const std::string text = FormatFixed(value, decimals);
     double parsed = 0.0;
     const char* first = text.data();

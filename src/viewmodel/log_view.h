@@ -216,21 +216,28 @@ void KeepWideCell(LogView& view, std::int32_t recordIndex, std::int32_t column, 
 double WideCellValue(const LogView& view, std::int32_t recordIndex, std::int32_t column);
 double CellValue(const LogView& view, const ListRow& row, std::int32_t units, int column);
 
+// The whole number of units (value × scale, scale a power of ten) that the
+// fixed text of `value` shows, where |value × scale| is below `limit` (at
+// most 2^50) and not near a rounding tie; false otherwise (NaN included).
+// Below 2^50 the scaled value is within a few units of its last place of the
+// exact one; away from a half it rounds the way the text does.
+inline bool FixedTextUnits(double value, double scale, double limit, double* units) {
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < limit)) return false;
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    const double margin = std::fabs(scaled) * 0x1p-50 + 0x1p-60;
+    if (!(std::fabs(fraction - 0.5) > margin)) return false;
+    *units = fraction < 0.5 ? below : below + 1.0;
+    return true;
+}
+
 inline std::int32_t CellUnits(double value, int decimals) {
-    const double scaled = value * (decimals == 1 ? 10.0 : 100.0);
-    // Below 2^50 the scaled value is within a few units of its last place of
-    // the exact one; away from a half it rounds the way the text does.
-    if (std::fabs(scaled) < 0x1p30) {
-        const double below = std::floor(scaled);
-        const double fraction = scaled - below;
-        const double margin = std::fabs(scaled) * 0x1p-50 + 0x1p-60;
-        if (std::fabs(fraction - 0.5) > margin) {
-            const double rounded = fraction < 0.5 ? below : below + 1.0;
-            if (rounded == 0.0 && std::signbit(value)) return kCellMinusZero;
-            return static_cast<std::int32_t>(rounded);
-        }
-    }
-    return CellUnitsFromText(value, decimals);
+    double units;
+    if (!FixedTextUnits(value, decimals == 1 ? 10.0 : 100.0, 0x1p30, &units))
+        return CellUnitsFromText(value, decimals);
+    if (units == 0.0 && std::signbit(value)) return kCellMinusZero;
+    return static_cast<std::int32_t>(units);
 }
 
 }  // namespace detail
