@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/import_extras.h"
 
+#include <algorithm>
+
 #include "import/import_values.h"
 #include "logdata/money.h"
 
@@ -51,7 +53,7 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, Fil
     // A currency says nothing without an amount.
     if (e.total.empty() && e.unitPrice.empty()) e.currency.clear();
     if (e.empty() || CheckExtras(e) != ExtrasProblem::None) return;
-    builder.file().vehicles[vehicle].extrasByLine[static_cast<std::uint32_t>(line)] = std::move(e);
+    builder.file().vehicles[vehicle].extrasByLine.Set(static_cast<std::uint32_t>(line), e);
 }
 
 void ExtrasColumns::AddTo(std::vector<std::optional<std::size_t>>& used) const {
@@ -86,3 +88,63 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, con
 }
 
 }  // namespace fillora::import_detail
+
+namespace fillora {
+
+void LineExtras::Set(std::uint32_t line, const FillUpExtras& extras) {
+    if (!lines_.empty() && line <= lines_.back()) settled_ = false;
+    lines_.push_back(line);
+    list_.push_back(extras);
+}
+
+void LineExtras::Settle() const {
+    if (settled_) return;
+    std::vector<std::size_t> order(lines_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return lines_[a] < lines_[b]; });
+    std::vector<std::uint32_t> lines;
+    ExtrasList list;
+    list.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        if (k + 1 < order.size() && lines_[order[k + 1]] == lines_[i]) continue;  // set again
+        lines.push_back(lines_[i]);
+        list.AppendFrom(list_, i);
+    }
+    lines_ = std::move(lines);
+    list_ = std::move(list);
+    settled_ = true;
+}
+
+std::size_t LineExtras::size() const {
+    Settle();
+    return lines_.size();
+}
+
+const ExtrasList& LineExtras::list() const {
+    Settle();
+    return list_;
+}
+
+std::size_t LineExtras::Find(std::uint32_t line, std::size_t near) const {
+    Settle();
+    if (near != npos)
+        for (const std::size_t at : {near + 1, near - 1, near})
+            if (at < lines_.size() && lines_[at] == line) return at;
+    const auto it = std::lower_bound(lines_.begin(), lines_.end(), line);
+    if (it == lines_.end() || *it != line) return npos;
+    return static_cast<std::size_t>(it - lines_.begin());
+}
+
+LineExtras::const_iterator LineExtras::find(std::uint32_t line) const {
+    const_iterator it;
+    it.entry_ = Find(line);
+    if (it.entry_ != npos) {
+        const_cast<std::uint32_t&>(it.value_.first) = line;
+        list_.Get(it.entry_, it.value_.second);
+    }
+    return it;
+}
+
+}  // namespace fillora

@@ -61,6 +61,46 @@ struct ImportedFillUp {
     FillUpRecord record;
 };
 
+// The extras of a vehicle's fill-ups by the file line of their row, held as
+// one ExtrasList in the order the reader gives them (file order), looked up
+// by halving.
+class LineExtras {
+public:
+    // Sets the extras of the row at `line`; a later call for a line replaces them.
+    void Set(std::uint32_t line, const FillUpExtras& extras);
+    bool empty() const { return lines_.empty(); }
+    std::size_t size() const;
+    // The entry of `line` in list(), or npos.
+    static constexpr std::size_t npos = SIZE_MAX;
+    // `near`: an entry the one asked for is likely next to (the last one
+    // found, for who asks in or against file order), or npos.
+    std::size_t Find(std::uint32_t line, std::size_t near = npos) const;
+    const ExtrasList& list() const;
+
+    // A map's look-up, for who reads them one at a time.
+    class const_iterator {
+    public:
+        bool operator==(const const_iterator& other) const { return entry_ == other.entry_; }
+        const std::pair<const std::uint32_t, FillUpExtras>* operator->() const { return &value_; }
+        const std::pair<const std::uint32_t, FillUpExtras>& operator*() const { return value_; }
+
+    private:
+        friend class LineExtras;
+        std::size_t entry_ = npos;
+        std::pair<const std::uint32_t, FillUpExtras> value_{0, {}};
+    };
+    const_iterator find(std::uint32_t line) const;
+    const_iterator end() const { return {}; }
+
+private:
+    // Puts the entries in line order, each line's last one kept, should a
+    // reader have given them out of order.
+    void Settle() const;
+    mutable std::vector<std::uint32_t> lines_;
+    mutable ExtrasList list_;
+    mutable bool settled_ = true;
+};
+
 struct ImportedVehicle {
     std::string name;  // as the file names it; the file's base name where it names none
     std::vector<ImportedFillUp> fillUps;  // in file order
@@ -68,7 +108,7 @@ struct ImportedVehicle {
     bool tanksDiffer = false;             // two tanks of different fuel or unit
     // What a fill-up cost, its fuel, station and note, by the file line of its
     // row, for the formats that hold them (the rows without have none here).
-    std::unordered_map<std::uint32_t, FillUpExtras> extrasByLine;
+    LineExtras extrasByLine;
     // The reader took a unit from its format's own rule, not from the file:
     // Fuelly's "gallons" are US gallons, the Fuelly app writes miles.
     bool distanceByFormat = false, volumeByFormat = false;

@@ -293,7 +293,7 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
     if (!ReadLogWithExtras(log.path, held)) return;
     static const FillUpExtras kNone;
     for (std::size_t i = 0; i < log.records.size(); ++i) {
-        if (!present[i] || log.extras[i].empty() || storedIndex[i] < 0) continue;
+        if (!present[i] || log.extras.None(i) || storedIndex[i] < 0) continue;
         const FillUpExtras* own = static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
                                       ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
                                       : nullptr;
@@ -399,6 +399,9 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         // Every record has its extras, empty or not, when any has.
         const bool withExtras = !vehicle->extrasByLine.empty();
         if (withExtras) log.extras.reserve(fillUps.size());
+        // Each row's extras go to the first fill-up of its line.
+        std::vector<bool> taken(withExtras ? vehicle->extrasByLine.size() : 0);
+        std::size_t lastEntry = LineExtras::npos;
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
@@ -407,13 +410,14 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
             if (withExtras) {
-                // Taken from the file's vehicle, which the plan uses up: one copy held.
-                const auto e = vehicle->extrasByLine.find(fillUps[i].line);
-                if (e == vehicle->extrasByLine.end()) {
-                    log.extras.emplace_back();
+                // Copied as they are held, without reading them out.
+                const std::size_t e = vehicle->extrasByLine.Find(fillUps[i].line, lastEntry);
+                if (e != LineExtras::npos) lastEntry = e;
+                if (e == LineExtras::npos || taken[e]) {
+                    log.extras.push_back(FillUpExtras{});
                 } else {
-                    log.extras.push_back(std::move(e->second));
-                    vehicle->extrasByLine.erase(e);
+                    log.extras.AppendFrom(vehicle->extrasByLine.list(), e);
+                    taken[e] = true;
                 }
             }
         }
@@ -506,7 +510,7 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
     for (const PlannedLog* log : order) {
         ImportedLog done{log->path, log->records.size(), 0, 0};
         bool ok = true;
-        const std::vector<FillUpExtras>* extras = log->extras.empty() ? nullptr : &log->extras;
+        const ExtrasList* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
             // A new log with extras is made empty and then given its records
             // and their extras in the one rewrite that writes both. One look for

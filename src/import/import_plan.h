@@ -73,7 +73,7 @@ struct PlannedLog {
     std::vector<FillUpRecord> records;
     std::vector<std::size_t> lines;  // the file line of each record
     // The extras of each record, or none at all when the file holds none.
-    std::vector<FillUpExtras> extras;
+    ExtrasList extras;
     std::size_t alreadyPresent = 0;  // of `records`, held by the log already
     // Of those, the ones whose extras the file fills in (what they lacked),
     // and the file lines of those whose own extras the file contradicts: the

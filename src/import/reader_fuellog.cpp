@@ -63,20 +63,19 @@ std::string VehicleName(std::string_view make, std::string_view model) {
 
 void ReadFuelLog(FileBuilder& builder, const CsvTable& table) {
     std::string section;
-    std::size_t headerRow = 0;
     bool sawFillUps = false;
     std::map<std::string, FuelLogUnits> units;
     std::optional<HeaderColumns> header;
     for (std::size_t row = 0; row < table.size(); ++row) {
         if (const auto title = SectionTitle(table, row)) {
             section = *title;
-            headerRow = row + 1;
             sawFillUps = sawFillUps || section == "fillups";
             header.reset();
             continue;
         }
         if (IsBlankRow(table, row) || section.empty()) continue;
-        if (row == headerRow) {
+        // A section's header is its first row that is not blank.
+        if (!header) {
             header.emplace(table, row);
             continue;
         }

@@ -290,8 +290,8 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
             for (std::size_t c = 0; c < std::size(cells); ++c)
                 if (7 + c < table.FieldCount(row)) *cells[c] = std::string(table.Field(row, 7 + c));
             if (!e.empty())
-                builder.file().vehicles[vehicle].extrasByLine[static_cast<std::uint32_t>(line)] =
-                    std::move(e);
+                builder.file().vehicles[vehicle].extrasByLine.Set(static_cast<std::uint32_t>(line),
+                                                                  e);
         }
     }
     builder.Finish({"yyyy-MM-dd"});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -92,6 +93,13 @@ bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
     if (v > UINT32_MAX) return false;
     out = static_cast<std::uint32_t>(v);
     return true;
+}
+
+bool SameBytes(const RecordBytes& a, const RecordBytes& b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, a.data(), sizeof x);
+    std::memcpy(y, b.data(), sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 // An open-addressing table from a record's bytes to a small integer, for
@@ -372,6 +380,88 @@ EnteredAmount FillUpExtras::Entered() const {
     return EnteredAmount::None;
 }
 
+namespace {
+
+// The fields of a FillUpExtras in the order a list keeps them, bit f of an
+// entry's first byte saying field f is there. "Entered" (field 2) is mostly
+// one of its two words: then the top bit is set and bit 2 says which.
+constexpr std::size_t kEnteredField = 2;
+constexpr std::uint8_t kEnteredWord = 0x80;
+constexpr std::uint8_t kEnteredBit = 1u << kEnteredField;
+
+std::array<std::string*, 7> FieldsOf(FillUpExtras& e) {
+    return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
+}
+std::array<const std::string*, 7> FieldsOf(const FillUpExtras& e) {
+    return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
+}
+
+}  // namespace
+
+ExtrasList::ExtrasList(const std::vector<FillUpExtras>& all) {
+    reserve(all.size());
+    for (const FillUpExtras& e : all) push_back(e);
+}
+
+void ExtrasList::push_back(const FillUpExtras& extras) {
+    if (!extras.empty()) {
+        const auto fields = FieldsOf(extras);
+        std::uint8_t mask = 0;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (!fields[f]->empty()) mask |= static_cast<std::uint8_t>(1u << f);
+        const bool word = extras.entered == "total" || extras.entered == "unit_price";
+        if (word) {
+            mask |= kEnteredWord;
+            if (extras.entered == "total") mask &= static_cast<std::uint8_t>(~kEnteredBit);
+        }
+        bytes_.push_back(static_cast<char>(mask));
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if ((mask & (1u << f)) == 0 || (word && f == kEnteredField)) continue;
+            // The length in seven-bit groups, lowest first.
+            std::uint64_t n = fields[f]->size();
+            do {
+                bytes_.push_back(static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0)));
+                n >>= 7;
+            } while (n != 0);
+            bytes_.append(*fields[f]);
+        }
+    }
+    ends_.push_back(bytes_.size());
+}
+
+void ExtrasList::AppendFrom(const ExtrasList& other, std::size_t index) {
+    const std::uint64_t begin = other.Begin(index);
+    bytes_.append(other.bytes_, begin, other.ends_[index] - begin);
+    ends_.push_back(bytes_.size());
+}
+
+void ExtrasList::Get(std::size_t index, FillUpExtras& out) const {
+    const auto fields = FieldsOf(out);
+    for (std::string* field : fields) field->clear();
+    std::uint64_t at = Begin(index);
+    if (at == ends_[index]) return;
+    const auto mask = static_cast<std::uint8_t>(bytes_[at++]);
+    const bool word = (mask & kEnteredWord) != 0;
+    if (word) out.entered = (mask & kEnteredBit) != 0 ? "unit_price" : "total";
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if ((mask & (1u << f)) == 0 || (word && f == kEnteredField)) continue;
+        std::uint64_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto b = static_cast<std::uint8_t>(bytes_[at++]);
+            n |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if ((b & 0x80) == 0) break;
+        }
+        fields[f]->assign(bytes_, at, n);
+        at += n;
+    }
+}
+
+FillUpExtras ExtrasList::operator[](std::size_t index) const {
+    FillUpExtras out;
+    Get(index, out);
+    return out;
+}
+
 ExtrasPrice PriceOf(const FillUpExtras& extras) {
     ExtrasPrice price;
     price.hasTotal = !extras.total.empty();
@@ -566,46 +656,73 @@ std::string RecordHex(const RecordBytes& bytes) {
     return out;
 }
 
-std::string SerializeExtras(const ExtrasTable& table) {
-    std::string out;
-    out.reserve(64 + table.rows.size() * 96);
+namespace {
+
+void AppendTop(std::string& out, const std::vector<std::string>& moreColumns) {
     out.append(kExtrasFirstLine);
     out.push_back('\n');
     out.append(kExtrasHeader);
-    for (const std::string& name : table.moreColumns) {
+    for (const std::string& name : moreColumns) {
         out.push_back(',');
         AppendCell(out, name);
     }
     out.push_back('\n');
-    for (const ExtrasRow& row : table.rows) {
-        if (row.keyValid) {
-            out.append(RecordHex(row.key.bytes));
-            out.push_back(',');
-            AppendOccurrence(out, row.key.occurrence);
-        } else {
-            AppendCell(out, row.recordCell);
-            out.push_back(',');
-            AppendCell(out, row.occurrenceCell);
-        }
-        const FillUpExtras& e = row.extras;
-        for (const std::string* field :
-             {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note}) {
-            out.push_back(',');
-            AppendCell(out, *field);
-        }
-        for (std::size_t i = 0; i < table.moreColumns.size(); ++i) {
-            out.push_back(',');
-            if (i < row.more.size()) AppendCell(out, row.more[i]);
-        }
-        out.push_back('\n');
+}
+
+// One row: `key` (or, without one, the row's own key cells as written), the
+// fields of `extras`, and the cells of `more` in `columns` unknown columns.
+void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
+               const FillUpExtras& e, const std::vector<std::string>* more, std::size_t columns) {
+    if (key != nullptr) {
+        out.append(RecordHex(key->bytes));
+        out.push_back(',');
+        AppendOccurrence(out, key->occurrence);
+    } else {
+        AppendCell(out, cellsOf->recordCell);
+        out.push_back(',');
+        AppendCell(out, cellsOf->occurrenceCell);
     }
+    for (const std::string* field :
+         {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note}) {
+        out.push_back(',');
+        AppendCell(out, *field);
+    }
+    for (std::size_t i = 0; i < columns; ++i) {
+        out.push_back(',');
+        if (more != nullptr && i < more->size()) AppendCell(out, (*more)[i]);
+    }
+    out.push_back('\n');
+}
+
+void AppendRow(std::string& out, const ExtrasRow& row, std::size_t columns) {
+    AppendRow(out, row.keyValid ? &row.key : nullptr, &row, row.extras, &row.more, columns);
+}
+
+}  // namespace
+
+std::string SerializeExtras(const ExtrasTable& table) {
+    std::string out;
+    out.reserve(64 + table.rows.size() * 96);
+    AppendTop(out, table.moreColumns);
+    for (const ExtrasRow& row : table.rows) AppendRow(out, row, table.moreColumns.size());
     return out;
 }
 
 std::vector<std::uint32_t> Occurrences(std::span<const RecordBytes> log) {
+    // A table of the last record with each record's bytes, by index (four
+    // bytes a slot, where a copy of the bytes would take 32).
     std::vector<std::uint32_t> out(log.size());
-    BytesTable counts(log.size());
-    for (std::size_t i = 0; i < log.size(); ++i) out[i] = ++counts.FindOrInsert(log[i], 0);
+    std::size_t capacity = 16;
+    while (capacity < log.size() * 2) capacity *= 2;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> slots(capacity, kNone);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        std::size_t at = BytesTable::Hash(log[i]) & mask;
+        while (slots[at] != kNone && !SameBytes(log[slots[at]], log[i])) at = (at + 1) & mask;
+        out[i] = slots[at] == kNone ? 1 : out[slots[at]] + 1;
+        slots[at] = static_cast<std::uint32_t>(i);
+    }
     return out;
 }
 
@@ -664,10 +781,31 @@ ExtrasMatch MatchExtras(const ExtrasTable& table, std::span<const RecordBytes> l
     return Match(table, log.size(), [&](std::size_t i) -> const RecordBytes& { return log[i]; });
 }
 
-ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
-                        std::span<const RecordBytes> after, const LogChange& change) {
+namespace {
+
+// The rows after `change`, in turn: sink(base, extras, key) for each, where
+// `base` is the row it comes from (whose cells of unknown columns it keeps;
+// nullptr for none), `extras` its fields (nullptr: base's own) and `key` its
+// new key (nullptr: an orphan, kept as it is).
+template <typename Sink>
+void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
+               std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
     const ExtrasMatch match = MatchExtras(table, before);
-    // The row (of `table`, or of `change.set` as -2 - i) each record of `after` takes.
+    // What each set gives: `change.set`'s, then `change.fromList`'s.
+    const std::size_t sets = change.set.size() + change.fromList.size();
+    FillUpExtras scratch;
+    const auto targetOf = [&](std::size_t s) {
+        return s < change.set.size() ? change.set[s].first
+                                     : change.fromList[s - change.set.size()].first;
+    };
+    const auto extrasOf = [&](std::size_t s) -> const FillUpExtras* {
+        if (s < change.set.size()) return &change.set[s].second;
+        const std::uint32_t entry = change.fromList[s - change.set.size()].second;
+        if (change.list == nullptr || change.list->None(entry)) return nullptr;
+        change.list->Get(entry, scratch);
+        return &scratch;
+    };
+    // The row (of `table`, or of the sets as -2 - i) each record of `after` takes.
     std::vector<std::int64_t> source(after.size(), -1);
     for (std::size_t i = 0; i < before.size() && i < change.newIndex.size(); ++i) {
         const std::int64_t j = change.newIndex[i];
@@ -676,9 +814,9 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
     }
     // The row each set replaces (the one that moved to its record), whose
     // cells of unknown columns it keeps.
-    std::vector<std::int64_t> replaced(change.set.size(), -1);
-    for (std::size_t s = 0; s < change.set.size(); ++s) {
-        const std::uint64_t j = change.set[s].first;
+    std::vector<std::int64_t> replaced(sets, -1);
+    for (std::size_t s = 0; s < sets; ++s) {
+        const std::uint64_t j = targetOf(s);
         if (j >= after.size()) continue;
         if (source[j] >= 0)
             replaced[s] = source[j];
@@ -688,41 +826,90 @@ ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> b
     }
     const std::vector<std::uint32_t> occurrence = Occurrences(after);
 
-    ExtrasTable out;
-    out.moreColumns = table.moreColumns;
     for (std::size_t j = 0; j < after.size(); ++j) {
         const std::int64_t s = source[j];
         if (s == -1) continue;
-        ExtrasRow row;
+        const ExtrasKey key{after[j], occurrence[j]};
         if (s >= 0) {
-            row = table.rows[static_cast<std::size_t>(s)];
-        } else {
-            const auto set = static_cast<std::size_t>(-2 - s);
-            const FillUpExtras& extras = change.set[set].second;
-            if (extras.empty()) continue;
-            // An edited record keeps the cells of the columns only a later version knows.
-            if (replaced[set] >= 0) row = table.rows[static_cast<std::size_t>(replaced[set])];
-            row.extras = extras;
+            sink(&table.rows[static_cast<std::size_t>(s)], nullptr, &key);
+            continue;
         }
-        row.keyValid = true;
-        row.recordCell.clear();
-        row.occurrenceCell.clear();
-        row.key = ExtrasKey{after[j], occurrence[j]};
-        row.more.resize(out.moreColumns.size());
-        out.rows.push_back(std::move(row));
+        const auto set = static_cast<std::size_t>(-2 - s);
+        const FillUpExtras* extras = extrasOf(set);
+        if (extras == nullptr || extras->empty()) continue;
+        // An edited record keeps the cells of the columns only a later version knows.
+        const ExtrasRow* base =
+            replaced[set] >= 0 ? &table.rows[static_cast<std::size_t>(replaced[set])] : nullptr;
+        sink(base, extras, &key);
     }
-    for (const std::uint32_t r : match.orphans) out.rows.push_back(table.rows[r]);
+    for (const std::uint32_t r : match.orphans) sink(&table.rows[r], nullptr, nullptr);
+}
+
+}  // namespace
+
+ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                        std::span<const RecordBytes> after, const LogChange& change) {
+    ExtrasTable out;
+    out.moreColumns = table.moreColumns;
+    RekeyRows(table, before, after, change,
+              [&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
+                  ExtrasRow row;
+                  if (base != nullptr) row = *base;
+                  if (extras != nullptr) row.extras = *extras;
+                  if (key != nullptr) {
+                      row.keyValid = true;
+                      row.recordCell.clear();
+                      row.occurrenceCell.clear();
+                      row.key = *key;
+                      row.more.resize(out.moreColumns.size());
+                  }
+                  out.rows.push_back(std::move(row));
+              });
     return out;
 }
 
-namespace {
-
-bool SameBytes(const RecordBytes& a, const RecordBytes& b) {
-    std::uint64_t x[3], y[3];
-    std::memcpy(x, a.data(), sizeof x);
-    std::memcpy(y, b.data(), sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok) {
+    std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
+    const std::size_t columns = table.moreColumns.size();
+    RekeyRows(table, before, after, change,
+              [&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
+                  if (rows++ == 0) AppendTop(out, table.moreColumns);
+                  if (key == nullptr) {
+                      AppendRow(out, *base, columns);
+                  } else {
+                      const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
+                      AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr,
+                                columns);
+                  }
+                  if (out.size() >= chunk) {
+                      good = good && write(out);
+                      out.clear();
+                  }
+              });
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
 }
+
+std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
+                            std::span<const RecordBytes> after, const LogChange& change) {
+    std::string text;
+    WriteRekeyedExtras(
+        table, before, after, change,
+        [&](std::string_view part) {
+            text.append(part);
+            return true;
+        },
+        SIZE_MAX);
+    return text;
+}
+
+namespace {
 
 // A log's records by key, for matching rows to them in one pass: a table of
 // record indices by bytes (the last record with them), and per record the

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,6 +64,37 @@ struct FillUpExtras {
                fuel.empty() && station.empty() && note.empty();
     }
     EnteredAmount Entered() const;
+};
+
+// Many fill-ups' extras held compactly, one after another in one buffer:
+// for each, a byte saying which fields it has (and "entered" as one of its
+// two words), then each field's length and bytes. What an import holds for
+// a million rows costs some bytes a row, not seven strings.
+class ExtrasList {
+public:
+    ExtrasList() = default;
+    explicit ExtrasList(const std::vector<FillUpExtras>& all);
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    void reserve(std::size_t entries) { ends_.reserve(entries); }
+
+    void push_back(const FillUpExtras& extras);
+    // Entry `index` of `other`, as it is.
+    void AppendFrom(const ExtrasList& other, std::size_t index);
+
+    // Whether entry `index` holds nothing.
+    bool None(std::size_t index) const { return Begin(index) == ends_[index]; }
+    // Entry `index`, read out.
+    FillUpExtras operator[](std::size_t index) const;
+    void Get(std::size_t index, FillUpExtras& out) const;
+    // Whether any entry holds something.
+    bool AnyExtras() const { return !bytes_.empty(); }
+
+private:
+    std::uint64_t Begin(std::size_t index) const { return index == 0 ? 0 : ends_[index - 1]; }
+    std::string bytes_;
+    std::vector<std::uint64_t> ends_;  // where each entry ends in bytes_
 };
 
 // Why a set of extras cannot be stored as given.
@@ -209,6 +241,10 @@ struct LogChange {
     // Extras that the rewrite sets on records of `after` (new or edited ones);
     // empty extras take a record's row out.
     std::vector<std::pair<std::uint64_t, FillUpExtras>> set;
+    // Likewise from entries of `list` (record of `after`, entry), after those
+    // of `set`: a merge's new records, without a string of their own.
+    const ExtrasList* list = nullptr;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> fromList{};
 };
 
 // The rows after the change: each row that matched a record of `before` moves
@@ -217,5 +253,16 @@ struct LogChange {
 // the matched rows. Rows come out in the order of their records in `after`.
 ExtrasTable RekeyExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
                         std::span<const RecordBytes> after, const LogChange& change);
+// SerializeExtras of that, written row by row without the table; "" when no
+// row is left.
+std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
+                            std::span<const RecordBytes> after, const LogChange& change);
+// The same text handed to `write` in parts of about `chunk` bytes, so that
+// it is never held whole; the rows it has (0: nothing was written). `ok`
+// receives whether every `write` succeeded.
+std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok = nullptr);
 
 }  // namespace fillora

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -132,8 +133,12 @@ bool Replaceable(int folder, const std::string& name, LogStatus* status) {
 
 // Writes `content` to a new temporary file in `folder`, syncs it and renames
 // it over `name`. The folder is not synced here.
-bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
-             LogStatus* status) {
+// Writes what `produce` writes to a new temporary file in `folder`, syncs it
+// and renames it over `name`; `produce` may say the file is not wanted after
+// all (`*keep` false: nothing is renamed, true is returned). The folder is
+// not synced here.
+bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* status,
+                 const std::function<bool(int fd, bool* keep)>& produce) {
     detail::TempFile temp;
     if (!detail::CreateTempFile(folder, temp))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
@@ -144,7 +149,33 @@ bool WriteAt(int folder, const std::string& name, std::string_view content, mode
             if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
         }
     } cleanup{folder, temp.name};
-    if (!fileio::WriteAll(temp.fd.get(), content))
+    bool keep = true;
+    if (!produce(temp.fd.get(), &keep))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    if (!keep) return true;
+    if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
+    if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
+    if (!temp.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
+    if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    cleanup.name.clear();
+    return true;
+}
+
+bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
+             LogStatus* status, std::string_view prefix = {}) {
+    detail::TempFile temp;
+    if (!detail::CreateTempFile(folder, temp))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
+    struct Cleanup {
+        int folder;
+        std::string name;
+        ~Cleanup() {
+            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+        }
+    } cleanup{folder, temp.name};
+    if ((!prefix.empty() && !fileio::WriteAll(temp.fd.get(), prefix)) ||
+        !fileio::WriteAll(temp.fd.get(), content))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
     if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
@@ -220,15 +251,20 @@ LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<Rec
             break;
         }
         case Kind::Merge: {
+            change.list = c.mergeExtras;
             // The old records keep their order; the others are the new ones, in turn.
             std::size_t i = 0, added = 0;
             for (std::size_t j = 0; j < after.size(); ++j) {
                 if (i < before.size() && after[j] == before[i]) {
                     change.newIndex[i++] = static_cast<std::int64_t>(j);
                 } else {
-                    if (c.mergeExtras != nullptr && added < c.mergeExtras->size() &&
-                        !(*c.mergeExtras)[added].empty())
-                        change.set.emplace_back(j, (*c.mergeExtras)[added]);
+                    const std::size_t entry = c.mergeOrder == nullptr ? added
+                                              : added < c.mergeOrder->size()
+                                                  ? (*c.mergeOrder)[added]
+                                                  : SIZE_MAX;
+                    if (c.mergeExtras != nullptr && entry < c.mergeExtras->size() &&
+                        !c.mergeExtras->None(entry))
+                        change.fromList.emplace_back(j, static_cast<std::uint32_t>(entry));
                     ++added;
                 }
             }
@@ -251,7 +287,7 @@ void FillPresent(const ExtrasTable& table, std::span<const RecordBytes> before,
         const std::int32_t row = match.rowOf[p.storedIndex];
         const FillUpExtras& own =
             row < 0 ? kNone : table.rows[static_cast<std::size_t>(row)].extras;
-        ExtrasFill fill = FillExtras(own, *p.extras);
+        ExtrasFill fill = FillExtras(own, (*p.list)[p.entry]);
         counts.differed += fill.differs ? 1 : 0;
         if (!fill.added) continue;
         ++counts.added;
@@ -426,6 +462,11 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped, LogStatus
 bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts,
                        LogStatus* status) {
+    return FillPresentExtras(path, batch, ExtrasList(extras), counts, status);
+}
+
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const ExtrasList& extras, ExtrasFillCounts* counts, LogStatus* status) {
     if (extras.size() != batch.size()) return Fail(status, LogError::InvalidArgument);
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
@@ -436,8 +477,8 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
         return false;
     std::vector<detail::PresentExtras> fills;
     for (std::size_t i = 0; i < batch.size(); ++i)
-        if (present[i] && !extras[i].empty())
-            fills.push_back({static_cast<std::uint64_t>(storedIndex[i]), &extras[i]});
+        if (present[i] && !extras.None(i))
+            fills.push_back({static_cast<std::uint64_t>(storedIndex[i]), &extras, i});
     ExtrasFillCounts done;
     const bool ok = fills.empty() ||
                     RewriteExtrasAlone(
@@ -565,14 +606,37 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
         FillPresent(table_, before, *change_.presentExtras, change, counts);
         if (change_.filled != nullptr) *change_.filled = counts;
     }
-    const ExtrasTable table = RekeyExtras(table_, before, after, change);
-    newContent_ = table.empty() ? std::string() : SerializeExtras(table);
-    if (newContent_.empty() && !present_) {
-        involved_ = false;  // nothing there, nothing to put there
+    // Written row by row in parts, straight to the ".next" file: a merge of
+    // many priced fill-ups never holds the extras' text whole, nor a string
+    // per field.
+    const std::string identity = IdentityLine(newSt);
+    bool keep = true;
+    if (!WriteWithAt(folder_, nextName_, mode_, status, [&](int fd, bool* keepIt) {
+            if (!fileio::WriteAll(fd, identity)) return false;
+            bool ok = true;
+            newRows_ = WriteRekeyedExtras(
+                table_, before, after, change,
+                [&](std::string_view part) { return fileio::WriteAll(fd, part); }, kWriteChunk,
+                &ok);
+            if (!ok) return false;
+            if (newRows_ == 0 && !present_) {
+                *keepIt = keep = false;  // nothing there, nothing to put there
+                return true;
+            }
+            newBytes_ = 0;
+            identitySize_ = identity.size();
+            if (newRows_ == 0)
+                return fileio::WriteAll(fd, SerializeExtras(ExtrasTable{table_.moreColumns, {}}));
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) return false;
+            newBytes_ = static_cast<std::uint64_t>(st.st_size) - identity.size();
+            return true;
+        }))
+        return false;
+    if (!keep) {
+        involved_ = false;
         return true;
     }
-    const std::string next = IdentityLine(newSt) + SerializeExtras(table);
-    if (!WriteAt(folder_, nextName_, next, mode_, status)) return false;
     nextPlaced_ = true;
     // On the disk before the log is replaced, so no crash can leave the new log
     // without the rows that belong to it.
@@ -583,10 +647,28 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
 
 void ExtrasRewrite::Finish() {
     if (!involved_) return;
-    if (newContent_.empty()) {
+    if (newRows_ == 0) {
         if (::unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) return;
     } else {
-        if (!WriteAt(folder_, name_, newContent_, mode_, nullptr)) return;  // ".next" serves
+        // The rows are the ".next" file's after its first line: copied from it
+        // in parts. A failure leaves the ".next" file, which serves.
+        const fileio::UniqueFd next =
+            fileio::OpenRegularAt(folder_, nextName_, O_RDONLY | O_NOFOLLOW, nullptr);
+        if (!next.valid()) return;
+        std::string part(kWriteChunk, '\0');
+        const bool copied = WriteWithAt(folder_, name_, mode_, nullptr, [&](int fd, bool*) {
+            for (std::uint64_t done = 0; done < newBytes_;) {
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(part.size(), newBytes_ - done));
+                const ssize_t got = fileio::PreadFull(next.get(), part.data(), n,
+                                                      static_cast<off_t>(identitySize_ + done));
+                if (got != static_cast<ssize_t>(n)) return false;
+                if (!fileio::WriteAll(fd, part.data(), n)) return false;
+                done += n;
+            }
+            return true;
+        });
+        if (!copied) return;
     }
     ReportRewriteStep(RewriteStep::ExtrasPlaced);
     ::unlinkat(folder_, nextName_.c_str(), 0);

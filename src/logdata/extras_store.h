@@ -100,6 +100,9 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped = nullptr,
 bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
                        const std::vector<FillUpExtras>& extras, ExtrasFillCounts* counts = nullptr,
                        LogStatus* status = nullptr);
+bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>& batch,
+                       const ExtrasList& extras, ExtrasFillCounts* counts = nullptr,
+                       LogStatus* status = nullptr);
 
 // The name an extras file left by a log of the same name (a log deleted by
 // hand) is kept under when a new log takes that name: "<log>.extras.old" for
@@ -120,7 +123,8 @@ bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* mo
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {
     std::uint64_t storedIndex = 0;  // in the log before the rewrite
-    const FillUpExtras* extras = nullptr;
+    const ExtrasList* list = nullptr;
+    std::size_t entry = 0;  // of `list`
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
@@ -137,15 +141,19 @@ public:
         std::uint64_t removedCount = 0;  // Remove: how many whole records go
         bool aligned = true;             // Remove: the cut is of whole records
         const FillUpExtras* extras = nullptr;  // Insert, Replace: the new record's (or keep/none)
-        // Merge: per new record, in the order they go in (filled in by the
-        // time the new log is written), and whether any of them has extras.
-        const std::vector<FillUpExtras>* mergeExtras = nullptr;
+        // Merge: the batch's extras, one entry per record (read in the order
+        // of mergeOrder), and whether any of them has extras.
+        const ExtrasList* mergeExtras = nullptr;
         bool mergeAddsExtras = false;
         // Merge: the fill-ups left out as present whose file extras fill in
         // the log's (filled in by the time the new log is written), and what
         // that did.
         const std::vector<PresentExtras>* presentExtras = nullptr;
         ExtrasFillCounts* filled = nullptr;
+        // Merge: which entry of `mergeExtras` each new record has, in the
+        // order they go in (filled in by the time the new log is written;
+        // none: the entries are in that order already).
+        const std::vector<std::size_t>* mergeOrder = nullptr;
     };
 
     // False (with the reason) when the extras file exists but cannot be
@@ -173,7 +181,12 @@ private:
     mode_t mode_ = 0600;
     Change change_;
     ExtrasTable table_;
-    std::string newContent_;  // empty: the extras file goes
+    // What Prepare wrote to the ".next" file: how many rows (none: the
+    // extras file goes) and how many bytes of them, after its first line.
+    static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+    std::uint64_t newRows_ = 0;
+    std::uint64_t newBytes_ = 0;
+    std::size_t identitySize_ = 0;
 };
 
 }  // namespace detail

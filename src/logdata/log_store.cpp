@@ -793,18 +793,26 @@ bool FindPresentRecords(const std::string& path, const std::vector<FillUpRecord>
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
                    bool skipPresent, BulkInsertResult* result, LogStatus* status,
                    const std::vector<FillUpExtras>* extras) {
+    if (extras == nullptr) return InsertRecords(path, batch, skipPresent, result, status);
+    const ExtrasList list(*extras);
+    return InsertRecords(path, batch, skipPresent, result, status, &list);
+}
+
+bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status,
+                   const ExtrasList* extras) {
     if (extras != nullptr && extras->size() != batch.size())
         return Fail(status, LogError::InvalidArgument);
     BulkInsertResult done;
-    std::vector<FillUpExtras> sortedExtras;
+    std::vector<std::size_t> order;  // the batch's new records in the order they go in
     std::vector<detail::PresentExtras> presentExtras;
     detail::ExtrasRewrite::Change change;
     change.kind = detail::ExtrasRewrite::Kind::Merge;
-    change.mergeExtras = &sortedExtras;
+    change.mergeExtras = extras;
+    change.mergeOrder = &order;
     change.presentExtras = &presentExtras;
     change.filled = &done.extras;
-    if (extras != nullptr)
-        for (const FillUpExtras& e : *extras) change.mergeAddsExtras |= !e.empty();
+    if (extras != nullptr) change.mergeAddsExtras = extras->AnyExtras();
     const bool ok = RewriteLog(
         path, false, IndexCheck{},
         [&](int in, std::uint64_t size, RewriteOutput& out, std::uint64_t& expectedSize,
@@ -822,19 +830,18 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 if (!skipPresent || !present[i])
                     fresh.push_back(i);
-                else if (change.mergeAddsExtras && !(*extras)[i].empty())
+                else if (change.mergeAddsExtras && !extras->None(i))
                     // A fill-up the log holds: the file's extras may fill in its own.
                     presentExtras.push_back(
-                        {static_cast<std::uint64_t>(storedIndex[i]), &(*extras)[i]});
+                        {static_cast<std::uint64_t>(storedIndex[i]), extras, i});
             }
             done.added = fresh.size();
             done.alreadyPresent = batch.size() - fresh.size();
-            const std::vector<std::size_t> order = InOdometerOrder(batch, std::move(fresh));
+            order = InOdometerOrder(batch, std::move(fresh));
             std::vector<FillUpRecord> sorted;
             sorted.reserve(order.size());
             for (const std::size_t i : order) {
                 sorted.push_back(batch[i]);
-                if (change.mergeAddsExtras) sortedExtras.push_back((*extras)[i]);
             }
             return ProduceMerge(in, size, out, expectedSize, sorted, st);
         },

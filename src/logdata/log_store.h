@@ -140,7 +140,10 @@ struct BulkInsertResult {
 // extras of that fill-up lack, and never change what they hold (FillExtras).
 bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
                    bool skipPresent, BulkInsertResult* result = nullptr,
-                   LogStatus* status = nullptr, const std::vector<FillUpExtras>* extras = nullptr);
+                   LogStatus* status = nullptr, const ExtrasList* extras = nullptr);
+bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& batch,
+                   bool skipPresent, BulkInsertResult* result, LogStatus* status,
+                   const std::vector<FillUpExtras>* extras);
 
 // Makes a new log at `path` holding `records`, placed as InsertRecords would
 // place them into an empty log. The log appears whole or not at all, and never

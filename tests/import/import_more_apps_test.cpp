@@ -174,6 +174,22 @@ TEST(ImportMoreApps, everyFixtureGivesItsFillUpsUnitsAndLeftOvers) {
     EXPECT_EQ(myCars.vehicles[0].fillUps[0].line, 7u);
 }
 
+TEST(ImportMoreApps, aFuelLogSectionsHeaderIsItsFirstRowThatIsNotBlank) {
+    // A blank row between a title and its header once made the header's rows
+    // be read without one.
+    std::string text = Fixture("fuellog.csv");
+    text.insert(text.find("## fillups\n") + 11, ",,,\n");
+    const ImportedFile file = Read(text);
+    EXPECT_TRUE(file.errors.empty());
+    ASSERT_EQ(file.vehicles.size(), 2u);
+    EXPECT_EQ(Describe(file.vehicles[0]),
+              (std::vector<std::string>{"2024-06-21 45210 38.2 full km L",
+                                        "2024-06-09 44672 12 partial km L"}));
+    // A section with no header at all has nothing to read.
+    const ImportedFile bare = Read("## fillups\n,,,\n");
+    EXPECT_EQ(bare.vehicles.size(), 0u);
+}
+
 TEST(ImportMoreApps, gasBuddysUtcInstantsGiveTheLocalDate) {
     // 02:30 UTC on 22 June is the evening of 21 June in Chicago. The economy's
     // unit names the distance unit of every row of its vehicle.

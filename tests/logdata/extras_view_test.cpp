@@ -170,3 +170,68 @@ TEST(DecimalOfDouble, givesTheShortestDecimalThatReadsBack) {
 
 }  // namespace
 }  // namespace fillora
+
+namespace fillora {
+namespace {
+
+TEST(ExtrasList, givesBackEachEntryAsItWasPut) {
+    const std::string longNote(300, 'n');  // a length past one byte of the count
+    const std::vector<FillUpExtras> entries = {
+        {},
+        {"45.00", "", "total", "EUR", "", "", ""},
+        {"", "1.499", "unit_price", "", "E10", "Shell, Main St", "say \"hi\""},
+        {"1", "2", "as typed", "KRW", "a\nb", "", longNote},
+        {"", "", "", "", "", "", "only a note"},
+        {"", "", "total", "", "", "", ""},
+    };
+    ExtrasList list(entries);
+    ASSERT_EQ(list.size(), entries.size());
+    EXPECT_TRUE(list.AnyExtras());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(list[i], entries[i]) << i;
+        EXPECT_EQ(list.None(i), entries[i].empty()) << i;
+    }
+    ExtrasList copied;
+    for (std::size_t i = entries.size(); i-- > 0;) copied.AppendFrom(list, i);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(copied[entries.size() - 1 - i], entries[i]) << i;
+    EXPECT_FALSE(ExtrasList(std::vector<FillUpExtras>(3)).AnyExtras());
+}
+
+TEST(RekeyExtrasText, writesWhatTheTableWouldWithNewRowsFromAList) {
+    const FillUpRecord a = Fill(1000), b = Fill(2000), c = Fill(3000);
+    const std::vector<RecordBytes> before = {EncodeRecord(a), EncodeRecord(a)};
+    const std::vector<RecordBytes> after = {EncodeRecord(a), EncodeRecord(b), EncodeRecord(a),
+                                            EncodeRecord(c)};
+    ExtrasTable table;
+    ASSERT_TRUE(ParseExtras(kTop + ",later\n" + Hex(1000) + ",2,2.00,,total,EUR,,,,x\n" +
+                                Hex(9000) + ",1,9.00,,total,EUR,,,,orphan\n" + Hex(1000) +
+                                ",1,1.00,,total,EUR,,,,y\n",
+                            table)
+                    .ok());
+    const ExtrasList list(
+        std::vector<FillUpExtras>{{"", "1.5", "unit_price", "USD", "", "Corner, Fuel", ""},
+                                  {},
+                                  {"7", "", "total", "", "", "", ""}});
+    LogChange change;
+    change.newIndex = {0, 2};
+    change.list = &list;
+    change.fromList = {{1, 0}, {3, 1}};
+    // And one set of strings: the second twin's row gets a new total but keeps its later cell.
+    change.set = {{2, FillUpExtras{"3.00", "", "total", "EUR", "", "", ""}}};
+    LogChange asStrings = change;
+    asStrings.list = nullptr;
+    asStrings.fromList.clear();
+    asStrings.set.emplace_back(1, list[0]);
+    asStrings.set.emplace_back(3, list[1]);
+    const std::string text = RekeyExtrasText(table, before, after, change);
+    EXPECT_EQ(text, SerializeExtras(RekeyExtras(table, before, after, asStrings)));
+    EXPECT_EQ(text, SerializeExtras(RekeyExtras(table, before, after, change)));
+    EXPECT_NE(text.find("\"Corner, Fuel\""), std::string::npos);
+    EXPECT_NE(text.find(",3.00,,total,EUR,,,,x\n"), std::string::npos);
+    // Nothing left: no text at all, where the table would be empty.
+    EXPECT_EQ(RekeyExtrasText(ExtrasTable{}, {}, after, LogChange{}), "");
+}
+
+}  // namespace
+}  // namespace fillora
