@@ -117,6 +117,12 @@ void LineExtras::Settle() const {
     settled_ = true;
 }
 
+void LineExtras::shrink_to_fit() {
+    Settle();
+    lines_.shrink_to_fit();
+    list_.shrink_to_fit();
+}
+
 std::size_t LineExtras::size() const {
     Settle();
     return lines_.size();

@@ -76,6 +76,8 @@ public:
     // found, for who asks in or against file order), or npos.
     std::size_t Find(std::uint32_t line, std::size_t near = npos) const;
     const ExtrasList& list() const;
+    // Gives back what growing left unused, once the reader is done.
+    void shrink_to_fit();
 
     // A map's look-up, for who reads them one at a time.
     class const_iterator {

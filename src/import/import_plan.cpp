@@ -289,15 +289,16 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
     if (log.extras.empty() || log.alreadyPresent == 0) return;
     // What the file's extras would do to those of the fill-ups already there.
     // An extras file that cannot be read stops the writing itself, with its reason.
-    LogWithExtras held;
-    if (!ReadLogWithExtras(log.path, held)) return;
-    static const FillUpExtras kNone;
+    // Read as the file's bytes, each fill-up's extras read out when looked at.
+    LogWithPrices held;
+    if (!ReadLogWithPrices(log.path, held)) return;
     for (std::size_t i = 0; i < log.records.size(); ++i) {
         if (!present[i] || log.extras.None(i) || storedIndex[i] < 0) continue;
-        const FillUpExtras* own = static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
-                                      ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
-                                      : nullptr;
-        const ExtrasFill fill = FillExtras(own ? *own : kNone, log.extras[i]);
+        const std::optional<FillUpExtras> own =
+            static_cast<std::uint64_t>(storedIndex[i]) < held.records.size()
+                ? held.ExtrasOf(static_cast<std::size_t>(storedIndex[i]))
+                : std::nullopt;
+        const ExtrasFill fill = FillExtras(own ? *own : FillUpExtras{}, log.extras[i]);
         log.extrasFilled += fill.added ? 1 : 0;
         if (fill.differs) log.extrasKeptLines.push_back(log.lines[i]);
     }
@@ -398,7 +399,10 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         log.lines.reserve(fillUps.size());
         // Every record has its extras, empty or not, when any has.
         const bool withExtras = !vehicle->extrasByLine.empty();
-        if (withExtras) log.extras.reserve(fillUps.size());
+        if (withExtras) {
+            vehicle->extrasByLine.shrink_to_fit();
+            log.extras.reserve(fillUps.size(), vehicle->extrasByLine.list().bytes());
+        }
         // Each row's extras go to the first fill-up of its line.
         std::vector<bool> taken(withExtras ? vehicle->extrasByLine.size() : 0);
         std::size_t lastEntry = LineExtras::npos;

@@ -77,7 +77,16 @@ public:
 
     std::size_t size() const { return ends_.size(); }
     bool empty() const { return ends_.empty(); }
-    void reserve(std::size_t entries) { ends_.reserve(entries); }
+    void reserve(std::size_t entries, std::size_t bytes = 0) {
+        ends_.reserve(entries);
+        bytes_.reserve(bytes);
+    }
+    std::size_t bytes() const { return bytes_.size(); }
+    // Gives back what growing left unused.
+    void shrink_to_fit() {
+        ends_.shrink_to_fit();
+        bytes_.shrink_to_fit();
+    }
 
     void push_back(const FillUpExtras& extras);
     // Entry `index` of `other`, as it is.
