@@ -131,8 +131,6 @@ bool Replaceable(int folder, const std::string& name, LogStatus* status) {
     return true;
 }
 
-// Writes `content` to a new temporary file in `folder`, syncs it and renames
-// it over `name`. The folder is not synced here.
 // Writes what `produce` writes to a new temporary file in `folder`, syncs it
 // and renames it over `name`; `produce` may say the file is not wanted after
 // all (`*keep` false: nothing is renamed, true is returned). The folder is
@@ -162,28 +160,12 @@ bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* st
     return true;
 }
 
+// Writes `content` to a new temporary file in `folder`, syncs it and renames
+// it over `name`. The folder is not synced here.
 bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
-             LogStatus* status, std::string_view prefix = {}) {
-    detail::TempFile temp;
-    if (!detail::CreateTempFile(folder, temp))
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
-    struct Cleanup {
-        int folder;
-        std::string name;
-        ~Cleanup() {
-            if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
-        }
-    } cleanup{folder, temp.name};
-    if ((!prefix.empty() && !fileio::WriteAll(temp.fd.get(), prefix)) ||
-        !fileio::WriteAll(temp.fd.get(), content))
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
-    if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
-    if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
-    if (!temp.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
-    if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0)
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
-    cleanup.name.clear();
-    return true;
+             LogStatus* status) {
+    return WriteWithAt(folder, name, mode, status,
+                       [&](int fd, bool*) { return fileio::WriteAll(fd, content); });
 }
 
 // The whole records of the log open at `fd`, `size` bytes long.

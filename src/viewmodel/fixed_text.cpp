@@ -179,22 +179,18 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
 // The digits of `value`, two a step from the right (the list's numbers have
 // few: this beats the words of eight there).
 char* WriteDigits(char* out, std::uint64_t value) {
-    char reversed[20];
-    char* at = reversed + sizeof reversed;
+    char* const end = out + DigitCount(value);
+    char* at = end;
     while (value >= 100) {
-        const std::uint64_t pair = value % 100;
+        at -= 2;
+        PutPair(at, static_cast<std::uint32_t>(value % 100));
         value /= 100;
-        at -= 2;
-        PutPair(at, static_cast<std::uint32_t>(pair));
     }
-    if (value >= 10) {
-        at -= 2;
-        PutPair(at, static_cast<std::uint32_t>(value));
-    } else {
-        *--at = static_cast<char>('0' + value);
-    }
-    while (at != reversed + sizeof reversed) *out++ = *at++;
-    return out;
+    if (value >= 10)
+        PutPair(at - 2, static_cast<std::uint32_t>(value));
+    else
+        at[-1] = static_cast<char>('0' + value);
+    return end;
 }
 
 // Exactly `count` digits of `value` (below 10^count), leading zeros kept.
@@ -231,15 +227,53 @@ char* WriteFixed(char* out, double value, int decimals) {
             if (std::fabs(fraction - 0.5) > margin) {
                 const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
                 if (std::signbit(value)) *out++ = '-';
-                if (decimals == 0) return WriteDigits(out, units);
-                const std::uint64_t unit = kIntegerPowersOfTen[decimals];
-                out = WriteDigits(out, units / unit);
-                *out++ = '.';
-                return WriteFraction(out, units % unit, decimals);
+                // The list's one and two decimals with constant divisors.
+                switch (decimals) {
+                    case 0:
+                        return WriteDigits(out, units);
+                    case 1:
+                        out = WriteDigits(out, units / 10);
+                        out[0] = '.';
+                        out[1] = static_cast<char>('0' + units % 10);
+                        return out + 2;
+                    case 2:
+                        out = WriteDigits(out, units / 100);
+                        out[0] = '.';
+                        PutPair(out + 1, static_cast<std::uint32_t>(units % 100));
+                        return out + 3;
+                    default: {
+                        const std::uint64_t unit = kIntegerPowersOfTen[decimals];
+                        out = WriteDigits(out, units / unit);
+                        *out++ = '.';
+                        return WriteFraction(out, units % unit, decimals);
+                    }
+                }
             }
         }
     }
     return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
+char* WriteUnits(char* out, std::int64_t units, int decimals) {
+    if (units < 0) *out++ = '-';
+    const std::uint64_t magnitude =
+        units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    if (decimals == 1) {
+        out = WriteDigits(out, magnitude / 10);
+        out[0] = '.';
+        out[1] = static_cast<char>('0' + magnitude % 10);
+        return out + 2;
+    }
+    if (decimals == 2) {
+        out = WriteDigits(out, magnitude / 100);
+        out[0] = '.';
+        PutPair(out + 1, static_cast<std::uint32_t>(magnitude % 100));
+        return out + 3;
+    }
+    const std::uint64_t unit = kIntegerPowersOfTen[decimals];
+    out = WriteDigits(out, magnitude / unit);
+    *out++ = '.';
+    return WriteFraction(out, magnitude % unit, decimals);
 }
 
 bool FindShortestDecimal(double value, ShortestDecimal& out) {

@@ -22,6 +22,12 @@ inline constexpr std::size_t kFixedTextRoom = 336;
 // tie, for huge values and for more decimals it asks to_chars.
 char* WriteFixed(char* out, double value, int decimals);
 
+// Writes units / 10^decimals (decimals 1 to 8) with `decimals` digits after
+// the point ("-12.3" for -123 with 1, "0.05" for 5 with 2), and returns the
+// end: WriteFixed's text of the double nearest to that number, from the
+// integer alone.
+char* WriteUnits(char* out, std::int64_t units, int decimals);
+
 // Appends the same text to `to`.
 void AppendFixed(std::string& to, double value, int decimals);
 

@@ -114,11 +114,15 @@ char* WriteNumberCell(char* out, const LogView& view, const ListRow& row, int co
         case 1:
             return WriteFixed(out, row.odometer, 1);
         case 2:
+            // A cell that holds its text's number is written from it.
+            if (row.tripTenths >= kLeastCellUnits) return WriteUnits(out, row.tripTenths, 1);
             return RowTripText(row) == TripText::Value ? WriteFixed(out, RowTrip(view, row), 1)
                                                        : dashes();
         case 3:
             return WriteFixed(out, row.fuel, 2);
         case 4:
+            if (row.economyHundredths >= kLeastCellUnits)
+                return WriteUnits(out, row.economyHundredths, 2);
             switch (RowEconomyText(row)) {
                 case EconomyText::Value:
                     return WriteFixed(out, RowEconomy(view, row), 2);

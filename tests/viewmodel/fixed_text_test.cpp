@@ -274,6 +274,20 @@ TEST(FixedTextTest, TenMillionShortestTextsAsToCharsAndTheJsonLibrary) {
     EXPECT_EQ(differences.count(), 0u) << differences.examples();
 }
 
+// A list cell's integer (tenths, hundredths) as the fixed text of its number.
+TEST(FixedTextTest, UnitsWriteTheFixedTextOfTheirNumber) {
+    std::mt19937_64 random(31);
+    for (int i = 0; i < 400'000; ++i) {
+        const auto units = static_cast<std::int32_t>(random() >> (32 + random() % 32));
+        const int decimals = 1 + i % 4;
+        char text[kFixedTextRoom];
+        const std::string written(text, WriteUnits(text, units, decimals));
+        ASSERT_EQ(written,
+                  FormatFixed(static_cast<double>(units) / std::pow(10.0, decimals), decimals))
+            << units << " with " << decimals;
+    }
+}
+
 // The digits of whole numbers, at every width up to twenty.
 TEST(FixedTextTest, PaddedNumbersAsPrintf) {
     std::mt19937_64 random(77);
