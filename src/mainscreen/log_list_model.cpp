@@ -42,7 +42,11 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     if (index.column() == kTotalColumn) {
         if (role == Qt::DisplayRole) {
             const auto record = static_cast<std::size_t>(row.recordIndex);
-            return record < totals_->texts.size() ? totals_->texts[record] : QString();
+            if (record >= totals_->keys.size()) return QString();
+            if (const auto other = totals_->otherTexts.find(static_cast<std::uint32_t>(record));
+                other != totals_->otherTexts.end())
+                return other->second;
+            return QString::fromStdString(TotalText(totals_->keys[record]));
         }
         // An amount stands like the fuel amount beside it.
         if (role == Qt::TextAlignmentRole)

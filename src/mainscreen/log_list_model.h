@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -25,11 +26,13 @@ namespace fillora {
 // The column of the fill-ups' totals, after the view record's five.
 inline constexpr int kTotalColumn = kListColumns;
 
-// That column's cells by record index: the texts ("" for a fill-up without a
-// price) and what its sort reads (total_sort.h).
+// That column's cells by record index: what its sort reads (total_sort.h),
+// which also gives each cell's text when it is shown ("" for a fill-up
+// without a price), and the texts of the few totals whose key cannot (a
+// currency written longer than a code). No string is kept per fill-up.
 struct ListTotals {
-    std::vector<QString> texts;
     std::vector<TotalSortKey> keys;
+    std::unordered_map<std::uint32_t, QString> otherTexts;
 };
 
 class LogListModel : public QAbstractTableModel {

@@ -46,17 +46,18 @@ ListTotals TotalTexts(const std::string& file, std::uint64_t count) {
     LogWithPrices log;
     if (!ReadLogWithPrices(file, log) || log.records.size() != count) return {};
     ListTotals totals;
-    totals.texts.resize(log.records.size());
     totals.keys.resize(log.records.size());
     for (std::size_t i = 0; i < log.records.size(); ++i) {
         const ExtrasPrice* price = log.PriceOf(i);
         if (!price) continue;
         const std::optional<std::int64_t> total = TotalOf(*price, log.records[i].fuelAmount);
         if (!total) continue;
-        std::string text = FormatMinorUnits(*total, price->decimals);
-        if (!price->currency.empty()) (text += ' ') += price->currency;
-        totals.texts[i] = QString::fromStdString(text);
-        totals.keys[i] = TotalSortKey::Of(price->currency, *total);
+        totals.keys[i] = TotalSortKey::Of(price->currency, *total, price->decimals);
+        if (!TotalSortKey::Writes(price->currency, price->decimals)) {
+            std::string text = FormatMinorUnits(*total, price->decimals);
+            if (!price->currency.empty()) (text += ' ') += price->currency;
+            totals.otherTexts.emplace(static_cast<std::uint32_t>(i), QString::fromStdString(text));
+        }
     }
     return totals;
 }

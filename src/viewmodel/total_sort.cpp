@@ -3,9 +3,13 @@
 #include "viewmodel/total_sort.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <vector>
+
+#include "logdata/money.h"
 
 namespace fillora {
 
@@ -13,8 +17,28 @@ TotalSortKey TotalSortKey::Of(std::string_view currency, std::int64_t minorUnits
     TotalSortKey key;
     key.present = true;
     std::copy_n(currency.begin(), std::min(currency.size(), key.code.size()), key.code.begin());
+    key.codeLength = static_cast<std::uint8_t>(std::min(currency.size(), key.code.size()));
     key.minorUnits = minorUnits;
     return key;
+}
+
+TotalSortKey TotalSortKey::Of(std::string_view currency, std::int64_t minorUnits,
+                              std::int32_t decimals) {
+    TotalSortKey key = Of(currency, minorUnits);
+    if (decimals >= 0 && decimals <= UINT8_MAX) key.decimals = static_cast<std::uint8_t>(decimals);
+    return key;
+}
+
+bool TotalSortKey::Writes(std::string_view currency, std::int32_t decimals) {
+    return currency.size() <= std::tuple_size_v<decltype(code)> && decimals >= 0 &&
+           decimals <= UINT8_MAX;
+}
+
+std::string TotalText(const TotalSortKey& key) {
+    if (!key.present) return {};
+    std::string text = FormatMinorUnits(key.minorUnits, key.decimals);
+    if (key.codeLength != 0) (text += ' ').append(key.code.data(), key.codeLength);
+    return text;
 }
 
 void SortRowsByTotal(ListRows& rows, std::span<const TotalSortKey> keys, bool descending) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "viewmodel/log_view.h"
@@ -18,13 +19,26 @@
 namespace fillora {
 
 // What the sort reads from one fill-up's total.
+// Also enough to write the total's text again (TotalText) whenever its
+// currency is written as a code of up to three bytes and its decimals fit.
 struct TotalSortKey {
     bool present = false;         // the fill-up has a total
     std::array<char, 3> code{};   // its currency code, zeros for none
+    std::uint8_t codeLength = 0;  // the bytes of `code` in use
+    std::uint8_t decimals = 0;    // the currency's minor unit, as the amount has it
     std::int64_t minorUnits = 0;  // the amount in the currency's minor units
 
     static TotalSortKey Of(std::string_view currency, std::int64_t minorUnits);
+    // Of, also keeping the decimals for the text.
+    static TotalSortKey Of(std::string_view currency, std::int64_t minorUnits,
+                           std::int32_t decimals);
+    // Whether TotalText gives back the text of a total of `currency` and `decimals`.
+    static bool Writes(std::string_view currency, std::int32_t decimals);
 };
+
+// A total's text as the list shows it: the amount with its currency's
+// decimals, then a space and the code ("61.50 EUR"); "" without a total.
+std::string TotalText(const TotalSortKey& key);
 
 // Sorts `rows` by the keys of their records (`keys` by record index; a
 // record past its end has no total), descending with `descending` (the

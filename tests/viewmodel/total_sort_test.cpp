@@ -59,5 +59,29 @@ TEST(SortRowsByTotal, groupsByCurrencyThenAmountWithTheUnpricedLast) {
     EXPECT_EQ(Tags(same), start);
 }
 
+// The list writes a total's text from its key when shown, keeping no string
+// per fill-up: the very text the amount and its currency make.
+TEST(TotalText, isTheAmountWithItsDecimalsAndCurrency) {
+    const struct {
+        const char* currency;
+        std::int64_t minorUnits;
+        std::int32_t decimals;
+        const char* text;
+    } cases[] = {
+        {"EUR", 6150, 2, "61.50 EUR"},   {"KRW", 80000, 0, "80000 KRW"},
+        {"BHD", 12345, 3, "12.345 BHD"}, {"", 700, 2, "7.00"},
+        {"EUR", 5, 2, "0.05 EUR"},       {"EUR", -150, 2, "-1.50 EUR"},
+        {"X", 1, 2, "0.01 X"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(TotalSortKey::Writes(c.currency, c.decimals)) << c.text;
+        EXPECT_EQ(TotalText(TotalSortKey::Of(c.currency, c.minorUnits, c.decimals)), c.text);
+    }
+    EXPECT_EQ(TotalText(TotalSortKey{}), "");
+    // A currency written longer than a code keeps its text beside the key.
+    EXPECT_FALSE(TotalSortKey::Writes("EURO", 2));
+    EXPECT_FALSE(TotalSortKey::Writes("EUR", -1));
+}
+
 }  // namespace
 }  // namespace fillora
