@@ -306,22 +306,41 @@ void DecodeAll(const std::vector<RecordBytes>& bytes, std::vector<FillUpRecord>&
 
 }  // namespace
 
-bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
-    out = LogWithExtras{};
+namespace {
+
+// Reads the log at `path` into `records` (and their bytes) and the text of its
+// extras as they stand (ResolveExtrasText); `rowOf` starts with no row for
+// every record. `read` tells whether there is extras text to parse.
+bool ReadLogAndExtrasText(const std::string& path, std::vector<FillUpRecord>& records,
+                          std::vector<std::int32_t>& rowOf, std::vector<RecordBytes>& bytes,
+                          ExtrasState& state, std::string& text, bool& read, LogStatus* status) {
     detail::OpenedLog log;
-    std::vector<RecordBytes> bytes;
     fileio::UniqueFd own;
     int folder = -1;
     if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
-    DecodeAll(bytes, out.records);
-    out.match.rowOf.assign(out.records.size(), -1);
+    DecodeAll(bytes, records);
+    rowOf.assign(records.size(), -1);
     if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
     const std::string name = log.where.name + std::string(kExtrasSuffix);
-    ExtrasState state;
-    if (!ResolveExtras(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, status))
+    if (!ResolveExtrasText(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, text,
+                           status))
         return false;
+    read = state.fromNext || state.present;
+    return true;
+}
+
+}  // namespace
+
+bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status) {
+    out = LogWithExtras{};
+    std::vector<RecordBytes> bytes;
+    ExtrasState state;
+    std::string text;
+    bool read = false;
+    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
+        return false;
+    if (read && !ParseExtras(text, out.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
     out.hasExtrasFile = state.present || state.nextPresent;
-    out.table = std::move(state.table);
     out.match = MatchExtras(out.table, bytes);
     Succeed(status);
     return true;
@@ -329,23 +348,14 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
 
 bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
     out = LogWithPrices{};
-    detail::OpenedLog log;
     std::vector<RecordBytes> bytes;
-    fileio::UniqueFd own;
-    int folder = -1;
-    if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
-    DecodeAll(bytes, out.records);
-    out.match.rowOf.assign(out.records.size(), -1);
-    if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
-    const std::string name = log.where.name + std::string(kExtrasSuffix);
     ExtrasState state;
     std::string text;
-    if (!ResolveExtrasText(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, text,
-                           status))
+    bool read = false;
+    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
         return false;
     out.hasExtrasFile = state.present || state.nextPresent;
-    if ((state.fromNext || state.present) &&
-        !ParseExtrasView(std::move(text), bytes, out.extras, out.match).ok())
+    if (read && !ParseExtrasView(std::move(text), bytes, out.extras, out.match).ok())
         return Fail(status, LogError::ExtrasUnreadable);
     Succeed(status);
     return true;
