@@ -40,8 +40,13 @@ long PeakRssMegabytes() {
     return usage.ru_maxrss / 1024;
 }
 
-void BM_StartToFinishedList(benchmark::State& state) {
-    const std::string log = LongLog(static_cast<int>(state.range(0)));
+// The same log with every fill-up priced in its extras file.
+std::string PricedLongLog(std::int64_t records) {
+    LongLog(records);
+    return bench::Logs().PricedLog(records);
+}
+
+void StartToFinishedList(benchmark::State& state, const std::string& log, bool totalColumn) {
     for (auto _ : state) {
         AppContext context;
         context.title = QStringLiteral("Fillora");
@@ -49,6 +54,7 @@ void BM_StartToFinishedList(benchmark::State& state) {
         settings.dataPath = log;
         auto screen = std::make_unique<MainScreen>(context, settings, MainScreenHooks{});
         settings.dataPath = log;  // the registry of the first round holds nothing yet
+        settings.showTotalColumn = totalColumn ? 1 : 0;
         screen->Open();
         screen->repaint();  // the list drawn as the user sees it
         benchmark::DoNotOptimize(screen->ListView()->model()->rowCount());
@@ -59,9 +65,27 @@ void BM_StartToFinishedList(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssMegabytes());
 }
+
+void BM_StartToFinishedList(benchmark::State& state) {
+    StartToFinishedList(state, LongLog(state.range(0)), false);
+}
 BENCHMARK(BM_StartToFinishedList)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A log whose every fill-up is priced: the start also looks for prices that
+// match no fill-up and, with the totals column on (range(1)), shows each
+// fill-up's total. Run it alone for its peak memory.
+void BM_StartToFinishedListPriced(benchmark::State& state) {
+    StartToFinishedList(state, PricedLongLog(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_StartToFinishedListPriced)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
