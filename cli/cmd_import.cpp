@@ -506,9 +506,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.newOnly = o.newOnly;
     request.keepDuplicates = o.keepDuplicates;
 
-    const ImportPlan plan = PlanImport(bytes, request);
-    // The plan keeps nothing of the file: its memory goes before the writing.
-    bytes = std::string();
+    // The plan keeps nothing of the file: its memory goes once it is read.
+    const ImportPlan plan = PlanImportTakingBytes(std::move(bytes), request);
     for (const auto& group : GroupProblems(plan.problems))
         std::cerr << "fillora-cli: " << file << ": " << GroupText(group, plan.datePatterns)
                   << (o.skipBad ? " (skipped)" : "") << '\n';
