@@ -540,9 +540,9 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             // leftover temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
             std::string setAside;
-            ok =
-                CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty(), &setAside);
+            static const std::vector<FillUpRecord> kNoRecords;
+            ok = CreateLogWithRecords(log->path, extras ? kNoRecords : log->records,
+                                      &outcome.status, made.empty(), &setAside);
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
             if (ok && extras)
