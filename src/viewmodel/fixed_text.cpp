@@ -555,7 +555,7 @@ constexpr SmallNumberTable kSmallNumbers;
 
 }  // namespace
 
-char* WriteSmallNumber(char* out, std::uint32_t value) {
+char* WriteSmallNumber(char* out, std::uint64_t value) {
     if (value < 1000) {
         const char* const text = kSmallNumbers.entry[value];
         std::memcpy(out, text, 4);
@@ -566,7 +566,7 @@ char* WriteSmallNumber(char* out, std::uint32_t value) {
         PutPair(out + 2, value % 100);
         return out + 4;
     }
-    return PutDigitsExactly(out, value, DigitCount(value));
+    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 void AppendFixed(std::string& to, double value, int decimals) {
