@@ -344,12 +344,14 @@ std::string ImportBaseName(std::string_view path) {
 
 namespace {
 
-ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
+// `owned`, when given, holds `bytes`: it is let go once the file is read.
+ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
     read.tank = request.tank;
     ImportedFile file = ReadImportFile(bytes, request.format, read);
+    if (owned != nullptr) std::string().swap(*owned);
     plan.format = file.format;
     plan.problems = std::move(file.problems);
     plan.errors = std::move(file.errors);
@@ -397,15 +399,6 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         log.leftOut = vehicle->leftOut;
         log.records.reserve(fillUps.size());
         log.lines.reserve(fillUps.size());
-        // Every record has its extras, empty or not, when any has.
-        const bool withExtras = !vehicle->extrasByLine.empty();
-        if (withExtras) {
-            vehicle->extrasByLine.shrink_to_fit();
-            log.extras.reserve(fillUps.size(), vehicle->extrasByLine.list().bytes());
-        }
-        // Each row's extras go to the first fill-up of its line.
-        std::vector<bool> taken(withExtras ? vehicle->extrasByLine.size() : 0);
-        std::size_t lastEntry = LineExtras::npos;
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
@@ -413,19 +406,29 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
                     {fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer, std::nullopt});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
-            if (withExtras) {
+        }
+        // The fill-ups go before the extras are copied, so the two are never held together.
+        fillUps = std::vector<ImportedFillUp>();
+        // Every record has its extras, empty or not, when any has.
+        if (!vehicle->extrasByLine.empty()) {
+            LineExtras& byLine = vehicle->extrasByLine;
+            byLine.shrink_to_fit();
+            log.extras.reserve(log.lines.size(), byLine.list().bytes());
+            // Each row's extras go to the first fill-up of its line.
+            std::vector<bool> taken(byLine.size());
+            std::size_t lastEntry = LineExtras::npos;
+            for (const std::size_t line : log.lines) {
                 // Copied as they are held, without reading them out.
-                const std::size_t e = vehicle->extrasByLine.Find(fillUps[i].line, lastEntry);
+                const std::size_t e = byLine.Find(static_cast<std::uint32_t>(line), lastEntry);
                 if (e != LineExtras::npos) lastEntry = e;
                 if (e == LineExtras::npos || taken[e]) {
                     log.extras.push_back(FillUpExtras{});
                 } else {
-                    log.extras.AppendFrom(vehicle->extrasByLine.list(), e);
+                    log.extras.AppendFrom(byLine.list(), e);
                     taken[e] = true;
                 }
             }
         }
-        fillUps = std::vector<ImportedFillUp>();
         vehicle->extrasByLine = {};
         total += log.records.size();
         step(2);  // the log it goes into is read next
@@ -490,14 +493,30 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
 
 }  // namespace
 
-ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+namespace {
+
+ImportPlan PlanCatchingStop(std::string_view bytes, std::string* owned,
+                            const ImportRequest& request) {
     try {
-        return PlanSteps(bytes, request);
+        return PlanSteps(bytes, owned, request);
     } catch (const ImportStopped&) {
+        if (owned != nullptr) std::string().swap(*owned);
         ImportPlan plan;
         plan.stopped = true;
         return plan;
     }
+}
+
+}  // namespace
+
+ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+    return PlanCatchingStop(bytes, nullptr, request);
+}
+
+ImportPlan PlanImportTakingBytes(std::string&& bytes, const ImportRequest& request) {
+    std::string owned;
+    owned.swap(bytes);
+    return PlanCatchingStop(owned, &owned, request);
 }
 
 ImportOutcome CarryOutImport(const ImportPlan& plan) {
@@ -521,9 +540,9 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             // leftover temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
             std::string setAside;
-            ok =
-                CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty(), &setAside);
+            static const std::vector<FillUpRecord> kNoRecords;
+            ok = CreateLogWithRecords(log->path, extras ? kNoRecords : log->records,
+                                      &outcome.status, made.empty(), &setAside);
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
             if (ok && extras)
