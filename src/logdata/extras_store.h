@@ -147,7 +147,8 @@ struct PresentExtras {
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
-// (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
+// (log_store.cpp). Begin reads the extras as they stand (as the file's bytes,
+// no string per cell); Prepare, once the
 // new log is whole on the disk and before it replaces the old one, writes the
 // ".next" file; Finish, after the replacement, puts the extras file in place.
 class ExtrasRewrite {
@@ -199,7 +200,10 @@ private:
     bool nextPlaced_ = false;
     mode_t mode_ = 0600;
     Change change_;
-    ExtrasTable table_;
+    // The rows as they stand, read from the file's bytes, and their match to
+    // the log's records.
+    ExtrasViewRows rows_;
+    ExtrasMatch match_;
     // What Prepare wrote to the ".next" file: how many rows (none: the
     // extras file goes) and how many bytes of them, after its first line.
     static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
