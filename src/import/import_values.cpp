@@ -459,6 +459,70 @@ std::string GuessDatePattern(std::string_view text) {
     return pattern;
 }
 
+namespace {
+
+// The candidate that reads the most of the column's first DateStream::kSample
+// texts that are not blank (the earlier one on a tie), or `compiled.size()`
+// when none reads any.
+std::size_t SampleLeader(const DateTexts& texts, const std::vector<CompiledDate>& compiled) {
+    const std::size_t k = compiled.size();
+    std::vector<std::size_t> sampled(k, 0);
+    for (std::size_t t = 0, seen = 0; t < texts.size() && seen < DateStream::kSample; ++t) {
+        const std::string_view text = texts.at(t);
+        if (TrimSpaces(text).empty()) continue;
+        ++seen;
+        for (std::size_t c = 0; c < k; ++c)
+            if (ReadCompiled(text, compiled[c])) ++sampled[c];
+    }
+    std::size_t leader = k;
+    for (std::size_t c = 0; c < k; ++c)
+        if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
+    return leader;
+}
+
+}  // namespace
+
+DateStream::DateStream(const std::vector<std::string>& candidates) : candidates_(candidates) {
+    for (const auto& c : candidates) compiled_.push_back(Compile(c));
+}
+
+DateStream::~DateStream() = default;
+
+bool DateStream::Choose(const DateTexts& sample) {
+    pattern_ = SampleLeader(sample, compiled_);
+    chosen_ = pattern_ < compiled_.size();
+    following_.assign(compiled_.size(), true);
+    if (chosen_) following_[pattern_] = false;
+    return chosen_;
+}
+
+std::optional<CalendarDate> DateStream::Read(std::string_view text) {
+    if (!chosen_ || lost_) return std::nullopt;
+    const auto date = ReadCompiled(text, compiled_[pattern_]);
+    if (!date) {
+        lost_ = true;
+        return std::nullopt;
+    }
+    for (std::size_t c = 0; c < compiled_.size(); ++c)
+        if (following_[c] && !ReadCompiled(text, compiled_[c])) following_[c] = false;
+    return date;
+}
+
+bool DateStream::Holds() const {
+    if (!chosen_ || lost_) return false;
+    // Of the candidates that read every text, two of the same separators
+    // would have to agree on each: that takes every text again.
+    const std::string own = Separators(candidates_[pattern_]);
+    for (std::size_t a = 0; a < compiled_.size(); ++a) {
+        if (!following_[a]) continue;
+        if (Separators(candidates_[a]) == own) return false;
+        for (std::size_t b = a + 1; b < compiled_.size(); ++b)
+            if (following_[b] && Separators(candidates_[a]) == Separators(candidates_[b]))
+                return false;
+    }
+    return true;
+}
+
 DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::string>& candidates) {
     const std::size_t n = texts.size();
     const std::size_t k = candidates.size();
@@ -473,19 +537,7 @@ DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::st
 
     // A sample names the likely winner; when it reads every text, the others
     // need only be read until their first failure.
-    constexpr std::size_t kSample = 1000;
-    std::size_t leader = k;
-    {
-        std::vector<std::size_t> sampled(k, 0);
-        for (std::size_t t = 0, seen = 0; t < n && seen < kSample; ++t) {
-            if (!present(t)) continue;
-            ++seen;
-            for (std::size_t c = 0; c < k; ++c)
-                if (read(t, c)) ++sampled[c];
-        }
-        for (std::size_t c = 0; c < k; ++c)
-            if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
-    }
+    const std::size_t leader = SampleLeader(texts, compiled);
     // Each date the leader reads is offered to the caller: when it reads them
     // all, it is the preferred pattern and Read gives the same dates.
     bool everyText = leader < k;
