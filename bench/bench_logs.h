@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_folder.h"
+#include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 
 namespace fillora::bench {
@@ -62,6 +63,51 @@ public:
         return paths_[id] = path;
     }
 
+    // A copy of Log(count, true) with every fill-up priced in its extras
+    // file, as a user who enters each receipt keeps it. The file is written
+    // in parts, so making it adds little to a benchmark's peak memory.
+    const std::string& PricedLog(std::int64_t count) {
+        auto found = priced_.find(count);
+        if (found != priced_.end()) return found->second;
+        const std::string& plain = Log(count, true);
+        const std::string path = folder_.file("priced" + std::to_string(count) + ".flra");
+        std::vector<RecordBytes> records(static_cast<std::size_t>(count));
+        std::FILE* in = std::fopen(plain.c_str(), "rb");
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (!in || !out) std::abort();
+        std::vector<std::uint8_t> header(kHeaderSize);
+        if (std::fread(header.data(), 1, header.size(), in) != header.size() ||
+            std::fread(records.data(), kRecordSize, records.size(), in) != records.size())
+            std::abort();
+        std::fclose(in);
+        Write(out, header);
+        if (std::fwrite(records.data(), kRecordSize, records.size(), out) != records.size() ||
+            std::fclose(out) != 0)
+            std::abort();
+        const std::vector<std::uint32_t> occurrence = Occurrences(records);
+        std::FILE* f = std::fopen(ExtrasPathOf(path).c_str(), "wb");
+        if (!f) std::abort();
+        constexpr std::size_t kPart = 4096;
+        for (std::size_t from = 0; from == 0 || from < records.size(); from += kPart) {
+            ExtrasTable table;
+            for (std::size_t i = from; i < records.size() && i < from + kPart; ++i) {
+                ExtrasRow& row = table.rows.emplace_back();
+                row.key = {records[i], occurrence[i]};
+                row.extras.unitPrice = "1." + std::to_string(400 + i % 300);
+                row.extras.entered = "unit_price";
+                row.extras.currency = "EUR";
+                row.extras.fuel = "E10";
+                row.extras.station = i % 3 ? "Shell, Main St" : "Aral";
+            }
+            std::string text = SerializeExtras(table);
+            // The first line and the header once, at the top.
+            if (from != 0) text.erase(0, kExtrasFirstLine.size() + kExtrasHeader.size() + 2);
+            if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::abort();
+        }
+        if (std::fclose(f) != 0) std::abort();
+        return priced_[count] = path;
+    }
+
     std::string File(const std::string& name) const { return folder_.file(name); }
 
 private:
@@ -72,6 +118,7 @@ private:
 
     BenchFolder folder_;
     std::map<std::int64_t, std::string> paths_;
+    std::map<std::int64_t, std::string> priced_;
 };
 
 inline BenchLogs& Logs() {

@@ -211,35 +211,8 @@ void BM_SummaryLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SummaryLoad)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A copy of the generated log of `count` records with every fill-up priced
-// in its extras file, as a user who enters each receipt keeps it.
 const std::string& PricedLog(std::int64_t count) {
-    static std::map<std::int64_t, std::string> made;
-    auto found = made.find(count);
-    if (found != made.end()) return found->second;
-    const std::string path = Logs().File("priced" + std::to_string(count) + ".flra");
-    std::filesystem::copy_file(Logs().Log(count, true), path,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::vector<FillUpRecord> records;
-    if (!ReadAllRecords(path, records)) std::abort();
-    std::vector<RecordBytes> bytes;
-    for (const FillUpRecord& r : records) bytes.push_back(EncodeRecord(r));
-    const std::vector<std::uint32_t> occurrence = Occurrences(bytes);
-    ExtrasTable table;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        ExtrasRow& row = table.rows.emplace_back();
-        row.key = {bytes[i], occurrence[i]};
-        row.extras.unitPrice = "1." + std::to_string(400 + i % 300);
-        row.extras.entered = "unit_price";
-        row.extras.currency = "EUR";
-        row.extras.fuel = "E10";
-        row.extras.station = i % 3 ? "Shell, Main St" : "Aral";
-    }
-    std::FILE* f = std::fopen(ExtrasPathOf(path).c_str(), "wb");
-    const std::string text = SerializeExtras(table);
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
-        std::abort();
-    return made[count] = path;
+    return Logs().PricedLog(count);
 }
 
 // The costs a view of a priced log needs on top of the load: the log read

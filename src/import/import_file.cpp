@@ -318,12 +318,13 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
         case TextEncoding::Utf8:
             break;
         case TextEncoding::Windows1252:
-            decoded = Windows1252ToUtf8(bytes);
+            decoded = Windows1252ToUtf8(bytes, options.progress);
             bytes = decoded;
             break;
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be: {
-            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
+            Utf16Text text =
+                Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be, options.progress);
             if (text.fault == Utf16Fault::OddLength) {
                 file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
                 return file;

@@ -311,15 +311,16 @@ namespace {
 // Reads the log at `path` into `records` (and their bytes) and the text of its
 // extras as they stand (ResolveExtrasText); `rowOf` starts with no row for
 // every record. `read` tells whether there is extras text to parse.
-bool ReadLogAndExtrasText(const std::string& path, std::vector<FillUpRecord>& records,
+// `records` may be nullptr: the bytes alone are read.
+bool ReadLogAndExtrasText(const std::string& path, std::vector<FillUpRecord>* records,
                           std::vector<std::int32_t>& rowOf, std::vector<RecordBytes>& bytes,
                           ExtrasState& state, std::string& text, bool& read, LogStatus* status) {
     detail::OpenedLog log;
     fileio::UniqueFd own;
     int folder = -1;
     if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
-    DecodeAll(bytes, records);
-    rowOf.assign(records.size(), -1);
+    if (records != nullptr) DecodeAll(bytes, *records);
+    rowOf.assign(bytes.size(), -1);
     if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
     const std::string name = log.where.name + std::string(kExtrasSuffix);
     if (!ResolveExtrasText(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, text,
@@ -337,7 +338,8 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     ExtrasState state;
     std::string text;
     bool read = false;
-    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
+    if (!ReadLogAndExtrasText(path, &out.records, out.match.rowOf, bytes, state, text, read,
+                              status))
         return false;
     if (read && !ParseExtras(text, out.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
     out.hasExtrasFile = state.present || state.nextPresent;
@@ -346,19 +348,31 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     return true;
 }
 
-bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
-    out = LogWithPrices{};
-    std::vector<RecordBytes> bytes;
+bool ReadLogPrices(const std::string& path, LogPrices& out, LogStatus* status) {
+    out = LogPrices{};
     ExtrasState state;
     std::string text;
     bool read = false;
-    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
+    if (!ReadLogAndExtrasText(path, nullptr, out.match.rowOf, out.records, state, text, read,
+                              status))
         return false;
     out.hasExtrasFile = state.present || state.nextPresent;
-    if (read && !ParseExtrasView(std::move(text), bytes, out.extras, out.match).ok())
+    if (read && !ParseExtrasView(std::move(text), out.records, out.extras, out.match).ok())
         return Fail(status, LogError::ExtrasUnreadable);
     Succeed(status);
     return true;
+}
+
+bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
+    out = LogWithPrices{};
+    LogPrices read;
+    const bool ok = ReadLogPrices(path, read, status);
+    // Records whose extras cannot be read are given all the same.
+    DecodeAll(read.records, out.records);
+    out.hasExtrasFile = read.hasExtrasFile;
+    out.extras = std::move(read.extras);
+    out.match = std::move(read.match);
+    return ok;
 }
 
 bool LogHasExtrasFile(const std::string& path) {

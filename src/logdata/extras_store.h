@@ -70,6 +70,22 @@ struct LogWithPrices {
     }
 };
 
+// What a log's extras say, for a view that holds the records already: the
+// records' bytes (not decoded) and the extras as a LogWithPrices has them.
+struct LogPrices {
+    std::vector<RecordBytes> records;
+    bool hasExtrasFile = false;
+    ExtrasView extras;
+    ExtrasMatch match;  // rowOf has one entry per record
+
+    const ExtrasPrice* PriceOf(std::size_t index) const {
+        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+    }
+    // The stored volume of record `index`.
+    double FuelOf(std::size_t index) const { return detail::GetF64(records[index].data() + 16); }
+};
+
 // Reads the log at `path` (LogReader's rules) and its extras. A log without
 // an extras file reads as one without extras. False if the log cannot be read,
 // or with ExtrasUnreadable / ExtrasUnsafe when its extras file cannot (the
@@ -77,6 +93,9 @@ struct LogWithPrices {
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
 // The same, as a LogWithPrices: what the figures and the list read.
 bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status = nullptr);
+// The same without decoding the records, for the list's totals and the count
+// of rows that match no fill-up.
+bool ReadLogPrices(const std::string& path, LogPrices& out, LogStatus* status = nullptr);
 
 // Whether the log at `path` has an extras file (or a ".next" one) beside it:
 // a cheap look, for commands that read extras only where there are some.
