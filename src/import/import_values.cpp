@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "import/csv_reader.h"
@@ -491,8 +493,9 @@ DateStream::~DateStream() = default;
 bool DateStream::Choose(const DateTexts& sample) {
     pattern_ = SampleLeader(sample, compiled_);
     chosen_ = pattern_ < compiled_.size();
-    following_.assign(compiled_.size(), true);
-    if (chosen_) following_[pattern_] = false;
+    following_.clear();
+    for (std::size_t c = 0; c < compiled_.size(); ++c)
+        if (c != pattern_) following_.push_back(c);
     return chosen_;
 }
 
@@ -503,8 +506,13 @@ std::optional<CalendarDate> DateStream::Read(std::string_view text) {
         lost_ = true;
         return std::nullopt;
     }
-    for (std::size_t c = 0; c < compiled_.size(); ++c)
-        if (following_[c] && !ReadCompiled(text, compiled_[c])) following_[c] = false;
+    for (std::size_t k = 0; k < following_.size();) {
+        if (ReadCompiled(text, compiled_[following_[k]])) {
+            ++k;
+        } else {
+            following_.erase(following_.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
     return date;
 }
 
@@ -513,12 +521,11 @@ bool DateStream::Holds() const {
     // Of the candidates that read every text, two of the same separators
     // would have to agree on each: that takes every text again.
     const std::string own = Separators(candidates_[pattern_]);
-    for (std::size_t a = 0; a < compiled_.size(); ++a) {
-        if (!following_[a]) continue;
-        if (Separators(candidates_[a]) == own) return false;
-        for (std::size_t b = a + 1; b < compiled_.size(); ++b)
-            if (following_[b] && Separators(candidates_[a]) == Separators(candidates_[b]))
-                return false;
+    for (std::size_t a = 0; a < following_.size(); ++a) {
+        const std::string separators = Separators(candidates_[following_[a]]);
+        if (separators == own) return false;
+        for (std::size_t b = a + 1; b < following_.size(); ++b)
+            if (Separators(candidates_[following_[b]]) == separators) return false;
     }
     return true;
 }
@@ -656,9 +663,27 @@ std::optional<bool> ParseYesNo(std::string_view text) {
     text = TrimSpaces(text);
     // No word is longer than "falsch": the text as one number, lower-cased.
     if (text.empty() || text.size() > 7) return std::nullopt;
+    const char* const p = text.data();
+    const std::size_t n = text.size();
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        // Loads that stay inside the text: two of four bytes that may
+        // overlap, or three single bytes that may.
+        if (n >= 4) {
+            std::uint32_t low = 0, high = 0;
+            std::memcpy(&low, p, sizeof low);
+            std::memcpy(&high, p + n - 4, sizeof high);
+            key = low | static_cast<std::uint64_t>(high) << (8 * (n - 4));
+        } else {
+            key = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+                  static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2]))
+                      << (4 * (n & 2)) |
+                  static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
     // A byte from 'A' to 'Z' gets the bit that makes it 'a' to 'z'.
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
     const std::uint64_t low = key & ~kTops;

@@ -129,7 +129,7 @@ public:
 private:
     std::vector<std::string> candidates_;
     std::vector<CompiledDate> compiled_;
-    std::vector<bool> following_;  // the other candidates that read every text so far
+    std::vector<std::size_t> following_;  // the other candidates that read every text so far
     std::size_t pattern_ = 0;
     bool chosen_ = false, lost_ = false;
 };
