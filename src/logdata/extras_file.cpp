@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -1066,6 +1067,65 @@ std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const Recor
                       out.clear();
                   }
               });
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
+}
+
+namespace {
+
+// Whether two stored odometers are of one run of a new log's order: equal,
+// or both NaN.
+bool SameRun(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+}  // namespace
+
+std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasList& list,
+                                std::span<const std::uint32_t> entryOf,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t chunk, bool* ok) {
+    std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
+    FillUpExtras extras;
+    // Records of equal bytes have equal odometers, so a record's occurrence is
+    // counted within its run; a long run (many fill-ups at one odometer)
+    // counts through the table Occurrences makes.
+    constexpr std::size_t kShortRun = 16;
+    std::vector<RecordBytes> run;
+    std::vector<std::uint32_t> runOccurrence;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = begin + 1;
+        while (end < log.size() && SameRun(log[end].odometer, log[begin].odometer)) ++end;
+        run.clear();
+        for (std::size_t j = begin; j < end; ++j) run.push_back(EncodeRecord(log[j]));
+        if (run.size() > kShortRun) {
+            runOccurrence = Occurrences(run);
+        } else {
+            runOccurrence.assign(run.size(), 1);
+            for (std::size_t k = 1; k < run.size(); ++k)
+                for (std::size_t m = k; m-- > 0;)
+                    if (SameBytes(run[m], run[k])) {
+                        runOccurrence[k] = runOccurrence[m] + 1;
+                        break;
+                    }
+        }
+        for (std::size_t j = begin; j < end; ++j) {
+            const std::size_t entry = entryOf.empty() ? j : entryOf[j];
+            if (entry >= list.size() || list.None(entry)) continue;
+            list.Get(entry, extras);
+            if (rows++ == 0) AppendTop(out, {});
+            const ExtrasKey key{run[j - begin], runOccurrence[j - begin]};
+            AppendRow(out, &key, nullptr, extras, nullptr, 0);
+            if (out.size() >= chunk) {
+                good = good && write(out);
+                out.clear();
+            }
+        }
+        begin = end;
+    }
     if (!out.empty()) good = good && write(out);
     if (ok != nullptr) *ok = good;
     return rows;

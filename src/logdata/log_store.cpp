@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -937,7 +938,10 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status, bool sweepFolder, std::string* setAside) {
+                          LogStatus* status, bool sweepFolder, std::string* setAside,
+                          const ExtrasList* extras) {
+    if (extras != nullptr && extras->size() != records.size())
+        return Fail(status, LogError::InvalidArgument);
     if (setAside) setAside->clear();
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
@@ -984,14 +988,23 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     // An empty log written as a zero-length file, as a new vehicle's log is.
     RewriteOutput out(temp.fd.get());
     std::uint64_t expectedSize = 0;
-    if (!records.empty()) {
-        std::vector<FillUpRecord> copy;
-        const std::vector<FillUpRecord>& sorted = InOdometerOrder(records, copy);
+    // The records in the order they are stored, and with extras which entry
+    // each has (none: the records are in that order already).
+    std::vector<FillUpRecord> copy;
+    std::vector<std::uint32_t> entryOf;
+    const std::vector<FillUpRecord>* sorted = &InOdometerOrder(records, copy);
+    if (extras != nullptr && sorted != &records) {
+        std::vector<std::size_t> all(records.size());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        const std::vector<std::size_t> order = InOdometerOrder(records, std::move(all));
+        entryOf.assign(order.begin(), order.end());
+    }
+    if (!sorted->empty()) {
         // The zero header, then the records encoded straight into one block at
         // a time.
         std::vector<std::uint8_t> block(kBlockBytes, 0);
         std::size_t used = kHeaderSize;
-        for (const FillUpRecord& r : sorted) {
+        for (const FillUpRecord& r : *sorted) {
             if (used + kRecordSize > block.size()) {
                 if (!out.Write(block.data(), used, status)) return false;
                 used = 0;
@@ -1000,7 +1013,7 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
             used += kRecordSize;
         }
         if (!out.Write(block.data(), used, status)) return false;
-        expectedSize = kHeaderSize + kRecordSize * sorted.size();
+        expectedSize = kHeaderSize + kRecordSize * sorted->size();
     }
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
     Step(RewriteStep::TempWritten);
@@ -1014,14 +1027,69 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
-    // Never over a file that appeared meanwhile: the name is taken only if free.
-    if (!fileio::RenameNoReplace(folder, temp.name, name)) {
-        const int err = errno;
-        if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
-        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    detail::NewLogExtras newExtras;
+    if (extras != nullptr && extras->AnyExtras() &&
+        !newExtras.Write(folder, name, written, *sorted, *extras, entryOf, status))
+        return false;
+    // Removes the empty log placed below unless the new one replaced it.
+    struct EmptyLog {
+        int folder;
+        const std::string& name;
+        struct stat st {};
+        bool placed = false;
+        ~EmptyLog() {
+            struct stat now {};
+            if (placed && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+                ::unlinkat(folder, name.c_str(), 0);
+        }
+    } empty{folder, name};
+    if (newExtras.rows() == 0) {
+        // Never over a file that appeared meanwhile: the name is taken only if free.
+        if (!fileio::RenameNoReplace(folder, temp.name, name)) {
+            const int err = errno;
+            if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+    } else {
+        // The extras must never stand beside no log: an empty log takes the
+        // name first, then the ".next" rows naming the new log, and the new
+        // log replaces the empty one. A kill at any step leaves no log, an
+        // empty one, or the new one with every row.
+        detail::TempFile placeholder;
+        if (!detail::CreateTempFile(folder, placeholder)) {
+            const int err = errno;
+            return Fail(status, detail::ErrorFromErrno(err, LogError::WriteFailed), err);
+        }
+        Cleanup unplaced{folder, placeholder.name};
+        if (::fchmod(placeholder.fd.get(), 0666 & ~mask) != 0)
+            return Fail(status, LogError::WriteFailed, errno);
+        if (!SyncAndClose(placeholder.fd, 0, empty.st, status)) return false;
+        if (!fileio::RenameNoReplace(folder, placeholder.name, name)) {
+            const int err = errno;
+            if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+        unplaced.name.clear();
+        empty.placed = true;
+        if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
+        Step(RewriteStep::EmptyLogPlaced);
+        if (!newExtras.PlaceNext(status)) return false;
+        // Still the empty log placed above, which only this call could have
+        // written under the folder's lock.
+        struct stat now {};
+        if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            now.st_dev != empty.st.st_dev || now.st_ino != empty.st.st_ino)
+            return Fail(status, LogError::ChangedMeanwhile);
+        if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0) {
+            const int err = errno;
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+        empty.placed = false;
     }
     cleanup.name.clear();
     Step(RewriteStep::Renamed);
+    if (newExtras.rows() > 0) newExtras.Finish();
     if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::FolderSynced);
     Succeed(status);

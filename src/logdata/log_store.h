@@ -157,9 +157,14 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 // An extras file that a log of that name left (one deleted by hand) is not
 // the new log's: it is first moved aside under StaleExtrasName, kept, and
 // `setAside` receives its new path ("" when there was none).
+//
+// With `extras` (one entry per record of `records`) the new log comes with
+// their extras file, written from the list in parts and placed as a rewrite
+// places a log's extras (extras_store.h): a kill at any step leaves no log,
+// an empty one, or the new log with every row, never rows without their log.
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
                           LogStatus* status = nullptr, bool sweepFolder = true,
-                          std::string* setAside = nullptr);
+                          std::string* setAside = nullptr, const ExtrasList* extras = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at

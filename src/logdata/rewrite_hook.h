@@ -24,6 +24,9 @@ enum class RewriteStep {
     ExtrasNextPlaced,   // the ".next" extras are on the disk under their name
     ExtrasPlaced,       // the extras file holds the new rows (or is gone, having none)
     ExtrasNextRemoved,  // the ".next" file has been removed again
+    // A new log with extras (CreateLogWithRecords): its name holds an empty
+    // log, before its ".next" rows are placed and the new log replaces it.
+    EmptyLogPlaced,
 };
 
 using RewriteHook = void (*)(RewriteStep step);
