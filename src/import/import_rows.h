@@ -80,6 +80,7 @@ public:
 
     // Rows the file holds, expected: room for that many is made at once.
     void ExpectRows(std::size_t rows) { expectedRows_ = rows; }
+    std::size_t expectedRows() const { return expectedRows_; }
 
     FileBuilder(const FileBuilder&) = delete;
     FileBuilder& operator=(const FileBuilder&) = delete;

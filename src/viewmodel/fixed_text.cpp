@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "stats/day_number.h"
+
 namespace fillora {
 namespace {
 
@@ -41,11 +43,7 @@ constexpr std::uint64_t kIntegerPowersOfTen[] = {1u,
 // fraction are exact.
 constexpr double kExactIntegers = 9007199254740992.0;
 
-// "00" to "99": two digits a step.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+using detail::kDigitPairs;
 
 // How many decimal digits `value` has (1 for 0).
 [[gnu::always_inline]] inline int DigitCount(std::uint64_t value) {
@@ -209,6 +207,72 @@ constexpr int DecimalsFor(int k) {
     return k == 0 ? 0 : ((k * 78913) >> 18) + 1;
 }
 
+// The typed numbers: the doubles nearest a decimal of one to three
+// decimals. Where the doubles lie closer than 1/1000 (k >= 10 for |value| =
+// m / 2^k), a value's rounding interval holds at most one decimal of three
+// decimals, the nearest, n / 1000: if it holds one, that is the shortest
+// text, with its trailing zeros dropped (a shorter one would be it), and
+// never a whole number (which is a double of its own). In units of
+// 2^-k / 1000 (the gap between the doubles there is 1000, the interval
+// reaches 500 either side), all in 64 bits: m × 1000 < 2^63. No decimal of
+// three decimals lies on an end ((2m ± 1) × 1000 is no multiple of 2^11),
+// so whether an end reads back does not matter. The caller has seen that m
+// is not a power of two (whose lower neighbour is nearer).
+[[gnu::always_inline]] inline std::uint64_t TypedThousandths(std::uint64_t m, int k) {
+    return (m * 1000 + (std::uint64_t{1} << (k - 1))) >> k;
+}
+// How far n / 1000 lies from the value in those units, or more than 500
+// where k < 10 (and the value is left to the general search).
+[[gnu::always_inline]] inline std::uint64_t TypedDistance(std::uint64_t m, int k) {
+    if (k < 10) return 1000;
+    const std::uint64_t scaled = m * 1000;
+    const std::uint64_t product = TypedThousandths(m, k) << k;
+    return product > scaled ? product - scaled : scaled - product;
+}
+// Clear of both ends by 1/128 of the gap (1000 / 128, rounded up); the
+// three-decimal neighbours, 2^k >= 1024 away, lie outside the interval.
+constexpr std::uint64_t kTypedClearReach = 500 - 8;
+
+// Of 1 to 999 thousandths, their text after the point without trailing
+// zeros ("34" for 340) and, in the last byte, its length.
+struct ThousandthsTable {
+    char entry[1000][4];
+    constexpr ThousandthsTable() : entry{} {
+        for (int n = 1; n < 1000; ++n) {
+            const char digits[3] = {static_cast<char>('0' + n / 100),
+                                    static_cast<char>('0' + n / 10 % 10),
+                                    static_cast<char>('0' + n % 10)};
+            const int length = n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+            for (int i = 0; i < 3; ++i) entry[n][i] = i < length ? digits[i] : '0';
+            entry[n][3] = static_cast<char>(length);
+        }
+    }
+};
+constexpr ThousandthsTable kThousandths;
+
+// Writes a typed number's shortest text, the same in to_chars' and the JSON
+// library's layout (fixed: 2^-7 <= |value| < 2^43, never whole), and returns
+// the end; nullptr for any other value, or where `clearOnly` and its digits
+// are not clear (ShortestDecimal::clear). Writes up to eight bytes past the
+// whole part and three past the end.
+[[gnu::always_inline]] inline char* WriteTyped(char* out, double value, bool clearOnly) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int k = 1075 - static_cast<int>(bits >> 52 & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (k < 10 || k > 59 || fraction == 0) return nullptr;
+    const std::uint64_t m = fraction | std::uint64_t{1} << 52;
+    if (TypedDistance(m, k) > (clearOnly ? kTypedClearReach : 499)) return nullptr;
+    const std::uint64_t whole = m >> k;
+    const std::uint64_t thousandths = TypedThousandths(m, k) - whole * 1000;
+    if (thousandths - 1 >= 999) return nullptr;  // a whole number: none is typed here
+    if (bits >> 63) *out++ = '-';
+    out = PutDigitsOver(out, whole, DigitCount(whole));
+    *out = '.';
+    const char* const text = kThousandths.entry[thousandths];
+    std::memcpy(out + 1, text, 4);
+    return out + 1 + text[3];
+}
+
 }  // namespace
 
 char* WriteFixed(char* out, double value, int decimals) {
@@ -300,6 +364,22 @@ bool FindShortestDecimal(double value, ShortestDecimal& out) {
     }
     // The power of two's lower neighbour is nearer than its upper one.
     if (fraction == 0) return false;
+
+    // Most numbers were typed with one to three decimals.
+    if (const std::uint64_t distance = TypedDistance(m, k); distance < 500) {
+        std::uint64_t digits = TypedThousandths(m, k);
+        int exponent = -3;
+        // At most two zeros: n × 5^-1 turned right by one is n / 10 when it
+        // is at most (2^64 - 1) / 10.
+        for (int i = 0; i < 2; ++i) {
+            const std::uint64_t tenth = std::rotr(digits * 0xcccccccccccccccdu, 1);
+            if (tenth > 1844674407370955161u) break;
+            digits = tenth;
+            ++exponent;
+        }
+        out = {digits, DigitCount(digits), exponent, m >> k, distance <= kTypedClearReach};
+        return true;
+    }
 
     // At j decimals, in units of 2^-k: the value is m × 10^j and the ends of
     // its rounding interval (m ± 1/2) × 2^-k lie 10^j / 2 either side (they
@@ -402,6 +482,7 @@ char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
 }
 
 char* WriteShortest(char* out, double value) {
+    if (char* end = WriteTyped(out, value, false)) return end;
     ShortestDecimal d;
     if (FindShortestDecimal(value, d)) {
         if (std::signbit(value)) *out++ = '-';
@@ -426,6 +507,7 @@ char* WriteShortest(char* out, double value) {
 }
 
 char* WriteJsonNumberText(char* out, double value) {
+    if (char* end = WriteTyped(out, value, true)) return end;
     ShortestDecimal d;
     if (!FindShortestDecimal(value, d) || !d.clear) {
         if (value != 0.0) return nullptr;  // NaN too
@@ -453,6 +535,38 @@ char* WritePadded(char* out, std::uint64_t value, int width) {
     }
     // The zeros in front are the number's own leading zeros at that width.
     return PutDigitsExactly(out, value, std::max(DigitCount(value), width));
+}
+
+namespace {
+
+// Of 0 to 999, its digits and, in the last byte, how many.
+struct SmallNumberTable {
+    char entry[1000][4];
+    constexpr SmallNumberTable() : entry{} {
+        for (int n = 0; n < 1000; ++n) {
+            const int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 10)
+                entry[n][length - 1 - i] = static_cast<char>('0' + rest % 10);
+            entry[n][3] = static_cast<char>(length);
+        }
+    }
+};
+constexpr SmallNumberTable kSmallNumbers;
+
+}  // namespace
+
+char* WriteSmallNumber(char* out, std::uint64_t value) {
+    if (value < 1000) {
+        const char* const text = kSmallNumbers.entry[value];
+        std::memcpy(out, text, 4);
+        return out + text[3];
+    }
+    if (value < 10000) {
+        PutPair(out, value / 100);
+        PutPair(out + 2, value % 100);
+        return out + 4;
+    }
+    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 void AppendFixed(std::string& to, double value, int decimals) {
