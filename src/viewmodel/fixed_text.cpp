@@ -89,7 +89,13 @@ inline void PutWord(char* at, std::uint64_t word) {
     // The lower words last, over what the ones before wrote past their digits.
     const std::uint64_t low = value % 100000000;
     value /= 100000000;
-    if (count <= 16) {
+    if (count <= 10) {
+        // One or two digits before the last eight: from the pairs' table.
+        if (count == 9)
+            *out = static_cast<char>('0' + value);
+        else
+            PutPair(out, static_cast<std::uint32_t>(value));
+    } else if (count <= 16) {
         PutWord(out, word(value, count - 8));
     } else {
         PutWord(out, word(value / 100000000, count - 16));
@@ -285,8 +291,10 @@ char* WriteFixed(char* out, double value, int decimals) {
         // same integer as scaled does.
         const double scaled = magnitude * kPowersOfTen[decimals];
         if (scaled < kExactIntegers) {  // false for NaN and infinities too
-            const auto whole = static_cast<std::uint64_t>(scaled);        // its floor
-            const double fraction = scaled - static_cast<double>(whole);  // exact below 2^53
+            // Its floor, through a signed integer: one instruction each way.
+            const auto signedWhole = static_cast<std::int64_t>(scaled);
+            const auto whole = static_cast<std::uint64_t>(signedWhole);
+            const double fraction = scaled - static_cast<double>(signedWhole);  // exact below 2^53
             const double margin = scaled * 0x1p-51;
             if (std::fabs(fraction - 0.5) > margin) {
                 const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
@@ -340,7 +348,10 @@ char* WriteUnits(char* out, std::int64_t units, int decimals) {
     return WriteFraction(out, magnitude % unit, decimals);
 }
 
-bool FindShortestDecimal(double value, ShortestDecimal& out) {
+namespace {
+
+// FindShortestDecimal, inline where the texts are written.
+[[gnu::always_inline]] inline bool FindShortest(double value, ShortestDecimal& out) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>(bits >> 52 & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -438,7 +449,8 @@ bool FindShortestDecimal(double value, ShortestDecimal& out) {
     return true;
 }
 
-char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
+// WriteDecimalFixed, inline where the texts are written.
+[[gnu::always_inline]] inline char* PutDecimalFixed(char* out, const ShortestDecimal& d) {
     if (d.exponent >= 0) {
         out = PutDigitsOver(out, d.digits, d.count);
         std::memset(out, '0', static_cast<std::size_t>(d.exponent));
@@ -457,6 +469,16 @@ char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
     out[1] = '.';
     std::memset(out + 2, '0', static_cast<std::size_t>(zeros));
     return PutDigitsOver(out + 2 + zeros, d.digits, d.count);
+}
+
+}  // namespace
+
+bool FindShortestDecimal(double value, ShortestDecimal& out) {
+    return FindShortest(value, out);
+}
+
+char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
+    return PutDecimalFixed(out, d);
 }
 
 char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
@@ -484,7 +506,7 @@ char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
 char* WriteShortest(char* out, double value) {
     if (char* end = WriteTyped(out, value, false)) return end;
     ShortestDecimal d;
-    if (FindShortestDecimal(value, d)) {
+    if (FindShortest(value, d)) {
         if (std::signbit(value)) *out++ = '-';
         // to_chars takes the shorter of the two notations, fixed at a tie.
         const int point = d.count + d.exponent;  // digits before the point
@@ -495,7 +517,7 @@ char* WriteShortest(char* out, double value) {
         const int scientificLength =
             d.count + (d.count > 1 ? 1 : 0) + 2 +
             (scientificExponent >= 100 || scientificExponent <= -100 ? 3 : 2);
-        return fixedLength <= scientificLength ? WriteDecimalFixed(out, d)
+        return fixedLength <= scientificLength ? PutDecimalFixed(out, d)
                                                : WriteDecimalScientific(out, d);
     }
     if (value == 0.0) {
@@ -509,7 +531,7 @@ char* WriteShortest(char* out, double value) {
 char* WriteJsonNumberText(char* out, double value) {
     if (char* end = WriteTyped(out, value, true)) return end;
     ShortestDecimal d;
-    if (!FindShortestDecimal(value, d) || !d.clear) {
+    if (!FindShortest(value, d) || !d.clear) {
         if (value != 0.0) return nullptr;  // NaN too
         d = {0, 1, 0, 0, true};
     }
@@ -518,7 +540,7 @@ char* WriteJsonNumberText(char* out, double value) {
     // whole number with ".0"; else scientific with at least two exponent digits.
     const int point = d.count + d.exponent;
     if (point > 15 || point <= -4) return WriteDecimalScientific(out, d);
-    out = WriteDecimalFixed(out, d);
+    out = PutDecimalFixed(out, d);
     if (d.exponent >= 0) {
         out[0] = '.';
         out[1] = '0';
