@@ -3,7 +3,11 @@
 // apart, the odometer rising, one fill-up in five partial, 8% of the fuel
 // in gallons. With `someInMiles` one odometer in fifty is stored in miles, so
 // the list is out of odometer order once converted and the load's sort has
-// work. Written once per program into a folder removed when it ends.
+// work. The odometers are sums of tenths (17 significant digits, the worst
+// case for a number's text); with `typed` each is instead the double nearest
+// its one-decimal reading, as a user types it (the same readings rounded to
+// tenths; the same dates, fuel and flags). Written once per program into a
+// folder removed when it ends.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +25,17 @@ namespace fillora::bench {
 
 class BenchLogs {
 public:
-    const std::string& Log(std::int64_t count, bool someInMiles = false) {
-        const std::int64_t id = someInMiles ? -count - 1 : count;
+    const std::string& Log(std::int64_t count, bool someInMiles = false, bool typed = false) {
+        const std::string id =
+            std::to_string(someInMiles ? -count - 1 : count) + (typed ? "typed" : "");
         auto found = paths_.find(id);
         if (found != paths_.end()) return found->second;
-        const std::string path = folder_.file("log" + std::to_string(id) + ".flra");
+        const std::string path = folder_.file("log" + id + ".flra");
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) std::abort();
         std::vector<std::uint8_t> bytes(kHeaderSize, 0);
         double odometer = 12000.0;
+        std::int64_t tenths = 120000;
         int year = 1990, month = 1, day = 1;
         std::uint32_t seed = 12345;
         const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -46,8 +52,10 @@ public:
             r.year = static_cast<std::uint16_t>(year);
             r.month = static_cast<std::uint8_t>(month);
             r.day = static_cast<std::uint8_t>(day);
-            odometer += 250.0 + (next() % 5000) / 10.0;
-            r.odometer = odometer;
+            const std::uint32_t step = next() % 5000;
+            odometer += 250.0 + step / 10.0;
+            tenths += 2500 + step;
+            r.odometer = typed ? static_cast<double>(tenths) / 10.0 : odometer;
             // As typed: the double nearest a two-decimal amount.
             r.fuelAmount = static_cast<double>(2000 + next() % 3000) / 100.0;
             r.fullTank = next() % 5 != 0;
@@ -117,7 +125,7 @@ private:
     }
 
     BenchFolder folder_;
-    std::map<std::int64_t, std::string> paths_;
+    std::map<std::string, std::string> paths_;
     std::map<std::int64_t, std::string> priced_;
 };
 

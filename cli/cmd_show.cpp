@@ -243,7 +243,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
         const ListRow& r = view.rows[i];
         char* at = out.Room(kRowRoom);
         at = put(at, i ? ",{\"tag\":" : "{\"tag\":");
-        at = r.recordIndex >= 0 ? WritePadded(at, static_cast<std::uint64_t>(r.recordIndex), 1)
+        at = r.recordIndex >= 0 ? WriteSmallNumber(at, static_cast<std::uint64_t>(r.recordIndex))
                                 : std::to_chars(at, at + 16, r.recordIndex).ptr;
         at = put(at, ",\"cells\":[\"");
         if (view.formatDate) {

@@ -429,7 +429,11 @@ ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportReq
                 }
             }
         }
-        vehicle->extrasByLine = {};
+        {
+            // Moved out, so their memory goes here: assigning an empty list
+            // would keep the room of its bytes.
+            const LineExtras gone = std::move(vehicle->extrasByLine);
+        }
         total += log.records.size();
         step(2);  // the log it goes into is read next
 
@@ -535,19 +539,14 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
         bool ok = true;
         const ExtrasList* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
-            // A new log with extras is made empty and then given its records
-            // and their extras in the one rewrite that writes both. One look for
-            // leftover temporary files per import, not one per log: a file of
+            // The log made whole with its extras. One look for leftover
+            // temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
             std::string setAside;
-            static const std::vector<FillUpRecord> kNoRecords;
-            ok = CreateLogWithRecords(log->path, extras ? kNoRecords : log->records,
-                                      &outcome.status, made.empty(), &setAside);
+            ok = CreateLogWithRecords(log->path, log->records, &outcome.status, made.empty(),
+                                      &setAside, extras);
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
-            if (ok && extras)
-                ok =
-                    InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
             // Everything is there already: the log is left as it is, and only

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -77,6 +78,28 @@ bool ParseRecordCell(std::string_view cell, RecordBytes& out) {
 
 // Whether the 48 bytes at `text` are the lower-case hex of `bytes`.
 bool IsHexOf(const char* text, const RecordBytes& bytes) {
+#if defined(__SSE2__)
+    // Each byte's two nibbles side by side, made digits ('0' + n, and 39 more
+    // past 9 for 'a'...'f'), against the text sixteen digits at a time.
+    const __m128i low = _mm_set1_epi8(0x0f);
+    const auto digits = [&](__m128i nibbles) {
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+    };
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + 16));
+    const __m128i aHigh = _mm_and_si128(_mm_srli_epi16(a, 4), low), aLow = _mm_and_si128(a, low);
+    const __m128i bHigh = _mm_and_si128(_mm_srli_epi16(b, 4), low), bLow = _mm_and_si128(b, low);
+    const auto at = [text](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+    };
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), digits(_mm_unpacklo_epi8(aHigh, aLow))),
+                                    _mm_cmpeq_epi8(at(1), digits(_mm_unpackhi_epi8(aHigh, aLow)))),
+                      _mm_cmpeq_epi8(at(2), digits(_mm_unpacklo_epi8(bHigh, bLow))));
+    return _mm_movemask_epi8(same) == 0xffff;
+#else
     static constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
         constexpr char kDigits[] = "0123456789abcdef";
         std::array<std::array<char, 2>, 256> pairs{};
@@ -87,6 +110,7 @@ bool IsHexOf(const char* text, const RecordBytes& bytes) {
     for (std::size_t i = 0; i < kRecordSize; ++i)
         std::memcpy(hex + 2 * i, kPairs[bytes[i]].data(), 2);
     return std::memcmp(text, hex, sizeof hex) == 0;
+#endif
 }
 
 bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
@@ -194,6 +218,137 @@ const char* FindCellStop(const char* p, const char* end) {
     return p;
 }
 
+// How many bits of a block's mask are set (without the instruction, which
+// the baseline processor may lack).
+inline std::size_t CountBits(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0f0fu;
+    return (mask + (mask >> 8)) & 0x1fu;
+}
+
+// The first quote or line end in [p, end), or `end`.
+const char* FindQuoteOrLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, quote))))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\n') ++p;
+    return p;
+}
+
+// Reads the row at `at` in one go, as CsvCursor::Row would with `keep`, when
+// its first `keep` cells hold no quote and no quoted cell after them holds a
+// line break or is followed by anything but a comma or the line end: its
+// first `keep` cells into `cells`, how many it has into `count`, where the
+// next line starts into `next`. False for any other row (CsvCursor reads it,
+// and tells its faults); `cells` must have room for `keep`. Sixteen bytes at
+// a time where the processor can: the commas' places and the first line end
+// or quote of each block, from two masks.
+bool ScanPlainRow(std::string_view text, std::size_t at, std::size_t keep, CellSpan* cells,
+                  std::size_t& count, std::size_t& next) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t commas = 0;
+    std::size_t cellStart = at;
+    const auto comma = [&](std::size_t pos) {
+        if (commas < keep) cells[commas] = {cellStart, pos, false};
+        cellStart = pos + 1;
+        ++commas;
+    };
+    std::size_t p = at;
+    std::size_t lineEnd = size;
+    for (;;) {
+        // Up to the next quote or line end (`p`), the commas on the way.
+        bool stopped = false;
+#if defined(__SSE2__)
+        const __m128i commaBytes = _mm_set1_epi8(',');
+        const __m128i newline = _mm_set1_epi8('\n');
+        const __m128i quote = _mm_set1_epi8('"');
+        for (; size - p >= 16; p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+            auto found =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, commaBytes)));
+            const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, quote))));
+            const int stop = stops != 0 ? __builtin_ctz(stops) : 16;
+            found &= (1u << stop) - 1;
+            if (commas >= keep) {
+                if (found != 0) {
+                    commas += CountBits(found);
+                    cellStart = p + static_cast<std::size_t>(31 - __builtin_clz(found)) + 1;
+                }
+            } else {
+                for (; found != 0; found &= found - 1)
+                    comma(p + static_cast<std::size_t>(__builtin_ctz(found)));
+            }
+            if (stops != 0) {
+                p += static_cast<std::size_t>(stop);
+                stopped = true;
+                break;
+            }
+        }
+#endif
+        if (!stopped)
+            for (; p < size; ++p) {
+                const char c = data[p];
+                if (c == '"' || c == '\n') {
+                    stopped = true;
+                    break;
+                }
+                if (c == ',') comma(p);
+            }
+        if (!stopped || data[p] == '\n') {
+            lineEnd = p;
+            break;
+        }
+        // A quote: it opens a cell past the kept ones, or the cursor reads the row.
+        if (commas < keep || p != cellStart) return false;
+        std::size_t close = p + 1;
+        for (;;) {
+            const char* q = FindQuoteOrLineEnd(data + close, data + size);
+            if (q == data + size || *q == '\n') return false;
+            close = static_cast<std::size_t>(q - data) + 1;
+            if (close < size && data[close] == '"') {
+                ++close;  // a doubled quote
+                continue;
+            }
+            break;
+        }
+        // `close` is just past the closing quote.
+        if (close == size) {
+            lineEnd = size;
+            break;
+        }
+        if (data[close] == ',') {
+            comma(close);
+            p = close + 1;
+            continue;
+        }
+        if (data[close] == '\r' && close + 1 < size && data[close + 1] == '\n') ++close;
+        if (data[close] != '\n') return false;
+        lineEnd = close;
+        cellStart = close;  // no cell of it is kept
+        break;
+    }
+    // The last cell: up to the line end, without the CR of a CRLF (or of the
+    // text's last line).
+    if (commas < keep) {
+        std::size_t lastEnd = lineEnd;
+        if (lastEnd > cellStart && data[lastEnd - 1] == '\r') --lastEnd;
+        cells[commas] = {cellStart, lastEnd, false};
+    }
+    count = commas + 1;
+    next = lineEnd < size ? lineEnd + 1 : size;
+    return true;
+}
+
 // A CSV reader over the whole text, one record at a time, giving where each
 // cell lies rather than copying it.
 class CsvCursor {
@@ -203,6 +358,12 @@ public:
     std::size_t pos() const { return pos_; }
     std::string_view text() const { return text_; }
     void Skip(std::size_t bytes) { pos_ += bytes; }
+    // Past a row read without the cursor, to `next` (just past its line end,
+    // or the text's end).
+    void SkipRow(std::size_t next) {
+        if (next > pos_ && text_[next - 1] == '\n') ++line_;
+        pos_ = next;
+    }
     std::uint64_t line() const { return line_; }
 
     // Reads one record's cells into `cells`; false with `error` set on a fault.
@@ -573,15 +734,30 @@ ExtrasParseResult ReadHeader(std::string_view text, std::optional<CsvCursor>& cu
 // With `expected`, a row whose first cell is the record column and holds
 // exactly the hex of those bytes is told without reading that cell
 // (`*isExpected`): what a file this program wrote holds row after row.
+// With `plain`, a row without quotes is read in one go (ScanPlainRow).
 bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan>& cells,
              std::size_t& count, ExtrasParseResult& result, std::size_t* start = nullptr,
              std::size_t keep = SIZE_MAX, const RecordBytes* expected = nullptr,
-             bool* isExpected = nullptr) {
+             bool* isExpected = nullptr, bool plain = false) {
     const std::string_view text = cursor.text();
+    if (plain && cells.size() < keep) cells.resize(keep);
     while (!cursor.AtEnd()) {
         const std::uint64_t rowLine = cursor.line();
         const std::size_t at = cursor.pos();
         if (start != nullptr) *start = at;
+        std::size_t next = 0;
+        if (plain && ScanPlainRow(text, at, keep, cells.data(), count, next)) {
+            cursor.SkipRow(next);
+            if (count == 1 && cells[0].begin == cells[0].end) continue;  // a blank line
+            if (count > layout.columns) {
+                result = {ExtrasFormatError::TooManyCells, rowLine + 1};
+                return false;
+            }
+            if (expected != nullptr)
+                *isExpected = cells[0].end - cells[0].begin == 2 * kRecordSize &&
+                              IsHexOf(text.data() + at, *expected);
+            return true;
+        }
         std::size_t first = 0;
         if (expected != nullptr) {
             *isExpected = text.size() - at > 2 * kRecordSize && text[at + 2 * kRecordSize] == ',' &&
@@ -947,6 +1123,65 @@ std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& 
         chunk, ok);
 }
 
+namespace {
+
+// Whether two stored odometers are of one run of a new log's order: equal,
+// or both NaN.
+bool SameRun(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+}  // namespace
+
+std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasList& list,
+                                std::span<const std::uint32_t> entryOf,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t chunk, bool* ok) {
+    std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
+    FillUpExtras extras;
+    // Records of equal bytes have equal odometers, so a record's occurrence is
+    // counted within its run; a long run (many fill-ups at one odometer)
+    // counts through the table Occurrences makes.
+    constexpr std::size_t kShortRun = 16;
+    std::vector<RecordBytes> run;
+    std::vector<std::uint32_t> runOccurrence;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = begin + 1;
+        while (end < log.size() && SameRun(log[end].odometer, log[begin].odometer)) ++end;
+        run.clear();
+        for (std::size_t j = begin; j < end; ++j) run.push_back(EncodeRecord(log[j]));
+        if (run.size() > kShortRun) {
+            runOccurrence = Occurrences(run);
+        } else {
+            runOccurrence.assign(run.size(), 1);
+            for (std::size_t k = 1; k < run.size(); ++k)
+                for (std::size_t m = k; m-- > 0;)
+                    if (SameBytes(run[m], run[k])) {
+                        runOccurrence[k] = runOccurrence[m] + 1;
+                        break;
+                    }
+        }
+        for (std::size_t j = begin; j < end; ++j) {
+            const std::size_t entry = entryOf.empty() ? j : entryOf[j];
+            if (entry >= list.size() || list.None(entry)) continue;
+            list.Get(entry, extras);
+            if (rows++ == 0) AppendTop(out, {});
+            const ExtrasKey key{run[j - begin], runOccurrence[j - begin]};
+            AppendRow(out, &key, nullptr, extras, nullptr, 0);
+            if (out.size() >= chunk) {
+                good = good && write(out);
+                out.clear();
+            }
+        }
+        begin = end;
+    }
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
+}
+
 std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordBytes> before,
                             std::span<const RecordBytes> after, const LogChange& change) {
     std::string text;
@@ -1089,7 +1324,7 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     std::size_t start = 0;
     bool isExpected = false;
     while (NextRow(*cursor, layout, cells, count, result, &start, keep,
-                   keyFirst && next < log.size() ? &log[next] : nullptr, &isExpected)) {
+                   keyFirst && next < log.size() ? &log[next] : nullptr, &isExpected, true)) {
         const auto row = static_cast<std::uint32_t>(out.rowStart_.size());
         out.rowStart_.push_back(start);
 

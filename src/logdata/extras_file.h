@@ -309,4 +309,17 @@ std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& 
                                  const std::function<bool(std::string_view)>& write,
                                  std::size_t chunk, bool* ok = nullptr);
 
+// The extras file of a new log, whose records as stored are `log`, in the
+// order a new log keeps them (by odometer, a NaN last: equal bytes stand in
+// one run of equal odometers); record j has entry `entryOf[j]` of `list`
+// (`entryOf` empty: entry j). The text RekeyExtrasText gives for those
+// entries set on a log made from nothing, handed to `write` in parts of about
+// `chunk` bytes without the whole text, a key table or the records' bytes
+// ever being held; the rows it has (0: nothing was written). `ok` receives
+// whether every `write` succeeded.
+std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasList& list,
+                                std::span<const std::uint32_t> entryOf,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t chunk, bool* ok = nullptr);
+
 }  // namespace fillora

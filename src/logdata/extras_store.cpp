@@ -31,6 +31,8 @@ namespace {
 
 // Far beyond any real log's extras, and small enough to read into memory.
 constexpr std::size_t kExtrasCap = std::size_t{1} << 30;
+// The parts a new log's extras are written in.
+constexpr std::size_t kNewLogWriteChunk = std::size_t{1} << 20;
 
 enum class Found { Missing, Read, Failed };
 
@@ -157,12 +159,13 @@ bool Replaceable(int folder, const std::string& name, LogStatus* status) {
     return true;
 }
 
-// Writes what `produce` writes to a new temporary file in `folder`, syncs it
-// and renames it over `name`; `produce` may say the file is not wanted after
-// all (`*keep` false: nothing is renamed, true is returned). The folder is
-// not synced here.
-bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* status,
+// Writes what `produce` writes to a new temporary file in `folder`, gives it
+// `mode` and syncs it; `tempName` receives its name, for the caller to place
+// or remove. `produce` may say the file is not wanted after all (`*keep`
+// false: the file goes again, `tempName` stays empty, true is returned).
+bool WriteTempAt(int folder, mode_t mode, std::string& tempName, LogStatus* status,
                  const std::function<bool(int fd, bool* keep)>& produce) {
+    tempName.clear();
     detail::TempFile temp;
     if (!detail::CreateTempFile(folder, temp))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
@@ -180,9 +183,25 @@ bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* st
     if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
     if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
     if (!temp.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
-    if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0)
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    tempName = temp.name;
     cleanup.name.clear();
+    return true;
+}
+
+// Writes what `produce` writes to a new temporary file in `folder`, syncs it
+// and renames it over `name`; `produce` may say the file is not wanted after
+// all (`*keep` false: nothing is renamed, true is returned). The folder is
+// not synced here.
+bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* status,
+                 const std::function<bool(int fd, bool* keep)>& produce) {
+    std::string tempName;
+    if (!WriteTempAt(folder, mode, tempName, status, produce)) return false;
+    if (tempName.empty()) return true;
+    if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(folder, tempName.c_str(), 0);
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    }
     return true;
 }
 
@@ -727,6 +746,63 @@ void ExtrasRewrite::Finish() {
 void ExtrasRewrite::Abandon() {
     if (nextPlaced_) ::unlinkat(folder_, nextName_.c_str(), 0);
     nextPlaced_ = false;
+}
+
+NewLogExtras::~NewLogExtras() {
+    for (const std::string* temp : {&nextTemp_, &mainTemp_})
+        if (!temp->empty()) ::unlinkat(folder_, temp->c_str(), 0);
+    if (nextPlaced_ && !logPlaced_) ::unlinkat(folder_, nextName_.c_str(), 0);
+}
+
+bool NewLogExtras::Write(int folder, const std::string& logName, const struct stat& logSt,
+                         std::span<const FillUpRecord> log, const ExtrasList& list,
+                         std::span<const std::uint32_t> entryOf, LogStatus* status) {
+    folder_ = folder;
+    name_ = logName + std::string(kExtrasSuffix);
+    nextName_ = name_ + std::string(kExtrasNextSuffix);
+    const mode_t mode = ExtrasMode(logSt);
+    // Both written from the list in parts: never the whole text, nor a
+    // string per field.
+    const auto writeRows = [&](int fd) {
+        bool ok = true;
+        rows_ = WriteNewLogExtras(
+            log, list, entryOf, [&](std::string_view part) { return fileio::WriteAll(fd, part); },
+            kNewLogWriteChunk, &ok);
+        return ok;
+    };
+    if (!WriteTempAt(folder, mode, nextTemp_, status, [&](int fd, bool* keep) {
+            if (!fileio::WriteAll(fd, IdentityLine(logSt)) || !writeRows(fd)) return false;
+            *keep = rows_ > 0;
+            return true;
+        }))
+        return false;
+    if (rows_ == 0) return true;
+    return WriteTempAt(folder, mode, mainTemp_, status,
+                       [&](int fd, bool*) { return writeRows(fd); });
+}
+
+bool NewLogExtras::PlaceNext(LogStatus* status) {
+    if (!fileio::RenameNoReplace(folder_, nextTemp_, nextName_)) {
+        const int err = errno;
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    }
+    nextTemp_.clear();
+    nextPlaced_ = true;
+    // On the disk before the new log takes the name, so no crash can leave it
+    // without its rows.
+    if (!fileio::SyncFile(folder_)) return Fail(status, LogError::SyncFailed, errno);
+    ReportRewriteStep(RewriteStep::ExtrasNextPlaced);
+    return true;
+}
+
+void NewLogExtras::Finish() {
+    logPlaced_ = true;
+    if (!fileio::RenameNoReplace(folder_, mainTemp_, name_)) return;
+    mainTemp_.clear();
+    ReportRewriteStep(RewriteStep::ExtrasPlaced);
+    ::unlinkat(folder_, nextName_.c_str(), 0);
+    nextPlaced_ = false;
+    ReportRewriteStep(RewriteStep::ExtrasNextRemoved);
 }
 
 }  // namespace detail

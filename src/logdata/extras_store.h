@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,45 @@ namespace detail {
 // extras file now has, "" when there was none. False with errno set when
 // something is there and cannot be moved: the new log must then not be made.
 bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo);
+
+// The extras of a log CreateLogWithRecords makes (log_store.cpp), written
+// from their list before the log takes its name and placed as a rewrite's
+// are: the ".next" file naming the new log, then the log, then the extras
+// file, then the ".next" file goes. Run under the folder's exclusive lock.
+class NewLogExtras {
+public:
+    NewLogExtras() = default;
+    NewLogExtras(const NewLogExtras&) = delete;
+    NewLogExtras& operator=(const NewLogExtras&) = delete;
+    // Removes what it wrote and has not placed, and a ".next" file placed for
+    // a log that never took its name.
+    ~NewLogExtras();
+
+    // Writes to temporary files in `folder`, each synced: the ".next" file
+    // naming `logSt` (the finished temporary log) and the extras file's
+    // content, for the records `log` as stored, record j having entry
+    // `entryOf[j]` of `list` (WriteNewLogExtras). False with the reason. No
+    // file is made when no record has extras: rows() is then 0.
+    bool Write(int folder, const std::string& logName, const struct stat& logSt,
+               std::span<const FillUpRecord> log, const ExtrasList& list,
+               std::span<const std::uint32_t> entryOf, LogStatus* status);
+    std::uint64_t rows() const { return rows_; }
+    // Once a log (the new one, still empty) has the log's name: the ".next"
+    // file takes its own, on the disk before the new log replaces the empty one.
+    bool PlaceNext(LogStatus* status);
+    // After the new log took its name: the extras file takes its own and the
+    // ".next" file goes (a failure here leaves the ".next" file, which serves).
+    // The folder is not synced here.
+    void Finish();
+
+private:
+    int folder_ = -1;
+    std::string name_, nextName_;
+    std::string nextTemp_, mainTemp_;  // the temporary files, until placed
+    bool nextPlaced_ = false;
+    bool logPlaced_ = false;
+    std::uint64_t rows_ = 0;
+};
 
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {

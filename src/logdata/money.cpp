@@ -73,28 +73,34 @@ __int128 DivideRounded(__int128 value, std::int32_t shift) {
     return rounded / divisor;
 }
 
-// value * 10^(target - scale), rounded half away from zero; nullopt past 64 bits.
-// Both value and the scales keep the result's intermediate within 128 bits.
-std::optional<std::int64_t> Rescale(__int128 value, std::int32_t scale, std::int32_t target) {
+// value * 10^(target - scale), rounded half away from zero, into `out`;
+// false past 64 bits. Both value and the scales keep the result's
+// intermediate within 128 bits. (A flag and an out-parameter, where an
+// optional built in memory and read back whole stalls the load of it.)
+bool RescaleInto(__int128 value, std::int32_t scale, std::int32_t target, std::int64_t& out) {
     __int128 result;
     if (scale <= target && value >= 0 && target - scale <= 18) {
         // In 64 bits: a product past them does not fit the result either.
-        if (value > kInt64Max) return std::nullopt;
-        std::int64_t product = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(value),
-                                   static_cast<std::int64_t>(Pow10(target - scale)), &product))
-            return std::nullopt;
-        return product;
+        if (value > kInt64Max) return false;
+        return !__builtin_mul_overflow(static_cast<std::int64_t>(value),
+                                       static_cast<std::int64_t>(Pow10(target - scale)), &out);
     }
     if (scale <= target) {
         const __int128 factor = Pow10(target - scale);
-        if (value > kInt64Max / factor) return std::nullopt;
+        if (value > kInt64Max / factor) return false;
         result = value * factor;
     } else {
         result = DivideRounded(value, scale - target);
     }
-    if (result > kInt64Max) return std::nullopt;
-    return static_cast<std::int64_t>(result);
+    if (result > kInt64Max) return false;
+    out = static_cast<std::int64_t>(result);
+    return true;
+}
+
+std::optional<std::int64_t> Rescale(__int128 value, std::int32_t scale, std::int32_t target) {
+    std::int64_t out = 0;
+    if (!RescaleInto(value, scale, target, out)) return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -194,7 +200,32 @@ std::optional<Decimal> ShortDecimalOfDouble(double value) {
     return std::nullopt;
 }
 
+// `value` as m / 1000 when that reads back as it, which a fuel of at most
+// three decimals does (the most a pump shows): one exact test (ShortDecimalOfDouble's,
+// for one scale). Below 2^51 / 1000 no other m / 1000 reads back as `value`,
+// and a shorter decimal that does is m / 1000 with its trailing zeros dropped:
+// the same number. False for any other value, and for -0 (which DecimalOfDouble
+// reads by its digits).
+namespace {
+bool ThousandthsOf(double value, Decimal& out) {
+    constexpr double kLimit = 2251799813685248.0 / 1000.0;  // 2^51 / 1000
+    constexpr double kRound = 6755399441055744.0;           // 1.5 * 2^52
+    if (!(value >= 0.0 && value < kLimit) || std::signbit(value)) return false;
+    const double m = (value * 1000.0 + kRound) - kRound;
+    if (m / 1000.0 != value) return false;
+    out = {static_cast<std::int64_t>(m), 3};
+    return true;
+}
+}  // namespace
+
 std::optional<Decimal> DecimalOfDouble(double value) {
+    if (Decimal quick; ThousandthsOf(value, quick)) {
+        while (quick.scale > 0 && quick.digits % 10 == 0) {
+            quick.digits /= 10;
+            --quick.scale;
+        }
+        return quick;
+    }
     if (!std::isfinite(value) || value < 0.0) return std::nullopt;
     if (!std::signbit(value))
         if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
@@ -218,7 +249,13 @@ std::optional<Decimal> DecimalOfDouble(double value) {
 }
 
 std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals) {
-    const std::optional<Decimal> volume = DecimalOfDouble(fuel);
+    // The product is rounded from its value: thousandths with trailing zeros
+    // are as good as the shortest decimal, and need no more work.
+    std::optional<Decimal> volume;
+    if (Decimal thousandths; ThousandthsOf(fuel, thousandths))
+        volume = thousandths;
+    else
+        volume = DecimalOfDouble(fuel);
     if (!volume) return std::nullopt;
     // Both under 10^18: the product stays inside 128 bits. A tiny volume can have
     // hundreds of decimals; past 10^38 the product rounds to nothing.

@@ -143,19 +143,40 @@ struct DoubtFinder::State {
         std::size_t place = count;
         std::size_t last = count;  // the last record before the place, in this block
         const std::uint32_t candidateDate = DateKey(candidate);
-        for (std::size_t i = 0; i < count; ++i) {
+        // Compare's test on the stored bytes: only a record that becomes the
+        // one furthest off is decoded.
+        const auto compareStored = [&](const std::uint8_t* p, double odo) {
+            const double km = p[4] != 0 ? odo * 1.60934 : odo;  // as ConvertToDisplayUnits
+            const std::uint32_t date = std::uint32_t{detail::GetU16(p)} << 16 |
+                                       std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+            if (date < candidateDate && km > odometer && km > belowKm) {
+                below = DecodeRecord(p);
+                belowKm = km;
+            }
+            if (date > candidateDate && km < odometer && km < aboveKm) {
+                above = DecodeRecord(p);
+                aboveKm = km;
+            }
+        };
+        std::size_t i = 0;
+        for (; !placed && i < count; ++i) {
             if (i == skip) continue;
-            const FillUpRecord r = DecodeRecord(stored.data() + i * kRecordSize);
-            Compare(r, candidateDate);
-            if (placed) continue;
-            if (GoesBefore(r.odometer, candidate.odometer)) {
+            const std::uint8_t* p = stored.data() + i * kRecordSize;
+            const double odo = detail::GetF64(p + 8);
+            compareStored(p, odo);
+            if (GoesBefore(odo, candidate.odometer)) {
                 placed = true;
-                atPlace = r;
+                atPlace = DecodeRecord(p);
                 place = i;
             } else {
                 last = i;
             }
         }
+        for (; i < count; ++i)
+            if (i != skip) {
+                const std::uint8_t* p = stored.data() + i * kRecordSize;
+                compareStored(p, detail::GetF64(p + 8));
+            }
         if (last < count) beforePlace = DecodeRecord(stored.data() + last * kRecordSize);
         const auto take = [&](std::size_t from, std::size_t to) {
             if (to > from)
