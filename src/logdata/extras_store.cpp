@@ -609,6 +609,14 @@ bool ExtrasRewrite::Begin(int folder, const std::string& logName, int logFd,
     nextName_ = name_ + std::string(kExtrasNextSuffix);
     change_ = change;
     mode_ = ExtrasMode(logSt);
+    // A log that holds no fill-up (emptied, or made by hand beside the extras
+    // of a log deleted by hand) owns no prices: rows left beside it would be
+    // given to the fill-ups that come now wherever they had the same bytes.
+    // They are kept under another name (StaleExtrasName), as when a new log
+    // takes the name; if that fails the rewrite does not go on.
+    if (static_cast<std::uint64_t>(logSt.st_size) < kHeaderSize + kRecordSize &&
+        !SetAsideStaleExtras(folder, logName, nullptr))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     ExtrasState state;
     {
         // The records are read only to match rows to them.

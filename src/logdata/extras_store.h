@@ -187,10 +187,11 @@ struct PresentExtras {
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
-// (log_store.cpp). Begin reads the extras as they stand (as the file's bytes,
-// no string per cell); Prepare, once the
-// new log is whole on the disk and before it replaces the old one, writes the
-// ".next" file; Finish, after the replacement, puts the extras file in place.
+// (log_store.cpp). Begin sets aside the extras of a log that holds no record
+// (SetAsideStaleExtras) and reads the extras as they stand, as the file's
+// bytes (no string per cell); Prepare, once the new log is whole on the disk
+// and before it replaces the old one, writes the ".next" file; Finish, after
+// the replacement, puts the extras file in place.
 class ExtrasRewrite {
 public:
     // What the rewrite does to the records, so the rows can follow them.
