@@ -143,18 +143,20 @@ struct DoubtFinder::State {
         std::size_t place = count;
         std::size_t last = count;  // the last record before the place, in this block
         const std::uint32_t candidateDate = DateKey(candidate);
-        // Compare's test on the stored bytes: only a record that becomes the
-        // one furthest off is decoded.
+        // Compare's test on the stored bytes: of the records that became the
+        // one furthest off, only the block's last is decoded.
+        const std::uint8_t* newBelow = nullptr;
+        const std::uint8_t* newAbove = nullptr;
         const auto compareStored = [&](const std::uint8_t* p, double odo) {
             const double km = p[4] != 0 ? odo * 1.60934 : odo;  // as ConvertToDisplayUnits
             const std::uint32_t date = std::uint32_t{detail::GetU16(p)} << 16 |
                                        std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
             if (date < candidateDate && km > odometer && km > belowKm) {
-                below = DecodeRecord(p);
+                newBelow = p;
                 belowKm = km;
             }
             if (date > candidateDate && km < odometer && km < aboveKm) {
-                above = DecodeRecord(p);
+                newAbove = p;
                 aboveKm = km;
             }
         };
@@ -177,6 +179,8 @@ struct DoubtFinder::State {
                 const std::uint8_t* p = stored.data() + i * kRecordSize;
                 compareStored(p, detail::GetF64(p + 8));
             }
+        if (newBelow) below = DecodeRecord(newBelow);
+        if (newAbove) above = DecodeRecord(newAbove);
         if (last < count) beforePlace = DecodeRecord(stored.data() + last * kRecordSize);
         const auto take = [&](std::size_t from, std::size_t to) {
             if (to > from)
