@@ -59,10 +59,11 @@ struct PricedRecords {
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    // The price of record `index`'s extras, or nullptr when it has none.
-    const ExtrasPrice* PriceOf(std::size_t index) const {
+    // The price of record `index`'s extras, or nullopt when it has none.
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
         const std::int32_t row = RowOf(index);
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // Every field of record `index`'s extras, or nullopt.
     std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
