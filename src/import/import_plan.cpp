@@ -429,7 +429,11 @@ ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportReq
                 }
             }
         }
-        vehicle->extrasByLine = {};
+        {
+            // Moved out, so their memory goes here: assigning an empty list
+            // would keep the room of its bytes.
+            const LineExtras gone = std::move(vehicle->extrasByLine);
+        }
         total += log.records.size();
         step(2);  // the log it goes into is read next
 

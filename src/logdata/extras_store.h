@@ -58,10 +58,11 @@ struct LogWithPrices {
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    // The price of record `index`'s extras, or nullptr when it has none.
-    const ExtrasPrice* PriceOf(std::size_t index) const {
+    // The price of record `index`'s extras, or nullopt when it has none.
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
         const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // Every field of record `index`'s extras, or nullopt.
     std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
@@ -79,9 +80,10 @@ struct LogPrices {
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    const ExtrasPrice* PriceOf(std::size_t index) const {
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
         const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // The stored volume of record `index`.
     double FuelOf(std::size_t index) const { return detail::GetF64(records[index].data() + 16); }
@@ -187,9 +189,11 @@ struct PresentExtras {
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
-// (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
-// new log is whole on the disk and before it replaces the old one, writes the
-// ".next" file; Finish, after the replacement, puts the extras file in place.
+// (log_store.cpp). Begin sets aside the extras of a log that holds no record
+// (SetAsideStaleExtras) and reads the extras as they stand, as the file's
+// bytes (no string per cell); Prepare, once the new log is whole on the disk
+// and before it replaces the old one, writes the ".next" file; Finish, after
+// the replacement, puts the extras file in place.
 class ExtrasRewrite {
 public:
     // What the rewrite does to the records, so the rows can follow them.
@@ -239,7 +243,10 @@ private:
     bool nextPlaced_ = false;
     mode_t mode_ = 0600;
     Change change_;
-    ExtrasTable table_;
+    // The rows as they stand, read from the file's bytes, and their match to
+    // the log's records.
+    ExtrasViewRows rows_;
+    ExtrasMatch match_;
     // What Prepare wrote to the ".next" file: how many rows (none: the
     // extras file goes) and how many bytes of them, after its first line.
     static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;

@@ -345,29 +345,44 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
     // While the new content is flushed, and after the last look at the log
     // just before it is replaced: where the file system swaps names
     // atomically, even that last moment is covered.
-    for (const RewriteStep at : {RewriteStep::TempSynced, RewriteStep::Checked}) {
-        for (const auto& op : Operations(records)) {
-            for (const auto& c : cases) {
-                const std::string what = std::string(op.name) + " " + c.name + " at step " +
-                                         std::to_string(static_cast<int>(at));
-                WriteBytes(log, oldBytes);
-                g_meddle = c.meddle;
-                g_meddleAt = at;
-                detail::SetRewriteHook(MeddleWhenWritten);
-                LogStatus s;
-                EXPECT_FALSE(op.run(log, &s)) << what;
-                detail::SetRewriteHook(nullptr);
-                EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << what;
-                EXPECT_EQ(fs::exists(log), c.logRemains) << what;
-                if (c.logRemains) {
-                    auto want = theirs;
-                    if (std::string(c.name) == "appended to") {
-                        want = oldBytes;
-                        want.insert(want.end(), {'x', 'y', 'z'});
+    // With links the deletion's copy is a second name of the very file
+    // meddled with; without, a copy written beside it.
+    for (const LinkMode& mode : kLinkModes) {
+        for (const RewriteStep at : {RewriteStep::TempSynced, RewriteStep::Checked}) {
+            for (const auto& op : Operations(records)) {
+                for (const auto& c : cases) {
+                    const std::string what = std::string(op.name) + " " + mode.name + " " + c.name +
+                                             " at step " + std::to_string(static_cast<int>(at));
+                    WriteBytes(log, oldBytes);
+                    g_meddle = c.meddle;
+                    g_meddleAt = at;
+                    int status = 0;
+                    const bool ran = InChildUnder(
+                        mode,
+                        [&] {
+                            detail::SetRewriteHook(MeddleWhenWritten);
+                            LogStatus s;
+                            if (op.run(log, &s)) return 1;
+                            return s.error == LogError::ChangedMeanwhile
+                                       ? 0
+                                       : 50 + static_cast<int>(s.error);
+                        },
+                        status);
+                    if (!ran) break;
+                    ASSERT_TRUE(WIFEXITED(status)) << what;
+                    EXPECT_EQ(WEXITSTATUS(status), 0) << what << ": 1 is a success";
+                    EXPECT_EQ(fs::exists(log), c.logRemains) << what;
+                    if (c.logRemains) {
+                        auto want = theirs;
+                        if (std::string(c.name) == "appended to") {
+                            want = oldBytes;
+                            want.insert(want.end(), {'x', 'y', 'z'});
+                        }
+                        EXPECT_EQ(ReadBytes(log), want) << what;
+                        EXPECT_EQ(fs::hard_link_count(log), 1u) << what;
                     }
-                    EXPECT_EQ(ReadBytes(log), want) << what;
+                    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
                 }
-                EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             }
         }
     }
