@@ -215,13 +215,15 @@ const std::string& PricedLog(std::int64_t count) {
     return Logs().PricedLog(count);
 }
 
-// The costs a view of a priced log needs on top of the load: the log read
-// again with its extras, matched, and the figures of every currency.
+// The costs a view of a priced log needs on top of the load, as `show` adds
+// them: the log read again with its extras, matched, and the figures of every
+// currency.
 std::size_t AddCosts(const std::string& path, std::int32_t unit) {
-    LogWithPrices log;
-    if (!ReadLogWithPrices(path, log)) return 0;
+    LogPrices log;
+    if (!ReadLogPrices(path, log)) return 0;
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.PriceOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
     return costs.PerCurrency().size();
 }
 
