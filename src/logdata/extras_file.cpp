@@ -1418,8 +1418,8 @@ ExtrasViewRows::ExtrasViewRows(ExtrasView&& view) : view_(std::move(view)) {
         moreColumns_ = std::move(layout.moreColumns);
     }
     // A rewrite reads no prices.
-    std::vector<ExtrasPrice>().swap(view_.prices_);
-    std::vector<std::unique_ptr<std::string>>().swap(view_.unquoted_);
+    std::vector<ExtrasView::StoredPrice>().swap(view_.prices_);
+    std::vector<std::unique_ptr<std::string>>().swap(view_.currencies_);
 }
 
 void ExtrasViewRows::Read(std::size_t row, ExtrasRow& out) const {
