@@ -144,8 +144,9 @@ void CsvTable::Split(std::size_t row) const {
         // Sixteen bytes are read where the bytes go on (past the row, its line
         // end and the next rows); the last few of the text from a copy.
         const char* block = data + i;
-        char tail[16] = {};
+        char tail[16];
         if (bytes_.size() - i < 16) {
+            std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, data + i, bytes_.size() - i);
             block = tail;
         }
