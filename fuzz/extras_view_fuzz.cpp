@@ -2,12 +2,13 @@
 //
 // Feeds arbitrary bytes as an extras file to both of its readers, the view
 // that shows a log (its prices read at once, the rest from the bytes) and the
-// table of strings that the rewrites use, against a small log with twins and
-// a record out of odometer order; checks that they read the same faults at the
-// same lines, the same rows with the same fields and prices, and match them to
-// the same records. "@0" to "@3" in the input stand for the keys of the log's
-// records, so that rows which match are easy to come by; an input whose first
-// byte is odd gets the file's first line and header put before the rest.
+// table of strings, against a small log with twins and a record out of
+// odometer order; checks that they read the same faults at the same lines,
+// the same rows with the same fields and prices, and match them to the same
+// records, and that a rewrite writes the same bytes from either. "@0" to "@3"
+// in the input stand for the keys of the log's records, so that rows which
+// match are easy to come by; an input whose first byte is odd gets the file's
+// first line and header put before the rest.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,5 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   got.decimals == want.decimals,
               "the same price");
     }
+    // A rewrite writes the same bytes from the view's rows as from the table:
+    // the file as it is, and the rows after a delete of one of the twins.
+    const ExtrasViewRows rows(std::move(view));
+    std::string written;
+    const auto append = [&written](std::string_view part) {
+        written.append(part);
+        return true;
+    };
+    Check(WriteExtrasRows(rows, append, 64) && written == SerializeExtras(table),
+          "the same file written again");
+    const std::vector<RecordBytes> after = {log[0], log[2], log[3]};
+    LogChange change;
+    change.newIndex = {0, -1, 1, 2};
+    written.clear();
+    WriteRekeyedExtras(rows, viewMatch, log, after, change, append, 64);
+    Check(written == RekeyExtrasText(table, log, after, change), "the same rows after a delete");
     return 0;
 }

@@ -46,6 +46,12 @@ std::string* FieldOf(ExtrasRow& row, std::size_t known) {
     }
 }
 
+// Every text field of a row's extras.
+std::array<std::string*, 7> FieldsOfRow(ExtrasRow& row) {
+    FillUpExtras& e = row.extras;
+    return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
+}
+
 // The value of each lower-case hex digit; -1 for any other byte (upper case
 // is not what this program writes: not a key).
 constexpr std::array<std::int8_t, 256> kHexValues = [] {
@@ -778,6 +784,42 @@ bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan
     return false;
 }
 
+// Reads the `count` cells of a row into `row` (every field of it set), as
+// ParseExtras keeps a row.
+void ReadRowCells(const CsvCursor& cursor, std::span<const std::size_t> knownOf,
+                  std::span<const std::size_t> moreOf, std::size_t moreColumns,
+                  const std::vector<CellSpan>& cells, std::size_t count, ExtrasRow& row) {
+    for (std::string* field : FieldsOfRow(row)) field->clear();
+    row.more.resize(moreColumns);
+    for (std::string& cell : row.more) cell.clear();
+    std::string_view recordCell;
+    std::string_view occurrenceCell;
+    std::string recordText, occurrenceText;
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t k = knownOf[c];
+        if (k == kUnknownColumn) {
+            cursor.Text(cells[c], row.more[moreOf[c]]);
+        } else if (k == kRecordColumn) {
+            cursor.Text(cells[c], recordText);
+            recordCell = recordText;
+        } else if (k == kOccurrenceColumn) {
+            cursor.Text(cells[c], occurrenceText);
+            occurrenceCell = occurrenceText;
+        } else {
+            cursor.Text(cells[c], *FieldOf(row, k));
+        }
+    }
+    row.keyValid = ParseRecordCell(recordCell, row.key.bytes) &&
+                   ParseOccurrenceCell(occurrenceCell, row.key.occurrence);
+    row.recordCell.clear();
+    row.occurrenceCell.clear();
+    if (!row.keyValid) {
+        row.key = ExtrasKey{};
+        row.recordCell = recordCell;
+        row.occurrenceCell = occurrenceCell;
+    }
+}
+
 }  // namespace
 
 ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
@@ -791,34 +833,9 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
 
     std::vector<CellSpan> cells;
     std::size_t count = 0;
-    while (NextRow(*cursor, layout, cells, count, result)) {
-        ExtrasRow& row = out.rows.emplace_back();
-        row.more.resize(out.moreColumns.size());
-        std::string_view recordCell;
-        std::string_view occurrenceCell;
-        std::string recordText, occurrenceText;
-        for (std::size_t c = 0; c < count; ++c) {
-            const std::size_t k = layout.knownOf[c];
-            if (k == kUnknownColumn) {
-                cursor->Text(cells[c], row.more[layout.moreOf[c]]);
-            } else if (k == kRecordColumn) {
-                cursor->Text(cells[c], recordText);
-                recordCell = recordText;
-            } else if (k == kOccurrenceColumn) {
-                cursor->Text(cells[c], occurrenceText);
-                occurrenceCell = occurrenceText;
-            } else {
-                cursor->Text(cells[c], *FieldOf(row, k));
-            }
-        }
-        row.keyValid = ParseRecordCell(recordCell, row.key.bytes) &&
-                       ParseOccurrenceCell(occurrenceCell, row.key.occurrence);
-        if (!row.keyValid) {
-            row.key = ExtrasKey{};
-            row.recordCell = recordCell;
-            row.occurrenceCell = occurrenceCell;
-        }
-    }
+    while (NextRow(*cursor, layout, cells, count, result))
+        ReadRowCells(*cursor, layout.knownOf, layout.moreOf, layout.moreColumns.size(), cells,
+                     count, out.rows.emplace_back());
     return result;
 }
 
@@ -963,10 +980,11 @@ namespace {
 // `base` is the row it comes from (whose cells of unknown columns it keeps;
 // nullptr for none), `extras` its fields (nullptr: base's own) and `key` its
 // new key (nullptr: an orphan, kept as it is).
-template <typename Sink>
-void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
-               std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
-    const ExtrasMatch match = MatchExtras(table, before);
+// The rows are `rowAt(r)`, a reference valid until the next call, and
+// `match` their match to `before`.
+template <typename RowAt, typename Sink>
+void RekeyRowsOf(const RowAt& rowAt, const ExtrasMatch& match, std::span<const RecordBytes> before,
+                 std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
     // What each set gives: `change.set`'s, then `change.fromList`'s.
     const std::size_t sets = change.set.size() + change.fromList.size();
     FillUpExtras scratch;
@@ -1007,7 +1025,7 @@ void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
         if (s == -1) continue;
         const ExtrasKey key{after[j], occurrence[j]};
         if (s >= 0) {
-            sink(&table.rows[static_cast<std::size_t>(s)], nullptr, &key);
+            sink(&rowAt(static_cast<std::size_t>(s)), nullptr, &key);
             continue;
         }
         const auto set = static_cast<std::size_t>(-2 - s);
@@ -1015,10 +1033,46 @@ void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
         if (extras == nullptr || extras->empty()) continue;
         // An edited record keeps the cells of the columns only a later version knows.
         const ExtrasRow* base =
-            replaced[set] >= 0 ? &table.rows[static_cast<std::size_t>(replaced[set])] : nullptr;
+            replaced[set] >= 0 ? &rowAt(static_cast<std::size_t>(replaced[set])) : nullptr;
         sink(base, extras, &key);
     }
-    for (const std::uint32_t r : match.orphans) sink(&table.rows[r], nullptr, nullptr);
+    if (change.keepOrphans)
+        for (const std::uint32_t r : match.orphans) sink(&rowAt(r), nullptr, nullptr);
+}
+
+template <typename Sink>
+void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
+               std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
+    RekeyRowsOf([&table](std::size_t r) -> const ExtrasRow& { return table.rows[r]; },
+                MatchExtras(table, before), before, after, change, sink);
+}
+
+// The text of the rows `rekey` gives (each `sink(base, extras, key)`), in
+// parts of about `chunk` bytes; how many rows.
+template <typename Rekey>
+std::uint64_t WriteRows(const std::vector<std::string>& moreColumns, const Rekey& rekey,
+                        const std::function<bool(std::string_view)>& write, std::size_t chunk,
+                        bool* ok) {
+    std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
+    const std::size_t columns = moreColumns.size();
+    rekey([&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
+        if (rows++ == 0) AppendTop(out, moreColumns);
+        if (key == nullptr) {
+            AppendRow(out, *base, columns);
+        } else {
+            const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
+            AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr, columns);
+        }
+        if (out.size() >= chunk) {
+            good = good && write(out);
+            out.clear();
+        }
+    });
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
 }
 
 }  // namespace
@@ -1048,28 +1102,25 @@ std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const Recor
                                  std::span<const RecordBytes> after, const LogChange& change,
                                  const std::function<bool(std::string_view)>& write,
                                  std::size_t chunk, bool* ok) {
-    std::string out;
-    std::uint64_t rows = 0;
-    bool good = true;
-    const std::size_t columns = table.moreColumns.size();
-    RekeyRows(table, before, after, change,
-              [&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
-                  if (rows++ == 0) AppendTop(out, table.moreColumns);
-                  if (key == nullptr) {
-                      AppendRow(out, *base, columns);
-                  } else {
-                      const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
-                      AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr,
-                                columns);
-                  }
-                  if (out.size() >= chunk) {
-                      good = good && write(out);
-                      out.clear();
-                  }
-              });
-    if (!out.empty()) good = good && write(out);
-    if (ok != nullptr) *ok = good;
-    return rows;
+    return WriteRows(
+        table.moreColumns, [&](const auto& sink) { RekeyRows(table, before, after, change, sink); },
+        write, chunk, ok);
+}
+
+std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& match,
+                                 std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok) {
+    ExtrasRow scratch;
+    const auto rowAt = [&](std::size_t r) -> const ExtrasRow& {
+        rows.Read(r, scratch);
+        return scratch;
+    };
+    return WriteRows(
+        rows.moreColumns(),
+        [&](const auto& sink) { RekeyRowsOf(rowAt, match, before, after, change, sink); }, write,
+        chunk, ok);
 }
 
 namespace {
@@ -1333,6 +1384,44 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     }
     out.knownOf_ = std::move(layout.knownOf);
     return result;
+}
+
+ExtrasViewRows::ExtrasViewRows(ExtrasView&& view) : view_(std::move(view)) {
+    std::optional<CsvCursor> cursor;
+    ExtrasLayout layout;
+    if (ReadHeader(view_.bytes_, cursor, layout).ok()) {
+        moreOf_ = std::move(layout.moreOf);
+        moreColumns_ = std::move(layout.moreColumns);
+    }
+    // A rewrite reads no prices.
+    std::vector<ExtrasPrice>().swap(view_.prices_);
+    std::vector<std::unique_ptr<std::string>>().swap(view_.unquoted_);
+}
+
+void ExtrasViewRows::Read(std::size_t row, ExtrasRow& out) const {
+    CsvCursor cursor(view_.bytes_, view_.rowStart_[row]);
+    thread_local std::vector<CellSpan> cells;
+    std::size_t count = 0;
+    ExtrasFormatError error = ExtrasFormatError::None;
+    cursor.Row(cells, count, error);  // read whole before, without a fault
+    ReadRowCells(cursor, view_.knownOf_, moreOf_, moreColumns_.size(), cells, count, out);
+}
+
+bool WriteExtrasRows(const ExtrasViewRows& rows, const std::function<bool(std::string_view)>& write,
+                     std::size_t chunk) {
+    std::string out;
+    AppendTop(out, rows.moreColumns());
+    ExtrasRow row;
+    bool good = true;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows.Read(r, row);
+        AppendRow(out, row, rows.moreColumns().size());
+        if (out.size() >= chunk) {
+            good = good && write(out);
+            out.clear();
+        }
+    }
+    return good && (out.empty() || write(out));
 }
 
 FillUpExtras ExtrasView::Extras(std::size_t row) const {

@@ -229,6 +229,7 @@ public:
 private:
     friend ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
                                              ExtrasView& out, ExtrasMatch& match);
+    friend class ExtrasViewRows;
     std::string bytes_;
     std::vector<std::size_t> knownOf_;     // per file column: its known field, or none
     std::vector<std::uint64_t> rowStart_;  // per row: its first byte
@@ -243,6 +244,32 @@ private:
 ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
                                   ExtrasView& out, ExtrasMatch& match);
 
+// The rows of an extras file read as a view, each read again from the file's
+// bytes as ParseExtras reads it when it is wanted: what a rewrite writes the
+// rows out from, without a table of strings. The view's prices are let go.
+class ExtrasViewRows {
+public:
+    ExtrasViewRows() = default;
+    // Takes `view`, which ParseExtrasView read without a fault.
+    explicit ExtrasViewRows(ExtrasView&& view);
+
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    const std::vector<std::string>& moreColumns() const { return moreColumns_; }
+    // Row `row`, as ParseExtras gives it.
+    void Read(std::size_t row, ExtrasRow& out) const;
+
+private:
+    ExtrasView view_;
+    std::vector<std::size_t> moreOf_;  // per file column: which unknown column it is
+    std::vector<std::string> moreColumns_;
+};
+
+// SerializeExtras of the rows as they are, handed to `write` in parts of
+// about `chunk` bytes; false when a `write` failed.
+bool WriteExtrasRows(const ExtrasViewRows& rows, const std::function<bool(std::string_view)>& write,
+                     std::size_t chunk);
+
 // How a rewrite turned the log `before` into the log `after`.
 struct LogChange {
     // Per record of `before`, its index in `after`, or -1 when it was taken out.
@@ -254,6 +281,8 @@ struct LogChange {
     // of `set`: a merge's new records, without a string of their own.
     const ExtrasList* list = nullptr;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> fromList{};
+    // False: the rows that match no record of `before` go.
+    bool keepOrphans = true;
 };
 
 // The rows after the change: each row that matched a record of `before` moves
@@ -270,6 +299,12 @@ std::string RekeyExtrasText(const ExtrasTable& table, std::span<const RecordByte
 // it is never held whole; the rows it has (0: nothing was written). `ok`
 // receives whether every `write` succeeded.
 std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok = nullptr);
+// The same from the rows of a view, `match` being their match to `before`.
+std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& match,
+                                 std::span<const RecordBytes> before,
                                  std::span<const RecordBytes> after, const LogChange& change,
                                  const std::function<bool(std::string_view)>& write,
                                  std::size_t chunk, bool* ok = nullptr);

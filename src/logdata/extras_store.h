@@ -187,9 +187,11 @@ struct PresentExtras {
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
-// (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
-// new log is whole on the disk and before it replaces the old one, writes the
-// ".next" file; Finish, after the replacement, puts the extras file in place.
+// (log_store.cpp). Begin sets aside the extras of a log that holds no record
+// (SetAsideStaleExtras) and reads the extras as they stand, as the file's
+// bytes (no string per cell); Prepare, once the new log is whole on the disk
+// and before it replaces the old one, writes the ".next" file; Finish, after
+// the replacement, puts the extras file in place.
 class ExtrasRewrite {
 public:
     // What the rewrite does to the records, so the rows can follow them.
@@ -239,7 +241,10 @@ private:
     bool nextPlaced_ = false;
     mode_t mode_ = 0600;
     Change change_;
-    ExtrasTable table_;
+    // The rows as they stand, read from the file's bytes, and their match to
+    // the log's records.
+    ExtrasViewRows rows_;
+    ExtrasMatch match_;
     // What Prepare wrote to the ".next" file: how many rows (none: the
     // extras file goes) and how many bytes of them, after its first line.
     static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;

@@ -143,6 +143,33 @@ TEST_F(ExtrasStoreTest, anotherProgramsRewriteMakesOrphansOfTheChangedRecordsOnl
     EXPECT_EQ(orphans, 0u);
 }
 
+TEST_F(ExtrasStoreTest, aLogWithoutRecordsLetsNoOldPricesOnItsNewFillUps) {
+    // Emptied by another program, or made by hand beside the extras of a log
+    // that was deleted by hand; the fill-ups that come then have the very
+    // bytes of the old priced ones.
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"an empty file", {}}, {"a header alone", test::LogBytes({})}};
+    for (const auto& k : cases) {
+        MakePricedLog();
+        const std::vector<std::uint8_t> old = ReadBytes(extras);
+        test::WriteBytes(log, k.bytes);
+        ASSERT_TRUE(InsertRecord(log, -1, a)) << k.name;
+        ASSERT_TRUE(InsertRecords(log, {a, b}, false)) << k.name;
+        EXPECT_EQ(Totals(), (Totals_t{"", "", ""})) << k.name;
+        // The old rows are kept, under another name.
+        EXPECT_EQ(ReadBytes(extras + ".old"), old) << k.name;
+        fs::remove(extras + ".old");
+        fs::remove(log);
+    }
+    // A log with records keeps its rows through the same changes.
+    MakePricedLog();
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(5000)));
+    EXPECT_EQ(Totals(), (Totals_t{"1.00", "2.00", "3.00", "", ""}));
+    EXPECT_FALSE(fs::exists(extras + ".old"));
+}
+
 RewriteStep g_killAt;
 void KillAtStep(RewriteStep step) {
     if (step == g_killAt) raise(SIGKILL);

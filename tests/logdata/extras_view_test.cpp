@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The view of an extras file (its bytes, the rows' prices) against the table
-// of strings the rewrites use: the same rows, the same matches, the same
-// faults, for files that try the CSV rules and the keys.
+// of strings: the same rows, the same matches, the same faults, and the same
+// bytes written by a rewrite, for files that try the CSV rules and the keys.
 
 #include <charconv>
 #include <cmath>
@@ -34,6 +34,73 @@ std::string Hex(double odometer) {
 }
 
 const std::string kTop = std::string(kExtrasFirstLine) + "\n" + std::string(kExtrasHeader);
+
+// What a rewrite writes from the rows of a view, beside what it writes from
+// the table of the same file: the file as it is, and the rows after an edit
+// that moves a row and empties another, a delete of one of two twins, a
+// merge of new records, and a drop of the orphans.
+void ExpectSameRewrites(const ExtrasTable& table, const ExtrasViewRows& rows,
+                        const ExtrasMatch& match, const std::vector<RecordBytes>& log,
+                        const std::string& what) {
+    const auto collect = [](std::string& into) {
+        return [&into](std::string_view part) {
+            into.append(part);
+            return true;
+        };
+    };
+    std::string whole;
+    ASSERT_TRUE(WriteExtrasRows(rows, collect(whole), 7)) << what;
+    EXPECT_EQ(whole, SerializeExtras(table)) << what;
+    ASSERT_GE(log.size(), 4u);
+
+    struct Rewrite {
+        const char* name;
+        std::vector<RecordBytes> after;
+        LogChange change;
+    };
+    std::vector<Rewrite> rewrites;
+    FillUpExtras paid;
+    paid.total = "7,5", paid.currency = "EUR", paid.note = "say \"hi\"";
+    ExtrasList list;
+    list.push_back(paid);
+    list.push_back(FillUpExtras{});
+    {
+        Rewrite r{"an edit", log, {}};
+        r.after[2] = EncodeRecord(Fill(2500));
+        r.change.newIndex = {0, 1, 2, 3};
+        r.change.set = {{2, paid}, {0, FillUpExtras{}}};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"a twin deleted", {log[0], log[2], log[3]}, {}};
+        r.change.newIndex = {0, -1, 1, 2};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"a merge", log, {}};
+        r.after.insert(r.after.begin() + 1, {EncodeRecord(Fill(1500)), EncodeRecord(Fill(1000))});
+        r.change.newIndex = {0, 3, 4, 5};
+        r.change.list = &list;
+        r.change.fromList = {{1, 0}, {2, 1}};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"orphans dropped", log, {}};
+        r.change.newIndex = {0, 1, 2, 3};
+        r.change.keepOrphans = false;
+        rewrites.push_back(std::move(r));
+    }
+    for (const Rewrite& r : rewrites) {
+        std::string text;
+        bool ok = false;
+        const std::uint64_t n =
+            WriteRekeyedExtras(rows, match, log, r.after, r.change, collect(text), 5, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text, RekeyExtrasText(table, log, r.after, r.change)) << what << ", " << r.name;
+        EXPECT_EQ(n, RekeyExtras(table, log, r.after, r.change).rows.size())
+            << what << ", " << r.name;
+    }
+}
 
 // What the view reads of `text` against a log of `log`, beside the table's.
 void ExpectSameAsTable(const std::string& text, const std::vector<RecordBytes>& log,
@@ -67,6 +134,7 @@ void ExpectSameAsTable(const std::string& text, const std::vector<RecordBytes>& 
         EXPECT_EQ(got.currency, want.currency) << what << " row " << r;
         EXPECT_EQ(got.decimals, want.decimals) << what << " row " << r;
     }
+    ExpectSameRewrites(table, ExtrasViewRows(std::move(view)), viewMatch, log, what);
 }
 
 TEST(ExtrasView, readsAndMatchesWhatTheTableDoes) {
