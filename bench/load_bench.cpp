@@ -129,12 +129,13 @@ BENCHMARK(BM_WholeLoadAndAllTexts)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
-// The shortest texts of every stored odometer and fuel amount of a log (most
-// of them 17 digits, as sums of tenths come out), as records writes them,
+// The shortest texts of every stored odometer and fuel amount of a log (the
+// odometers 17 digits, as sums of tenths come out; with a second argument of
+// 1 the log of odometers as typed, one decimal), as records writes them,
 // beside std::to_chars writing the same bytes.
-std::vector<double> StoredNumbers(std::int64_t count) {
+std::vector<double> StoredNumbers(std::int64_t count, std::int64_t typed) {
     std::vector<FillUpRecord> records;
-    ReadAllRecords(Logs().Log(count), records);
+    ReadAllRecords(Logs().Log(count, false, typed != 0), records);
     std::vector<double> numbers;
     for (const FillUpRecord& r : records) {
         numbers.push_back(r.odometer);
@@ -144,7 +145,7 @@ std::vector<double> StoredNumbers(std::int64_t count) {
 }
 
 void BM_ShortestTexts(benchmark::State& state) {
-    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    const std::vector<double> numbers = StoredNumbers(state.range(0), state.range(1));
     char text[kFixedTextRoom];
     for (auto _ : state) {
         std::size_t length = 0;
@@ -153,10 +154,10 @@ void BM_ShortestTexts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
 }
-BENCHMARK(BM_ShortestTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestTexts)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_ShortestTextsByToChars(benchmark::State& state) {
-    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    const std::vector<double> numbers = StoredNumbers(state.range(0), state.range(1));
     char text[kFixedTextRoom];
     for (auto _ : state) {
         std::size_t length = 0;
@@ -166,7 +167,10 @@ void BM_ShortestTextsByToChars(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
 }
-BENCHMARK(BM_ShortestTextsByToChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestTextsByToChars)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A header tap on a numeric column that reverses the order (the worst case of
 // the sort: nothing is in order yet).
@@ -215,13 +219,15 @@ const std::string& PricedLog(std::int64_t count) {
     return Logs().PricedLog(count);
 }
 
-// The costs a view of a priced log needs on top of the load: the log read
-// again with its extras, matched, and the figures of every currency.
+// The costs a view of a priced log needs on top of the load, as `show` adds
+// them: the log read again with its extras, matched, and the figures of every
+// currency.
 std::size_t AddCosts(const std::string& path, std::int32_t unit) {
-    LogWithPrices log;
-    if (!ReadLogWithPrices(path, log)) return 0;
+    LogPrices log;
+    if (!ReadLogPrices(path, log)) return 0;
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.PriceOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
     return costs.PerCurrency().size();
 }
 

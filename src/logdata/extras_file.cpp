@@ -9,6 +9,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -507,6 +508,15 @@ private:
     std::uint64_t line_ = 1;
 };
 
+// a == b, without a call for the few bytes of a currency code.
+bool SameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 4) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -641,13 +651,9 @@ ExtrasPrice PriceOf(const FillUpExtras& extras) {
     return price;
 }
 
-std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel) {
-    if (price.hasTotal) {
-        if (!price.total) return std::nullopt;
-        return ToMinorUnits(*price.total, price.decimals);
-    }
-    if (!price.unitPrice) return std::nullopt;
-    return DerivedTotal(*price.unitPrice, fuel, price.decimals);
+bool TotalOf(const ExtrasPrice& price, double fuel, std::int64_t& out) {
+    if (price.hasTotal) return price.total && ToMinorUnits(*price.total, price.decimals, out);
+    return price.unitPrice && DerivedTotal(*price.unitPrice, fuel, price.decimals, out);
 }
 
 std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel) {
@@ -1308,12 +1314,15 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     const bool keyFirst = columnOf[kRecordColumn] == 0;
     out.rowStart_.reserve(log.size());
     out.prices_.reserve(log.size());
+    // The currencies by their text; most rows have the one before's.
+    out.currencies_.push_back(std::make_unique<std::string>());
+    std::vector<std::int8_t> decimalsOf = {static_cast<std::int8_t>(AmountDecimals(""))};
+    std::unordered_map<std::string_view, std::uint32_t> currencyIndex = {{"", 0}};
+    std::uint32_t lastCurrency = 0;
     std::uint32_t next = 0;  // the record a row in log order would match
     std::vector<CellSpan> cells;
     std::size_t count = 0;
     std::string scratch;
-    std::string_view lastCurrency;
-    std::int32_t lastDecimals = AmountDecimals("");
     const auto textOf = [&](std::size_t k) -> std::string_view {
         const CellSpan* cell = CellOf(columnOf, cells, count, k);
         if (cell == nullptr) return {};
@@ -1328,28 +1337,43 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         const auto row = static_cast<std::uint32_t>(out.rowStart_.size());
         out.rowStart_.push_back(start);
 
-        ExtrasPrice& price = out.prices_.emplace_back();
+        ExtrasView::StoredPrice& price = out.prices_.emplace_back();
+        Decimal amount;
         std::string_view t = textOf(2);
-        price.hasTotal = !t.empty();
-        if (price.hasTotal) price.total = ParseDecimal(t);
+        if (!t.empty()) {
+            price.flags |= ExtrasView::kHasTotal;
+            if (ParseDecimal(t, amount)) {
+                price.flags |= ExtrasView::kTotalIsNumber;
+                price.total = amount.digits;
+                price.totalScale = static_cast<std::int8_t>(amount.scale);
+            }
+        }
         t = textOf(3);
-        price.hasUnitPrice = !t.empty();
-        if (price.hasUnitPrice) price.unitPrice = ParseDecimal(t);
+        if (!t.empty()) {
+            price.flags |= ExtrasView::kHasUnitPrice;
+            if (ParseDecimal(t, amount)) {
+                price.flags |= ExtrasView::kUnitPriceIsNumber;
+                price.unitPrice = amount.digits;
+                price.unitPriceScale = static_cast<std::int8_t>(amount.scale);
+            }
+        }
         const std::string_view entered = textOf(4);
-        price.enteredTotal = entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0;
-        const CellSpan* currency = CellOf(columnOf, cells, count, 5);
-        if (currency != nullptr && currency->doubled) {
-            out.unquoted_.push_back(std::make_unique<std::string>(cursor->Text(*currency)));
-            price.currency = *out.unquoted_.back();
-        } else if (currency != nullptr) {
-            price.currency = cursor->Raw(*currency);
+        if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
+            price.flags |= ExtrasView::kEnteredTotal;
+        const std::string_view currency = textOf(5);
+        if (!SameShortText(currency, *out.currencies_[lastCurrency])) {
+            const auto known = currencyIndex.find(currency);
+            if (known != currencyIndex.end()) {
+                lastCurrency = known->second;
+            } else {
+                lastCurrency = static_cast<std::uint32_t>(out.currencies_.size());
+                out.currencies_.push_back(std::make_unique<std::string>(currency));
+                currencyIndex.emplace(*out.currencies_.back(), lastCurrency);
+                decimalsOf.push_back(static_cast<std::int8_t>(AmountDecimals(currency)));
+            }
         }
-        // Compared as views: an empty one may have no data pointer for memcmp.
-        if (price.currency != lastCurrency) {
-            lastCurrency = price.currency;
-            lastDecimals = AmountDecimals(lastCurrency);
-        }
-        price.decimals = lastDecimals;
+        price.currency = lastCurrency;
+        price.decimals = decimalsOf[lastCurrency];
 
         RecordBytes key{};
         std::uint32_t occurrence = 0;
@@ -1394,8 +1418,8 @@ ExtrasViewRows::ExtrasViewRows(ExtrasView&& view) : view_(std::move(view)) {
         moreColumns_ = std::move(layout.moreColumns);
     }
     // A rewrite reads no prices.
-    std::vector<ExtrasPrice>().swap(view_.prices_);
-    std::vector<std::unique_ptr<std::string>>().swap(view_.unquoted_);
+    std::vector<ExtrasView::StoredPrice>().swap(view_.prices_);
+    std::vector<std::unique_ptr<std::string>>().swap(view_.currencies_);
 }
 
 void ExtrasViewRows::Read(std::size_t row, ExtrasRow& out) const {

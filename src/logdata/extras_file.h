@@ -137,7 +137,13 @@ ExtrasPrice PriceOf(const FillUpExtras& extras);
 // stored volume) rounded likewise; nullopt when it has neither or they are
 // not numbers.
 std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel);
-std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel);
+// The same into `out`, false for none (for a loop over many fill-ups).
+bool TotalOf(const ExtrasPrice& price, double fuel, std::int64_t& out);
+inline std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel) {
+    std::int64_t out = 0;
+    if (!TotalOf(price, fuel, out)) return std::nullopt;
+    return out;
+}
 
 // Checks what a user gives (the CLI's options, the dialog's fields).
 ExtrasProblem CheckExtras(const FillUpExtras& extras);
@@ -222,7 +228,20 @@ class ExtrasView {
 public:
     std::size_t size() const { return rowStart_.size(); }
     bool empty() const { return rowStart_.empty(); }
-    const ExtrasPrice& Price(std::size_t row) const { return prices_[row]; }
+    // A row's price, whose currency points into the view.
+    ExtrasPrice Price(std::size_t row) const {
+        const StoredPrice& s = prices_[row];
+        ExtrasPrice price;
+        price.hasTotal = (s.flags & kHasTotal) != 0;
+        price.hasUnitPrice = (s.flags & kHasUnitPrice) != 0;
+        price.enteredTotal = (s.flags & kEnteredTotal) != 0;
+        if ((s.flags & kTotalIsNumber) != 0) price.total = Decimal{s.total, s.totalScale};
+        if ((s.flags & kUnitPriceIsNumber) != 0)
+            price.unitPrice = Decimal{s.unitPrice, s.unitPriceScale};
+        price.currency = *currencies_[s.currency];
+        price.decimals = s.decimals;
+        return price;
+    }
     // Every known field of a row, read from the file's bytes.
     FillUpExtras Extras(std::size_t row) const;
 
@@ -233,9 +252,29 @@ private:
     std::string bytes_;
     std::vector<std::size_t> knownOf_;     // per file column: its known field, or none
     std::vector<std::uint64_t> rowStart_;  // per row: its first byte
-    std::vector<ExtrasPrice> prices_;
-    // Currencies written with doubled quotes, which the prices point into.
-    std::vector<std::unique_ptr<std::string>> unquoted_;
+    // Per row its price, packed: the amounts' digits and scales, what is
+    // there, and which of the file's currencies it has (a few bytes a row,
+    // where an ExtrasPrice takes eighty).
+    enum : std::uint8_t {
+        kHasTotal = 1,
+        kTotalIsNumber = 2,
+        kHasUnitPrice = 4,
+        kUnitPriceIsNumber = 8,
+        kEnteredTotal = 16,
+    };
+    struct StoredPrice {
+        std::int64_t total = 0;
+        std::int64_t unitPrice = 0;
+        std::uint32_t currency = 0;  // in currencies_
+        std::int8_t totalScale = 0;
+        std::int8_t unitPriceScale = 0;
+        std::int8_t decimals = 2;  // AmountDecimals(currency)
+        std::uint8_t flags = 0;
+    };
+    std::vector<StoredPrice> prices_;
+    // Every currency the rows name, as written (the first one empty), where
+    // the prices' currencies point.
+    std::vector<std::unique_ptr<std::string>> currencies_;
 };
 
 // Reads the extras file `bytes` into `out` and matches its rows to `log` as

@@ -58,10 +58,11 @@ struct LogWithPrices {
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    // The price of record `index`'s extras, or nullptr when it has none.
-    const ExtrasPrice* PriceOf(std::size_t index) const {
+    // The price of record `index`'s extras, or nullopt when it has none.
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
         const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // Every field of record `index`'s extras, or nullopt.
     std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
@@ -79,9 +80,10 @@ struct LogPrices {
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    const ExtrasPrice* PriceOf(std::size_t index) const {
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
         const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // The stored volume of record `index`.
     double FuelOf(std::size_t index) const { return detail::GetF64(records[index].data() + 16); }

@@ -78,6 +78,31 @@ __int128 DivideRounded(__int128 value, std::int32_t shift) {
 // intermediate within 128 bits. (A flag and an out-parameter, where an
 // optional built in memory and read back whole stalls the load of it.)
 bool RescaleInto(__int128 value, std::int32_t scale, std::int32_t target, std::int64_t& out) {
+    // An amount in 63 bits going to fewer decimals, as most do: in 64 bits,
+    // the divisor a constant.
+    if (value >= 0 && value <= kInt64Max && scale > target && scale - target <= 6) {
+        const auto v = static_cast<std::uint64_t>(value);
+        switch (scale - target) {
+            case 1:
+                out = static_cast<std::int64_t>((v + 5) / 10);
+                return true;
+            case 2:
+                out = static_cast<std::int64_t>((v + 50) / 100);
+                return true;
+            case 3:
+                out = static_cast<std::int64_t>((v + 500) / 1000);
+                return true;
+            case 4:
+                out = static_cast<std::int64_t>((v + 5000) / 10000);
+                return true;
+            case 5:
+                out = static_cast<std::int64_t>((v + 50000) / 100000);
+                return true;
+            default:
+                out = static_cast<std::int64_t>((v + 500000) / 1000000);
+                return true;
+        }
+    }
     __int128 result;
     if (scale <= target && value >= 0 && target - scale <= 18) {
         // In 64 bits: a product past them does not fit the result either.
@@ -97,34 +122,53 @@ bool RescaleInto(__int128 value, std::int32_t scale, std::int32_t target, std::i
     return true;
 }
 
-std::optional<std::int64_t> Rescale(__int128 value, std::int32_t scale, std::int32_t target) {
-    std::int64_t out = 0;
-    if (!RescaleInto(value, scale, target, out)) return std::nullopt;
-    return out;
-}
-
 }  // namespace
 
-std::optional<Decimal> ParseDecimal(std::string_view text) {
+bool ParseDecimal(std::string_view text, Decimal& result) {
+    // Up to 17 bytes hold at most 17 digits, fewer than kMaxDecimalDigits, and
+    // leading zeros add nothing to the value: one pass without those counts.
+    if (text.size() <= 17) {
+        std::uint64_t digits = 0;
+        std::size_t point = text.size();
+        bool ok = !text.empty();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto d = static_cast<unsigned char>(text[i] - '0');
+            if (d <= 9) {
+                digits = digits * 10 + d;
+            } else if (text[i] == '.' && point == text.size()) {
+                point = i;
+            } else {
+                ok = false;
+            }
+        }
+        const std::size_t scale = point == text.size() ? 0 : text.size() - point - 1;
+        // A lone point is no number; nor are more decimals than kMaxDecimalScale.
+        if (!ok || text.size() == (point == text.size() ? 0 : 1) ||
+            scale > static_cast<std::size_t>(kMaxDecimalScale))
+            return false;
+        result = {static_cast<std::int64_t>(digits), static_cast<std::int32_t>(scale)};
+        return true;
+    }
     Decimal out;
     bool point = false;
     bool anyDigit = false;
     std::int32_t significant = 0;
     for (const char c : text) {
         if (c == '.') {
-            if (point) return std::nullopt;
+            if (point) return false;
             point = true;
             continue;
         }
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9') return false;
         anyDigit = true;
-        if (point && ++out.scale > kMaxDecimalScale) return std::nullopt;
+        if (point && ++out.scale > kMaxDecimalScale) return false;
         if (out.digits == 0 && c == '0') continue;  // a leading zero adds no digit
-        if (++significant > kMaxDecimalDigits) return std::nullopt;
+        if (++significant > kMaxDecimalDigits) return false;
         out.digits = out.digits * 10 + (c - '0');
     }
-    if (!anyDigit) return std::nullopt;
-    return out;
+    if (!anyDigit) return false;
+    result = out;
+    return true;
 }
 
 std::optional<std::int32_t> CurrencyDecimals(std::string_view code) {
@@ -157,8 +201,8 @@ std::int32_t AmountDecimals(std::string_view code) {
     return CurrencyDecimals(code).value_or(2);
 }
 
-std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals) {
-    return Rescale(value.digits, value.scale, decimals);
+bool ToMinorUnits(Decimal value, std::int32_t decimals, std::int64_t& out) {
+    return RescaleInto(value.digits, value.scale, decimals, out);
 }
 
 // The shortest decimal that reads back as `value` when it has at most a few
@@ -248,21 +292,24 @@ std::optional<Decimal> DecimalOfDouble(double value) {
     return out;
 }
 
-std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals) {
+bool DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals, std::int64_t& out) {
     // The product is rounded from its value: thousandths with trailing zeros
     // are as good as the shortest decimal, and need no more work.
-    std::optional<Decimal> volume;
-    if (Decimal thousandths; ThousandthsOf(fuel, thousandths))
-        volume = thousandths;
-    else
-        volume = DecimalOfDouble(fuel);
-    if (!volume) return std::nullopt;
+    Decimal volume;
+    if (!ThousandthsOf(fuel, volume)) {
+        const std::optional<Decimal> shortest = DecimalOfDouble(fuel);
+        if (!shortest) return false;
+        volume = *shortest;
+    }
     // Both under 10^18: the product stays inside 128 bits. A tiny volume can have
     // hundreds of decimals; past 10^38 the product rounds to nothing.
-    const __int128 product = static_cast<__int128>(unitPrice.digits) * volume->digits;
-    const std::int32_t scale = unitPrice.scale + volume->scale;
-    if (scale - decimals > 38) return 0;
-    return Rescale(product, scale, decimals);
+    const __int128 product = static_cast<__int128>(unitPrice.digits) * volume.digits;
+    const std::int32_t scale = unitPrice.scale + volume.scale;
+    if (scale - decimals > 38) {
+        out = 0;
+        return true;
+    }
+    return RescaleInto(product, scale, decimals, out);
 }
 
 std::optional<std::int64_t> DerivedUnitPrice(std::int64_t total, std::int32_t decimals,

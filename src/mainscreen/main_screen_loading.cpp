@@ -52,7 +52,7 @@ ListTotals TotalTexts(const std::string& file, std::uint64_t count, std::uint64_
     ListTotals totals;
     totals.keys.resize(log.records.size());
     for (std::size_t i = 0; i < log.records.size(); ++i) {
-        const ExtrasPrice* price = log.PriceOf(i);
+        const std::optional<ExtrasPrice> price = log.PriceOf(i);
         if (!price) continue;
         const std::optional<std::int64_t> total = TotalOf(*price, log.FuelOf(i));
         if (!total) continue;

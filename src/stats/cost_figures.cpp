@@ -57,7 +57,15 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras)
     FillUpRecord shown = record;
     ConvertToDisplayUnits(shown, unit_);
     NoHistory none;
-    return Add(record, extras, Accumulate(figures_, none, shown));
+    const FillUpStep step = Accumulate(figures_, none, shown);
+    return AddShown(record, shown.fuelAmount, extras, step);
+}
+
+CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
+                          const FillUpStep& figures) {
+    FillUpRecord shown = record;
+    ConvertToDisplayUnits(shown, unit_);
+    return AddShown(record, shown.fuelAmount, extras, figures);
 }
 
 void CostFigures::DropPartials() {
@@ -66,29 +74,27 @@ void CostFigures::DropPartials() {
     partialCost_ = 0;
 }
 
-CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
-                          const FillUpStep& figures) {
+CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const ExtrasPrice* extras,
+                               const FillUpStep& figures) {
     CostStep step;
     step.year = record.year;
     step.month = record.month;
     step.day = record.day;
-    FillUpRecord shown = record;
-    ConvertToDisplayUnits(shown, unit_);
-    const double fuel = shown.fuelAmount;
 
     if (extras != nullptr) {
-        if (const std::optional<std::int64_t> total = TotalOf(*extras, record.fuelAmount)) {
+        if (std::int64_t total = 0; TotalOf(*extras, record.fuelAmount, total)) {
             step.priced = true;
             step.currency = extras->currency;
             step.decimals = extras->decimals;
-            step.total = *total;
+            step.total = total;
             step.fuel = fuel;
             const std::optional<Decimal> entered =
                 !extras->enteredTotal ? extras->unitPrice : std::nullopt;
-            if (entered && fuel == record.fuelAmount)
-                step.unitPrice = ToMinorUnits(*entered, 4);
+            if (std::int64_t units = 0; entered && fuel == record.fuelAmount)
+                step.unitPrice =
+                    ToMinorUnits(*entered, 4, units) ? std::optional(units) : std::nullopt;
             else
-                step.unitPrice = DerivedUnitPrice(*total, step.decimals, fuel);
+                step.unitPrice = DerivedUnitPrice(total, step.decimals, fuel);
         }
     }
 
@@ -119,13 +125,19 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
     }
 
     if (step.priced) {
-        auto it = std::find_if(currencies_.begin(), currencies_.end(),
+        // Most fill-ups are in the currency of the one before.
+        auto it =
+            lastCurrency_ < currencies_.size() &&
+                    currencies_[lastCurrency_].currency == step.currency
+                ? currencies_.begin() + static_cast<std::ptrdiff_t>(lastCurrency_)
+                : std::find_if(currencies_.begin(), currencies_.end(),
                                [&](const CurrencyCosts& c) { return c.currency == step.currency; });
         if (it == currencies_.end()) {
             it = currencies_.insert(currencies_.end(), CurrencyCosts{});
             it->currency = step.currency;
             it->decimals = step.decimals;
         }
+        lastCurrency_ = static_cast<std::size_t>(it - currencies_.begin());
         it->Add(step);
     }
     return step;

@@ -180,21 +180,18 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     step(0xcccccccccccccccdu, 1, 1844674407370955161u);  // 5^-1
 }
 
-// The digits of `value`, two a step from the right (the list's numbers have
-// few: this beats the words of eight there).
-char* WriteDigits(char* out, std::uint64_t value) {
-    char* const end = out + DigitCount(value);
-    char* at = end;
-    while (value >= 100) {
-        at -= 2;
-        PutPair(at, static_cast<std::uint32_t>(value % 100));
-        value /= 100;
+// The digits of `value`: below 100 from the pairs' table, else eight a
+// word (writing up to seven bytes past the end).
+[[gnu::always_inline]] inline char* WriteDigits(char* out, std::uint64_t value) {
+    if (value < 100) {
+        if (value < 10) {
+            *out = static_cast<char>('0' + value);
+            return out + 1;
+        }
+        PutPair(out, static_cast<std::uint32_t>(value));
+        return out + 2;
     }
-    if (value >= 10)
-        PutPair(at - 2, static_cast<std::uint32_t>(value));
-    else
-        at[-1] = static_cast<char>('0' + value);
-    return end;
+    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 // Exactly `count` digits of `value` (below 10^count), leading zeros kept.
@@ -279,6 +276,21 @@ constexpr ThousandthsTable kThousandths;
     return out + 1 + text[3];
 }
 
+// units / 10^decimals with 3 to 8 decimals, apart from the list's one and
+// two, which then need no frame.
+[[gnu::noinline]] char* PutManyDecimals(char* out, std::uint64_t units, int decimals) {
+    const std::uint64_t unit = kIntegerPowersOfTen[decimals];
+    out = WriteDigits(out, units / unit);
+    *out++ = '.';
+    return WriteFraction(out, units % unit, decimals);
+}
+
+// The few that are not made from integers, apart, so that the common ones
+// need no frame.
+[[gnu::noinline]] char* FixedByToChars(char* out, double value, int decimals) {
+    return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
 }  // namespace
 
 char* WriteFixed(char* out, double value, int decimals) {
@@ -313,17 +325,13 @@ char* WriteFixed(char* out, double value, int decimals) {
                         out[0] = '.';
                         PutPair(out + 1, static_cast<std::uint32_t>(units % 100));
                         return out + 3;
-                    default: {
-                        const std::uint64_t unit = kIntegerPowersOfTen[decimals];
-                        out = WriteDigits(out, units / unit);
-                        *out++ = '.';
-                        return WriteFraction(out, units % unit, decimals);
-                    }
+                    default:
+                        return PutManyDecimals(out, units, decimals);
                 }
             }
         }
     }
-    return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
+    return FixedByToChars(out, value, decimals);
 }
 
 char* WriteUnits(char* out, std::int64_t units, int decimals) {
