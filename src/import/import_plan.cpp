@@ -572,7 +572,11 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             outcome.failedPath = log->path;
             for (const auto& [path, withExtras] : made) {
                 ::unlink(path.c_str());
-                if (withExtras) ::unlink(ExtrasPathOf(path).c_str());
+                if (!withExtras) continue;
+                // And the ".next" rows, should the extras file not have taken their place.
+                const std::string extrasPath = ExtrasPathOf(path);
+                ::unlink(extrasPath.c_str());
+                ::unlink((extrasPath + std::string(kExtrasNextSuffix)).c_str());
             }
             outcome.logs.clear();
             return outcome;
