@@ -98,16 +98,26 @@ BENCHMARK(BM_StartToFinishedListPriced)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+struct TitledContext {
+    TitledContext() { context.title = QStringLiteral("Fillora"); }
+    AppContext context;
+};
+
+// A main screen that shows `log`, with settings of its own.
+struct ShownLog : TitledContext {
+    explicit ShownLog(const std::string& log) : screen(context, settings, MainScreenHooks{}) {
+        settings.dataPath = log;
+        screen.Open();
+    }
+    AppSettings settings;
+    MainScreen screen;
+};
+
 // The reload after an entry, an edit or a deletion: the screen already shows
 // the log and reads it again completely, progress dialog and column fit included.
 void BM_ReloadAfterChange(benchmark::State& state) {
-    const std::string log = LongLog(state.range(0));
-    AppContext context;
-    context.title = QStringLiteral("Fillora");
-    AppSettings settings;
-    MainScreen screen(context, settings, MainScreenHooks{});
-    settings.dataPath = log;
-    screen.Open();
+    ShownLog shown(LongLog(state.range(0)));
+    MainScreen& screen = shown.screen;
     for (auto _ : state) {
         screen.ReloadLog();
         screen.repaint();
@@ -123,13 +133,8 @@ BENCHMARK(BM_ReloadAfterChange)
 
 // Taps on the header of column range(0) of a list of `records` rows.
 void HeaderTaps(benchmark::State& state, std::int64_t records) {
-    const std::string log = LongLog(records);
-    AppContext context;
-    context.title = QStringLiteral("Fillora");
-    AppSettings settings;
-    MainScreen screen(context, settings, MainScreenHooks{});
-    settings.dataPath = log;
-    screen.Open();
+    ShownLog shown(LongLog(records));
+    MainScreen& screen = shown.screen;
     const int column = static_cast<int>(state.range(0));
     state.counters["rss_before_MB"] = static_cast<double>(RssMegabytes());
     for (auto _ : state) {
@@ -156,13 +161,8 @@ BENCHMARK(BM_HeaderSortMillion)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->
 // order: a sort into an order of another column, not a reversal. (Between
 // rounds, untimed, a tap on the odometer's header puts the list back.)
 void BM_OtherColumnSortMillion(benchmark::State& state) {
-    const std::string log = LongLog(1000000);
-    AppContext context;
-    context.title = QStringLiteral("Fillora");
-    AppSettings settings;
-    MainScreen screen(context, settings, MainScreenHooks{});
-    settings.dataPath = log;
-    screen.Open();
+    ShownLog shown(LongLog(1000000));
+    MainScreen& screen = shown.screen;
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();

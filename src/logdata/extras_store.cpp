@@ -57,13 +57,24 @@ Found ReadAt(int folder, const std::string& name, std::string& out, struct stat&
         Fail(status, LogError::ExtrasUnreadable, EFBIG);
         return Found::Failed;
     }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    const ssize_t got = fileio::ReadFull(fd.get(), out.data(), out.size());
-    if (got < 0) {
-        Fail(status, LogError::ExtrasUnreadable, errno);
-        return Found::Failed;
+    // Read through a small buffer and appended, so that the text's memory is
+    // written once (resizing first would fill it with zeros only for the read
+    // to write it again); at most the size it had when opened.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    out.clear();
+    out.reserve(size);
+    constexpr std::size_t kPart = std::size_t{1} << 15;
+    char part[kPart];
+    while (out.size() < size) {
+        const std::size_t want = std::min(kPart, size - out.size());
+        const ssize_t got = fileio::ReadFull(fd.get(), part, want);
+        if (got < 0) {
+            Fail(status, LogError::ExtrasUnreadable, errno);
+            return Found::Failed;
+        }
+        out.append(part, static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) break;  // the file ended sooner
     }
-    out.resize(static_cast<std::size_t>(got));
     return Found::Read;
 }
 
@@ -602,6 +613,26 @@ bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* mo
     return fileio::SyncFile(folder);
 }
 
+namespace {
+
+// Removes the ".next" file `nextName` unless it names the log `logSt` (or is
+// not this user's plain file, which stays for Begin to refuse). False with
+// errno set when it cannot be removed.
+bool DropNextNamingAnotherLog(int folder, const std::string& nextName, const struct stat& logSt) {
+    fileio::FileError error;
+    struct stat st {};
+    const fileio::UniqueFd fd =
+        fileio::OpenRegularAt(folder, nextName, O_RDONLY | O_NOFOLLOW, &error, &st);
+    if (!fd.valid() || !Replaceable(folder, nextName, nullptr)) return true;
+    const std::string identity = IdentityLine(logSt);
+    std::string first(identity.size(), '\0');
+    const ssize_t got = fileio::PreadFull(fd.get(), first.data(), first.size(), 0);
+    if (got == static_cast<ssize_t>(first.size()) && first == identity) return true;
+    return ::unlinkat(folder, nextName.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
 bool ExtrasRewrite::Begin(int folder, const std::string& logName, int logFd,
                           const struct stat& logSt, const Change& change, LogStatus* status) {
     folder_ = folder;
@@ -614,8 +645,13 @@ bool ExtrasRewrite::Begin(int folder, const std::string& logName, int logFd,
     // given to the fill-ups that come now wherever they had the same bytes.
     // They are kept under another name (StaleExtrasName), as when a new log
     // takes the name; if that fails the rewrite does not go on.
+    // A ".next" file that does not name the log is what a rewrite killed
+    // before its log took the name left (a new log with extras leaves one
+    // beside the empty log it stands in for): it goes, as below for any log,
+    // and is not kept as the empty log's.
     if (static_cast<std::uint64_t>(logSt.st_size) < kHeaderSize + kRecordSize &&
-        !SetAsideStaleExtras(folder, logName, nullptr))
+        (!DropNextNamingAnotherLog(folder, nextName_, logSt) ||
+         !SetAsideStaleExtras(folder, logName, nullptr)))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     ExtrasState state;
     {

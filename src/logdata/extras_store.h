@@ -49,42 +49,41 @@ struct LogWithExtras {
     }
 };
 
-// A log read whole with what its extras say, for showing it: the extras file
-// kept as its bytes (ExtrasView), each row's price read, the other cells read
-// when asked for. Under one shared lock.
-struct LogWithPrices {
-    std::vector<FillUpRecord> records;
+// A log's records (`Record`: decoded, or their stored bytes) with what their
+// extras say: the extras file kept as its bytes (ExtrasView), each row's
+// price read, the other cells read when asked for.
+template <typename Record>
+struct PricedRecords {
+    std::vector<Record> records;
     bool hasExtrasFile = false;
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
     // The price of record `index`'s extras, or nullopt when it has none.
     std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
-        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        const std::int32_t row = RowOf(index);
         if (row < 0) return std::nullopt;
         return extras.Price(static_cast<std::size_t>(row));
     }
     // Every field of record `index`'s extras, or nullopt.
     std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
-        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        const std::int32_t row = RowOf(index);
         if (row < 0) return std::nullopt;
         return extras.Extras(static_cast<std::size_t>(row));
     }
+
+private:
+    std::int32_t RowOf(std::size_t index) const {
+        return index < match.rowOf.size() ? match.rowOf[index] : -1;
+    }
 };
 
-// What a log's extras say, for a view that holds the records already: the
-// records' bytes (not decoded) and the extras as a LogWithPrices has them.
-struct LogPrices {
-    std::vector<RecordBytes> records;
-    bool hasExtrasFile = false;
-    ExtrasView extras;
-    ExtrasMatch match;  // rowOf has one entry per record
+// A log read whole with what its extras say, for showing it. Under one
+// shared lock.
+struct LogWithPrices : PricedRecords<FillUpRecord> {};
 
-    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
-        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        if (row < 0) return std::nullopt;
-        return extras.Price(static_cast<std::size_t>(row));
-    }
+// The same for a view that holds the records already: their bytes, not decoded.
+struct LogPrices : PricedRecords<RecordBytes> {
     // The stored volume of record `index`.
     double FuelOf(std::size_t index) const { return detail::GetF64(records[index].data() + 16); }
 };

@@ -3,6 +3,7 @@
 #include "stats/cost_figures.h"
 
 #include <algorithm>
+#include <span>
 
 #include "logdata/money.h"
 #include "logdata/units.h"
@@ -145,29 +146,30 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
 
 namespace {
 
-// What `record` cost per litre with `extras`, if it has a price and fuel.
-std::optional<long double> PricePerLitre(const FillUpRecord& record, const FillUpExtras& extras) {
-    const std::optional<std::int64_t> total = TotalOf(extras, record.fuelAmount);
+// What `record` cost per litre with `price`, if it has a price and fuel.
+std::optional<long double> PricePerLitre(const FillUpRecord& record, const ExtrasPrice& price) {
+    const std::optional<std::int64_t> total = TotalOf(price, record.fuelAmount);
     FillUpRecord litres = record;
     ConvertToDisplayUnits(litres, 0);
     if (!total || !(litres.fuelAmount > 0.0)) return std::nullopt;
-    return InCurrencyUnits(*total, AmountDecimals(extras.currency)) / litres.fuelAmount;
+    return InCurrencyUnits(*total, price.decimals) / litres.fuelAmount;
 }
 
-}  // namespace
-
-std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
-                                                 const FillUpRecord& candidate,
-                                                 const FillUpExtras& extras) {
-    const std::optional<long double> price = PricePerLitre(candidate, extras);
+// FindUnitPriceDoubt over the records of a log and `priceOf(i)`, the price
+// of record i's extras (nullopt for none).
+template <typename PriceOf>
+std::optional<UnitPriceDoubt> FindDoubt(std::span<const FillUpRecord> records,
+                                        std::int64_t editIndex, const FillUpRecord& candidate,
+                                        const FillUpExtras& extras, const PriceOf& priceOf) {
+    const std::optional<long double> price = PricePerLitre(candidate, fillora::PriceOf(extras));
     if (!price) return std::nullopt;
     std::vector<long double> prices;
-    for (std::size_t i = 0; i < log.records.size(); ++i) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
         if (static_cast<std::int64_t>(i) == editIndex) continue;
-        const FillUpExtras* e = log.ExtrasOf(i);
-        if (e == nullptr || e->currency != extras.currency) continue;
-        if (const std::optional<long double> p = PricePerLitre(log.records[i], *e))
-            prices.push_back(*p);
+        const std::optional<ExtrasPrice> p = priceOf(i);
+        if (!p || p->currency != extras.currency) continue;
+        if (const std::optional<long double> perLitre = PricePerLitre(records[i], *p))
+            prices.push_back(*perLitre);
     }
     if (prices.size() < 5) return std::nullopt;
     const auto middle = prices.begin() + static_cast<std::ptrdiff_t>(prices.size() / 2);
@@ -176,6 +178,26 @@ std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::
     if (prices.size() % 2 == 0) median = (median + *std::max_element(prices.begin(), middle)) / 2;
     if (*price * 3 >= median && *price <= median * 3) return std::nullopt;
     return UnitPriceDoubt{*price, median};
+}
+
+}  // namespace
+
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras) {
+    return FindDoubt(log.records, editIndex, candidate, extras,
+                     [&log](std::size_t i) -> std::optional<ExtrasPrice> {
+                         const FillUpExtras* e = log.ExtrasOf(i);
+                         if (e == nullptr) return std::nullopt;
+                         return PriceOf(*e);  // its currency points into the table's row
+                     });
+}
+
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithPrices& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras) {
+    return FindDoubt(log.records, editIndex, candidate, extras,
+                     [&log](std::size_t i) { return log.PriceOf(i); });
 }
 
 std::vector<CurrencyCosts> CostFigures::PerCurrency() const {

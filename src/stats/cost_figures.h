@@ -123,5 +123,9 @@ struct UnitPriceDoubt {
 std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
                                                  const FillUpRecord& candidate,
                                                  const FillUpExtras& extras);
+// The same over a log read with its prices, the extras kept as their bytes.
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithPrices& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras);
 
 }  // namespace fillora

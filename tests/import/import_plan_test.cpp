@@ -389,6 +389,9 @@ TEST_F(ImportPlanTest, aFailureOfALaterLogTakesTheNewLogsOfTheRunBack) {
     EXPECT_EQ(outcome.status.error, LogError::AlreadyExists);
     EXPECT_FALSE(fs::exists(dir.file("Blue hatch.flra")));
     EXPECT_EQ(ReadBytes(dir.file("Red van.flra")), std::vector<std::uint8_t>{7});
+    // Nor its prices: nothing is left of it.
+    ASSERT_TRUE(plan.logs[0].extras.AnyExtras());
+    EXPECT_EQ(test::OtherFiles(dir.path(), "Red van.flra"), std::vector<std::string>{});
 }
 
 TEST_F(ImportPlanTest, aFullDiskLeavesNoNewLogAndTheExistingOneAsItWas) {

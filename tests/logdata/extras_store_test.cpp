@@ -378,7 +378,10 @@ TEST_F(ExtrasStoreTest, aNewLogWithExtrasKilledAtAnyStepIsNoneEmptyOrWhole) {
         Totals_t later = whole;
         later.push_back("");
         EXPECT_EQ(Totals(), later) << what;
-        EXPECT_FALSE(fs::exists(extras + ".next")) << what;
+        // Nothing else is left (temporary files wait for the sweep).
+        for (const std::string& name : test::OtherFiles(dir.path(), "Car.flra"))
+            EXPECT_TRUE(name == "Car.flra.extras" || name.rfind(kInsertionTempPrefix, 0) == 0)
+                << what << ": " << name;
     }
 }
 
