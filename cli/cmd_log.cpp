@@ -591,12 +591,13 @@ void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     std::optional<FillUpRecord> replaced;
     FillUpExtras old;
     if (o.edit && o.index >= 0 && o.GivesExtras()) {
-        LogWithExtras current;
-        if (!ReadLogWithExtras(o.log, current, &status)) return FailStore(ctx, o.log, status);
+        // The extras kept as the file's bytes, the record's row read out of them.
+        LogWithPrices current;
+        if (!ReadLogWithPrices(o.log, current, &status)) return FailStore(ctx, o.log, status);
         if (static_cast<std::uint64_t>(o.index) < current.records.size()) {
             replaced = current.records[static_cast<std::size_t>(o.index)];
-            if (const FillUpExtras* e = current.ExtrasOf(static_cast<std::size_t>(o.index)))
-                old = *e;
+            if (std::optional<FillUpExtras> e = current.ExtrasOf(static_cast<std::size_t>(o.index)))
+                old = std::move(*e);
         }
     }
     std::optional<FillUpExtras> extras;

@@ -127,41 +127,53 @@ void CsvTable::Split(std::size_t row) const {
     // its delimiters and quotes, found sixteen bytes at a time, end its fields.
     const char* const data = bytes_.data();
     const char delimiter = delimiter_;
-    const char quote = quoting_ ? '"' : delimiter;
     const std::size_t end = r.end;
     std::size_t fieldStart = r.start, quoteEnd = 0;
     bool quoted = false;
+    // A field ends at `at`: its bytes, or those inside its quotes.
+#define FILLORA_END_FIELD(at)                                                      \
+    do {                                                                           \
+        const std::size_t stop = (at);                                             \
+        if (quoting_ && fieldStart < stop && data[fieldStart] == '"')              \
+            split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1); \
+        else                                                                       \
+            split_.emplace_back(data + fieldStart, stop - fieldStart);             \
+        fieldStart = stop + 1;                                                     \
+    } while (false)
     for (std::size_t i = r.start; i < end; i += 16) {
         // Sixteen bytes are read where the bytes go on (past the row, its line
         // end and the next rows); the last few of the text from a copy.
-        std::uint32_t hits;
-        if (bytes_.size() - i >= 16) {
-            hits = Match16(data + i, delimiter, quote, delimiter);
-        } else {
-            char tail[16] = {};
+        const char* block = data + i;
+        char tail[16];
+        if (bytes_.size() - i < 16) {
+            std::memset(tail, 0, sizeof tail);
             std::memcpy(tail, data + i, bytes_.size() - i);
-            hits = Match16(tail, delimiter, quote, delimiter);
+            block = tail;
         }
-        if (end - i < 16) hits &= (std::uint32_t{1} << (end - i)) - 1;
-        for (; hits != 0; hits &= hits - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits));
-            if (data[at] == '"' && quoting_) {
+        const std::uint32_t inRow =
+            end - i < 16 ? (std::uint32_t{1} << (end - i)) - 1 : std::uint32_t{0xFFFF};
+        std::uint32_t delimiters = Match16(block, delimiter, delimiter, delimiter) & inRow;
+        const std::uint32_t quotes = quoting_ ? Match16(block, '"', '"', '"') & inRow : 0;
+        if (quotes == 0 && !quoted) {
+            // Outside quotes throughout: each delimiter ends a field.
+            for (; delimiters != 0; delimiters &= delimiters - 1)
+                FILLORA_END_FIELD(i + static_cast<std::size_t>(std::countr_zero(delimiters)));
+            continue;
+        }
+        for (std::uint32_t hits = delimiters | quotes; hits != 0; hits &= hits - 1) {
+            const int bit = std::countr_zero(hits);
+            const std::size_t at = i + static_cast<std::size_t>(bit);
+            if (quotes & (std::uint32_t{1} << bit)) {
                 // Only whole quoted fields are left: a quote opens one or closes it.
                 if (quoted) quoteEnd = at;
                 quoted = !quoted;
             } else if (!quoted) {
-                if (quoting_ && fieldStart < at && data[fieldStart] == '"')
-                    split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
-                else
-                    split_.emplace_back(data + fieldStart, at - fieldStart);
-                fieldStart = at + 1;
+                FILLORA_END_FIELD(at);
             }
         }
     }
-    if (quoting_ && fieldStart < end && data[fieldStart] == '"')
-        split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
-    else
-        split_.emplace_back(data + fieldStart, end - fieldStart);
+    FILLORA_END_FIELD(end);
+#undef FILLORA_END_FIELD
 }
 
 char DetectDelimiter(std::string_view bytes) {

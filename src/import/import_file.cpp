@@ -568,9 +568,12 @@ void FileBuilder::StartStreaming() {
             return {p.date, p.dateLength};
         }
     } texts(pending_);
+    // Every row waits after all: room for them at once, as for a file whose
+    // rows wait from the start.
     const auto stay = [&] {
         dates_ = Dates::Waiting;
         stream_.reset();
+        pending_.reserve(expectedRows_);
     };
     if (!stream_->Choose(texts)) return stay();
     std::vector<std::optional<CalendarDate>> dates(pending_.size());

@@ -139,8 +139,13 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     return out;
 }
 
+// A record's date as one number that orders as the date does.
+std::uint32_t DateKey(const FillUpRecord& r) {
+    return std::uint32_t{r.year} << 16 | std::uint32_t{r.month} << 8 | r.day;
+}
+
 bool DateBefore(const FillUpRecord& a, const FillUpRecord& b) {
-    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+    return DateKey(a) < DateKey(b);
 }
 
 // Date order, file order within a day. A file written newest first is turned
@@ -175,8 +180,7 @@ std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps,
     std::size_t day = 0;
     while (day < fillUps.size()) {
         std::size_t end = day + 1;
-        while (end < fillUps.size() && !DateBefore(fillUps[day].record, fillUps[end].record) &&
-               !DateBefore(fillUps[end].record, fillUps[day].record))
+        while (end < fillUps.size() && DateKey(fillUps[day].record) == DateKey(fillUps[end].record))
             ++end;
         if (end - day == 2) {
             // Two rows of a day, as most days with more than one have.

@@ -1349,25 +1349,21 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         out.rowStart_.push_back(start);
 
         ExtrasView::StoredPrice& price = out.prices_.emplace_back();
-        Decimal amount;
-        std::string_view t = textOf(2);
-        if (!t.empty()) {
-            price.flags |= ExtrasView::kHasTotal;
-            if (ParseDecimal(t, amount)) {
-                price.flags |= ExtrasView::kTotalIsNumber;
-                price.total = amount.digits;
-                price.totalScale = static_cast<std::int8_t>(amount.scale);
+        // An amount's cell: whether it is there, and its number if it is one.
+        const auto amount = [&](std::size_t k, std::uint8_t has, std::uint8_t isNumber,
+                                std::int64_t& digits, std::int8_t& scale) {
+            const std::string_view t = textOf(k);
+            if (t.empty()) return;
+            price.flags |= has;
+            if (Decimal d; ParseDecimal(t, d)) {
+                price.flags |= isNumber;
+                digits = d.digits;
+                scale = static_cast<std::int8_t>(d.scale);
             }
-        }
-        t = textOf(3);
-        if (!t.empty()) {
-            price.flags |= ExtrasView::kHasUnitPrice;
-            if (ParseDecimal(t, amount)) {
-                price.flags |= ExtrasView::kUnitPriceIsNumber;
-                price.unitPrice = amount.digits;
-                price.unitPriceScale = static_cast<std::int8_t>(amount.scale);
-            }
-        }
+        };
+        amount(2, ExtrasView::kHasTotal, ExtrasView::kTotalIsNumber, price.total, price.totalScale);
+        amount(3, ExtrasView::kHasUnitPrice, ExtrasView::kUnitPriceIsNumber, price.unitPrice,
+               price.unitPriceScale);
         const std::string_view entered = textOf(4);
         if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
             price.flags |= ExtrasView::kEnteredTotal;

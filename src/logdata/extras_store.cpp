@@ -57,13 +57,24 @@ Found ReadAt(int folder, const std::string& name, std::string& out, struct stat&
         Fail(status, LogError::ExtrasUnreadable, EFBIG);
         return Found::Failed;
     }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    const ssize_t got = fileio::ReadFull(fd.get(), out.data(), out.size());
-    if (got < 0) {
-        Fail(status, LogError::ExtrasUnreadable, errno);
-        return Found::Failed;
+    // Read through a small buffer and appended, so that the text's memory is
+    // written once (resizing first would fill it with zeros only for the read
+    // to write it again); at most the size it had when opened.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    out.clear();
+    out.reserve(size);
+    constexpr std::size_t kPart = std::size_t{1} << 15;
+    char part[kPart];
+    while (out.size() < size) {
+        const std::size_t want = std::min(kPart, size - out.size());
+        const ssize_t got = fileio::ReadFull(fd.get(), part, want);
+        if (got < 0) {
+            Fail(status, LogError::ExtrasUnreadable, errno);
+            return Found::Failed;
+        }
+        out.append(part, static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) break;  // the file ended sooner
     }
-    out.resize(static_cast<std::size_t>(got));
     return Found::Read;
 }
 

@@ -130,6 +130,20 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     return out + count;
 }
 
+// The digits of `value`: below 100 from the pairs' table, else eight a
+// word (writing up to seven bytes past the end).
+[[gnu::always_inline]] inline char* WriteDigits(char* out, std::uint64_t value) {
+    if (value < 100) {
+        if (value < 10) {
+            *out = static_cast<char>('0' + value);
+            return out + 1;
+        }
+        PutPair(out, static_cast<std::uint32_t>(value));
+        return out + 2;
+    }
+    return PutDigitsOver(out, value, DigitCount(value));
+}
+
 // `units` / 10^decimals in one word where it has at most seven digits
 // (count of them, leading zeros included, at least decimals + 1) with its
 // point: the digits' word split at the point and the point put between.
@@ -178,20 +192,6 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     step(0xd288ce703afb7e91u, 4, 1844674407370955u);     // 5^-4, (2^64 - 1) / 10^4
     step(0x8f5c28f5c28f5c29u, 2, 184467440737095516u);   // 5^-2
     step(0xcccccccccccccccdu, 1, 1844674407370955161u);  // 5^-1
-}
-
-// The digits of `value`: below 100 from the pairs' table, else eight a
-// word (writing up to seven bytes past the end).
-[[gnu::always_inline]] inline char* WriteDigits(char* out, std::uint64_t value) {
-    if (value < 100) {
-        if (value < 10) {
-            *out = static_cast<char>('0' + value);
-            return out + 1;
-        }
-        PutPair(out, static_cast<std::uint32_t>(value));
-        return out + 2;
-    }
-    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 // Exactly `count` digits of `value` (below 10^count), leading zeros kept.
@@ -269,7 +269,7 @@ constexpr ThousandthsTable kThousandths;
     const std::uint64_t thousandths = TypedThousandths(m, k) - whole * 1000;
     if (thousandths - 1 >= 999) return nullptr;  // a whole number: none is typed here
     if (bits >> 63) *out++ = '-';
-    out = PutDigitsOver(out, whole, DigitCount(whole));
+    out = WriteDigits(out, whole);
     *out = '.';
     const char* const text = kThousandths.entry[thousandths];
     std::memcpy(out + 1, text, 4);
