@@ -845,13 +845,24 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
     return result;
 }
 
-std::string RecordHex(const RecordBytes& bytes) {
+namespace {
+
+// RecordHex written onto the end of `out`, without a string of its own.
+void AppendRecordHex(std::string& out, const RecordBytes& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out(2 * kRecordSize, '0');
+    char hex[2 * kRecordSize];
     for (std::size_t i = 0; i < kRecordSize; ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 15];
+        hex[2 * i] = kDigits[bytes[i] >> 4];
+        hex[2 * i + 1] = kDigits[bytes[i] & 15];
     }
+    out.append(hex, sizeof hex);
+}
+
+}  // namespace
+
+std::string RecordHex(const RecordBytes& bytes) {
+    std::string out;
+    AppendRecordHex(out, bytes);
     return out;
 }
 
@@ -873,7 +884,7 @@ void AppendTop(std::string& out, const std::vector<std::string>& moreColumns) {
 void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
                const FillUpExtras& e, const std::vector<std::string>* more, std::size_t columns) {
     if (key != nullptr) {
-        out.append(RecordHex(key->bytes));
+        AppendRecordHex(out, key->bytes);
         out.push_back(',');
         AppendOccurrence(out, key->occurrence);
     } else {
@@ -1338,25 +1349,21 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         out.rowStart_.push_back(start);
 
         ExtrasView::StoredPrice& price = out.prices_.emplace_back();
-        Decimal amount;
-        std::string_view t = textOf(2);
-        if (!t.empty()) {
-            price.flags |= ExtrasView::kHasTotal;
-            if (ParseDecimal(t, amount)) {
-                price.flags |= ExtrasView::kTotalIsNumber;
-                price.total = amount.digits;
-                price.totalScale = static_cast<std::int8_t>(amount.scale);
+        // An amount's cell: whether it is there, and its number if it is one.
+        const auto amount = [&](std::size_t k, std::uint8_t has, std::uint8_t isNumber,
+                                std::int64_t& digits, std::int8_t& scale) {
+            const std::string_view t = textOf(k);
+            if (t.empty()) return;
+            price.flags |= has;
+            if (Decimal d; ParseDecimal(t, d)) {
+                price.flags |= isNumber;
+                digits = d.digits;
+                scale = static_cast<std::int8_t>(d.scale);
             }
-        }
-        t = textOf(3);
-        if (!t.empty()) {
-            price.flags |= ExtrasView::kHasUnitPrice;
-            if (ParseDecimal(t, amount)) {
-                price.flags |= ExtrasView::kUnitPriceIsNumber;
-                price.unitPrice = amount.digits;
-                price.unitPriceScale = static_cast<std::int8_t>(amount.scale);
-            }
-        }
+        };
+        amount(2, ExtrasView::kHasTotal, ExtrasView::kTotalIsNumber, price.total, price.totalScale);
+        amount(3, ExtrasView::kHasUnitPrice, ExtrasView::kUnitPriceIsNumber, price.unitPrice,
+               price.unitPriceScale);
         const std::string_view entered = textOf(4);
         if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
             price.flags |= ExtrasView::kEnteredTotal;

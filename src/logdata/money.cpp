@@ -43,33 +43,35 @@ constexpr __int128 Pow10(std::int32_t n) {
 
 constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 
+// v / 10^shift for a shift of at most kShortShift: most amounts fit in 64
+// bits and shift by a few places, where dividing by a constant is a
+// multiplication.
+constexpr std::int32_t kShortShift = 6;
+std::uint64_t DivideByPowerOf10(std::uint64_t v, std::int32_t shift) {
+    switch (shift) {
+        case 0:
+            return v;
+        case 1:
+            return v / 10;
+        case 2:
+            return v / 100;
+        case 3:
+            return v / 1000;
+        case 4:
+            return v / 10000;
+        case 5:
+            return v / 100000;
+        default:
+            return v / 1000000;
+    }
+}
+
 // `value` / 10^`shift`, rounded half away from zero (value >= 0).
 __int128 DivideRounded(__int128 value, std::int32_t shift) {
     const __int128 divisor = Pow10(shift);
     const __int128 rounded = value + divisor / 2;
-    // Most amounts fit in 64 bits and shift by a few places, where dividing by
-    // a constant is a multiplication.
-    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX)) {
-        const auto v = static_cast<std::uint64_t>(rounded);
-        switch (shift) {
-            case 0:
-                return v;
-            case 1:
-                return v / 10;
-            case 2:
-                return v / 100;
-            case 3:
-                return v / 1000;
-            case 4:
-                return v / 10000;
-            case 5:
-                return v / 100000;
-            case 6:
-                return v / 1000000;
-            default:
-                break;
-        }
-    }
+    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX) && shift <= kShortShift)
+        return DivideByPowerOf10(static_cast<std::uint64_t>(rounded), shift);
     return rounded / divisor;
 }
 
@@ -78,30 +80,14 @@ __int128 DivideRounded(__int128 value, std::int32_t shift) {
 // intermediate within 128 bits. (A flag and an out-parameter, where an
 // optional built in memory and read back whole stalls the load of it.)
 bool RescaleInto(__int128 value, std::int32_t scale, std::int32_t target, std::int64_t& out) {
-    // An amount in 63 bits going to fewer decimals, as most do: in 64 bits,
-    // the divisor a constant.
-    if (value >= 0 && value <= kInt64Max && scale > target && scale - target <= 6) {
-        const auto v = static_cast<std::uint64_t>(value);
-        switch (scale - target) {
-            case 1:
-                out = static_cast<std::int64_t>((v + 5) / 10);
-                return true;
-            case 2:
-                out = static_cast<std::int64_t>((v + 50) / 100);
-                return true;
-            case 3:
-                out = static_cast<std::int64_t>((v + 500) / 1000);
-                return true;
-            case 4:
-                out = static_cast<std::int64_t>((v + 5000) / 10000);
-                return true;
-            case 5:
-                out = static_cast<std::int64_t>((v + 50000) / 100000);
-                return true;
-            default:
-                out = static_cast<std::int64_t>((v + 500000) / 1000000);
-                return true;
-        }
+    // An amount in 63 bits going to a few decimals fewer, as most do: in 64
+    // bits (the half added cannot carry past them).
+    if (value >= 0 && value <= kInt64Max && scale > target && scale - target <= kShortShift) {
+        const std::int32_t shift = scale - target;
+        const auto half = static_cast<std::uint64_t>(Pow10(shift) / 2);
+        out = static_cast<std::int64_t>(
+            DivideByPowerOf10(static_cast<std::uint64_t>(value) + half, shift));
+        return true;
     }
     __int128 result;
     if (scale <= target && value >= 0 && target - scale <= 18) {
@@ -248,8 +234,7 @@ std::optional<Decimal> ShortDecimalOfDouble(double value) {
 // three decimals does (the most a pump shows): one exact test (ShortDecimalOfDouble's,
 // for one scale). Below 2^51 / 1000 no other m / 1000 reads back as `value`,
 // and a shorter decimal that does is m / 1000 with its trailing zeros dropped:
-// the same number. False for any other value, and for -0 (which DecimalOfDouble
-// reads by its digits).
+// the same number. False for any other value, and for -0.
 namespace {
 bool ThousandthsOf(double value, Decimal& out) {
     constexpr double kLimit = 2251799813685248.0 / 1000.0;  // 2^51 / 1000
@@ -271,8 +256,10 @@ std::optional<Decimal> DecimalOfDouble(double value) {
         return quick;
     }
     if (!std::isfinite(value) || value < 0.0) return std::nullopt;
-    if (!std::signbit(value))
-        if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
+    // A negative zero is no amount of fuel below zero: its digits ("-0") are
+    // not a decimal's.
+    if (value == 0.0) return Decimal{};
+    if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (res.ec != std::errc()) return std::nullopt;

@@ -126,6 +126,9 @@ TEST(DerivedTotal, roundsTheExactProductHalfAwayFromZero) {
     EXPECT_FALSE(DerivedTotal(Decimal{1, 0}, -1.0, 2).has_value());
     EXPECT_FALSE(DerivedTotal(Decimal{1, 0}, std::numeric_limits<double>::quiet_NaN(), 2));
     EXPECT_EQ(DerivedTotal(Decimal{1, 0}, 1e-300, 2), 0);  // rounds to nothing, no overflow
+    // A fuel stored as -0 (by another program) costs nothing, and has no unit price.
+    EXPECT_EQ(DerivedTotal(Decimal{1499, 3}, -0.0, 2), 0);
+    EXPECT_FALSE(DerivedUnitPrice(5996, 2, -0.0).has_value());
 }
 
 TEST(MinorUnits, convertAndPrintExactly) {
