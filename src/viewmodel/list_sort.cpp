@@ -99,8 +99,8 @@ void PutRowsInPlace(std::span<ListRow> rows, std::span<std::uint32_t> source) {
     }
 }
 
-// Rows a whole-list sort orders at a time: their keys take 1 MiB, the rows
-// 2 MiB, both at hand in the processor's cache.
+// Rows a whole-list sort orders at a time: their keys take 1 MiB, at hand
+// in the processor's cache; a row's place in its piece fits 2 bytes.
 constexpr std::size_t kSortPieceRows = std::size_t{1} << 16;
 
 // A sort key as an unsigned number that orders as CompareNumericKeys does
@@ -119,12 +119,13 @@ std::uint64_t OrderBits(double key, bool descending) {
 // reverses. Rows with equal keys keep their order, or with `tiesByTag` go in
 // the order of their tags. A million-row list is never held twice, nor are
 // its keys held whole: each piece of kSortPieceRows rows is sorted by its
-// keys (a stable sort) and its rows put in place; the pieces are then
-// merged, each row's key read once more, into the list of where each row
-// goes (4 bytes a row), along whose cycles the rows are put in their places.
-// Of rows with equal keys in two pieces, the earlier piece's go first, so the
-// order is the stable one. (An unstable sort with the place as the last
-// tie-break took three times as long on the economy column's many equal keys.)
+// keys (a stable sort), its order kept as 2 bytes a row; the pieces' orders
+// are then merged, each row's key read once more, into the list of where
+// each row goes (4 bytes a row), along whose cycles the rows are put in their
+// places. Of rows with equal keys in two pieces, the earlier piece's go
+// first, so the order is the stable one. (An unstable sort with the place as
+// the last tie-break took three times as long on the economy column's many
+// equal keys.)
 template <typename KeyOf>
 void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesByTag = false) {
     struct Keyed {
@@ -137,19 +138,15 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesB
     };
     const auto bitsOf = [&](const ListRow& row) { return OrderBits(keyOf(row), descending); };
     const std::size_t count = rows.size();
+    if (count < 2) return;
     const std::size_t pieces = (count + kSortPieceRows - 1) / kSortPieceRows;
-    // Where piece `p` begins. The pieces lie alike from both ends of the
-    // list, so that when a tap reverses the order (the same header tapped
-    // again) each row and the one it trades places with are found in turn,
-    // as in a reversal of the whole list.
-    const auto beginOf = [count, pieces](std::size_t p) {
-        return 2 * p <= pieces ? p * count / pieces : count - (pieces - p) * count / pieces;
-    };
+    const auto beginOf = [count, pieces](std::size_t p) { return p * count / pieces; };
+    static_assert(kSortPieceRows <= std::size_t{UINT16_MAX} + 1);
+    // Per piece, its rows in their order: offsets from the piece's first.
+    std::vector<std::uint16_t> order(count);
     {
         std::vector<Keyed> keyed;
-        std::vector<std::uint32_t> source;
-        keyed.reserve(std::min(count, kSortPieceRows + 1));
-        source.reserve(keyed.capacity());
+        keyed.reserve(std::min(count, kSortPieceRows));
         for (std::size_t piece = 0; piece < pieces; ++piece) {
             const std::size_t begin = beginOf(piece);
             const std::size_t size = beginOf(piece + 1) - begin;
@@ -162,21 +159,29 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesB
             else
                 std::stable_sort(keyed.begin(), keyed.end(),
                                  [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
-            source.resize(size);
-            for (std::size_t i = 0; i < size; ++i) source[i] = keyed[i].row;
-            PutRowsInPlace(std::span(rows).subspan(begin, size), source);
+            for (std::size_t i = 0; i < size; ++i)
+                order[begin + i] = static_cast<std::uint16_t>(keyed[i].row);
         }
     }
-    if (pieces < 2) return;
+    std::vector<std::uint32_t> source(count);
+    if (pieces == 1) {
+        for (std::size_t i = 0; i < count; ++i) source[i] = order[i];
+        std::vector<std::uint16_t>().swap(order);
+        PutRowsInPlace(rows, source);
+        return;
+    }
 
     // The merge: a heap of each piece's first row not yet placed, the one that
     // goes first on top; ties go by piece (the list's order) or by tag. The
     // top piece's rows are taken for as long as they go before every other
     // piece's first.
     std::vector<Keyed> heads;
-    std::vector<std::uint32_t> next(pieces);
+    std::vector<std::uint32_t> next(pieces);  // the next of each piece's places in `order`
+    const auto rowAt = [&](std::size_t piece) {
+        return static_cast<std::uint32_t>(beginOf(piece) + order[next[piece]]);
+    };
     const auto headOf = [&](std::size_t piece) {
-        const ListRow& row = rows[next[piece]];
+        const ListRow& row = rows[rowAt(piece)];
         return Keyed{bitsOf(row), static_cast<std::uint32_t>(piece),
                      tiesByTag ? row.recordIndex : static_cast<std::int32_t>(piece)};
     };
@@ -201,14 +206,14 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesB
             at = child;
         }
     };
-    std::vector<std::uint32_t> source(count);
     for (std::size_t place = 0; place < count;) {
         const std::size_t piece = heads.front().row;
         const std::size_t end = beginOf(piece + 1);
         // The first of the other pieces' rows.
         const Keyed* second = heads.size() > 1 ? &heads[1] : nullptr;
         if (heads.size() > 2 && goesBefore(heads[2], heads[1])) second = &heads[2];
-        source[place++] = next[piece]++;
+        source[place++] = rowAt(piece);
+        ++next[piece];
         for (;;) {
             if (next[piece] == end) {
                 heads.front() = heads.back();
@@ -218,7 +223,8 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesB
             }
             const Keyed head = headOf(piece);
             if (second == nullptr || goesBefore(head, *second)) {
-                source[place++] = next[piece]++;
+                source[place++] = rowAt(piece);
+                ++next[piece];
                 continue;
             }
             heads.front() = head;
@@ -226,6 +232,7 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesB
             break;
         }
     }
+    std::vector<std::uint16_t>().swap(order);
     PutRowsInPlace(rows, source);
 }
 
