@@ -190,6 +190,21 @@ inline double Pick(bool yes, double a, double b) {
 #endif
 }
 
+// a + b, the sum as written: should both be NaN, the result is a's. The
+// machine gives the NaN of the operand it reads first, and a compiler may
+// put the operands of + in either order, one way where Accumulate is inlined
+// into one loop and the other way in the next, so that one log's figure
+// could read "nan" on one screen and "-nan" on another. On x86-64 the order
+// is pinned; elsewhere it is the compiler's.
+inline double Sum(double a, double b) {
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a + b;
+#endif
+}
+
 }  // namespace detail
 
 // The history of a pass that wants the steps and not the graph.
@@ -238,27 +253,27 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
         // starts again at this record.
         acc.partialStartOdometer = 0.0;
         acc.partialFuel = 0.0;
-        acc.missedDistance += trip;
+        acc.missedDistance = detail::Sum(acc.missedDistance, trip);
         acc.levelUnknown = !full;
     } else if (acc.levelUnknown) {
         // After a missed partial fill nothing is measured up to the next full
         // tank: its economy would divide a distance by fuel that did not fill
         // an empty part of a full tank. The distance and fuel stay out of the
         // averages as a missed interval's do.
-        acc.missedDistance += trip;
+        acc.missedDistance = detail::Sum(acc.missedDistance, trip);
         step.partial = !full && trip != 0.0 && fuel != 0.0;
         if (full && fuel != 0.0) acc.levelUnknown = false;
     } else if (trip != 0.0 && fuel != 0.0) {
         if (!full) {
             if (acc.partialStartOdometer == 0.0) acc.partialStartOdometer = acc.previousOdometer;
-            acc.partialFuel += fuel;
+            acc.partialFuel = detail::Sum(acc.partialFuel, fuel);
             step.partial = true;
         } else {
             double distance = trip;
             double volume = fuel;
             if (acc.partialStartOdometer != 0.0) {
                 distance = odometer - acc.partialStartOdometer;
-                volume = fuel + acc.partialFuel;
+                volume = detail::Sum(acc.partialFuel, fuel);
                 step.partialsCarried = true;
             }
             step.closesInterval = true;
@@ -293,7 +308,7 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
     if (n == 0) {
         acc.fuelSinceFirst = 0.0;
     } else if (!missed && !unmeasured) {
-        acc.fuelSinceFirst += fuel;
+        acc.fuelSinceFirst = detail::Sum(acc.fuelSinceFirst, fuel);
         step.fuelCounted = true;
     }
 

@@ -106,7 +106,7 @@ template <std::int32_t kUnit, typename Shown>
             bool computed = true;
             if (partialStart != 0.0) {
                 distance = odometer - partialStart;
-                volume = fuel + partialFuel;
+                volume = partialFuel + fuel;
                 computed = distance > 0.0 && volume != 0.0;
                 step.partialsCarried = true;
             }

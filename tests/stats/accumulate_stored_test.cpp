@@ -407,6 +407,37 @@ TEST(AccumulateStored, theRowLoadMakesTheRowsAndFiguresOfAddingEachRecord) {
     });
 }
 
+TEST(AccumulateStored, aSumOfTwoNaNsTakesTheSameSignOnEveryPath) {
+    // A full fill of NaN fuel after a partial fill of -NaN, and the other way
+    // round: the economy is the interval's fuel's NaN, the partials' sign
+    // (the first operand of the sum), whichever loop made it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FillUpRecord records[] = {
+        {2020, 1, 1, 0, 0, 1, 0, 1000.0, 40.0},  {2020, 1, 5, 0, 0, 0, 0, 1100.0, -nan},
+        {2020, 1, 9, 0, 0, 1, 0, 1200.0, nan},   {2020, 1, 12, 0, 0, 0, 0, 1300.0, nan},
+        {2020, 1, 15, 0, 0, 1, 0, 1400.0, -nan},
+    };
+    std::vector<std::uint8_t> log;
+    for (const FillUpRecord& r : records) {
+        const RecordBytes bytes = EncodeRecord(r);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    LogView added, loaded, summary;
+    for (LogView* view : {&added, &loaded, &summary}) {
+        ResetSummaryPanel(*view);
+        ResetLogView(*view, 0);
+    }
+    for (const FillUpRecord& r : records) AddFillUp(added, r);
+    AddStoredFillUps(loaded, log, nullptr);
+    AddStoredFillUpFigures(summary, log);
+    for (const LogView* view : {&added, &loaded}) {
+        EXPECT_EQ(CellText(*view, 2, 4), "-nan");
+        EXPECT_EQ(CellText(*view, 4, 4), "nan");
+    }
+    ExpectSameFigures(loaded.accumulator, added.accumulator, "loaded");
+    ExpectSameFigures(summary.accumulator, added.accumulator, "summary");
+}
+
 TEST(AccumulateStored, aStagedHistoryEndsAsAppendingEachValueWould) {
     // From a ring part-way through a lap, with more and fewer than a ring's worth.
     for (const int before : {0, 7, 99, 150})
