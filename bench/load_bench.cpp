@@ -129,12 +129,13 @@ BENCHMARK(BM_WholeLoadAndAllTexts)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
-// The shortest texts of every stored odometer and fuel amount of a log (most
-// of them 17 digits, as sums of tenths come out), as records writes them,
+// The shortest texts of every stored odometer and fuel amount of a log (the
+// odometers 17 digits, as sums of tenths come out; with a second argument of
+// 1 the log of odometers as typed, one decimal), as records writes them,
 // beside std::to_chars writing the same bytes.
-std::vector<double> StoredNumbers(std::int64_t count) {
+std::vector<double> StoredNumbers(std::int64_t count, std::int64_t typed) {
     std::vector<FillUpRecord> records;
-    ReadAllRecords(Logs().Log(count), records);
+    ReadAllRecords(Logs().Log(count, false, typed != 0), records);
     std::vector<double> numbers;
     for (const FillUpRecord& r : records) {
         numbers.push_back(r.odometer);
@@ -144,7 +145,7 @@ std::vector<double> StoredNumbers(std::int64_t count) {
 }
 
 void BM_ShortestTexts(benchmark::State& state) {
-    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    const std::vector<double> numbers = StoredNumbers(state.range(0), state.range(1));
     char text[kFixedTextRoom];
     for (auto _ : state) {
         std::size_t length = 0;
@@ -153,10 +154,10 @@ void BM_ShortestTexts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
 }
-BENCHMARK(BM_ShortestTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestTexts)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_ShortestTextsByToChars(benchmark::State& state) {
-    const std::vector<double> numbers = StoredNumbers(state.range(0));
+    const std::vector<double> numbers = StoredNumbers(state.range(0), state.range(1));
     char text[kFixedTextRoom];
     for (auto _ : state) {
         std::size_t length = 0;
@@ -166,7 +167,10 @@ void BM_ShortestTextsByToChars(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(numbers.size()));
 }
-BENCHMARK(BM_ShortestTextsByToChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestTextsByToChars)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A header tap on a numeric column that reverses the order (the worst case of
 // the sort: nothing is in order yet).
@@ -211,44 +215,19 @@ void BM_SummaryLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SummaryLoad)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A copy of the generated log of `count` records with every fill-up priced
-// in its extras file, as a user who enters each receipt keeps it.
 const std::string& PricedLog(std::int64_t count) {
-    static std::map<std::int64_t, std::string> made;
-    auto found = made.find(count);
-    if (found != made.end()) return found->second;
-    const std::string path = Logs().File("priced" + std::to_string(count) + ".flra");
-    std::filesystem::copy_file(Logs().Log(count, true), path,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::vector<FillUpRecord> records;
-    if (!ReadAllRecords(path, records)) std::abort();
-    std::vector<RecordBytes> bytes;
-    for (const FillUpRecord& r : records) bytes.push_back(EncodeRecord(r));
-    const std::vector<std::uint32_t> occurrence = Occurrences(bytes);
-    ExtrasTable table;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        ExtrasRow& row = table.rows.emplace_back();
-        row.key = {bytes[i], occurrence[i]};
-        row.extras.unitPrice = "1." + std::to_string(400 + i % 300);
-        row.extras.entered = "unit_price";
-        row.extras.currency = "EUR";
-        row.extras.fuel = "E10";
-        row.extras.station = i % 3 ? "Shell, Main St" : "Aral";
-    }
-    std::FILE* f = std::fopen(ExtrasPathOf(path).c_str(), "wb");
-    const std::string text = SerializeExtras(table);
-    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
-        std::abort();
-    return made[count] = path;
+    return Logs().PricedLog(count);
 }
 
-// The costs a view of a priced log needs on top of the load: the log read
-// again with its extras, matched, and the figures of every currency.
+// The costs a view of a priced log needs on top of the load, as `show` adds
+// them: the log read again with its extras, matched, and the figures of every
+// currency.
 std::size_t AddCosts(const std::string& path, std::int32_t unit) {
-    LogWithPrices log;
-    if (!ReadLogWithPrices(path, log)) return 0;
+    LogPrices log;
+    if (!ReadLogPrices(path, log)) return 0;
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.PriceOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
     return costs.PerCurrency().size();
 }
 

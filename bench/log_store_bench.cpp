@@ -43,11 +43,19 @@ public:
         }
         Restore();
     }
-    // Puts the original bytes back (outside the timed part).
+    // Puts the original bytes back (outside the timed part), on the disk as a
+    // log this program wrote is, so no change pays for flushing them.
     void Restore() const {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes_.data()),
-                  static_cast<std::streamsize>(bytes_.size()));
+        {
+            std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes_.data()),
+                      static_cast<std::streamsize>(bytes_.size()));
+        }
+        const int fd = ::open(path_.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
     const std::string& path() const { return path_; }
     const std::string& folder() const { return folder_.path(); }
@@ -120,6 +128,21 @@ void BM_CheckAndAddRecord(benchmark::State& state) {
     });
 }
 
+// What `fillora-cli edit` does: the plausibility check with the edited record
+// left out, then the replacement (a fill-up in the middle of the log, its fuel
+// corrected, staying in its place).
+void BM_CheckAndEditRecord(benchmark::State& state) {
+    const BenchLog log(state.range(0));
+    const std::int64_t index = state.range(0) / 2;
+    FillUpRecord r;
+    if (!ReadRecord(log.path(), index, r)) state.SkipWithError("no record to edit");
+    r.fuelAmount += 0.5;
+    MeasureChange(state, log, state.range(0) + 1, [&] {
+        benchmark::DoNotOptimize(FindDoubtsInLog(log.path(), index, r));
+        return InsertRecord(log.path(), index, r);
+    });
+}
+
 // The floor of any change (floor_rewrite.c): read the log in 64 KiB blocks,
 // write the same bytes to a new file beside it, fsync, rename it over the
 // log, fsync the folder.
@@ -163,7 +186,18 @@ BENCHMARK(BM_CheckAndAddRecord)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_DeleteRecord)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteRecord)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CheckAndEditRecord)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_InsertRecordInACrowdedFolder)
     ->Arg(0)
     ->Arg(10'000)

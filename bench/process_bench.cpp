@@ -105,15 +105,19 @@ BENCHMARK(BM_CliShowSummary)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisec
 // The commands that write a text for every record of a 1,000,000-record log
 // (output to /dev/null), each beside the floor as a process of its own
 // (floor_read: 64 KiB reads, every field decoded) run in turn with it: the
-// CPU time of each and the command's as a multiple of the floor's.
+// CPU time of each and the command's as a multiple of the floor's. 0 to 4 on
+// the log of 17-digit odometers, 5 to 9 the same commands on the log of
+// odometers as typed (one decimal).
 void BM_CliTexts(benchmark::State& state) {
     static const std::vector<std::vector<std::string>> kCommands = {{"show", "--json"},
                                                                     {"records"},
                                                                     {"records", "--json"},
                                                                     {"records", "--csv"},
                                                                     {"export", "--dates", "iso"}};
-    const std::string& path = Logs().Log(1000000, true);
-    std::vector<std::string> arguments = kCommands[static_cast<std::size_t>(state.range(0))];
+    const bool typed = state.range(0) >= static_cast<std::int64_t>(kCommands.size());
+    const std::string& path = Logs().Log(1000000, true, typed);
+    std::vector<std::string> arguments =
+        kCommands[static_cast<std::size_t>(state.range(0)) % kCommands.size()];
     arguments.insert(arguments.begin() + 1, path);
     const std::string csv = path.substr(0, path.size() - 5) + ".CSV";  // export's, beside the log
     double command = 0, floor = 0, peak = 0;
@@ -129,13 +133,14 @@ void BM_CliTexts(benchmark::State& state) {
         state.ResumeTiming();
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.SetLabel(arguments[0] + (arguments.size() > 2 ? " " + arguments[2] : std::string()));
+    state.SetLabel(arguments[0] + (arguments.size() > 2 ? " " + arguments[2] : std::string()) +
+                   (typed ? ", typed" : ""));
     state.counters["cpu_ms"] = 1000 * command / runs;
     state.counters["floor_cpu_ms"] = 1000 * floor / runs;
     state.counters["x_floor"] = floor > 0 ? command / floor : 0;
     state.counters["peak_rss_MB"] = peak;
 }
-BENCHMARK(BM_CliTexts)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliTexts)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The start-up of fillora-cli alone, on a command that prints no dates.
 void BM_CliStartUp(benchmark::State& state) {

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cli_support.h"
 #include "import/import_plan.h"
@@ -468,6 +472,13 @@ std::string SummaryLine(const PlannedLog& log, const ImportedLog* done, bool dry
 }
 
 void RunImport(CliContext& ctx, const ImportOptions& o) {
+#ifdef __GLIBC__
+    // An import holds the file, its rows and the plan in turn, each as large
+    // as the file: memory given back is kept for the next step instead of
+    // handed to the system and faulted in again page by page.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
     const std::string file = TerminalText(o.file);
     std::string bytes;
     if (const SourceStatus read = ReadImportSource(o.file, bytes); !read.ok()) {
@@ -495,9 +506,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.newOnly = o.newOnly;
     request.keepDuplicates = o.keepDuplicates;
 
-    const ImportPlan plan = PlanImport(bytes, request);
-    // The plan keeps nothing of the file: its memory goes before the writing.
-    bytes = std::string();
+    // The plan keeps nothing of the file: its memory goes once it is read.
+    const ImportPlan plan = PlanImportTakingBytes(std::move(bytes), request);
     for (const auto& group : GroupProblems(plan.problems))
         std::cerr << "fillora-cli: " << file << ": " << GroupText(group, plan.datePatterns)
                   << (o.skipBad ? " (skipped)" : "") << '\n';

@@ -272,24 +272,50 @@ char* PutVolumeUnit(char* at, std::uint8_t unit) {
     }
 }
 
+// A record's index as text, counted up digit by digit from "0" rather than
+// written anew for every record.
+class IndexText {
+public:
+    char* Put(char* at) const {
+        std::memcpy(at, digits_, sizeof digits_);
+        return at + length_;
+    }
+    void Next() {
+        for (std::size_t i = length_; i-- > 0;) {
+            if (digits_[i] != '9') {
+                ++digits_[i];
+                return;
+            }
+            digits_[i] = '0';
+        }
+        // Every digit was a nine: one digit more, "10...0".
+        digits_[0] = '1';
+        digits_[length_++] = '0';
+    }
+
+private:
+    char digits_[24] = {'0'};  // 2^64 has twenty digits
+    std::size_t length_ = 1;
+};
+
 // The record's own fields of records --json, as the JSON library would
 // write its object, without its closing brace.
-char* WriteJsonRecord(char* at, std::uint64_t index, const FillUpRecord& r) {
+char* WriteJsonRecord(char* at, const IndexText& index, const FillUpRecord& r) {
     // Keys in the order the fields stand in the record.
     at = Put(at, "{\"index\":");
-    at = WritePadded(at, index, 1);
+    at = index.Put(at);
     at = Put(at, ",\"year\":");
-    at = WritePadded(at, r.year, 1);
+    at = WriteSmallNumber(at, r.year);
     at = Put(at, ",\"month\":");
-    at = WritePadded(at, r.month, 1);
+    at = WriteSmallNumber(at, r.month);
     at = Put(at, ",\"day\":");
-    at = WritePadded(at, r.day, 1);
+    at = WriteSmallNumber(at, r.day);
     at = Put(at, ",\"distanceUnit\":");
-    at = WritePadded(at, r.distanceUnit, 1);
+    at = WriteSmallNumber(at, r.distanceUnit);
     at = Put(at, ",\"volumeUnit\":");
-    at = WritePadded(at, r.volumeUnit, 1);
+    at = WriteSmallNumber(at, r.volumeUnit);
     at = Put(at, ",\"fullTank\":");
-    at = WritePadded(at, r.fullTank, 1);
+    at = WriteSmallNumber(at, r.fullTank);
     at = Put(at, IsMissedFillUp(r) ? ",\"missed\":true,\"odometer\":"
                                    : ",\"missed\":false,\"odometer\":");
     at = WriteJsonNumber(at, r.odometer);
@@ -317,12 +343,12 @@ constexpr std::size_t kRecordRoom = kFilloraCsvRowRoom + 256;
 // One record as `format` prints it: its own fields written in place, the
 // extras `e` (or nullptr), outside text, through the JSON library and the
 // cell rules. The CSV always has the extras' columns.
-void PutRecord(Out& out, RecordsFormat format, std::uint64_t index, const FillUpRecord& r,
-               const FillUpExtras* e) {
+void PutRecord(Out& out, RecordsFormat format, const IndexText& index, bool first,
+               const FillUpRecord& r, const FillUpExtras* e) {
     char* at = out.Room(kRecordRoom);
     switch (format) {
         case RecordsFormat::Json: {
-            if (index) *at++ = ',';
+            if (!first) *at++ = ',';
             at = WriteJsonRecord(at, index, r);
             if (!e) {
                 *at++ = '}';
@@ -356,7 +382,7 @@ void PutRecord(Out& out, RecordsFormat format, std::uint64_t index, const FillUp
             out << "\n";
             return;
         case RecordsFormat::Table:
-            at = WritePadded(at, index, 1);
+            at = index.Put(at);
             *at++ = '\t';
             at = WriteStoredDate(at, r);
             *at++ = '\t';
@@ -394,7 +420,9 @@ public:
         if (format == RecordsFormat::Json) out_ << "[";
     }
     void Add(const FillUpRecord& r, const FillUpExtras* e) {
-        PutRecord(out_, format_, index_++, r, e);
+        PutRecord(out_, format_, index_, first_, r, e);
+        index_.Next();
+        first_ = false;
     }
     void Finish() {
         if (format_ == RecordsFormat::Json) out_ << "]\n";
@@ -403,7 +431,8 @@ public:
 private:
     Out out_;
     RecordsFormat format_;
-    std::uint64_t index_ = 0;
+    IndexText index_;
+    bool first_ = true;
 };
 
 void PrintRecords(CliContext& ctx, const std::string& path, RecordsFormat format) {
@@ -562,12 +591,13 @@ void WriteFillUp(CliContext& ctx, const FillUpOptions& o) {
     std::optional<FillUpRecord> replaced;
     FillUpExtras old;
     if (o.edit && o.index >= 0 && o.GivesExtras()) {
-        LogWithExtras current;
-        if (!ReadLogWithExtras(o.log, current, &status)) return FailStore(ctx, o.log, status);
+        // The extras kept as the file's bytes, the record's row read out of them.
+        LogWithPrices current;
+        if (!ReadLogWithPrices(o.log, current, &status)) return FailStore(ctx, o.log, status);
         if (static_cast<std::uint64_t>(o.index) < current.records.size()) {
             replaced = current.records[static_cast<std::size_t>(o.index)];
-            if (const FillUpExtras* e = current.ExtrasOf(static_cast<std::size_t>(o.index)))
-                old = *e;
+            if (std::optional<FillUpExtras> e = current.ExtrasOf(static_cast<std::size_t>(o.index)))
+                old = std::move(*e);
         }
     }
     std::optional<FillUpExtras> extras;

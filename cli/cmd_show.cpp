@@ -41,9 +41,10 @@ struct ShowOptions {
 // The cost figures of a log with extras, per currency; none without them.
 std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
     if (!LogHasExtrasFile(path)) return {};
-    LogWithPrices log;
+    // The records as stored, each decoded as it is added.
+    LogPrices log;
     LogStatus status;
-    if (!ReadLogWithPrices(path, log, &status)) {
+    if (!ReadLogPrices(path, log, &status)) {
         std::cerr << "fillora-cli: warning: no costs: " << DescribeLogStatus(status) << '\n';
         return {};
     }
@@ -52,7 +53,8 @@ std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
                   << " fill-ups no longer match a fill-up: they were changed by another program "
                      "(fillora-cli extras LOG --orphans)\n";
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i) costs.Add(log.records[i], log.PriceOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i)
+        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
     return costs.PerCurrency();
 }
 
@@ -243,7 +245,7 @@ void PrintJson(Out& out, const LogView& view, bool summaryOnly,
         const ListRow& r = view.rows[i];
         char* at = out.Room(kRowRoom);
         at = put(at, i ? ",{\"tag\":" : "{\"tag\":");
-        at = r.recordIndex >= 0 ? WritePadded(at, static_cast<std::uint64_t>(r.recordIndex), 1)
+        at = r.recordIndex >= 0 ? WriteSmallNumber(at, static_cast<std::uint64_t>(r.recordIndex))
                                 : std::to_chars(at, at + 16, r.recordIndex).ptr;
         at = put(at, ",\"cells\":[\"");
         if (view.formatDate) {

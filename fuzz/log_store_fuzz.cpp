@@ -103,13 +103,16 @@ private:
     std::size_t pos_ = 0;
 };
 
-// What holds the deletion copy's name.
-enum class Copy { None, Pending, Planted };
+// What holds the deletion copy's name: nothing, an unfinished deletion's
+// copy, a planted link, or a second name of the log itself (what a deletion
+// killed after naming its copy leaves).
+enum class Copy { None, Pending, Planted, LogItself };
 
 // What the store promises, on the log's bytes.
 struct Model {
     Bytes bytes;
     Copy copy = Copy::None;
+    Bytes linked;              // with Copy::LogItself: the log's bytes when the name was made
     bool lockPlanted = false;  // a link in the place of the folder's lock file
     bool readOnly = false;
 
@@ -181,7 +184,8 @@ LogError Refusal(const Model& model, bool keepsCopy, LogError indexError = LogEr
     if (model.readOnly) return LogError::ReadOnly;
     if (indexError != LogError::None) return indexError;
     // A copy that is not ours blocks nothing.
-    if (keepsCopy && model.copy == Copy::Pending) return LogError::PendingDeletionCopy;
+    if (keepsCopy && (model.copy == Copy::Pending || model.copy == Copy::LogItself))
+        return LogError::PendingDeletionCopy;
     return LogError::None;
 }
 
@@ -341,13 +345,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 11: {  // an unfinished deletion's copy appears, is replaced by a planted
-                        // link, or is cleared away
+                        // link, then by a second name of the log, or is cleared away
                 fs::remove(copy, ec);
                 model.copy = model.copy == Copy::None      ? Copy::Pending
                              : model.copy == Copy::Pending ? Copy::Planted
+                             : model.copy == Copy::Planted ? Copy::LogItself
                                                            : Copy::None;
                 if (model.copy == Copy::Pending) WriteFileBytes(copy, {1, 2, 3});
                 if (model.copy == Copy::Planted) fs::create_symlink(victim, copy, ec);
+                if (model.copy == Copy::LogItself) {
+                    fs::create_hard_link(log, copy, ec);
+                    if (ec) model.copy = Copy::None;  // a file system without links
+                    model.linked = model.bytes;
+                }
                 break;
             }
             case 12: {  // someone plants a link as the folder's lock file, or it goes again
@@ -376,6 +386,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (model.copy == Copy::Pending)
             Check(ReadFileBytes(copy) == Bytes{1, 2, 3}, "the copy stays");
         if (model.copy == Copy::Planted) Check(fs::is_symlink(copy), "the planted copy stays");
+        if (model.copy == Copy::LogItself) {
+            // Never written through: it holds the log it was a name of. Once
+            // an insertion has replaced the log it is a copy of the log before
+            // that, and the user clears it away.
+            Check(ReadFileBytes(copy) == model.linked, "the log's second name keeps the old log");
+            if (!fs::equivalent(copy, log, ec)) {
+                fs::remove(copy, ec);
+                model.copy = Copy::None;
+            }
+        }
         struct stat lockSt {};
         if (model.lockPlanted) {
             Check(fs::is_symlink(lock), "the planted lock stays");

@@ -517,9 +517,9 @@ private:
         const std::vector<Doubt> doubts = FindDoubtsInLog(request_.logPath, editIndex_, record);
         // A unit price far from the log's usual one (a total typed as a unit price).
         QStringList more;
-        LogWithExtras priced;
+        LogWithPrices priced;
         if ((!extras.total.empty() || !extras.unitPrice.empty()) &&
-            LogHasExtrasFile(request_.logPath) && ReadLogWithExtras(request_.logPath, priced)) {
+            LogHasExtrasFile(request_.logPath) && ReadLogWithPrices(request_.logPath, priced)) {
             if (const auto doubt = FindUnitPriceDoubt(priced, editIndex_, record, extras)) {
                 const QString currency = QString::fromStdString(extras.currency);
                 more << QCoreApplication::translate(
@@ -626,14 +626,15 @@ RecordDialogResult RunFillUpDialog(const FillUpDialogRequest& request) {
             TellRecordNotCurrent(request.parent, request.title, RecordAction::Edit, status);
             return RecordDialogResult::Refused;
         }
-        // Its extras, when the log has any: read with the records, matched by key.
+        // Its extras, when the log has any: read with the records, matched by
+        // key (the file kept as its bytes, the record's row read out of them).
         FillUpExtras extras;
-        LogWithExtras withExtras;
-        if (LogHasExtrasFile(request.logPath) && ReadLogWithExtras(request.logPath, withExtras)) {
+        LogWithPrices withExtras;
+        if (LogHasExtrasFile(request.logPath) && ReadLogWithPrices(request.logPath, withExtras)) {
             const auto index = static_cast<std::size_t>(request.editIndex);
             if (index < withExtras.records.size() &&
                 EncodeRecord(withExtras.records[index]) == EncodeRecord(stored))
-                if (const FillUpExtras* e = withExtras.ExtrasOf(index)) extras = *e;
+                if (std::optional<FillUpExtras> e = withExtras.ExtrasOf(index)) extras = *e;
         }
         dialog.StartEdit(stored, extras);
     }

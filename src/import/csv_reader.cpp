@@ -6,54 +6,25 @@
 #include <cstring>
 #include <limits>
 
+#include "import/byte_match.h"
+
 namespace fillora {
 
 namespace {
 
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Fu, kHighBits = 0x8080808080808080u;
-
-// `count` (at most eight) bytes as a number whose lowest byte is the first,
-// the rest zero.
-inline std::uint64_t Word(const char* data, std::size_t count) {
-    std::uint64_t word = 0;
-    if (std::endian::native == std::endian::little && count == 8) {
-        std::memcpy(&word, data, sizeof word);
-        return word;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-    return word;
-}
-
-// The top bit of each byte of `word` that is `c`, and no other bit.
-inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (0x0101010101010101u * c);
-    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
-}
+using import_detail::CountByte;
+using import_detail::Match16;
 
 // Where the scan of a row must look: the first line end at or after `i`, or
-// quote too when `quotes`; `n` when there is none. Eight bytes at a time.
+// quote too when `quotes`; `n` when there is none. Sixteen bytes at a time.
 inline std::size_t NextStop(const char* data, std::size_t i, std::size_t n, bool quotes) {
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t word = Word(data + i, 8);
-        std::uint64_t hit = BytesEqual(word, '\n') | BytesEqual(word, '\r');
-        if (quotes) hit |= BytesEqual(word, '"');
-        if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+    const char third = quotes ? '"' : '\n';
+    for (; i + 16 <= n; i += 16) {
+        const std::uint32_t hit = Match16(data + i, '\n', '\r', third);
+        if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit));
     }
     while (i < n && data[i] != '\n' && data[i] != '\r' && !(quotes && data[i] == '"')) ++i;
     return i;
-}
-
-std::size_t CountOf(const char* data, std::size_t n, char c) {
-    std::size_t count = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const std::uint64_t word = Word(data + i, 8);
-        // A one in each byte that is `c`, summed by the multiply into the top byte.
-        const std::uint64_t ones = BytesEqual(word, static_cast<unsigned char>(c)) >> 7;
-        count += static_cast<std::size_t>((ones * 0x0101010101010101u) >> 56);
-    }
-    for (; i < n; ++i) count += data[i] == c ? 1 : 0;
-    return count;
 }
 
 std::string_view WithoutBom(std::string_view bytes) {
@@ -153,44 +124,56 @@ void CsvTable::Split(std::size_t row) const {
         return;
     }
     // A row whose quoted fields are whole fields with nothing to undo inside:
-    // its delimiters and quotes, found eight bytes at a time, end its fields.
+    // its delimiters and quotes, found sixteen bytes at a time, end its fields.
     const char* const data = bytes_.data();
-    const auto delimiter = static_cast<unsigned char>(delimiter_);
+    const char delimiter = delimiter_;
     const std::size_t end = r.end;
     std::size_t fieldStart = r.start, quoteEnd = 0;
     bool quoted = false;
-    for (std::size_t i = r.start; i < end; i += 8) {
-        // The last word of the row is read whole where the bytes go on (its
-        // line end follows), and the bytes past the row are cleared.
-        std::uint64_t word;
-        if (end - i >= 8) {
-            word = Word(data + i, 8);
-        } else if (bytes_.size() - i >= 8) {
-            word = Word(data + i, 8) & ((std::uint64_t{1} << (8 * (end - i))) - 1);
-        } else {
-            word = Word(data + i, end - i);
+    // A field ends at `at`: its bytes, or those inside its quotes.
+#define FILLORA_END_FIELD(at)                                                      \
+    do {                                                                           \
+        const std::size_t stop = (at);                                             \
+        if (quoting_ && fieldStart < stop && data[fieldStart] == '"')              \
+            split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1); \
+        else                                                                       \
+            split_.emplace_back(data + fieldStart, stop - fieldStart);             \
+        fieldStart = stop + 1;                                                     \
+    } while (false)
+    for (std::size_t i = r.start; i < end; i += 16) {
+        // Sixteen bytes are read where the bytes go on (past the row, its line
+        // end and the next rows); the last few of the text from a copy.
+        const char* block = data + i;
+        char tail[16];
+        if (bytes_.size() - i < 16) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, data + i, bytes_.size() - i);
+            block = tail;
         }
-        std::uint64_t hits = BytesEqual(word, delimiter);
-        if (quoting_) hits |= BytesEqual(word, '"');
-        for (; hits != 0; hits &= hits - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-            if (data[at] == '"') {
+        const std::uint32_t inRow =
+            end - i < 16 ? (std::uint32_t{1} << (end - i)) - 1 : std::uint32_t{0xFFFF};
+        std::uint32_t delimiters = Match16(block, delimiter, delimiter, delimiter) & inRow;
+        const std::uint32_t quotes = quoting_ ? Match16(block, '"', '"', '"') & inRow : 0;
+        if (quotes == 0 && !quoted) {
+            // Outside quotes throughout: each delimiter ends a field.
+            for (; delimiters != 0; delimiters &= delimiters - 1)
+                FILLORA_END_FIELD(i + static_cast<std::size_t>(std::countr_zero(delimiters)));
+            continue;
+        }
+        for (std::uint32_t hits = delimiters | quotes; hits != 0; hits &= hits - 1) {
+            const int bit = std::countr_zero(hits);
+            const std::size_t at = i + static_cast<std::size_t>(bit);
+            if (quotes & (std::uint32_t{1} << bit)) {
                 // Only whole quoted fields are left: a quote opens one or closes it.
                 if (quoted) quoteEnd = at;
                 quoted = !quoted;
             } else if (!quoted) {
-                if (quoting_ && fieldStart < at && data[fieldStart] == '"')
-                    split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
-                else
-                    split_.emplace_back(data + fieldStart, at - fieldStart);
-                fieldStart = at + 1;
+                FILLORA_END_FIELD(at);
             }
         }
     }
-    if (quoting_ && fieldStart < end && data[fieldStart] == '"')
-        split_.emplace_back(data + fieldStart + 1, quoteEnd - fieldStart - 1);
-    else
-        split_.emplace_back(data + fieldStart, end - fieldStart);
+    FILLORA_END_FIELD(end);
+#undef FILLORA_END_FIELD
 }
 
 char DetectDelimiter(std::string_view bytes) {
@@ -231,8 +214,8 @@ CsvTable ReadCsv(std::string_view bytes, char delimiter, bool quoting, ImportPro
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     // As many rows as line ends, at most: one allocation.
-    std::size_t lineEnds = CountOf(data, n, '\n');
-    if (lineEnds == 0) lineEnds = CountOf(data, n, '\r');
+    std::size_t lineEnds = CountByte(data, n, '\n');
+    if (lineEnds == 0) lineEnds = CountByte(data, n, '\r');
     table.rows_.reserve(lineEnds + 1);
     std::size_t i = 0;
     std::uint32_t line = 1;

@@ -88,9 +88,15 @@ char* WriteFilloraCsvRow(char* out, const FillUpRecord& r) {
     *out++ = ',';
     out = WriteShortest(out, r.fuelAmount);
     *out++ = ',';
-    put(StoredVolumeUnitText(r.volumeUnit));
+    // The usual units without a string of their own.
+    if (r.volumeUnit == 0)
+        put("L");
+    else if (r.volumeUnit <= 2)
+        put(r.volumeUnit == 1 ? "USgal" : "UKgal");
+    else
+        put(StoredVolumeUnitText(r.volumeUnit));
     *out++ = ',';
-    out = WritePadded(out, r.fullTank, 1);
+    out = WriteSmallNumber(out, r.fullTank);
     *out++ = ',';
     *out++ = IsMissedFillUp(r) ? '1' : '0';
     return out;

@@ -53,7 +53,14 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, Fil
     // A currency says nothing without an amount.
     if (e.total.empty() && e.unitPrice.empty()) e.currency.clear();
     if (e.empty() || CheckExtras(e) != ExtrasProblem::None) return;
-    builder.file().vehicles[vehicle].extrasByLine.Set(static_cast<std::uint32_t>(line), e);
+    LineExtras& byLine = builder.file().vehicles[vehicle].extrasByLine;
+    // Room for the rows the file has, made once, for the first vehicle (most
+    // files have one), as for their fill-ups: what is not filled in costs no
+    // memory.
+    constexpr std::size_t kBytesARow = 16;
+    if (vehicle == 0 && byLine.empty())
+        byLine.reserve(builder.expectedRows(), builder.expectedRows() * kBytesARow);
+    byLine.Set(static_cast<std::uint32_t>(line), e);
 }
 
 void ExtrasColumns::AddTo(std::vector<std::optional<std::size_t>>& used) const {
@@ -95,6 +102,11 @@ void LineExtras::Set(std::uint32_t line, const FillUpExtras& extras) {
     if (!lines_.empty() && line <= lines_.back()) settled_ = false;
     lines_.push_back(line);
     list_.push_back(extras);
+}
+
+void LineExtras::reserve(std::size_t entries, std::size_t bytes) {
+    lines_.reserve(entries);
+    list_.reserve(entries, bytes);
 }
 
 void LineExtras::Settle() const {

@@ -194,33 +194,8 @@ ImportFormat DetectImportFormat(std::string_view bytes) {
 
 namespace {
 
-// The rows of `bytes` read as `format` into `file`. The builder ends here, so
-// that any row it was still keeping is taken out before the file is returned.
-void ReadRows(ImportedFile& file, std::string_view bytes, ImportFormat format,
-              const ImportReadOptions& options) {
-    import_detail::FileBuilder builder(file, options);
-    if (format == ImportFormat::FillUp) {
-        // Written without any quoting: a note's quote is an ordinary character.
-        const CsvTable table = ReadCsv(bytes, ',', false, options.progress);
-        builder.ExpectRows(table.size());
-        import_detail::ReadFillUp(builder, table);
-        return;
-    }
-    if (format == ImportFormat::MyCars) {
-        import_detail::ReadMyCars(builder, bytes);
-        return;
-    }
-    if (format == ImportFormat::Spritmonitor) {
-        // Its quoted texts escape quotes with a backslash.
-        const std::string text = import_detail::BackslashEscapesToCsv(bytes);
-        const CsvTable table = ReadCsv(text, ';', true, options.progress);
-        builder.ExpectRows(table.size());
-        import_detail::ReadSpritmonitor(builder, table);
-        return;
-    }
-    const char delimiter = format == ImportFormat::Fillora ? ',' : DetectDelimiter(bytes);
-    const CsvTable table = ReadCsv(bytes, delimiter, true, options.progress);
-    builder.ExpectRows(table.size());
+// The rows of a table read as `format` by its reader.
+void ReadTable(import_detail::FileBuilder& builder, const CsvTable& table, ImportFormat format) {
     switch (format) {
         case ImportFormat::Fuelio:
             import_detail::ReadFuelio(builder, table);
@@ -275,6 +250,59 @@ void ReadRows(ImportedFile& file, std::string_view bytes, ImportFormat format,
     }
 }
 
+// The rows of `bytes` read as `format` into `file` by `read` (a reader given
+// its builder). The builder ends here, so that any row it was still keeping is
+// taken out before the file is returned. A builder that asks for the rows
+// again (FileBuilder::rereadNeeded) gets them with every row waiting.
+template <typename Read>
+void ReadWithBuilder(ImportedFile& file, const ImportReadOptions& options, const Read& read) {
+    {
+        import_detail::FileBuilder builder(file, options);
+        read(builder);
+        if (!builder.rereadNeeded()) return;
+    }
+    ImportedFile again;
+    again.format = file.format;
+    file = std::move(again);
+    import_detail::FileBuilder builder(file, options, false);
+    read(builder);
+}
+
+void ReadRows(ImportedFile& file, std::string_view bytes, ImportFormat format,
+              const ImportReadOptions& options) {
+    using import_detail::FileBuilder;
+    if (format == ImportFormat::FillUp) {
+        // Written without any quoting: a note's quote is an ordinary character.
+        const CsvTable table = ReadCsv(bytes, ',', false, options.progress);
+        ReadWithBuilder(file, options, [&](FileBuilder& builder) {
+            builder.ExpectRows(table.size());
+            import_detail::ReadFillUp(builder, table);
+        });
+        return;
+    }
+    if (format == ImportFormat::MyCars) {
+        ReadWithBuilder(file, options,
+                        [&](FileBuilder& builder) { import_detail::ReadMyCars(builder, bytes); });
+        return;
+    }
+    if (format == ImportFormat::Spritmonitor) {
+        // Its quoted texts escape quotes with a backslash.
+        const std::string text = import_detail::BackslashEscapesToCsv(bytes);
+        const CsvTable table = ReadCsv(text, ';', true, options.progress);
+        ReadWithBuilder(file, options, [&](FileBuilder& builder) {
+            builder.ExpectRows(table.size());
+            import_detail::ReadSpritmonitor(builder, table);
+        });
+        return;
+    }
+    const char delimiter = format == ImportFormat::Fillora ? ',' : DetectDelimiter(bytes);
+    const CsvTable table = ReadCsv(bytes, delimiter, true, options.progress);
+    ReadWithBuilder(file, options, [&](FileBuilder& builder) {
+        builder.ExpectRows(table.size());
+        ReadTable(builder, table, format);
+    });
+}
+
 }  // namespace
 
 ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
@@ -290,12 +318,13 @@ ImportedFile ReadImportFile(std::string_view bytes, ImportFormat format,
         case TextEncoding::Utf8:
             break;
         case TextEncoding::Windows1252:
-            decoded = Windows1252ToUtf8(bytes);
+            decoded = Windows1252ToUtf8(bytes, options.progress);
             bytes = decoded;
             break;
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be: {
-            Utf16Text text = Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be);
+            Utf16Text text =
+                Utf16BytesToUtf8(bytes, encoding == TextEncoding::Utf16Be, options.progress);
             if (text.fault == Utf16Fault::OddLength) {
                 file.errors.push_back({ImportFault::Utf16OddLength, {}, {}, {}});
                 return file;
@@ -353,8 +382,8 @@ std::string Lowercase(std::string_view text) {
     return out;
 }
 
-FileBuilder::FileBuilder(ImportedFile& file, const ImportReadOptions& options)
-    : file_(file), options_(options) {}
+FileBuilder::FileBuilder(ImportedFile& file, const ImportReadOptions& options, bool streamDates)
+    : file_(file), options_(options), streamDates_(streamDates) {}
 
 std::size_t FileBuilder::Vehicle(std::string_view name) {
     const std::string key(name);
@@ -396,16 +425,33 @@ void FileBuilder::Error(ImportFault fault, std::initializer_list<std::string_vie
     file_.errors.push_back(std::move(error));
 }
 
+void FileBuilder::ExpectDates(const std::vector<std::string>& dateCandidates) {
+    if (!streamDates_ || dates_ != Dates::Waiting || !pending_.empty()) return;
+    std::vector<std::string> candidates = dateCandidates;
+    if (!options_.dateFormat.empty()) {
+        if (!IsUsableDatePattern(options_.dateFormat)) return;  // Finish says why
+        candidates = {options_.dateFormat};
+    }
+    streamCandidates_ = dateCandidates;
+    stream_ = std::make_unique<DateStream>(candidates);
+    dates_ = Dates::Sampling;
+}
+
 void FileBuilder::Add(const PendingRow& row) {
+    if (dates_ == Dates::Lost) return;  // the rows are read again
     ImportedVehicle& vehicle = file_.vehicles[row.vehicle];
     std::size_t& first = firstPending_[row.vehicle];
     if (first == static_cast<std::size_t>(-1)) {
         first = vehicle.fillUps.size();
         ++pendingVehicles_;
         // The file's rows are most likely one vehicle's: room for them all,
-        // which is no more than the rows as they wait take.
-        if (pending_.empty() && expectedRows_ > 0) {
-            pending_.reserve(expectedRows_);
+        // which is no more than the rows as they wait take. Rows whose dates
+        // are read as they come wait only while the sample is taken.
+        if (!reserved_ && expectedRows_ > 0) {
+            reserved_ = true;
+            pending_.reserve(dates_ == Dates::Waiting
+                                 ? expectedRows_
+                                 : std::min(expectedRows_, 2 * DateStream::kSample));
             vehicle.fillUps.reserve(vehicle.fillUps.size() + expectedRows_);
         }
     }
@@ -442,33 +488,164 @@ void FileBuilder::Add(const PendingRow& row) {
     const ExportNumber fuel = odometer.fault != NumberFault::None ? ExportNumber{}
                               : row.knownFuel                     ? ExportNumber{*row.knownFuel}
                                               : ReadExportNumber(row.fuel, comma);
-    const auto numberProblem = [&](ImportField field, std::string_view text, NumberFault fault) {
+    std::optional<RowProblem> numberProblem;
+    const auto unreadable = [&](ImportField field, std::string_view text, NumberFault fault) {
         const RowFault kind = fault == NumberFault::Empty       ? RowFault::NoValue
                               : fault == NumberFault::Comma     ? RowFault::DecimalComma
                               : fault == NumberFault::NotFinite ? RowFault::NotFinite
                                                                 : RowFault::Unreadable;
-        numberProblems_.emplace_back(
-            pending_.size(), MakeProblem(row.line, kind, field,
-                                         {kind == RowFault::NoValue ? std::string_view() : text}));
-        if (kind == RowFault::NoValue) numberProblems_.back().second.values.clear();
-        p.vehicle |= kNumberProblem;
+        numberProblem = MakeProblem(row.line, kind, field,
+                                    {kind == RowFault::NoValue ? std::string_view() : text});
+        if (kind == RowFault::NoValue) numberProblem->values.clear();
     };
-    if (odometer.fault != NumberFault::None)
-        numberProblem(ImportField::Odometer, row.odometer, odometer.fault);
-    else if (fuel.fault != NumberFault::None)
-        numberProblem(ImportField::Fuel, row.fuel, fuel.fault);
-    else if (odometer.value < 0 || fuel.value < 0) {
+    if (odometer.fault != NumberFault::None) {
+        unreadable(ImportField::Odometer, row.odometer, odometer.fault);
+    } else if (fuel.fault != NumberFault::None) {
+        unreadable(ImportField::Fuel, row.fuel, fuel.fault);
+    } else if (odometer.value < 0 || fuel.value < 0) {
         const bool odo = odometer.value < 0;
-        numberProblems_.emplace_back(pending_.size(),
-                                     MakeProblem(row.line, RowFault::Negative,
-                                                 odo ? ImportField::Odometer : ImportField::Fuel,
-                                                 {odo ? row.odometer : row.fuel}));
-        p.vehicle |= kNumberProblem;
+        numberProblem = MakeProblem(row.line, RowFault::Negative,
+                                    odo ? ImportField::Odometer : ImportField::Fuel,
+                                    {odo ? row.odometer : row.fuel});
     }
     r.odometer = odometer.value;
     r.fuelAmount = fuel.value;
+    if (dates_ == Dates::Streaming) {
+        AddStreamed(row.vehicle, f, row.date, row.knownDate.has_value(), std::move(numberProblem));
+        return;
+    }
+    if (numberProblem) {
+        numberProblems_.emplace_back(pending_.size(), std::move(*numberProblem));
+        p.vehicle |= kNumberProblem;
+    }
     vehicle.fillUps.push_back(f);
     pending_.push_back(p);
+    if (dates_ == Dates::Sampling && !row.knownDate && !TrimSpaces(row.date).empty() &&
+        ++sampled_ == DateStream::kSample)
+        StartStreaming();
+}
+
+void FileBuilder::AddStreamed(std::size_t vehicle, const ImportedFillUp& f, std::string_view date,
+                              bool knownDate, std::optional<RowProblem> numberProblem) {
+    ImportedFillUp kept = f;
+    FillUpRecord& r = kept.record;
+    CalendarDate read{r.year, r.month, r.day};
+    if (!knownDate) {
+        if (TrimSpaces(date).empty()) {
+            laterProblems_.push_back(MakeProblem(f.line, RowFault::NoValue, ImportField::Date, {}));
+            return;
+        }
+        const auto streamed = stream_->Read(date);
+        if (!streamed) {
+            dates_ = Dates::Lost;
+            return;
+        }
+        read = *streamed;
+    }
+    if (read.year < kFirstYear || read.year > kLastYear) {
+        laterProblems_.push_back(MakeProblem(f.line, RowFault::YearOutOfRange, ImportField::Date,
+                                             {std::to_string(read.year)}));
+        return;
+    }
+    if (numberProblem) {
+        laterProblems_.push_back(std::move(*numberProblem));
+        return;
+    }
+    r.year = static_cast<std::uint16_t>(read.year);
+    r.month = static_cast<std::uint8_t>(read.month);
+    r.day = static_cast<std::uint8_t>(read.day);
+    file_.vehicles[vehicle].fillUps.push_back(kept);
+}
+
+void FileBuilder::StartStreaming() {
+    struct Texts : DateTexts {
+        const std::vector<Pending>& pending;
+        explicit Texts(const std::vector<Pending>& p) : pending(p) {}
+        std::size_t size() const override { return pending.size(); }
+        std::string_view at(std::size_t i) const override {
+            const Pending& p = pending[i];
+            if (p.vehicle & kKnownDate) return {};
+            return {p.date, p.dateLength};
+        }
+    } texts(pending_);
+    // Every row waits after all: room for them at once, as for a file whose
+    // rows wait from the start.
+    const auto stay = [&] {
+        dates_ = Dates::Waiting;
+        stream_.reset();
+        pending_.reserve(expectedRows_);
+    };
+    if (!stream_->Choose(texts)) return stay();
+    std::vector<std::optional<CalendarDate>> dates(pending_.size());
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const std::string_view text = texts.at(i);
+        if (TrimSpaces(text).empty()) continue;
+        dates[i] = stream_->Read(text);
+        if (!dates[i]) return stay();
+    }
+    // The sample's rows are settled inside the reading, which says how far it is.
+    SettlePending(
+        false, [&](std::size_t i, std::string_view) { return dates[i]; }, laterProblems_, false);
+    dates_ = Dates::Streaming;
+}
+
+template <typename ReadDate>
+std::size_t FileBuilder::SettlePending(bool kept, const ReadDate& readDate,
+                                       std::vector<RowProblem>& problems, bool report) {
+    // Each vehicle's waiting fill-ups in file order: those whose row reads are
+    // moved up over those whose row is a problem.
+    std::vector<std::size_t> read = firstPending_, written = firstPending_;
+    std::size_t nextNumberProblem = 0, datesRead = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (report && options_.progress && i % 65536 == 0)
+            options_.progress->Report(ImportStage::Dates, i, pending_.size());
+        const Pending& p = pending_[i];
+        const std::size_t v = p.vehicle & kVehicleBits;
+        std::vector<ImportedFillUp>& fillUps = file_.vehicles[v].fillUps;
+        ImportedFillUp& f = fillUps[read[v]++];
+        FillUpRecord& r = f.record;
+        const std::string_view text(p.date, p.dateLength);
+        std::optional<CalendarDate> date;
+        // A date the check of the column kept is the one Read would give, when
+        // it kept them all (every text but the blank ones).
+        if ((p.vehicle & kKnownDate) || (kept && !TrimSpaces(text).empty()))
+            date = CalendarDate{r.year, r.month, r.day};
+        else if (!kept)
+            date = readDate(i, text);
+        RowProblem* numberProblem = nullptr;
+        if (p.vehicle & kNumberProblem) {
+            while (numberProblems_[nextNumberProblem].first < i) ++nextNumberProblem;
+            numberProblem = &numberProblems_[nextNumberProblem].second;
+        }
+        if (!date) {
+            if ((p.vehicle & kKnownDate) || TrimSpaces(text).empty())
+                problems.push_back(MakeProblem(f.line, RowFault::NoValue, ImportField::Date, {}));
+            else
+                problems.push_back(
+                    MakeProblem(f.line, RowFault::Unreadable, ImportField::Date, {text}));
+            continue;
+        }
+        ++datesRead;
+        if (date->year < kFirstYear || date->year > kLastYear) {
+            problems.push_back(MakeProblem(f.line, RowFault::YearOutOfRange, ImportField::Date,
+                                           {std::to_string(date->year)}));
+            continue;
+        }
+        if (numberProblem) {
+            problems.push_back(std::move(*numberProblem));
+            continue;
+        }
+        r.year = static_cast<std::uint16_t>(date->year);
+        r.month = static_cast<std::uint8_t>(date->month);
+        r.day = static_cast<std::uint8_t>(date->day);
+        fillUps[written[v]++] = f;
+    }
+    for (std::size_t v = 0; v < firstPending_.size(); ++v)
+        if (firstPending_[v] != static_cast<std::size_t>(-1))
+            file_.vehicles[v].fillUps.resize(written[v]);
+    pending_.clear();
+    numberProblems_.clear();
+    return datesRead;
 }
 
 void FileBuilder::Discard() {
@@ -480,9 +657,33 @@ void FileBuilder::Discard() {
     pendingVehicles_ = 0;
     pending_ = {};
     numberProblems_.clear();
+    laterProblems_.clear();
+    stream_.reset();
+    dates_ = Dates::Waiting;
 }
 
 void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
+    if (dates_ == Dates::Streaming || dates_ == Dates::Lost) {
+        // The dates read as they came are the ones the whole column gives, or
+        // the rows are read again to wait for them.
+        if (dates_ == Dates::Lost || dateCandidates != streamCandidates_ || !stream_->Holds()) {
+            rereadNeeded_ = true;
+            Discard();
+            return;
+        }
+        if (options_.progress) options_.progress->Report(ImportStage::Dates, 0, expectedRows_);
+        file_.datePatterns = options_.dateFormat.empty()
+                                 ? dateCandidates
+                                 : std::vector<std::string>{options_.dateFormat};
+        for (auto& problem : laterProblems_) file_.problems.push_back(std::move(problem));
+        for (auto& first : firstPending_) first = static_cast<std::size_t>(-1);
+        pendingVehicles_ = 0;
+        pending_ = {};
+        laterProblems_.clear();
+        stream_.reset();
+        dates_ = Dates::Waiting;
+        return;
+    }
     std::vector<std::string> candidates = dateCandidates;
     if (!options_.dateFormat.empty()) {
         if (!IsUsableDatePattern(options_.dateFormat)) {
@@ -528,62 +729,13 @@ void FileBuilder::Finish(const std::vector<std::string>& dateCandidates) {
     for (std::size_t i = 0; i < texts.size() && firstDate.empty(); ++i)
         firstDate = TrimSpaces(texts.at(i));
 
-    // Each vehicle's waiting fill-ups in file order: those whose row reads are
-    // moved up over those whose row is a problem.
-    std::vector<std::size_t> read = firstPending_, written = firstPending_;
     const bool kept = single != nullptr && choice.keptEvery();
-    std::size_t nextNumberProblem = 0, datesRead = 0;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (options_.progress && i % 65536 == 0)
-            options_.progress->Report(ImportStage::Dates, i, pending_.size());
-        const Pending& p = pending_[i];
-        const std::size_t v = p.vehicle & kVehicleBits;
-        std::vector<ImportedFillUp>& fillUps = file_.vehicles[v].fillUps;
-        ImportedFillUp& f = fillUps[read[v]++];
-        FillUpRecord& r = f.record;
-        const std::string_view text(p.date, p.dateLength);
-        std::optional<CalendarDate> date;
-        // A date the check of the column kept is the one Read would give, when
-        // it kept them all (every text but the blank ones).
-        if ((p.vehicle & kKnownDate) || (kept && !TrimSpaces(text).empty()))
-            date = CalendarDate{r.year, r.month, r.day};
-        else if (!kept)
-            date = choice.Read(text);
-        RowProblem* numberProblem = nullptr;
-        if (p.vehicle & kNumberProblem) {
-            while (numberProblems_[nextNumberProblem].first < i) ++nextNumberProblem;
-            numberProblem = &numberProblems_[nextNumberProblem].second;
-        }
-        if (!date) {
-            if ((p.vehicle & kKnownDate) || TrimSpaces(text).empty())
-                Problem(f.line, RowFault::NoValue, ImportField::Date);
-            else
-                Problem(f.line, RowFault::Unreadable, ImportField::Date, {text});
-            continue;
-        }
-        ++datesRead;
-        if (date->year < kFirstYear || date->year > kLastYear) {
-            Problem(f.line, RowFault::YearOutOfRange, ImportField::Date,
-                    {std::to_string(date->year)});
-            continue;
-        }
-        if (numberProblem) {
-            file_.problems.push_back(std::move(*numberProblem));
-            continue;
-        }
-        r.year = static_cast<std::uint16_t>(date->year);
-        r.month = static_cast<std::uint8_t>(date->month);
-        r.day = static_cast<std::uint8_t>(date->day);
-        fillUps[written[v]++] = f;
-    }
-    for (std::size_t v = 0; v < firstPending_.size(); ++v)
-        if (firstPending_[v] != static_cast<std::size_t>(-1)) {
-            file_.vehicles[v].fillUps.resize(written[v]);
-            firstPending_[v] = static_cast<std::size_t>(-1);
-        }
+    const std::size_t datesRead = SettlePending(
+        kept, [&](std::size_t, std::string_view text) { return choice.Read(text); }, file_.problems,
+        true);
+    for (auto& first : firstPending_) first = static_cast<std::size_t>(-1);
     pendingVehicles_ = 0;
     pending_ = {};
-    numberProblems_.clear();
     // Not one date reads: the way they are written is the one problem.
     if (datesRead == 0 && !firstDate.empty())
         Error(ImportFault::DatesUnreadable, {GuessDatePattern(firstDate)});

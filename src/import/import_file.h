@@ -68,6 +68,9 @@ class LineExtras {
 public:
     // Sets the extras of the row at `line`; a later call for a line replaces them.
     void Set(std::uint32_t line, const FillUpExtras& extras);
+    // Room for `entries` rows' extras of about `bytes` in all, made before the
+    // first: growing would hold the old room and the new together.
+    void reserve(std::size_t entries, std::size_t bytes);
     bool empty() const { return lines_.empty(); }
     std::size_t size() const;
     // The entry of `line` in list(), or npos.

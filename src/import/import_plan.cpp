@@ -139,8 +139,13 @@ std::vector<ImportedFillUp> SettleFillUps(ImportedVehicle& vehicle, const Import
     return out;
 }
 
+// A record's date as one number that orders as the date does.
+std::uint32_t DateKey(const FillUpRecord& r) {
+    return std::uint32_t{r.year} << 16 | std::uint32_t{r.month} << 8 | r.day;
+}
+
 bool DateBefore(const FillUpRecord& a, const FillUpRecord& b) {
-    return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+    return DateKey(a) < DateKey(b);
 }
 
 // Date order, file order within a day. A file written newest first is turned
@@ -175,8 +180,7 @@ std::vector<std::size_t> TakeOutDuplicates(std::vector<ImportedFillUp>& fillUps,
     std::size_t day = 0;
     while (day < fillUps.size()) {
         std::size_t end = day + 1;
-        while (end < fillUps.size() && !DateBefore(fillUps[day].record, fillUps[end].record) &&
-               !DateBefore(fillUps[end].record, fillUps[day].record))
+        while (end < fillUps.size() && DateKey(fillUps[day].record) == DateKey(fillUps[end].record))
             ++end;
         if (end - day == 2) {
             // Two rows of a day, as most days with more than one have.
@@ -344,12 +348,14 @@ std::string ImportBaseName(std::string_view path) {
 
 namespace {
 
-ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
+// `owned`, when given, holds `bytes`: it is let go once the file is read.
+ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
     read.tank = request.tank;
     ImportedFile file = ReadImportFile(bytes, request.format, read);
+    if (owned != nullptr) std::string().swap(*owned);
     plan.format = file.format;
     plan.problems = std::move(file.problems);
     plan.errors = std::move(file.errors);
@@ -397,15 +403,6 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
         log.leftOut = vehicle->leftOut;
         log.records.reserve(fillUps.size());
         log.lines.reserve(fillUps.size());
-        // Every record has its extras, empty or not, when any has.
-        const bool withExtras = !vehicle->extrasByLine.empty();
-        if (withExtras) {
-            vehicle->extrasByLine.shrink_to_fit();
-            log.extras.reserve(fillUps.size(), vehicle->extrasByLine.list().bytes());
-        }
-        // Each row's extras go to the first fill-up of its line.
-        std::vector<bool> taken(withExtras ? vehicle->extrasByLine.size() : 0);
-        std::size_t lastEntry = LineExtras::npos;
         for (std::size_t i = 0; i < fillUps.size(); ++i) {
             const FillUpRecord& r = fillUps[i].record;
             if (i > 0 && r.odometer < fillUps[i - 1].record.odometer)
@@ -413,20 +410,34 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
                     {fillUps[i].line, fillUps[i - 1].record.odometer, r.odometer, std::nullopt});
             log.records.push_back(r);
             log.lines.push_back(fillUps[i].line);
-            if (withExtras) {
+        }
+        // The fill-ups go before the extras are copied, so the two are never held together.
+        fillUps = std::vector<ImportedFillUp>();
+        // Every record has its extras, empty or not, when any has.
+        if (!vehicle->extrasByLine.empty()) {
+            LineExtras& byLine = vehicle->extrasByLine;
+            byLine.shrink_to_fit();
+            log.extras.reserve(log.lines.size(), byLine.list().bytes());
+            // Each row's extras go to the first fill-up of its line.
+            std::vector<bool> taken(byLine.size());
+            std::size_t lastEntry = LineExtras::npos;
+            for (const std::size_t line : log.lines) {
                 // Copied as they are held, without reading them out.
-                const std::size_t e = vehicle->extrasByLine.Find(fillUps[i].line, lastEntry);
+                const std::size_t e = byLine.Find(static_cast<std::uint32_t>(line), lastEntry);
                 if (e != LineExtras::npos) lastEntry = e;
                 if (e == LineExtras::npos || taken[e]) {
                     log.extras.push_back(FillUpExtras{});
                 } else {
-                    log.extras.AppendFrom(vehicle->extrasByLine.list(), e);
+                    log.extras.AppendFrom(byLine.list(), e);
                     taken[e] = true;
                 }
             }
         }
-        fillUps = std::vector<ImportedFillUp>();
-        vehicle->extrasByLine = {};
+        {
+            // Moved out, so their memory goes here: assigning an empty list
+            // would keep the room of its bytes.
+            const LineExtras gone = std::move(vehicle->extrasByLine);
+        }
         total += log.records.size();
         step(2);  // the log it goes into is read next
 
@@ -490,14 +501,30 @@ ImportPlan PlanSteps(std::string_view bytes, const ImportRequest& request) {
 
 }  // namespace
 
-ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+namespace {
+
+ImportPlan PlanCatchingStop(std::string_view bytes, std::string* owned,
+                            const ImportRequest& request) {
     try {
-        return PlanSteps(bytes, request);
+        return PlanSteps(bytes, owned, request);
     } catch (const ImportStopped&) {
+        if (owned != nullptr) std::string().swap(*owned);
         ImportPlan plan;
         plan.stopped = true;
         return plan;
     }
+}
+
+}  // namespace
+
+ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
+    return PlanCatchingStop(bytes, nullptr, request);
+}
+
+ImportPlan PlanImportTakingBytes(std::string&& bytes, const ImportRequest& request) {
+    std::string owned;
+    owned.swap(bytes);
+    return PlanCatchingStop(owned, &owned, request);
 }
 
 ImportOutcome CarryOutImport(const ImportPlan& plan) {
@@ -516,19 +543,14 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
         bool ok = true;
         const ExtrasList* extras = log->extras.empty() ? nullptr : &log->extras;
         if (log->isNew) {
-            // A new log with extras is made empty and then given its records
-            // and their extras in the one rewrite that writes both. One look for
-            // leftover temporary files per import, not one per log: a file of
+            // The log made whole with its extras. One look for leftover
+            // temporary files per import, not one per log: a file of
             // thousands of vehicles would scan a growing folder each time.
             std::string setAside;
-            ok =
-                CreateLogWithRecords(log->path, extras ? std::vector<FillUpRecord>{} : log->records,
-                                     &outcome.status, made.empty(), &setAside);
+            ok = CreateLogWithRecords(log->path, log->records, &outcome.status, made.empty(),
+                                      &setAside, extras);
             if (ok) made.emplace_back(log->path, extras != nullptr);
             if (!setAside.empty()) outcome.extrasSetAside.emplace_back(log->path, setAside);
-            if (ok && extras)
-                ok =
-                    InsertRecords(log->path, log->records, false, nullptr, &outcome.status, extras);
             done.added = log->records.size();
         } else if (log->alreadyPresent == log->records.size()) {
             // Everything is there already: the log is left as it is, and only
@@ -550,7 +572,11 @@ ImportOutcome CarryOutImport(const ImportPlan& plan) {
             outcome.failedPath = log->path;
             for (const auto& [path, withExtras] : made) {
                 ::unlink(path.c_str());
-                if (withExtras) ::unlink(ExtrasPathOf(path).c_str());
+                if (!withExtras) continue;
+                // And the ".next" rows, should the extras file not have taken their place.
+                const std::string extrasPath = ExtrasPathOf(path);
+                ::unlink(extrasPath.c_str());
+                ::unlink((extrasPath + std::string(kExtrasNextSuffix)).c_str());
             }
             outcome.logs.clear();
             return outcome;

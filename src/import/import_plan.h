@@ -113,6 +113,9 @@ struct ImportPlan {
 // writes nothing. The plan keeps nothing of the bytes. With `request.read.progress`
 // it reports how far it is there and stops when asked to (a plan that is `stopped`).
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
+// The same, taking the bytes over: their memory goes as soon as they are read,
+// before the planning.
+ImportPlan PlanImportTakingBytes(std::string&& bytes, const ImportRequest& request);
 
 // Why an export cannot be read.
 enum class SourceFault : std::uint8_t {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "import/csv_reader.h"
 #include "import/import_file.h"
+#include "import/import_values.h"
 #include "stats/day_number.h"
 
 namespace fillora::import_detail {
@@ -46,7 +48,9 @@ inline PendingRow Row(std::size_t line, std::size_t vehicle, std::string_view da
 
 class FileBuilder {
 public:
-    FileBuilder(ImportedFile& file, const ImportReadOptions& options);
+    // With `streamDates` false every row waits for Finish to read its date
+    // (ExpectDates does nothing).
+    FileBuilder(ImportedFile& file, const ImportReadOptions& options, bool streamDates = true);
     // The index of the vehicle of that name, made on first use.
     std::size_t Vehicle(std::string_view name);
     void LeftOut(std::size_t vehicle, std::string_view what);
@@ -62,12 +66,21 @@ public:
     // Reads every row's date (with the user's --date-format, else the one of
     // `dateCandidates` that reads them best: DatePatternChoice) into the vehicles.
     void Finish(const std::vector<std::string>& dateCandidates);
+    // The candidates Finish will be given, told before the rows: once a sample
+    // of them has named the pattern, each row's date is read as it comes and
+    // its fill-up kept at once, instead of waiting. Should that not give what
+    // Finish would (a date the pattern does not read, two patterns that could
+    // disagree), Finish keeps nothing and asks for the rows again
+    // (rereadNeeded), to read them the way every row waits.
+    void ExpectDates(const std::vector<std::string>& dateCandidates);
+    bool rereadNeeded() const { return rereadNeeded_; }
 
     const ImportReadOptions& options() const { return options_; }
     ImportedFile& file() { return file_; }
 
     // Rows the file holds, expected: room for that many is made at once.
     void ExpectRows(std::size_t rows) { expectedRows_ = rows; }
+    std::size_t expectedRows() const { return expectedRows_; }
 
     FileBuilder(const FileBuilder&) = delete;
     FileBuilder& operator=(const FileBuilder&) = delete;
@@ -85,6 +98,18 @@ private:
     static constexpr std::uint32_t kKnownDate = 1u << 31, kNumberProblem = 1u << 30,
                                    kVehicleBits = kNumberProblem - 1;
     void Discard();
+    // The waiting rows' fill-ups given their dates (the kept ones when `kept`,
+    // else `read`'s) or taken out with their problems, into `problems`;
+    // returns how many of their dates read. `report`: say how far it is.
+    template <typename ReadDate>
+    std::size_t SettlePending(bool kept, const ReadDate& read, std::vector<RowProblem>& problems,
+                              bool report);
+    // The rows waiting so far are the sample: when its pattern reads each of
+    // their dates, they are settled and the rows to come are read as they come.
+    void StartStreaming();
+    // A row read as it comes: its fill-up kept, or its problem noted for Finish.
+    void AddStreamed(std::size_t vehicle, const ImportedFillUp& f, std::string_view date,
+                     bool knownDate, std::optional<RowProblem> numberProblem);
 
     ImportedFile& file_;
     const ImportReadOptions& options_;
@@ -97,6 +122,20 @@ private:
     // A number's problem, said only when the row's date reads (a row has one
     // problem, its first): the index of the row and the problem.
     std::vector<std::pair<std::size_t, RowProblem>> numberProblems_;
+    enum class Dates : std::uint8_t {
+        Waiting,    // every row waits for Finish
+        Sampling,   // the rows wait until the sample is complete
+        Streaming,  // each row's date is read as it comes
+        Lost,       // a date the pattern does not read: the rows are read again
+    };
+    bool streamDates_ = true;
+    Dates dates_ = Dates::Waiting;
+    std::vector<std::string> streamCandidates_;
+    std::unique_ptr<DateStream> stream_;
+    std::size_t sampled_ = 0;                // dates of the sample not blank
+    std::vector<RowProblem> laterProblems_;  // of the settled rows, said by Finish
+    bool rereadNeeded_ = false;
+    bool reserved_ = false;  // room for the expected rows made
 };
 
 // A row whose distance is the trip since the previous fill-up, not the

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "import/csv_reader.h"
@@ -459,6 +461,75 @@ std::string GuessDatePattern(std::string_view text) {
     return pattern;
 }
 
+namespace {
+
+// The candidate that reads the most of the column's first DateStream::kSample
+// texts that are not blank (the earlier one on a tie), or `compiled.size()`
+// when none reads any.
+std::size_t SampleLeader(const DateTexts& texts, const std::vector<CompiledDate>& compiled) {
+    const std::size_t k = compiled.size();
+    std::vector<std::size_t> sampled(k, 0);
+    for (std::size_t t = 0, seen = 0; t < texts.size() && seen < DateStream::kSample; ++t) {
+        const std::string_view text = texts.at(t);
+        if (TrimSpaces(text).empty()) continue;
+        ++seen;
+        for (std::size_t c = 0; c < k; ++c)
+            if (ReadCompiled(text, compiled[c])) ++sampled[c];
+    }
+    std::size_t leader = k;
+    for (std::size_t c = 0; c < k; ++c)
+        if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
+    return leader;
+}
+
+}  // namespace
+
+DateStream::DateStream(const std::vector<std::string>& candidates) : candidates_(candidates) {
+    for (const auto& c : candidates) compiled_.push_back(Compile(c));
+}
+
+DateStream::~DateStream() = default;
+
+bool DateStream::Choose(const DateTexts& sample) {
+    pattern_ = SampleLeader(sample, compiled_);
+    chosen_ = pattern_ < compiled_.size();
+    following_.clear();
+    for (std::size_t c = 0; c < compiled_.size(); ++c)
+        if (c != pattern_) following_.push_back(c);
+    return chosen_;
+}
+
+std::optional<CalendarDate> DateStream::Read(std::string_view text) {
+    if (!chosen_ || lost_) return std::nullopt;
+    const auto date = ReadCompiled(text, compiled_[pattern_]);
+    if (!date) {
+        lost_ = true;
+        return std::nullopt;
+    }
+    for (std::size_t k = 0; k < following_.size();) {
+        if (ReadCompiled(text, compiled_[following_[k]])) {
+            ++k;
+        } else {
+            following_.erase(following_.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+    return date;
+}
+
+bool DateStream::Holds() const {
+    if (!chosen_ || lost_) return false;
+    // Of the candidates that read every text, two of the same separators
+    // would have to agree on each: that takes every text again.
+    const std::string own = Separators(candidates_[pattern_]);
+    for (std::size_t a = 0; a < following_.size(); ++a) {
+        const std::string separators = Separators(candidates_[following_[a]]);
+        if (separators == own) return false;
+        for (std::size_t b = a + 1; b < following_.size(); ++b)
+            if (Separators(candidates_[following_[b]]) == separators) return false;
+    }
+    return true;
+}
+
 DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::string>& candidates) {
     const std::size_t n = texts.size();
     const std::size_t k = candidates.size();
@@ -473,19 +544,7 @@ DatePatternChoice::DatePatternChoice(DateTexts& texts, const std::vector<std::st
 
     // A sample names the likely winner; when it reads every text, the others
     // need only be read until their first failure.
-    constexpr std::size_t kSample = 1000;
-    std::size_t leader = k;
-    {
-        std::vector<std::size_t> sampled(k, 0);
-        for (std::size_t t = 0, seen = 0; t < n && seen < kSample; ++t) {
-            if (!present(t)) continue;
-            ++seen;
-            for (std::size_t c = 0; c < k; ++c)
-                if (read(t, c)) ++sampled[c];
-        }
-        for (std::size_t c = 0; c < k; ++c)
-            if (sampled[c] > 0 && (leader == k || sampled[c] > sampled[leader])) leader = c;
-    }
+    const std::size_t leader = SampleLeader(texts, compiled);
     // Each date the leader reads is offered to the caller: when it reads them
     // all, it is the preferred pattern and Read gives the same dates.
     bool everyText = leader < k;
@@ -604,9 +663,27 @@ std::optional<bool> ParseYesNo(std::string_view text) {
     text = TrimSpaces(text);
     // No word is longer than "falsch": the text as one number, lower-cased.
     if (text.empty() || text.size() > 7) return std::nullopt;
+    const char* const p = text.data();
+    const std::size_t n = text.size();
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        // Loads that stay inside the text: two of four bytes that may
+        // overlap, or three single bytes that may.
+        if (n >= 4) {
+            std::uint32_t low = 0, high = 0;
+            std::memcpy(&low, p, sizeof low);
+            std::memcpy(&high, p + n - 4, sizeof high);
+            key = low | static_cast<std::uint64_t>(high) << (8 * (n - 4));
+        } else {
+            key = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+                  static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2]))
+                      << (4 * (n & 2)) |
+                  static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
     // A byte from 'A' to 'Z' gets the bit that makes it 'a' to 'z'.
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
     const std::uint64_t low = key & ~kTops;

@@ -103,6 +103,37 @@ private:
     bool keptEvery_ = false;
 };
 
+// The same choice made as a column's texts come, for a column too long to
+// keep every text of: a sample of its first texts names the pattern (as
+// DatePatternChoice's does), which then reads each text as it comes while
+// every other candidate is followed until its first text it does not read.
+// Holds() says at the end whether those dates are the ones DatePatternChoice
+// over the whole column gives: when the pattern read every text and no other
+// candidate that read them all could disagree with one of the same separators.
+class DateStream {
+public:
+    // The texts DatePatternChoice reads in full before it names its pattern.
+    static constexpr std::size_t kSample = 1000;
+    explicit DateStream(const std::vector<std::string>& candidates);
+    ~DateStream();
+    DateStream(const DateStream&) = delete;
+    DateStream& operator=(const DateStream&) = delete;
+    // Names the pattern from the column's first texts (at most kSample of them
+    // not blank are looked at); false when no candidate reads any.
+    bool Choose(const DateTexts& sample);
+    // A text that is not blank, by the pattern; nothing when it does not read
+    // it, and the stream no longer Holds().
+    std::optional<CalendarDate> Read(std::string_view text);
+    bool Holds() const;
+
+private:
+    std::vector<std::string> candidates_;
+    std::vector<CompiledDate> compiled_;
+    std::vector<std::size_t> following_;  // the other candidates that read every text so far
+    std::size_t pattern_ = 0;
+    bool chosen_ = false, lost_ = false;
+};
+
 // The same for a list of texts: the pattern of each text, or the ambiguity.
 struct DateChoice {
     std::vector<std::string> patterns;   // one per text ("" where no candidate reads it)

@@ -88,6 +88,7 @@ VolumeWord HeaderVolume(std::string_view header) {
 }  // namespace
 
 void ReadColumns(FileBuilder& builder, const CsvTable& table) {
+    builder.ExpectDates(kLocaleDates);
     const HeaderColumns header(table, 0);
     static constexpr std::array<std::string_view, 9> kKeys = {
         "date",   "odometer", "fuel",          "partial",    "full",

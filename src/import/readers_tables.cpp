@@ -37,6 +37,8 @@ bool RequireColumns(FileBuilder& builder, const HeaderColumns& header,
 }  // namespace
 
 void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
+    const std::vector<std::string> kDates = {"yyyy-MM-dd", "M/d/yy", "M/d/yyyy"};
+    builder.ExpectDates(kDates);
     const HeaderColumns header(table, 0);
     std::vector<std::optional<std::size_t>> used;
     if (!RequireColumns(builder, header, {"car_name", "odometer", "fuelup_date"}, used)) return;
@@ -81,10 +83,12 @@ void ReadFuelly(FileBuilder& builder, const CsvTable& table) {
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(partial, missed));
         KeepExtras(builder, vehicle, line, table, row, extras);
     }
-    builder.Finish({"yyyy-MM-dd", "M/d/yy", "M/d/yyyy"});
+    builder.Finish(kDates);
 }
 
 void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
+    const std::vector<std::string> kDates = {"yyyy-MM-dd", "M/d/yyyy"};
+    builder.ExpectDates(kDates);
     // By position: Type, MPG, Date, Time, Vehicle, Odometer, Filled Up, price,
     // Gallons, Total Cost, octane, brand, location, tags, payment, tyre
     // pressure, notes, services.
@@ -127,10 +131,11 @@ void ReadFuellyApp(FileBuilder& builder, const CsvTable& table) {
         builder.Add(r);
         KeepExtras(builder, vehicle, line, table, row, extras);
     }
-    builder.Finish({"yyyy-MM-dd", "M/d/yyyy"});
+    builder.Finish(kDates);
 }
 
 void ReadLubeLogger(FileBuilder& builder, const CsvTable& table) {
+    builder.ExpectDates(kLocaleDates);
     const HeaderColumns header(table, 0);
     std::vector<std::optional<std::size_t>> used;
     if (!RequireColumns(builder, header, {"Date", "Odometer", "FuelConsumed", "IsFillToFull"},
@@ -201,6 +206,8 @@ void ReadSimplyAuto(FileBuilder& builder, const CsvTable& table) {
 }
 
 void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
+    const std::vector<std::string> kDates = {"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy", "d/M/yyyy"};
+    builder.ExpectDates(kDates);
     const HeaderColumns header(table, 0);
     std::vector<std::optional<std::size_t>> used;
     if (!RequireColumns(builder, header, {"date", "mileage", "volume", "partial"}, used)) return;
@@ -223,7 +230,7 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
         AddWithFlags(builder, r, table, row, FlagColumns::Partial(used[3]));
         KeepExtras(builder, vehicle, line, table, row, extras);
     }
-    builder.Finish({"yyyy-MM-dd", "dd.MM.yyyy", "M/d/yyyy", "d/M/yyyy"});
+    builder.Finish(kDates);
     // The file names its cars by number only: a log per car, named after the file.
     auto& vehicles = builder.file().vehicles;
     for (auto& v : vehicles)
@@ -232,6 +239,8 @@ void ReadCarReport(FileBuilder& builder, const CsvTable& table) {
 }
 
 void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
+    const std::vector<std::string> kDates = {"MM/dd/yyyy"};
+    builder.ExpectDates(kDates);
     // No header: date and time, odometer, amount, full, hidden, cost, notes[, economy].
     const std::size_t vehicle = builder.Vehicle(builder.options().baseName);
     for (std::size_t row = 0; row < table.size(); ++row) {
@@ -245,10 +254,12 @@ void ReadFillUp(FileBuilder& builder, const CsvTable& table) {
         extras.note = 6;
         KeepExtras(builder, vehicle, line, table, row, extras);
     }
-    builder.Finish({"MM/dd/yyyy"});
+    builder.Finish(kDates);
 }
 
 void ReadFillora(FileBuilder& builder, const CsvTable& table) {
+    const std::vector<std::string> kDates = {"yyyy-MM-dd"};
+    builder.ExpectDates(kDates);
     builder.file().inLogOrder = true;
     std::string header;
     for (std::size_t c = 0; table.size() > 0 && c < table.FieldCount(0); ++c)
@@ -294,7 +305,7 @@ void ReadFillora(FileBuilder& builder, const CsvTable& table) {
                                                                   e);
         }
     }
-    builder.Finish({"yyyy-MM-dd"});
+    builder.Finish(kDates);
 }
 
 }  // namespace fillora::import_detail

@@ -12,6 +12,8 @@
 
 namespace fillora {
 
+class ImportProgress;
+
 enum class TextEncoding : std::uint8_t { Utf8, Windows1252, Utf16Le, Utf16Be };
 
 // The encoding of an export's bytes: UTF-16 by its byte-order mark (FF FE or
@@ -23,8 +25,10 @@ TextEncoding DetectTextEncoding(std::string_view bytes);
 
 // `bytes` read as Windows-1252, written as UTF-8. Every byte has a meaning:
 // the five the code page leaves undefined (81, 8D, 8F, 90, 9D) become the C1
-// controls of the same number, as web browsers read them.
-std::string Windows1252ToUtf8(std::string_view bytes);
+// controls of the same number, as web browsers read them. With `progress` the
+// text is made a piece at a time, a report after each (ImportStage::Reading,
+// as the read left it), so a stop ends it at once (ImportStopped).
+std::string Windows1252ToUtf8(std::string_view bytes, ImportProgress* progress = nullptr);
 
 // Why UTF-16 bytes cannot be read as text.
 enum class Utf16Fault : std::uint8_t {
@@ -40,7 +44,9 @@ struct Utf16Text {
 };
 
 // UTF-16 `bytes` (big-endian or little-endian) as UTF-8. A byte-order mark at
-// the start is left out; a NUL character is kept as a zero byte.
-Utf16Text Utf16BytesToUtf8(std::string_view bytes, bool bigEndian);
+// the start is left out; a NUL character is kept as a zero byte. `progress`
+// as for Windows1252ToUtf8.
+Utf16Text Utf16BytesToUtf8(std::string_view bytes, bool bigEndian,
+                           ImportProgress* progress = nullptr);
 
 }  // namespace fillora

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -45,6 +47,12 @@ std::string* FieldOf(ExtrasRow& row, std::size_t known) {
     }
 }
 
+// Every text field of a row's extras.
+std::array<std::string*, 7> FieldsOfRow(ExtrasRow& row) {
+    FillUpExtras& e = row.extras;
+    return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
+}
+
 // The value of each lower-case hex digit; -1 for any other byte (upper case
 // is not what this program writes: not a key).
 constexpr std::array<std::int8_t, 256> kHexValues = [] {
@@ -71,6 +79,28 @@ bool ParseRecordCell(std::string_view cell, RecordBytes& out) {
 
 // Whether the 48 bytes at `text` are the lower-case hex of `bytes`.
 bool IsHexOf(const char* text, const RecordBytes& bytes) {
+#if defined(__SSE2__)
+    // Each byte's two nibbles side by side, made digits ('0' + n, and 39 more
+    // past 9 for 'a'...'f'), against the text sixteen digits at a time.
+    const __m128i low = _mm_set1_epi8(0x0f);
+    const auto digits = [&](__m128i nibbles) {
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+    };
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes.data() + 16));
+    const __m128i aHigh = _mm_and_si128(_mm_srli_epi16(a, 4), low), aLow = _mm_and_si128(a, low);
+    const __m128i bHigh = _mm_and_si128(_mm_srli_epi16(b, 4), low), bLow = _mm_and_si128(b, low);
+    const auto at = [text](int i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+    };
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), digits(_mm_unpacklo_epi8(aHigh, aLow))),
+                                    _mm_cmpeq_epi8(at(1), digits(_mm_unpackhi_epi8(aHigh, aLow)))),
+                      _mm_cmpeq_epi8(at(2), digits(_mm_unpacklo_epi8(bHigh, bLow))));
+    return _mm_movemask_epi8(same) == 0xffff;
+#else
     static constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
         constexpr char kDigits[] = "0123456789abcdef";
         std::array<std::array<char, 2>, 256> pairs{};
@@ -81,6 +111,7 @@ bool IsHexOf(const char* text, const RecordBytes& bytes) {
     for (std::size_t i = 0; i < kRecordSize; ++i)
         std::memcpy(hex + 2 * i, kPairs[bytes[i]].data(), 2);
     return std::memcmp(text, hex, sizeof hex) == 0;
+#endif
 }
 
 bool ParseOccurrenceCell(std::string_view cell, std::uint32_t& out) {
@@ -188,6 +219,137 @@ const char* FindCellStop(const char* p, const char* end) {
     return p;
 }
 
+// How many bits of a block's mask are set (without the instruction, which
+// the baseline processor may lack).
+inline std::size_t CountBits(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0f0fu;
+    return (mask + (mask >> 8)) & 0x1fu;
+}
+
+// The first quote or line end in [p, end), or `end`.
+const char* FindQuoteOrLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, quote))))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && *p != '"' && *p != '\n') ++p;
+    return p;
+}
+
+// Reads the row at `at` in one go, as CsvCursor::Row would with `keep`, when
+// its first `keep` cells hold no quote and no quoted cell after them holds a
+// line break or is followed by anything but a comma or the line end: its
+// first `keep` cells into `cells`, how many it has into `count`, where the
+// next line starts into `next`. False for any other row (CsvCursor reads it,
+// and tells its faults); `cells` must have room for `keep`. Sixteen bytes at
+// a time where the processor can: the commas' places and the first line end
+// or quote of each block, from two masks.
+bool ScanPlainRow(std::string_view text, std::size_t at, std::size_t keep, CellSpan* cells,
+                  std::size_t& count, std::size_t& next) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t commas = 0;
+    std::size_t cellStart = at;
+    const auto comma = [&](std::size_t pos) {
+        if (commas < keep) cells[commas] = {cellStart, pos, false};
+        cellStart = pos + 1;
+        ++commas;
+    };
+    std::size_t p = at;
+    std::size_t lineEnd = size;
+    for (;;) {
+        // Up to the next quote or line end (`p`), the commas on the way.
+        bool stopped = false;
+#if defined(__SSE2__)
+        const __m128i commaBytes = _mm_set1_epi8(',');
+        const __m128i newline = _mm_set1_epi8('\n');
+        const __m128i quote = _mm_set1_epi8('"');
+        for (; size - p >= 16; p += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+            auto found =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, commaBytes)));
+            const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, newline), _mm_cmpeq_epi8(block, quote))));
+            const int stop = stops != 0 ? __builtin_ctz(stops) : 16;
+            found &= (1u << stop) - 1;
+            if (commas >= keep) {
+                if (found != 0) {
+                    commas += CountBits(found);
+                    cellStart = p + static_cast<std::size_t>(31 - __builtin_clz(found)) + 1;
+                }
+            } else {
+                for (; found != 0; found &= found - 1)
+                    comma(p + static_cast<std::size_t>(__builtin_ctz(found)));
+            }
+            if (stops != 0) {
+                p += static_cast<std::size_t>(stop);
+                stopped = true;
+                break;
+            }
+        }
+#endif
+        if (!stopped)
+            for (; p < size; ++p) {
+                const char c = data[p];
+                if (c == '"' || c == '\n') {
+                    stopped = true;
+                    break;
+                }
+                if (c == ',') comma(p);
+            }
+        if (!stopped || data[p] == '\n') {
+            lineEnd = p;
+            break;
+        }
+        // A quote: it opens a cell past the kept ones, or the cursor reads the row.
+        if (commas < keep || p != cellStart) return false;
+        std::size_t close = p + 1;
+        for (;;) {
+            const char* q = FindQuoteOrLineEnd(data + close, data + size);
+            if (q == data + size || *q == '\n') return false;
+            close = static_cast<std::size_t>(q - data) + 1;
+            if (close < size && data[close] == '"') {
+                ++close;  // a doubled quote
+                continue;
+            }
+            break;
+        }
+        // `close` is just past the closing quote.
+        if (close == size) {
+            lineEnd = size;
+            break;
+        }
+        if (data[close] == ',') {
+            comma(close);
+            p = close + 1;
+            continue;
+        }
+        if (data[close] == '\r' && close + 1 < size && data[close + 1] == '\n') ++close;
+        if (data[close] != '\n') return false;
+        lineEnd = close;
+        cellStart = close;  // no cell of it is kept
+        break;
+    }
+    // The last cell: up to the line end, without the CR of a CRLF (or of the
+    // text's last line).
+    if (commas < keep) {
+        std::size_t lastEnd = lineEnd;
+        if (lastEnd > cellStart && data[lastEnd - 1] == '\r') --lastEnd;
+        cells[commas] = {cellStart, lastEnd, false};
+    }
+    count = commas + 1;
+    next = lineEnd < size ? lineEnd + 1 : size;
+    return true;
+}
+
 // A CSV reader over the whole text, one record at a time, giving where each
 // cell lies rather than copying it.
 class CsvCursor {
@@ -197,6 +359,12 @@ public:
     std::size_t pos() const { return pos_; }
     std::string_view text() const { return text_; }
     void Skip(std::size_t bytes) { pos_ += bytes; }
+    // Past a row read without the cursor, to `next` (just past its line end,
+    // or the text's end).
+    void SkipRow(std::size_t next) {
+        if (next > pos_ && text_[next - 1] == '\n') ++line_;
+        pos_ = next;
+    }
     std::uint64_t line() const { return line_; }
 
     // Reads one record's cells into `cells`; false with `error` set on a fault.
@@ -340,6 +508,15 @@ private:
     std::uint64_t line_ = 1;
 };
 
+// a == b, without a call for the few bytes of a currency code.
+bool SameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 4) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -474,13 +651,9 @@ ExtrasPrice PriceOf(const FillUpExtras& extras) {
     return price;
 }
 
-std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel) {
-    if (price.hasTotal) {
-        if (!price.total) return std::nullopt;
-        return ToMinorUnits(*price.total, price.decimals);
-    }
-    if (!price.unitPrice) return std::nullopt;
-    return DerivedTotal(*price.unitPrice, fuel, price.decimals);
+bool TotalOf(const ExtrasPrice& price, double fuel, std::int64_t& out) {
+    if (price.hasTotal) return price.total && ToMinorUnits(*price.total, price.decimals, out);
+    return price.unitPrice && DerivedTotal(*price.unitPrice, fuel, price.decimals, out);
 }
 
 std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel) {
@@ -567,15 +740,30 @@ ExtrasParseResult ReadHeader(std::string_view text, std::optional<CsvCursor>& cu
 // With `expected`, a row whose first cell is the record column and holds
 // exactly the hex of those bytes is told without reading that cell
 // (`*isExpected`): what a file this program wrote holds row after row.
+// With `plain`, a row without quotes is read in one go (ScanPlainRow).
 bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan>& cells,
              std::size_t& count, ExtrasParseResult& result, std::size_t* start = nullptr,
              std::size_t keep = SIZE_MAX, const RecordBytes* expected = nullptr,
-             bool* isExpected = nullptr) {
+             bool* isExpected = nullptr, bool plain = false) {
     const std::string_view text = cursor.text();
+    if (plain && cells.size() < keep) cells.resize(keep);
     while (!cursor.AtEnd()) {
         const std::uint64_t rowLine = cursor.line();
         const std::size_t at = cursor.pos();
         if (start != nullptr) *start = at;
+        std::size_t next = 0;
+        if (plain && ScanPlainRow(text, at, keep, cells.data(), count, next)) {
+            cursor.SkipRow(next);
+            if (count == 1 && cells[0].begin == cells[0].end) continue;  // a blank line
+            if (count > layout.columns) {
+                result = {ExtrasFormatError::TooManyCells, rowLine + 1};
+                return false;
+            }
+            if (expected != nullptr)
+                *isExpected = cells[0].end - cells[0].begin == 2 * kRecordSize &&
+                              IsHexOf(text.data() + at, *expected);
+            return true;
+        }
         std::size_t first = 0;
         if (expected != nullptr) {
             *isExpected = text.size() - at > 2 * kRecordSize && text[at + 2 * kRecordSize] == ',' &&
@@ -602,6 +790,42 @@ bool NextRow(CsvCursor& cursor, const ExtrasLayout& layout, std::vector<CellSpan
     return false;
 }
 
+// Reads the `count` cells of a row into `row` (every field of it set), as
+// ParseExtras keeps a row.
+void ReadRowCells(const CsvCursor& cursor, std::span<const std::size_t> knownOf,
+                  std::span<const std::size_t> moreOf, std::size_t moreColumns,
+                  const std::vector<CellSpan>& cells, std::size_t count, ExtrasRow& row) {
+    for (std::string* field : FieldsOfRow(row)) field->clear();
+    row.more.resize(moreColumns);
+    for (std::string& cell : row.more) cell.clear();
+    std::string_view recordCell;
+    std::string_view occurrenceCell;
+    std::string recordText, occurrenceText;
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t k = knownOf[c];
+        if (k == kUnknownColumn) {
+            cursor.Text(cells[c], row.more[moreOf[c]]);
+        } else if (k == kRecordColumn) {
+            cursor.Text(cells[c], recordText);
+            recordCell = recordText;
+        } else if (k == kOccurrenceColumn) {
+            cursor.Text(cells[c], occurrenceText);
+            occurrenceCell = occurrenceText;
+        } else {
+            cursor.Text(cells[c], *FieldOf(row, k));
+        }
+    }
+    row.keyValid = ParseRecordCell(recordCell, row.key.bytes) &&
+                   ParseOccurrenceCell(occurrenceCell, row.key.occurrence);
+    row.recordCell.clear();
+    row.occurrenceCell.clear();
+    if (!row.keyValid) {
+        row.key = ExtrasKey{};
+        row.recordCell = recordCell;
+        row.occurrenceCell = occurrenceCell;
+    }
+}
+
 }  // namespace
 
 ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
@@ -615,34 +839,9 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
 
     std::vector<CellSpan> cells;
     std::size_t count = 0;
-    while (NextRow(*cursor, layout, cells, count, result)) {
-        ExtrasRow& row = out.rows.emplace_back();
-        row.more.resize(out.moreColumns.size());
-        std::string_view recordCell;
-        std::string_view occurrenceCell;
-        std::string recordText, occurrenceText;
-        for (std::size_t c = 0; c < count; ++c) {
-            const std::size_t k = layout.knownOf[c];
-            if (k == kUnknownColumn) {
-                cursor->Text(cells[c], row.more[layout.moreOf[c]]);
-            } else if (k == kRecordColumn) {
-                cursor->Text(cells[c], recordText);
-                recordCell = recordText;
-            } else if (k == kOccurrenceColumn) {
-                cursor->Text(cells[c], occurrenceText);
-                occurrenceCell = occurrenceText;
-            } else {
-                cursor->Text(cells[c], *FieldOf(row, k));
-            }
-        }
-        row.keyValid = ParseRecordCell(recordCell, row.key.bytes) &&
-                       ParseOccurrenceCell(occurrenceCell, row.key.occurrence);
-        if (!row.keyValid) {
-            row.key = ExtrasKey{};
-            row.recordCell = recordCell;
-            row.occurrenceCell = occurrenceCell;
-        }
-    }
+    while (NextRow(*cursor, layout, cells, count, result))
+        ReadRowCells(*cursor, layout.knownOf, layout.moreOf, layout.moreColumns.size(), cells,
+                     count, out.rows.emplace_back());
     return result;
 }
 
@@ -787,10 +986,11 @@ namespace {
 // `base` is the row it comes from (whose cells of unknown columns it keeps;
 // nullptr for none), `extras` its fields (nullptr: base's own) and `key` its
 // new key (nullptr: an orphan, kept as it is).
-template <typename Sink>
-void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
-               std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
-    const ExtrasMatch match = MatchExtras(table, before);
+// The rows are `rowAt(r)`, a reference valid until the next call, and
+// `match` their match to `before`.
+template <typename RowAt, typename Sink>
+void RekeyRowsOf(const RowAt& rowAt, const ExtrasMatch& match, std::span<const RecordBytes> before,
+                 std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
     // What each set gives: `change.set`'s, then `change.fromList`'s.
     const std::size_t sets = change.set.size() + change.fromList.size();
     FillUpExtras scratch;
@@ -831,7 +1031,7 @@ void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
         if (s == -1) continue;
         const ExtrasKey key{after[j], occurrence[j]};
         if (s >= 0) {
-            sink(&table.rows[static_cast<std::size_t>(s)], nullptr, &key);
+            sink(&rowAt(static_cast<std::size_t>(s)), nullptr, &key);
             continue;
         }
         const auto set = static_cast<std::size_t>(-2 - s);
@@ -839,10 +1039,46 @@ void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
         if (extras == nullptr || extras->empty()) continue;
         // An edited record keeps the cells of the columns only a later version knows.
         const ExtrasRow* base =
-            replaced[set] >= 0 ? &table.rows[static_cast<std::size_t>(replaced[set])] : nullptr;
+            replaced[set] >= 0 ? &rowAt(static_cast<std::size_t>(replaced[set])) : nullptr;
         sink(base, extras, &key);
     }
-    for (const std::uint32_t r : match.orphans) sink(&table.rows[r], nullptr, nullptr);
+    if (change.keepOrphans)
+        for (const std::uint32_t r : match.orphans) sink(&rowAt(r), nullptr, nullptr);
+}
+
+template <typename Sink>
+void RekeyRows(const ExtrasTable& table, std::span<const RecordBytes> before,
+               std::span<const RecordBytes> after, const LogChange& change, Sink&& sink) {
+    RekeyRowsOf([&table](std::size_t r) -> const ExtrasRow& { return table.rows[r]; },
+                MatchExtras(table, before), before, after, change, sink);
+}
+
+// The text of the rows `rekey` gives (each `sink(base, extras, key)`), in
+// parts of about `chunk` bytes; how many rows.
+template <typename Rekey>
+std::uint64_t WriteRows(const std::vector<std::string>& moreColumns, const Rekey& rekey,
+                        const std::function<bool(std::string_view)>& write, std::size_t chunk,
+                        bool* ok) {
+    std::string out;
+    std::uint64_t rows = 0;
+    bool good = true;
+    const std::size_t columns = moreColumns.size();
+    rekey([&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
+        if (rows++ == 0) AppendTop(out, moreColumns);
+        if (key == nullptr) {
+            AppendRow(out, *base, columns);
+        } else {
+            const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
+            AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr, columns);
+        }
+        if (out.size() >= chunk) {
+            good = good && write(out);
+            out.clear();
+        }
+    });
+    if (!out.empty()) good = good && write(out);
+    if (ok != nullptr) *ok = good;
+    return rows;
 }
 
 }  // namespace
@@ -872,25 +1108,81 @@ std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const Recor
                                  std::span<const RecordBytes> after, const LogChange& change,
                                  const std::function<bool(std::string_view)>& write,
                                  std::size_t chunk, bool* ok) {
+    return WriteRows(
+        table.moreColumns, [&](const auto& sink) { RekeyRows(table, before, after, change, sink); },
+        write, chunk, ok);
+}
+
+std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& match,
+                                 std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok) {
+    ExtrasRow scratch;
+    const auto rowAt = [&](std::size_t r) -> const ExtrasRow& {
+        rows.Read(r, scratch);
+        return scratch;
+    };
+    return WriteRows(
+        rows.moreColumns(),
+        [&](const auto& sink) { RekeyRowsOf(rowAt, match, before, after, change, sink); }, write,
+        chunk, ok);
+}
+
+namespace {
+
+// Whether two stored odometers are of one run of a new log's order: equal,
+// or both NaN.
+bool SameRun(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+}  // namespace
+
+std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasList& list,
+                                std::span<const std::uint32_t> entryOf,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t chunk, bool* ok) {
     std::string out;
     std::uint64_t rows = 0;
     bool good = true;
-    const std::size_t columns = table.moreColumns.size();
-    RekeyRows(table, before, after, change,
-              [&](const ExtrasRow* base, const FillUpExtras* extras, const ExtrasKey* key) {
-                  if (rows++ == 0) AppendTop(out, table.moreColumns);
-                  if (key == nullptr) {
-                      AppendRow(out, *base, columns);
-                  } else {
-                      const FillUpExtras& e = extras != nullptr ? *extras : base->extras;
-                      AppendRow(out, key, nullptr, e, base != nullptr ? &base->more : nullptr,
-                                columns);
-                  }
-                  if (out.size() >= chunk) {
-                      good = good && write(out);
-                      out.clear();
-                  }
-              });
+    FillUpExtras extras;
+    // Records of equal bytes have equal odometers, so a record's occurrence is
+    // counted within its run; a long run (many fill-ups at one odometer)
+    // counts through the table Occurrences makes.
+    constexpr std::size_t kShortRun = 16;
+    std::vector<RecordBytes> run;
+    std::vector<std::uint32_t> runOccurrence;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = begin + 1;
+        while (end < log.size() && SameRun(log[end].odometer, log[begin].odometer)) ++end;
+        run.clear();
+        for (std::size_t j = begin; j < end; ++j) run.push_back(EncodeRecord(log[j]));
+        if (run.size() > kShortRun) {
+            runOccurrence = Occurrences(run);
+        } else {
+            runOccurrence.assign(run.size(), 1);
+            for (std::size_t k = 1; k < run.size(); ++k)
+                for (std::size_t m = k; m-- > 0;)
+                    if (SameBytes(run[m], run[k])) {
+                        runOccurrence[k] = runOccurrence[m] + 1;
+                        break;
+                    }
+        }
+        for (std::size_t j = begin; j < end; ++j) {
+            const std::size_t entry = entryOf.empty() ? j : entryOf[j];
+            if (entry >= list.size() || list.None(entry)) continue;
+            list.Get(entry, extras);
+            if (rows++ == 0) AppendTop(out, {});
+            const ExtrasKey key{run[j - begin], runOccurrence[j - begin]};
+            AppendRow(out, &key, nullptr, extras, nullptr, 0);
+            if (out.size() >= chunk) {
+                good = good && write(out);
+                out.clear();
+            }
+        }
+        begin = end;
+    }
     if (!out.empty()) good = good && write(out);
     if (ok != nullptr) *ok = good;
     return rows;
@@ -1022,12 +1314,15 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     const bool keyFirst = columnOf[kRecordColumn] == 0;
     out.rowStart_.reserve(log.size());
     out.prices_.reserve(log.size());
+    // The currencies by their text; most rows have the one before's.
+    out.currencies_.push_back(std::make_unique<std::string>());
+    std::vector<std::int8_t> decimalsOf = {static_cast<std::int8_t>(AmountDecimals(""))};
+    std::unordered_map<std::string_view, std::uint32_t> currencyIndex = {{"", 0}};
+    std::uint32_t lastCurrency = 0;
     std::uint32_t next = 0;  // the record a row in log order would match
     std::vector<CellSpan> cells;
     std::size_t count = 0;
     std::string scratch;
-    std::string_view lastCurrency;
-    std::int32_t lastDecimals = AmountDecimals("");
     const auto textOf = [&](std::size_t k) -> std::string_view {
         const CellSpan* cell = CellOf(columnOf, cells, count, k);
         if (cell == nullptr) return {};
@@ -1038,32 +1333,43 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     std::size_t start = 0;
     bool isExpected = false;
     while (NextRow(*cursor, layout, cells, count, result, &start, keep,
-                   keyFirst && next < log.size() ? &log[next] : nullptr, &isExpected)) {
+                   keyFirst && next < log.size() ? &log[next] : nullptr, &isExpected, true)) {
         const auto row = static_cast<std::uint32_t>(out.rowStart_.size());
         out.rowStart_.push_back(start);
 
-        ExtrasPrice& price = out.prices_.emplace_back();
-        std::string_view t = textOf(2);
-        price.hasTotal = !t.empty();
-        if (price.hasTotal) price.total = ParseDecimal(t);
-        t = textOf(3);
-        price.hasUnitPrice = !t.empty();
-        if (price.hasUnitPrice) price.unitPrice = ParseDecimal(t);
+        ExtrasView::StoredPrice& price = out.prices_.emplace_back();
+        // An amount's cell: whether it is there, and its number if it is one.
+        const auto amount = [&](std::size_t k, std::uint8_t has, std::uint8_t isNumber,
+                                std::int64_t& digits, std::int8_t& scale) {
+            const std::string_view t = textOf(k);
+            if (t.empty()) return;
+            price.flags |= has;
+            if (Decimal d; ParseDecimal(t, d)) {
+                price.flags |= isNumber;
+                digits = d.digits;
+                scale = static_cast<std::int8_t>(d.scale);
+            }
+        };
+        amount(2, ExtrasView::kHasTotal, ExtrasView::kTotalIsNumber, price.total, price.totalScale);
+        amount(3, ExtrasView::kHasUnitPrice, ExtrasView::kUnitPriceIsNumber, price.unitPrice,
+               price.unitPriceScale);
         const std::string_view entered = textOf(4);
-        price.enteredTotal = entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0;
-        const CellSpan* currency = CellOf(columnOf, cells, count, 5);
-        if (currency != nullptr && currency->doubled) {
-            out.unquoted_.push_back(std::make_unique<std::string>(cursor->Text(*currency)));
-            price.currency = *out.unquoted_.back();
-        } else if (currency != nullptr) {
-            price.currency = cursor->Raw(*currency);
+        if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
+            price.flags |= ExtrasView::kEnteredTotal;
+        const std::string_view currency = textOf(5);
+        if (!SameShortText(currency, *out.currencies_[lastCurrency])) {
+            const auto known = currencyIndex.find(currency);
+            if (known != currencyIndex.end()) {
+                lastCurrency = known->second;
+            } else {
+                lastCurrency = static_cast<std::uint32_t>(out.currencies_.size());
+                out.currencies_.push_back(std::make_unique<std::string>(currency));
+                currencyIndex.emplace(*out.currencies_.back(), lastCurrency);
+                decimalsOf.push_back(static_cast<std::int8_t>(AmountDecimals(currency)));
+            }
         }
-        // Compared as views: an empty one may have no data pointer for memcmp.
-        if (price.currency != lastCurrency) {
-            lastCurrency = price.currency;
-            lastDecimals = AmountDecimals(lastCurrency);
-        }
-        price.decimals = lastDecimals;
+        price.currency = lastCurrency;
+        price.decimals = decimalsOf[lastCurrency];
 
         RecordBytes key{};
         std::uint32_t occurrence = 0;
@@ -1098,6 +1404,44 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
     }
     out.knownOf_ = std::move(layout.knownOf);
     return result;
+}
+
+ExtrasViewRows::ExtrasViewRows(ExtrasView&& view) : view_(std::move(view)) {
+    std::optional<CsvCursor> cursor;
+    ExtrasLayout layout;
+    if (ReadHeader(view_.bytes_, cursor, layout).ok()) {
+        moreOf_ = std::move(layout.moreOf);
+        moreColumns_ = std::move(layout.moreColumns);
+    }
+    // A rewrite reads no prices.
+    std::vector<ExtrasView::StoredPrice>().swap(view_.prices_);
+    std::vector<std::unique_ptr<std::string>>().swap(view_.currencies_);
+}
+
+void ExtrasViewRows::Read(std::size_t row, ExtrasRow& out) const {
+    CsvCursor cursor(view_.bytes_, view_.rowStart_[row]);
+    thread_local std::vector<CellSpan> cells;
+    std::size_t count = 0;
+    ExtrasFormatError error = ExtrasFormatError::None;
+    cursor.Row(cells, count, error);  // read whole before, without a fault
+    ReadRowCells(cursor, view_.knownOf_, moreOf_, moreColumns_.size(), cells, count, out);
+}
+
+bool WriteExtrasRows(const ExtrasViewRows& rows, const std::function<bool(std::string_view)>& write,
+                     std::size_t chunk) {
+    std::string out;
+    AppendTop(out, rows.moreColumns());
+    ExtrasRow row;
+    bool good = true;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows.Read(r, row);
+        AppendRow(out, row, rows.moreColumns().size());
+        if (out.size() >= chunk) {
+            good = good && write(out);
+            out.clear();
+        }
+    }
+    return good && (out.empty() || write(out));
 }
 
 FillUpExtras ExtrasView::Extras(std::size_t row) const {

@@ -137,7 +137,13 @@ ExtrasPrice PriceOf(const FillUpExtras& extras);
 // stored volume) rounded likewise; nullopt when it has neither or they are
 // not numbers.
 std::optional<std::int64_t> TotalOf(const FillUpExtras& extras, double fuel);
-std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel);
+// The same into `out`, false for none (for a loop over many fill-ups).
+bool TotalOf(const ExtrasPrice& price, double fuel, std::int64_t& out);
+inline std::optional<std::int64_t> TotalOf(const ExtrasPrice& price, double fuel) {
+    std::int64_t out = 0;
+    if (!TotalOf(price, fuel, out)) return std::nullopt;
+    return out;
+}
 
 // Checks what a user gives (the CLI's options, the dialog's fields).
 ExtrasProblem CheckExtras(const FillUpExtras& extras);
@@ -222,19 +228,53 @@ class ExtrasView {
 public:
     std::size_t size() const { return rowStart_.size(); }
     bool empty() const { return rowStart_.empty(); }
-    const ExtrasPrice& Price(std::size_t row) const { return prices_[row]; }
+    // A row's price, whose currency points into the view.
+    ExtrasPrice Price(std::size_t row) const {
+        const StoredPrice& s = prices_[row];
+        ExtrasPrice price;
+        price.hasTotal = (s.flags & kHasTotal) != 0;
+        price.hasUnitPrice = (s.flags & kHasUnitPrice) != 0;
+        price.enteredTotal = (s.flags & kEnteredTotal) != 0;
+        if ((s.flags & kTotalIsNumber) != 0) price.total = Decimal{s.total, s.totalScale};
+        if ((s.flags & kUnitPriceIsNumber) != 0)
+            price.unitPrice = Decimal{s.unitPrice, s.unitPriceScale};
+        price.currency = *currencies_[s.currency];
+        price.decimals = s.decimals;
+        return price;
+    }
     // Every known field of a row, read from the file's bytes.
     FillUpExtras Extras(std::size_t row) const;
 
 private:
     friend ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
                                              ExtrasView& out, ExtrasMatch& match);
+    friend class ExtrasViewRows;
     std::string bytes_;
     std::vector<std::size_t> knownOf_;     // per file column: its known field, or none
     std::vector<std::uint64_t> rowStart_;  // per row: its first byte
-    std::vector<ExtrasPrice> prices_;
-    // Currencies written with doubled quotes, which the prices point into.
-    std::vector<std::unique_ptr<std::string>> unquoted_;
+    // Per row its price, packed: the amounts' digits and scales, what is
+    // there, and which of the file's currencies it has (a few bytes a row,
+    // where an ExtrasPrice takes eighty).
+    enum : std::uint8_t {
+        kHasTotal = 1,
+        kTotalIsNumber = 2,
+        kHasUnitPrice = 4,
+        kUnitPriceIsNumber = 8,
+        kEnteredTotal = 16,
+    };
+    struct StoredPrice {
+        std::int64_t total = 0;
+        std::int64_t unitPrice = 0;
+        std::uint32_t currency = 0;  // in currencies_
+        std::int8_t totalScale = 0;
+        std::int8_t unitPriceScale = 0;
+        std::int8_t decimals = 2;  // AmountDecimals(currency)
+        std::uint8_t flags = 0;
+    };
+    std::vector<StoredPrice> prices_;
+    // Every currency the rows name, as written (the first one empty), where
+    // the prices' currencies point.
+    std::vector<std::unique_ptr<std::string>> currencies_;
 };
 
 // Reads the extras file `bytes` into `out` and matches its rows to `log` as
@@ -242,6 +282,32 @@ private:
 // every record of `match` has no row.
 ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes> log,
                                   ExtrasView& out, ExtrasMatch& match);
+
+// The rows of an extras file read as a view, each read again from the file's
+// bytes as ParseExtras reads it when it is wanted: what a rewrite writes the
+// rows out from, without a table of strings. The view's prices are let go.
+class ExtrasViewRows {
+public:
+    ExtrasViewRows() = default;
+    // Takes `view`, which ParseExtrasView read without a fault.
+    explicit ExtrasViewRows(ExtrasView&& view);
+
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    const std::vector<std::string>& moreColumns() const { return moreColumns_; }
+    // Row `row`, as ParseExtras gives it.
+    void Read(std::size_t row, ExtrasRow& out) const;
+
+private:
+    ExtrasView view_;
+    std::vector<std::size_t> moreOf_;  // per file column: which unknown column it is
+    std::vector<std::string> moreColumns_;
+};
+
+// SerializeExtras of the rows as they are, handed to `write` in parts of
+// about `chunk` bytes; false when a `write` failed.
+bool WriteExtrasRows(const ExtrasViewRows& rows, const std::function<bool(std::string_view)>& write,
+                     std::size_t chunk);
 
 // How a rewrite turned the log `before` into the log `after`.
 struct LogChange {
@@ -254,6 +320,8 @@ struct LogChange {
     // of `set`: a merge's new records, without a string of their own.
     const ExtrasList* list = nullptr;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> fromList{};
+    // False: the rows that match no record of `before` go.
+    bool keepOrphans = true;
 };
 
 // The rows after the change: each row that matched a record of `before` moves
@@ -273,5 +341,24 @@ std::uint64_t WriteRekeyedExtras(const ExtrasTable& table, std::span<const Recor
                                  std::span<const RecordBytes> after, const LogChange& change,
                                  const std::function<bool(std::string_view)>& write,
                                  std::size_t chunk, bool* ok = nullptr);
+// The same from the rows of a view, `match` being their match to `before`.
+std::uint64_t WriteRekeyedExtras(const ExtrasViewRows& rows, const ExtrasMatch& match,
+                                 std::span<const RecordBytes> before,
+                                 std::span<const RecordBytes> after, const LogChange& change,
+                                 const std::function<bool(std::string_view)>& write,
+                                 std::size_t chunk, bool* ok = nullptr);
+
+// The extras file of a new log, whose records as stored are `log`, in the
+// order a new log keeps them (by odometer, a NaN last: equal bytes stand in
+// one run of equal odometers); record j has entry `entryOf[j]` of `list`
+// (`entryOf` empty: entry j). The text RekeyExtrasText gives for those
+// entries set on a log made from nothing, handed to `write` in parts of about
+// `chunk` bytes without the whole text, a key table or the records' bytes
+// ever being held; the rows it has (0: nothing was written). `ok` receives
+// whether every `write` succeeded.
+std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasList& list,
+                                std::span<const std::uint32_t> entryOf,
+                                const std::function<bool(std::string_view)>& write,
+                                std::size_t chunk, bool* ok = nullptr);
 
 }  // namespace fillora

@@ -31,6 +31,8 @@ namespace {
 
 // Far beyond any real log's extras, and small enough to read into memory.
 constexpr std::size_t kExtrasCap = std::size_t{1} << 30;
+// The parts a new log's extras are written in.
+constexpr std::size_t kNewLogWriteChunk = std::size_t{1} << 20;
 
 enum class Found { Missing, Read, Failed };
 
@@ -55,13 +57,24 @@ Found ReadAt(int folder, const std::string& name, std::string& out, struct stat&
         Fail(status, LogError::ExtrasUnreadable, EFBIG);
         return Found::Failed;
     }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    const ssize_t got = fileio::ReadFull(fd.get(), out.data(), out.size());
-    if (got < 0) {
-        Fail(status, LogError::ExtrasUnreadable, errno);
-        return Found::Failed;
+    // Read through a small buffer and appended, so that the text's memory is
+    // written once (resizing first would fill it with zeros only for the read
+    // to write it again); at most the size it had when opened.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    out.clear();
+    out.reserve(size);
+    constexpr std::size_t kPart = std::size_t{1} << 15;
+    char part[kPart];
+    while (out.size() < size) {
+        const std::size_t want = std::min(kPart, size - out.size());
+        const ssize_t got = fileio::ReadFull(fd.get(), part, want);
+        if (got < 0) {
+            Fail(status, LogError::ExtrasUnreadable, errno);
+            return Found::Failed;
+        }
+        out.append(part, static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) break;  // the file ended sooner
     }
-    out.resize(static_cast<std::size_t>(got));
     return Found::Read;
 }
 
@@ -81,7 +94,6 @@ struct ExtrasState {
     bool present = false;      // an extras file is there
     bool nextPresent = false;  // a ".next" file is there
     bool fromNext = false;     // and it names the log as it is: its rows are the ones
-    ExtrasTable table;
 };
 
 // Reads the text of the extras as they stand into `use`: the ".next" file's
@@ -112,13 +124,40 @@ bool ResolveExtrasText(int folder, const std::string& name, const std::string& n
     return true;
 }
 
-bool ResolveExtras(int folder, const std::string& name, const std::string& nextName,
-                   const struct stat& logSt, ExtrasState& state, LogStatus* status) {
+// The extras as they stand (ResolveExtrasText) as the rows of their bytes,
+// matched to the log's `records`; no rows with neither file there.
+// `records` is called (to read the log's records) only when there are rows.
+template <typename Records>
+bool ResolveExtrasRows(int folder, const std::string& name, const std::string& nextName,
+                       const struct stat& logSt, const Records& records, ExtrasState& state,
+                       ExtrasViewRows& rows, ExtrasMatch& match, LogStatus* status) {
+    rows = ExtrasViewRows();
+    match = ExtrasMatch{};
     std::string use;
     if (!ResolveExtrasText(folder, name, nextName, logSt, state, use, status)) return false;
     if (!state.fromNext && !state.present) return true;
-    if (!ParseExtras(use, state.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
+    const std::vector<RecordBytes>* log = records();
+    if (log == nullptr) return false;
+    ExtrasView view;
+    if (!ParseExtrasView(std::move(use), *log, view, match).ok())
+        return Fail(status, LogError::ExtrasUnreadable);
+    rows = ExtrasViewRows(std::move(view));
     return true;
+}
+
+// What a rewrite of the extras alone writes: each row to the record it
+// matches, in the log's order, orphans after them.
+LogChange SameRecords(std::size_t records) {
+    LogChange change;
+    change.newIndex.resize(records);
+    for (std::size_t i = 0; i < records; ++i) change.newIndex[i] = static_cast<std::int64_t>(i);
+    return change;
+}
+
+// Writes `rows` in parts to `fd`.
+bool WriteRowsTo(int fd, const ExtrasViewRows& rows, std::size_t chunk) {
+    return WriteExtrasRows(
+        rows, [fd](std::string_view part) { return fileio::WriteAll(fd, part); }, chunk);
 }
 
 // What a writer requires of an existing extras (or ".next") file: a regular
@@ -131,12 +170,13 @@ bool Replaceable(int folder, const std::string& name, LogStatus* status) {
     return true;
 }
 
-// Writes what `produce` writes to a new temporary file in `folder`, syncs it
-// and renames it over `name`; `produce` may say the file is not wanted after
-// all (`*keep` false: nothing is renamed, true is returned). The folder is
-// not synced here.
-bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* status,
+// Writes what `produce` writes to a new temporary file in `folder`, gives it
+// `mode` and syncs it; `tempName` receives its name, for the caller to place
+// or remove. `produce` may say the file is not wanted after all (`*keep`
+// false: the file goes again, `tempName` stays empty, true is returned).
+bool WriteTempAt(int folder, mode_t mode, std::string& tempName, LogStatus* status,
                  const std::function<bool(int fd, bool* keep)>& produce) {
+    tempName.clear();
     detail::TempFile temp;
     if (!detail::CreateTempFile(folder, temp))
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
@@ -154,18 +194,26 @@ bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* st
     if (::fchmod(temp.fd.get(), mode) != 0) return Fail(status, LogError::WriteFailed, errno);
     if (!fileio::SyncFile(temp.fd.get())) return Fail(status, LogError::SyncFailed, errno);
     if (!temp.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
-    if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0)
-        return Fail(status, detail::ErrorFromErrno(errno, LogError::ReplaceFailed), errno);
+    tempName = temp.name;
     cleanup.name.clear();
     return true;
 }
 
-// Writes `content` to a new temporary file in `folder`, syncs it and renames
-// it over `name`. The folder is not synced here.
-bool WriteAt(int folder, const std::string& name, std::string_view content, mode_t mode,
-             LogStatus* status) {
-    return WriteWithAt(folder, name, mode, status,
-                       [&](int fd, bool*) { return fileio::WriteAll(fd, content); });
+// Writes what `produce` writes to a new temporary file in `folder`, syncs it
+// and renames it over `name`; `produce` may say the file is not wanted after
+// all (`*keep` false: nothing is renamed, true is returned). The folder is
+// not synced here.
+bool WriteWithAt(int folder, const std::string& name, mode_t mode, LogStatus* status,
+                 const std::function<bool(int fd, bool* keep)>& produce) {
+    std::string tempName;
+    if (!WriteTempAt(folder, mode, tempName, status, produce)) return false;
+    if (tempName.empty()) return true;
+    if (::renameat(folder, tempName.c_str(), folder, name.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(folder, tempName.c_str(), 0);
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    }
+    return true;
 }
 
 // The whole records of the log open at `fd`, `size` bytes long.
@@ -258,18 +306,20 @@ LogChange ChangeOf(const detail::ExtrasRewrite::Change& c, const std::vector<Rec
 
 // Adds to `change` the extras that `present` (fill-ups of `before` the file
 // brings again) fill in, where they add something to the rows they have.
-void FillPresent(const ExtrasTable& table, std::span<const RecordBytes> before,
+void FillPresent(const ExtrasViewRows& rows, const ExtrasMatch& match,
+                 std::span<const RecordBytes> before,
                  const std::vector<detail::PresentExtras>& present, LogChange& change,
                  ExtrasFillCounts& counts) {
     if (present.empty()) return;
-    const ExtrasMatch match = MatchExtras(table, before);
-    static const FillUpExtras kNone;
+    ExtrasRow own;
     for (const detail::PresentExtras& p : present) {
         if (p.storedIndex >= before.size()) continue;
         const std::int32_t row = match.rowOf[p.storedIndex];
-        const FillUpExtras& own =
-            row < 0 ? kNone : table.rows[static_cast<std::size_t>(row)].extras;
-        ExtrasFill fill = FillExtras(own, (*p.list)[p.entry]);
+        if (row < 0)
+            own.extras = FillUpExtras{};
+        else
+            rows.Read(static_cast<std::size_t>(row), own);
+        ExtrasFill fill = FillExtras(own.extras, (*p.list)[p.entry]);
         counts.differed += fill.differs ? 1 : 0;
         if (!fill.added) continue;
         ++counts.added;
@@ -311,15 +361,16 @@ namespace {
 // Reads the log at `path` into `records` (and their bytes) and the text of its
 // extras as they stand (ResolveExtrasText); `rowOf` starts with no row for
 // every record. `read` tells whether there is extras text to parse.
-bool ReadLogAndExtrasText(const std::string& path, std::vector<FillUpRecord>& records,
+// `records` may be nullptr: the bytes alone are read.
+bool ReadLogAndExtrasText(const std::string& path, std::vector<FillUpRecord>* records,
                           std::vector<std::int32_t>& rowOf, std::vector<RecordBytes>& bytes,
                           ExtrasState& state, std::string& text, bool& read, LogStatus* status) {
     detail::OpenedLog log;
     fileio::UniqueFd own;
     int folder = -1;
     if (!OpenForReading(path, log, bytes, own, folder, status)) return false;
-    DecodeAll(bytes, records);
-    rowOf.assign(records.size(), -1);
+    if (records != nullptr) DecodeAll(bytes, *records);
+    rowOf.assign(bytes.size(), -1);
     if (folder < 0) return Fail(status, LogError::ExtrasUnreadable, errno);
     const std::string name = log.where.name + std::string(kExtrasSuffix);
     if (!ResolveExtrasText(folder, name, name + std::string(kExtrasNextSuffix), log.st, state, text,
@@ -337,7 +388,8 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     ExtrasState state;
     std::string text;
     bool read = false;
-    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
+    if (!ReadLogAndExtrasText(path, &out.records, out.match.rowOf, bytes, state, text, read,
+                              status))
         return false;
     if (read && !ParseExtras(text, out.table).ok()) return Fail(status, LogError::ExtrasUnreadable);
     out.hasExtrasFile = state.present || state.nextPresent;
@@ -346,19 +398,31 @@ bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* s
     return true;
 }
 
-bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
-    out = LogWithPrices{};
-    std::vector<RecordBytes> bytes;
+bool ReadLogPrices(const std::string& path, LogPrices& out, LogStatus* status) {
+    out = LogPrices{};
     ExtrasState state;
     std::string text;
     bool read = false;
-    if (!ReadLogAndExtrasText(path, out.records, out.match.rowOf, bytes, state, text, read, status))
+    if (!ReadLogAndExtrasText(path, nullptr, out.match.rowOf, out.records, state, text, read,
+                              status))
         return false;
     out.hasExtrasFile = state.present || state.nextPresent;
-    if (read && !ParseExtrasView(std::move(text), bytes, out.extras, out.match).ok())
+    if (read && !ParseExtrasView(std::move(text), out.records, out.extras, out.match).ok())
         return Fail(status, LogError::ExtrasUnreadable);
     Succeed(status);
     return true;
+}
+
+bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status) {
+    out = LogWithPrices{};
+    LogPrices read;
+    const bool ok = ReadLogPrices(path, read, status);
+    // Records whose extras cannot be read are given all the same.
+    DecodeAll(read.records, out.records);
+    out.hasExtrasFile = read.hasExtrasFile;
+    out.extras = std::move(read.extras);
+    out.match = std::move(read.match);
+    return ok;
 }
 
 bool LogHasExtrasFile(const std::string& path) {
@@ -372,32 +436,47 @@ bool LogHasExtrasFile(const std::string& path) {
 
 namespace {
 
-// Rewrites the extras of the exclusively locked log `log` alone with `edit`
-// applied to the current rows and the log's records.
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+
+// Rewrites the extras of the exclusively locked log `log` alone: `edit(rows,
+// match, records)` says how the rows change (nullopt: nothing changes, and
+// nothing is written). The rows are written in parts, never held as a text.
 template <typename Edit>
 bool RewriteExtrasAlone(detail::OpenedLog& log, Edit&& edit, LogStatus* status) {
     const int folder = log.lock.fd();
     const std::string name = log.where.name + std::string(kExtrasSuffix);
     const std::string nextName = name + std::string(kExtrasNextSuffix);
-    ExtrasState state;
-    if (!ResolveExtras(folder, name, nextName, log.st, state, status)) return false;
-    if (!Replaceable(folder, name, status) || !Replaceable(folder, nextName, status)) return false;
     std::vector<RecordBytes> records;
     if (!ReadRecordBytes(log.fd.get(), static_cast<std::uint64_t>(log.st.st_size), records, status))
         return false;
-    const std::optional<ExtrasTable> edited = edit(state.table, records);
-    if (!edited) {
+    ExtrasState state;
+    ExtrasViewRows rows;
+    ExtrasMatch match;
+    if (!ResolveExtrasRows(
+            folder, name, nextName, log.st, [&] { return &records; }, state, rows, match, status))
+        return false;
+    if (match.rowOf.size() != records.size()) match.rowOf.assign(records.size(), -1);
+    if (!Replaceable(folder, name, status) || !Replaceable(folder, nextName, status)) return false;
+    const std::optional<LogChange> change = edit(rows, match, records);
+    if (!change) {
         // Nothing changes: nothing is written.
         Succeed(status);
         return true;
     }
-    const ExtrasTable& table = *edited;
-    if (table.empty()) {
-        if (state.present && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
-            return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
-    } else if (!WriteAt(folder, name, SerializeExtras(table), ExtrasMode(log.st), status)) {
+    std::uint64_t written = 0;
+    if (!WriteWithAt(folder, name, ExtrasMode(log.st), status, [&](int fd, bool* keep) {
+            bool ok = true;
+            written = WriteRekeyedExtras(
+                rows, match, records, records, *change,
+                [fd](std::string_view part) { return fileio::WriteAll(fd, part); }, kWriteChunk,
+                &ok);
+            if (written == 0) *keep = false;  // no row left: the file goes
+            return ok;
+        }))
         return false;
-    }
+    if (written == 0 && state.present && ::unlinkat(folder, name.c_str(), 0) != 0 &&
+        errno != ENOENT)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     if (state.nextPresent) ::unlinkat(folder, nextName.c_str(), 0);
     if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
     Succeed(status);
@@ -420,13 +499,10 @@ bool SetRecordExtras(const std::string& path, std::int64_t index, const FillUpRe
         return Fail(status, LogError::RecordChanged);
     return RewriteExtrasAlone(
         log,
-        [&](const ExtrasTable& table, const std::vector<RecordBytes>& records) {
-            LogChange change;
-            change.newIndex.resize(records.size());
-            for (std::size_t i = 0; i < records.size(); ++i)
-                change.newIndex[i] = static_cast<std::int64_t>(i);
+        [&](const ExtrasViewRows&, const ExtrasMatch&, const std::vector<RecordBytes>& records) {
+            LogChange change = SameRecords(records.size());
             change.set.emplace_back(static_cast<std::uint64_t>(index), extras);
-            return std::optional(RekeyExtras(table, records, records, change));
+            return std::optional(std::move(change));
         },
         status);
 }
@@ -437,14 +513,12 @@ bool DropOrphanExtras(const std::string& path, std::uint64_t* dropped, LogStatus
     std::uint64_t count = 0;
     const bool ok = RewriteExtrasAlone(
         log,
-        [&](const ExtrasTable& table, const std::vector<RecordBytes>& records) {
-            const ExtrasMatch match = MatchExtras(table, records);
+        [&](const ExtrasViewRows&, const ExtrasMatch& match,
+            const std::vector<RecordBytes>& records) {
             count = match.orphans.size();
-            ExtrasTable kept;
-            kept.moreColumns = table.moreColumns;
-            for (const std::int32_t r : match.rowOf)
-                if (r >= 0) kept.rows.push_back(table.rows[static_cast<std::size_t>(r)]);
-            return std::optional(std::move(kept));
+            LogChange change = SameRecords(records.size());
+            change.keepOrphans = false;
+            return std::optional(std::move(change));
         },
         status);
     if (ok && dropped) *dropped = count;
@@ -475,15 +549,12 @@ bool FillPresentExtras(const std::string& path, const std::vector<FillUpRecord>&
     const bool ok = fills.empty() ||
                     RewriteExtrasAlone(
                         log,
-                        [&](const ExtrasTable& table,
-                            const std::vector<RecordBytes>& records) -> std::optional<ExtrasTable> {
-                            LogChange change;
-                            change.newIndex.resize(records.size());
-                            for (std::size_t i = 0; i < records.size(); ++i)
-                                change.newIndex[i] = static_cast<std::int64_t>(i);
-                            FillPresent(table, records, fills, change, done);
+                        [&](const ExtrasViewRows& rows, const ExtrasMatch& match,
+                            const std::vector<RecordBytes>& records) -> std::optional<LogChange> {
+                            LogChange change = SameRecords(records.size());
+                            FillPresent(rows, match, records, fills, change, done);
                             if (change.set.empty()) return std::nullopt;
-                            return RekeyExtras(table, records, records, change);
+                            return change;
                         },
                         status);
     if (ok) Succeed(status);
@@ -542,36 +613,81 @@ bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* mo
     return fileio::SyncFile(folder);
 }
 
-bool ExtrasRewrite::Begin(int folder, const std::string& logName, int /*logFd*/,
+namespace {
+
+// Removes the ".next" file `nextName` unless it names the log `logSt` (or is
+// not this user's plain file, which stays for Begin to refuse). False with
+// errno set when it cannot be removed.
+bool DropNextNamingAnotherLog(int folder, const std::string& nextName, const struct stat& logSt) {
+    fileio::FileError error;
+    struct stat st {};
+    const fileio::UniqueFd fd =
+        fileio::OpenRegularAt(folder, nextName, O_RDONLY | O_NOFOLLOW, &error, &st);
+    if (!fd.valid() || !Replaceable(folder, nextName, nullptr)) return true;
+    const std::string identity = IdentityLine(logSt);
+    std::string first(identity.size(), '\0');
+    const ssize_t got = fileio::PreadFull(fd.get(), first.data(), first.size(), 0);
+    if (got == static_cast<ssize_t>(first.size()) && first == identity) return true;
+    return ::unlinkat(folder, nextName.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
+bool ExtrasRewrite::Begin(int folder, const std::string& logName, int logFd,
                           const struct stat& logSt, const Change& change, LogStatus* status) {
     folder_ = folder;
     name_ = logName + std::string(kExtrasSuffix);
     nextName_ = name_ + std::string(kExtrasNextSuffix);
     change_ = change;
     mode_ = ExtrasMode(logSt);
+    // A log that holds no fill-up (emptied, or made by hand beside the extras
+    // of a log deleted by hand) owns no prices: rows left beside it would be
+    // given to the fill-ups that come now wherever they had the same bytes.
+    // They are kept under another name (StaleExtrasName), as when a new log
+    // takes the name; if that fails the rewrite does not go on.
+    // A ".next" file that does not name the log is what a rewrite killed
+    // before its log took the name left (a new log with extras leaves one
+    // beside the empty log it stands in for): it goes, as below for any log,
+    // and is not kept as the empty log's.
+    if (static_cast<std::uint64_t>(logSt.st_size) < kHeaderSize + kRecordSize &&
+        (!DropNextNamingAnotherLog(folder, nextName_, logSt) ||
+         !SetAsideStaleExtras(folder, logName, nullptr)))
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     ExtrasState state;
-    if (!ResolveExtras(folder, name_, nextName_, logSt, state, status)) return false;
+    {
+        // The records are read only to match rows to them.
+        std::vector<RecordBytes> records;
+        const auto read = [&]() -> const std::vector<RecordBytes>* {
+            return ReadRecordBytes(logFd, static_cast<std::uint64_t>(logSt.st_size), records,
+                                   status)
+                       ? &records
+                       : nullptr;
+        };
+        if (!ResolveExtrasRows(folder, name_, nextName_, logSt, read, state, rows_, match_, status))
+            return false;
+    }
     if (state.nextPresent) {
         // What a killed rewrite left: finished first when the log is its new
         // one, else taken away, so this rewrite starts from one extras file.
         if (!Replaceable(folder, name_, status) || !Replaceable(folder, nextName_, status))
             return false;
         if (state.fromNext) {
-            if (state.table.empty()) {
+            if (rows_.empty()) {
                 if (::unlinkat(folder, name_.c_str(), 0) != 0 && errno != ENOENT)
                     return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed),
                                 errno);
-            } else if (!WriteAt(folder, name_, SerializeExtras(state.table), mode_, status)) {
+            } else if (!WriteWithAt(folder, name_, mode_, status, [&](int fd, bool*) {
+                           return WriteRowsTo(fd, rows_, kWriteChunk);
+                       })) {
                 return false;
             }
-            state.present = !state.table.empty();
+            state.present = !rows_.empty();
         }
         ::unlinkat(folder, nextName_.c_str(), 0);
         if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
         state.nextPresent = false;
     }
     present_ = state.present;
-    table_ = std::move(state.table);
     const bool adds =
         (change.extras != nullptr && !change.extras->empty()) || change.mergeAddsExtras;
     involved_ = state.present || state.nextPresent || adds;
@@ -592,10 +708,13 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
         if (!ReadRecordBytes(fd.get(), static_cast<std::uint64_t>(newSt.st_size), after, status))
             return false;
     }
+    // `before` holds the records Begin matched the rows to: a log written
+    // meanwhile (by a program that ignores the lock) is never replaced.
+    if (match_.rowOf.size() != before.size()) match_.rowOf.assign(before.size(), -1);  // no rows
     LogChange change = ChangeOf(change_, before, after);
     if (change_.presentExtras != nullptr) {
         ExtrasFillCounts counts;
-        FillPresent(table_, before, *change_.presentExtras, change, counts);
+        FillPresent(rows_, match_, before, *change_.presentExtras, change, counts);
         if (change_.filled != nullptr) *change_.filled = counts;
     }
     // Written row by row in parts, straight to the ".next" file: a merge of
@@ -607,7 +726,7 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
             if (!fileio::WriteAll(fd, identity)) return false;
             bool ok = true;
             newRows_ = WriteRekeyedExtras(
-                table_, before, after, change,
+                rows_, match_, before, after, change,
                 [&](std::string_view part) { return fileio::WriteAll(fd, part); }, kWriteChunk,
                 &ok);
             if (!ok) return false;
@@ -618,7 +737,7 @@ bool ExtrasRewrite::Prepare(int oldLogFd, std::uint64_t oldSize, const std::stri
             newBytes_ = 0;
             identitySize_ = identity.size();
             if (newRows_ == 0)
-                return fileio::WriteAll(fd, SerializeExtras(ExtrasTable{table_.moreColumns, {}}));
+                return fileio::WriteAll(fd, SerializeExtras(ExtrasTable{rows_.moreColumns(), {}}));
             struct stat st {};
             if (::fstat(fd, &st) != 0) return false;
             newBytes_ = static_cast<std::uint64_t>(st.st_size) - identity.size();
@@ -671,6 +790,63 @@ void ExtrasRewrite::Finish() {
 void ExtrasRewrite::Abandon() {
     if (nextPlaced_) ::unlinkat(folder_, nextName_.c_str(), 0);
     nextPlaced_ = false;
+}
+
+NewLogExtras::~NewLogExtras() {
+    for (const std::string* temp : {&nextTemp_, &mainTemp_})
+        if (!temp->empty()) ::unlinkat(folder_, temp->c_str(), 0);
+    if (nextPlaced_ && !logPlaced_) ::unlinkat(folder_, nextName_.c_str(), 0);
+}
+
+bool NewLogExtras::Write(int folder, const std::string& logName, const struct stat& logSt,
+                         std::span<const FillUpRecord> log, const ExtrasList& list,
+                         std::span<const std::uint32_t> entryOf, LogStatus* status) {
+    folder_ = folder;
+    name_ = logName + std::string(kExtrasSuffix);
+    nextName_ = name_ + std::string(kExtrasNextSuffix);
+    const mode_t mode = ExtrasMode(logSt);
+    // Both written from the list in parts: never the whole text, nor a
+    // string per field.
+    const auto writeRows = [&](int fd) {
+        bool ok = true;
+        rows_ = WriteNewLogExtras(
+            log, list, entryOf, [&](std::string_view part) { return fileio::WriteAll(fd, part); },
+            kNewLogWriteChunk, &ok);
+        return ok;
+    };
+    if (!WriteTempAt(folder, mode, nextTemp_, status, [&](int fd, bool* keep) {
+            if (!fileio::WriteAll(fd, IdentityLine(logSt)) || !writeRows(fd)) return false;
+            *keep = rows_ > 0;
+            return true;
+        }))
+        return false;
+    if (rows_ == 0) return true;
+    return WriteTempAt(folder, mode, mainTemp_, status,
+                       [&](int fd, bool*) { return writeRows(fd); });
+}
+
+bool NewLogExtras::PlaceNext(LogStatus* status) {
+    if (!fileio::RenameNoReplace(folder_, nextTemp_, nextName_)) {
+        const int err = errno;
+        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    }
+    nextTemp_.clear();
+    nextPlaced_ = true;
+    // On the disk before the new log takes the name, so no crash can leave it
+    // without its rows.
+    if (!fileio::SyncFile(folder_)) return Fail(status, LogError::SyncFailed, errno);
+    ReportRewriteStep(RewriteStep::ExtrasNextPlaced);
+    return true;
+}
+
+void NewLogExtras::Finish() {
+    logPlaced_ = true;
+    if (!fileio::RenameNoReplace(folder_, mainTemp_, name_)) return;
+    mainTemp_.clear();
+    ReportRewriteStep(RewriteStep::ExtrasPlaced);
+    ::unlinkat(folder_, nextName_.c_str(), 0);
+    nextPlaced_ = false;
+    ReportRewriteStep(RewriteStep::ExtrasNextRemoved);
 }
 
 }  // namespace detail

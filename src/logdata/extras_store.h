@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,26 +49,43 @@ struct LogWithExtras {
     }
 };
 
-// A log read whole with what its extras say, for showing it: the extras file
-// kept as its bytes (ExtrasView), each row's price read, the other cells read
-// when asked for. Under one shared lock.
-struct LogWithPrices {
-    std::vector<FillUpRecord> records;
+// A log's records (`Record`: decoded, or their stored bytes) with what their
+// extras say: the extras file kept as its bytes (ExtrasView), each row's
+// price read, the other cells read when asked for.
+template <typename Record>
+struct PricedRecords {
+    std::vector<Record> records;
     bool hasExtrasFile = false;
     ExtrasView extras;
     ExtrasMatch match;  // rowOf has one entry per record
 
-    // The price of record `index`'s extras, or nullptr when it has none.
-    const ExtrasPrice* PriceOf(std::size_t index) const {
-        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
-        return row < 0 ? nullptr : &extras.Price(static_cast<std::size_t>(row));
+    // The price of record `index`'s extras, or nullopt when it has none.
+    std::optional<ExtrasPrice> PriceOf(std::size_t index) const {
+        const std::int32_t row = RowOf(index);
+        if (row < 0) return std::nullopt;
+        return extras.Price(static_cast<std::size_t>(row));
     }
     // Every field of record `index`'s extras, or nullopt.
     std::optional<FillUpExtras> ExtrasOf(std::size_t index) const {
-        const std::int32_t row = index < match.rowOf.size() ? match.rowOf[index] : -1;
+        const std::int32_t row = RowOf(index);
         if (row < 0) return std::nullopt;
         return extras.Extras(static_cast<std::size_t>(row));
     }
+
+private:
+    std::int32_t RowOf(std::size_t index) const {
+        return index < match.rowOf.size() ? match.rowOf[index] : -1;
+    }
+};
+
+// A log read whole with what its extras say, for showing it. Under one
+// shared lock.
+struct LogWithPrices : PricedRecords<FillUpRecord> {};
+
+// The same for a view that holds the records already: their bytes, not decoded.
+struct LogPrices : PricedRecords<RecordBytes> {
+    // The stored volume of record `index`.
+    double FuelOf(std::size_t index) const { return detail::GetF64(records[index].data() + 16); }
 };
 
 // Reads the log at `path` (LogReader's rules) and its extras. A log without
@@ -77,6 +95,9 @@ struct LogWithPrices {
 bool ReadLogWithExtras(const std::string& path, LogWithExtras& out, LogStatus* status = nullptr);
 // The same, as a LogWithPrices: what the figures and the list read.
 bool ReadLogWithPrices(const std::string& path, LogWithPrices& out, LogStatus* status = nullptr);
+// The same without decoding the records, for the list's totals and the count
+// of rows that match no fill-up.
+bool ReadLogPrices(const std::string& path, LogPrices& out, LogStatus* status = nullptr);
 
 // Whether the log at `path` has an extras file (or a ".next" one) beside it:
 // a cheap look, for commands that read extras only where there are some.
@@ -120,6 +141,45 @@ namespace detail {
 // something is there and cannot be moved: the new log must then not be made.
 bool SetAsideStaleExtras(int folder, const std::string& logName, std::string* movedTo);
 
+// The extras of a log CreateLogWithRecords makes (log_store.cpp), written
+// from their list before the log takes its name and placed as a rewrite's
+// are: the ".next" file naming the new log, then the log, then the extras
+// file, then the ".next" file goes. Run under the folder's exclusive lock.
+class NewLogExtras {
+public:
+    NewLogExtras() = default;
+    NewLogExtras(const NewLogExtras&) = delete;
+    NewLogExtras& operator=(const NewLogExtras&) = delete;
+    // Removes what it wrote and has not placed, and a ".next" file placed for
+    // a log that never took its name.
+    ~NewLogExtras();
+
+    // Writes to temporary files in `folder`, each synced: the ".next" file
+    // naming `logSt` (the finished temporary log) and the extras file's
+    // content, for the records `log` as stored, record j having entry
+    // `entryOf[j]` of `list` (WriteNewLogExtras). False with the reason. No
+    // file is made when no record has extras: rows() is then 0.
+    bool Write(int folder, const std::string& logName, const struct stat& logSt,
+               std::span<const FillUpRecord> log, const ExtrasList& list,
+               std::span<const std::uint32_t> entryOf, LogStatus* status);
+    std::uint64_t rows() const { return rows_; }
+    // Once a log (the new one, still empty) has the log's name: the ".next"
+    // file takes its own, on the disk before the new log replaces the empty one.
+    bool PlaceNext(LogStatus* status);
+    // After the new log took its name: the extras file takes its own and the
+    // ".next" file goes (a failure here leaves the ".next" file, which serves).
+    // The folder is not synced here.
+    void Finish();
+
+private:
+    int folder_ = -1;
+    std::string name_, nextName_;
+    std::string nextTemp_, mainTemp_;  // the temporary files, until placed
+    bool nextPlaced_ = false;
+    bool logPlaced_ = false;
+    std::uint64_t rows_ = 0;
+};
+
 // A record the log holds already, and what the file brings for it.
 struct PresentExtras {
     std::uint64_t storedIndex = 0;  // in the log before the rewrite
@@ -128,9 +188,11 @@ struct PresentExtras {
 };
 
 // The extras side of one rewrite of an open, exclusively locked log
-// (log_store.cpp). Begin reads the extras as they stand; Prepare, once the
-// new log is whole on the disk and before it replaces the old one, writes the
-// ".next" file; Finish, after the replacement, puts the extras file in place.
+// (log_store.cpp). Begin sets aside the extras of a log that holds no record
+// (SetAsideStaleExtras) and reads the extras as they stand, as the file's
+// bytes (no string per cell); Prepare, once the new log is whole on the disk
+// and before it replaces the old one, writes the ".next" file; Finish, after
+// the replacement, puts the extras file in place.
 class ExtrasRewrite {
 public:
     // What the rewrite does to the records, so the rows can follow them.
@@ -180,7 +242,10 @@ private:
     bool nextPlaced_ = false;
     mode_t mode_ = 0600;
     Change change_;
-    ExtrasTable table_;
+    // The rows as they stand, read from the file's bytes, and their match to
+    // the log's records.
+    ExtrasViewRows rows_;
+    ExtrasMatch match_;
     // What Prepare wrote to the ".next" file: how many rows (none: the
     // extras file goes) and how many bytes of them, after its first line.
     static constexpr std::size_t kWriteChunk = std::size_t{1} << 20;

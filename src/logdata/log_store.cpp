@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -68,11 +70,10 @@ double StoredOdometer(const std::uint8_t* recordBytes) {
     return DecodeRecord(recordBytes).odometer;
 }
 
-// Where the new content goes: the temporary file that will replace the log, and,
-// for a deletion, the fixed-name copy that receives the old content unchanged.
+// Where the new content goes: the temporary file that will replace the log.
 class RewriteOutput {
 public:
-    RewriteOutput(int temp, int copy) : temp_(temp), copy_(copy) {}
+    explicit RewriteOutput(int temp) : temp_(temp) {}
 
     bool Write(const void* data, std::size_t len, LogStatus* status) {
         if (len == 0) return true;
@@ -82,18 +83,10 @@ public:
         written_ += len;
         return true;
     }
-    bool KeepOld(const void* data, std::size_t len, LogStatus* status) {
-        if (copy_ < 0 || len == 0) return true;
-        if (!detail::WriteAll(copy_, data, len)) {
-            return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
-        }
-        return true;
-    }
     std::uint64_t written() const { return written_; }
 
 private:
     int temp_;
-    int copy_;
     std::uint64_t written_ = 0;
 };
 
@@ -142,9 +135,37 @@ bool HoldsCheckedRecord(int in, const IndexCheck& check, LogStatus* status) {
     return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in `folder` is (not a link to) the file `file`.
+bool NamesFile(int folder, const char* name, const struct stat& file) {
+    struct stat now {};
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
+}
+
 // Gives the finished deletion copy its fixed name, never over an existing file.
 bool PlaceDeletionCopy(int folder, const std::string& tempName) {
     return fileio::RenameNoReplace(folder, tempName, kDeletionCopyName);
+}
+
+// Gives the old log itself the deletion copy's fixed name as a second name.
+// A rewrite never writes into the old log's file (the new content is a new
+// file exchanged in), so that file holds the earlier log whole for as long as
+// the name exists, exactly as a written copy would, without a byte written.
+// Only for a log of this user's with no other name: the copy is then ours, as
+// a written one is, and nothing can change it by a name of its own. Its
+// content is made durable first, as a written copy's is (for a log this
+// program wrote, it already is, and that costs nothing). False with errno set
+// where no link can be made (EEXIST: the name is taken).
+bool LinkDeletionCopy(int folder, const std::string& logName, int logFd, const struct stat& old) {
+    if (old.st_nlink != 1 || old.st_uid != ::geteuid()) {
+        errno = EMLINK;
+        return false;
+    }
+    if (::fdatasync(logFd) != 0) return false;
+    return ::linkat(folder, logName.c_str(), folder, kDeletionCopyName, 0) == 0;
 }
 
 // Puts the finished temporary file `ours` in the place of the log `old` (open
@@ -177,14 +198,6 @@ bool SyncAndClose(detail::UniqueFd& fd, std::uint64_t expectedSize, struct stat&
     return true;
 }
 
-// Opens the log for rewriting, checks the record at the index, writes the new
-// content produced by `produce` to a fresh FLR file, makes it durable and puts
-// it in the log's place. With `keepCopy` the old content is also written to a
-// temporary file that, once whole on the disk, takes the fixed name
-// "_VantroStcLibTemp.libt" (refusing an existing one) and is removed once the
-// log has been replaced. Whatever fails, the log keeps its old content and the
-// files this call made are gone again. Leftovers of killed rewrites in the
-// folder are swept first.
 // What holds the deletion copy's fixed name in a log's folder.
 enum class CopyState {
     None,      // nothing
@@ -248,19 +261,68 @@ Bytes ReadWhole(int fd, std::uint64_t size, bool& ok) {
     return bytes;
 }
 
+// The other name of `named` (a regular file of this user's with two names)
+// when it is a temporary name of ours in `folder`, else "". A deletion copy
+// that is the old log's own file has it when the rewrite stopped between the
+// exchange that gave the old log that temporary name and the removal of it.
+std::string TemporarySecondName(int folder, const struct stat& named) {
+    if (named.st_nlink != 2) return {};
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return {};
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!detail::IsTempFileName(entry->d_name)) continue;
+        if (NamesFile(folder, entry->d_name, named)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Whether `named`, what has the fixed name beside the log `log`, is a
+// deletion copy of ours: a regular file of this user's, and either its only
+// name (a written copy, or the old log's file once the log was replaced), or
+// the log's own file (a copy by a second name whose rewrite never got to its
+// rename: Pending, the same bytes), or the old log's file with a temporary
+// name of ours besides (`secondName` receives that name).
+enum class CopyKind { Ours, TheLog, NotOurs };
+CopyKind KindOfCopy(int folder, const struct stat& named, const struct stat& log,
+                    std::string* secondName) {
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) return CopyKind::NotOurs;
+    if (SameFile(named, log)) return CopyKind::TheLog;
+    if (named.st_nlink == 1) return CopyKind::Ours;
+    std::string other = TemporarySecondName(folder, named);
+    if (other.empty()) return CopyKind::NotOurs;
+    if (secondName) *secondName = std::move(other);
+    return CopyKind::Ours;
+}
+
 // Looks at what holds kDeletionCopyName in `folder`, next to the log open at
 // `logFd` (`log` describes it). The name is never followed or written through.
-CopyState InspectDeletionCopy(int folder, int logFd, const struct stat& log) {
+CopyState InspectDeletionCopy(int folder, int logFd, const struct stat& log,
+                              std::string* secondName = nullptr) {
     struct stat named {};
     if (::fstatat(folder, kDeletionCopyName, &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? CopyState::None : CopyState::Pending;
-    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1)
-        return CopyState::Foreign;
+    switch (KindOfCopy(folder, named, log, secondName)) {
+        case CopyKind::NotOurs:
+            return CopyState::Foreign;
+        case CopyKind::TheLog:
+            return CopyState::Pending;
+        case CopyKind::Ours:
+            break;
+    }
     struct stat st {};
     const detail::UniqueFd copy =
         fileio::OpenRegularAt(folder, kDeletionCopyName, O_RDONLY | O_NOFOLLOW, nullptr, &st);
-    if (!copy.valid() || st.st_ino != named.st_ino || st.st_dev != named.st_dev)
-        return CopyState::Pending;
+    if (!copy.valid() || !SameFile(st, named)) return CopyState::Pending;
     const auto copySize = static_cast<std::uint64_t>(st.st_size);
     const auto logSize = static_cast<std::uint64_t>(log.st_size);
     if (copySize > kMaxComparedCopyBytes || logSize > kMaxComparedCopyBytes + kRecordSize)
@@ -272,6 +334,14 @@ CopyState InspectDeletionCopy(int folder, int logFd, const struct stat& log) {
     return FollowsFromCopy(old, now) ? CopyState::Leftover : CopyState::Pending;
 }
 
+// Opens the log for rewriting, checks the record at the index, writes the new
+// content produced by `produce` to a fresh FLR file, makes it durable and puts
+// it in the log's place. With `keepCopy` the earlier log takes the fixed name
+// "_VantroStcLibTemp.libt" (refusing an existing one) once the new content is
+// written, whole on the disk (LinkDeletionCopy, or a written copy), and the
+// name goes again once the log has been replaced. Whatever fails, the log
+// keeps its old content and the files and names this call made are gone
+// again. Leftovers of killed rewrites in the folder are swept first.
 template <typename Produce>
 bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check, Produce&& produce,
                 LogStatus* status, const detail::ExtrasRewrite::Change& extrasChange = {}) {
@@ -328,18 +398,12 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
         return Fail(status, e == LogError::AccessDenied ? LogError::FolderNotWritable : e, err);
     };
 
-    detail::TempFile copy;
-    if (keepCopy) {
-        if (!detail::CreateTempFile(folder, copy)) return folderError(errno);
-        copyName = copy.name;
-        Step(RewriteStep::CopyCreated);
-    }
     detail::TempFile temp;
     if (!detail::CreateTempFile(folder, temp)) return folderError(errno);
     tempName = temp.name;
     Step(RewriteStep::TempCreated);
 
-    RewriteOutput out(temp.fd.get(), copy.fd.get());
+    RewriteOutput out(temp.fd.get());
     std::uint64_t expectedSize = 0;
     if (!produce(log.fd.get(), static_cast<std::uint64_t>(old.st_size), out, expectedSize, status))
         return false;
@@ -347,18 +411,43 @@ bool RewriteLog(const std::string& path, bool keepCopy, const IndexCheck& check,
     Step(RewriteStep::TempWritten);
 
     if (keepCopy) {
-        // The copy takes its fixed name only once it is whole on the disk, so a
-        // copy of that name always holds the complete earlier log.
-        if (::fchmod(copy.fd.get(), old.st_mode & 0777) != 0)
-            return Fail(status, LogError::WriteFailed, errno);
-        if (!fileio::SyncFile(copy.fd.get())) return Fail(status, LogError::SyncFailed, errno);
-        if (!copy.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
-        if (!PlaceDeletionCopy(folder, copyName)) {
+        // The copy has its fixed name only while it holds the complete earlier
+        // log on the disk: the old log's file itself where it can have a second
+        // name, else a copy written beside it and named once it is whole.
+        if (LinkDeletionCopy(folder, log.where.name, log.fd.get(), old)) {
+            placedCopy = kDeletionCopyName;
+            // The log's name led to another file meanwhile: that is no copy of
+            // what was read (and the log will not be replaced either).
+            if (!NamesFile(folder, kDeletionCopyName, old))
+                return Fail(status, LogError::ChangedMeanwhile);
+        } else {
             if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
-            return folderError(errno);
+            // No second name here (a file system without links): a copy.
+            detail::TempFile copy;
+            if (!detail::CreateTempFile(folder, copy)) return folderError(errno);
+            copyName = copy.name;
+            Step(RewriteStep::CopyCreated);
+            RewriteOutput copyOut(copy.fd.get());
+            const auto size = static_cast<std::uint64_t>(old.st_size);
+            const bool copied = StreamOldLog(
+                log.fd.get(), size,
+                [&](const std::uint8_t* data, std::size_t len, std::uint64_t) {
+                    return copyOut.Write(data, len, status);
+                },
+                status);
+            if (!copied) return false;
+            if (copyOut.written() != size) return Fail(status, LogError::WriteFailed);
+            if (::fchmod(copy.fd.get(), old.st_mode & 0777) != 0)
+                return Fail(status, LogError::WriteFailed, errno);
+            if (!fileio::SyncFile(copy.fd.get())) return Fail(status, LogError::SyncFailed, errno);
+            if (!copy.fd.Close()) return Fail(status, LogError::WriteFailed, errno);
+            if (!PlaceDeletionCopy(folder, copyName)) {
+                if (errno == EEXIST) return Fail(status, LogError::PendingDeletionCopy, EEXIST);
+                return folderError(errno);
+            }
+            copyName.clear();
+            placedCopy = kDeletionCopyName;
         }
-        copyName.clear();
-        placedCopy = kDeletionCopyName;
         Step(RewriteStep::CopyPlaced);
     }
 
@@ -411,7 +500,6 @@ bool ProduceInsertion(int in, std::uint64_t size, RewriteOutput& out, std::uint6
     const bool ok = StreamOldLog(
         in, size,
         [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
-            if (!out.KeepOld(data, len, status)) return false;
             // Block 0 starts with the header, which is replaced, not copied.
             const std::size_t first = offset == 0 ? std::min<std::size_t>(len, kHeaderSize) : 0;
             std::size_t skipPos = len, placePos = len;
@@ -633,7 +721,6 @@ bool ProduceRemoval(int in, std::uint64_t size, RewriteOutput& out, std::uint64_
     return StreamOldLog(
         in, size,
         [&](const std::uint8_t* data, std::size_t len, std::uint64_t offset) {
-            if (!out.KeepOld(data, len, status)) return false;
             const std::uint64_t end = offset + len;
             // The block before the cut, then the block after it.
             const std::uint64_t keepHead = std::clamp(cutFrom, offset, end) - offset;
@@ -851,7 +938,10 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 }
 
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
-                          LogStatus* status, bool sweepFolder, std::string* setAside) {
+                          LogStatus* status, bool sweepFolder, std::string* setAside,
+                          const ExtrasList* extras) {
+    if (extras != nullptr && extras->size() != records.size())
+        return Fail(status, LogError::InvalidArgument);
     if (setAside) setAside->clear();
     if (path.empty()) return Fail(status, LogError::EmptyPath);
     if (!SplitPath(path, nullptr, nullptr, nullptr)) return Fail(status, LogError::PathTooLong);
@@ -896,16 +986,25 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     Step(RewriteStep::TempCreated);
 
     // An empty log written as a zero-length file, as a new vehicle's log is.
-    RewriteOutput out(temp.fd.get(), -1);
+    RewriteOutput out(temp.fd.get());
     std::uint64_t expectedSize = 0;
-    if (!records.empty()) {
-        std::vector<FillUpRecord> copy;
-        const std::vector<FillUpRecord>& sorted = InOdometerOrder(records, copy);
+    // The records in the order they are stored, and with extras which entry
+    // each has (none: the records are in that order already).
+    std::vector<FillUpRecord> copy;
+    std::vector<std::uint32_t> entryOf;
+    const std::vector<FillUpRecord>* sorted = &InOdometerOrder(records, copy);
+    if (extras != nullptr && sorted != &records) {
+        std::vector<std::size_t> all(records.size());
+        std::iota(all.begin(), all.end(), std::size_t{0});
+        const std::vector<std::size_t> order = InOdometerOrder(records, std::move(all));
+        entryOf.assign(order.begin(), order.end());
+    }
+    if (!sorted->empty()) {
         // The zero header, then the records encoded straight into one block at
         // a time.
         std::vector<std::uint8_t> block(kBlockBytes, 0);
         std::size_t used = kHeaderSize;
-        for (const FillUpRecord& r : sorted) {
+        for (const FillUpRecord& r : *sorted) {
             if (used + kRecordSize > block.size()) {
                 if (!out.Write(block.data(), used, status)) return false;
                 used = 0;
@@ -914,7 +1013,7 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
             used += kRecordSize;
         }
         if (!out.Write(block.data(), used, status)) return false;
-        expectedSize = kHeaderSize + kRecordSize * sorted.size();
+        expectedSize = kHeaderSize + kRecordSize * sorted->size();
     }
     if (out.written() != expectedSize) return Fail(status, LogError::WriteFailed);
     Step(RewriteStep::TempWritten);
@@ -928,14 +1027,69 @@ bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecor
     if (!SyncAndClose(temp.fd, expectedSize, written, status)) return false;
     Step(RewriteStep::TempSynced);
 
-    // Never over a file that appeared meanwhile: the name is taken only if free.
-    if (!fileio::RenameNoReplace(folder, temp.name, name)) {
-        const int err = errno;
-        if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
-        return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+    detail::NewLogExtras newExtras;
+    if (extras != nullptr && extras->AnyExtras() &&
+        !newExtras.Write(folder, name, written, *sorted, *extras, entryOf, status))
+        return false;
+    // Removes the empty log placed below unless the new one replaced it.
+    struct EmptyLog {
+        int folder;
+        const std::string& name;
+        struct stat st {};
+        bool placed = false;
+        ~EmptyLog() {
+            struct stat now {};
+            if (placed && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+                ::unlinkat(folder, name.c_str(), 0);
+        }
+    } empty{folder, name};
+    if (newExtras.rows() == 0) {
+        // Never over a file that appeared meanwhile: the name is taken only if free.
+        if (!fileio::RenameNoReplace(folder, temp.name, name)) {
+            const int err = errno;
+            if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+    } else {
+        // The extras must never stand beside no log: an empty log takes the
+        // name first, then the ".next" rows naming the new log, and the new
+        // log replaces the empty one. A kill at any step leaves no log, an
+        // empty one, or the new one with every row.
+        detail::TempFile placeholder;
+        if (!detail::CreateTempFile(folder, placeholder)) {
+            const int err = errno;
+            return Fail(status, detail::ErrorFromErrno(err, LogError::WriteFailed), err);
+        }
+        Cleanup unplaced{folder, placeholder.name};
+        if (::fchmod(placeholder.fd.get(), 0666 & ~mask) != 0)
+            return Fail(status, LogError::WriteFailed, errno);
+        if (!SyncAndClose(placeholder.fd, 0, empty.st, status)) return false;
+        if (!fileio::RenameNoReplace(folder, placeholder.name, name)) {
+            const int err = errno;
+            if (err == EEXIST) return Fail(status, LogError::AlreadyExists, err);
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+        unplaced.name.clear();
+        empty.placed = true;
+        if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
+        Step(RewriteStep::EmptyLogPlaced);
+        if (!newExtras.PlaceNext(status)) return false;
+        // Still the empty log placed above, which only this call could have
+        // written under the folder's lock.
+        struct stat now {};
+        if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+            now.st_dev != empty.st.st_dev || now.st_ino != empty.st.st_ino)
+            return Fail(status, LogError::ChangedMeanwhile);
+        if (::renameat(folder, temp.name.c_str(), folder, name.c_str()) != 0) {
+            const int err = errno;
+            return Fail(status, detail::ErrorFromErrno(err, LogError::ReplaceFailed), err);
+        }
+        empty.placed = false;
     }
     cleanup.name.clear();
     Step(RewriteStep::Renamed);
+    if (newExtras.rows() > 0) newExtras.Finish();
     if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);
     Step(RewriteStep::FolderSynced);
     Succeed(status);
@@ -999,14 +1153,17 @@ bool HoldsForeignDeletionCopy(const std::string& path) {
     if (!folder.valid()) return false;
     struct stat named {};
     if (::fstatat(folder.get(), kDeletionCopyName, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    return !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1;
+    struct stat log {};  // none: no file is the same as the copy
+    ::fstatat(folder.get(), where.name.c_str(), &log, AT_SYMLINK_NOFOLLOW);
+    return KindOfCopy(folder.get(), named, log, nullptr) == CopyKind::NotOurs;
 }
 
 bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status) {
     detail::OpenedLog log;
     if (!detail::OpenLog(path, detail::LogUse::Rewrite, log, status)) return false;
     const int folder = log.lock.fd();
-    switch (InspectDeletionCopy(folder, log.fd.get(), log.st)) {
+    std::string secondName;
+    switch (InspectDeletionCopy(folder, log.fd.get(), log.st, &secondName)) {
         case CopyState::Leftover:
             break;
         case CopyState::Pending:
@@ -1014,6 +1171,9 @@ bool RemoveLeftoverDeletionCopy(const std::string& path, LogStatus* status) {
         default:
             return Fail(status, LogError::NotFound, ENOENT);
     }
+    // The copy's temporary second name first, while the copy still holds it.
+    if (!secondName.empty() && ::unlinkat(folder, secondName.c_str(), 0) != 0)
+        return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     if (::unlinkat(folder, kDeletionCopyName, 0) != 0)
         return Fail(status, detail::ErrorFromErrno(errno, LogError::WriteFailed), errno);
     if (!fileio::SyncFile(folder)) return Fail(status, LogError::SyncFailed, errno);

@@ -36,19 +36,22 @@
 
 namespace fillora {
 
-// The fixed name of the copy a deletion makes in the log's folder first; while
-// a copy of ours has it, every deletion (and with it every replacement) in that
-// folder fails: PendingDeletionCopy, or LeftoverDeletionCopy when the log is
-// already what a finished rewrite made of the copy. Anything else under that
-// name (a link, another user's file) is not ours: it blocks nothing, is never
+// The fixed name of the copy of the earlier log a deletion keeps in the log's
+// folder while it runs: the old log's own file by a second name where the file
+// system has hard links (a rewrite never writes into that file), else a copy
+// written beside it. While a copy of ours has the name, every deletion (and
+// with it every replacement) in that folder fails: PendingDeletionCopy, or
+// LeftoverDeletionCopy when the log is already what a finished rewrite made of
+// the copy. Anything else under that name (a symlink, another user's file, a
+// second name of some other file) is not ours: it blocks nothing, is never
 // written through, and the deletion then makes no copy.
 inline constexpr const char* kDeletionCopyName = "_VantroStcLibTemp.libt";
 // The private file in a log's folder whose lock every operation on the
 // folder's logs takes (shared to read, exclusive to rewrite). Made 0600 by the
 // first operation that needs it and left there; never a log.
 inline constexpr const char* kLockFileName = ".fillora.lock";
-// Rewrites write their new content (and a deletion its copy, before the copy
-// takes its fixed name) to "<folder>/FLR" + six unique letters or digits.
+// Rewrites write their new content (and a deletion a written copy, before the
+// copy takes its fixed name) to "<folder>/FLR" + six unique letters or digits.
 inline constexpr const char* kInsertionTempPrefix = "FLR";
 
 // The extension that makes a file a log, as new logs are named and the file type is registered.
@@ -154,9 +157,14 @@ bool InsertRecords(const std::string& path, const std::vector<FillUpRecord>& bat
 // An extras file that a log of that name left (one deleted by hand) is not
 // the new log's: it is first moved aside under StaleExtrasName, kept, and
 // `setAside` receives its new path ("" when there was none).
+//
+// With `extras` (one entry per record of `records`) the new log comes with
+// their extras file, written from the list in parts and placed as a rewrite
+// places a log's extras (extras_store.h): a kill at any step leaves no log,
+// an empty one, or the new log with every row, never rows without their log.
 bool CreateLogWithRecords(const std::string& path, const std::vector<FillUpRecord>& records,
                           LogStatus* status = nullptr, bool sweepFolder = true,
-                          std::string* setAside = nullptr);
+                          std::string* setAside = nullptr, const ExtrasList* extras = nullptr);
 
 // Removes record `index` (an index past the end removes nothing and succeeds,
 // unless `missing` is MissingRecord::Fail). With `expected` the record at

@@ -43,82 +43,118 @@ constexpr __int128 Pow10(std::int32_t n) {
 
 constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 
+// v / 10^shift for a shift of at most kShortShift: most amounts fit in 64
+// bits and shift by a few places, where dividing by a constant is a
+// multiplication.
+constexpr std::int32_t kShortShift = 6;
+std::uint64_t DivideByPowerOf10(std::uint64_t v, std::int32_t shift) {
+    switch (shift) {
+        case 0:
+            return v;
+        case 1:
+            return v / 10;
+        case 2:
+            return v / 100;
+        case 3:
+            return v / 1000;
+        case 4:
+            return v / 10000;
+        case 5:
+            return v / 100000;
+        default:
+            return v / 1000000;
+    }
+}
+
 // `value` / 10^`shift`, rounded half away from zero (value >= 0).
 __int128 DivideRounded(__int128 value, std::int32_t shift) {
     const __int128 divisor = Pow10(shift);
     const __int128 rounded = value + divisor / 2;
-    // Most amounts fit in 64 bits and shift by a few places, where dividing by
-    // a constant is a multiplication.
-    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX)) {
-        const auto v = static_cast<std::uint64_t>(rounded);
-        switch (shift) {
-            case 0:
-                return v;
-            case 1:
-                return v / 10;
-            case 2:
-                return v / 100;
-            case 3:
-                return v / 1000;
-            case 4:
-                return v / 10000;
-            case 5:
-                return v / 100000;
-            case 6:
-                return v / 1000000;
-            default:
-                break;
-        }
-    }
+    if (rounded >= 0 && rounded <= static_cast<__int128>(UINT64_MAX) && shift <= kShortShift)
+        return DivideByPowerOf10(static_cast<std::uint64_t>(rounded), shift);
     return rounded / divisor;
 }
 
-// value * 10^(target - scale), rounded half away from zero; nullopt past 64 bits.
-// Both value and the scales keep the result's intermediate within 128 bits.
-std::optional<std::int64_t> Rescale(__int128 value, std::int32_t scale, std::int32_t target) {
+// value * 10^(target - scale), rounded half away from zero, into `out`;
+// false past 64 bits. Both value and the scales keep the result's
+// intermediate within 128 bits. (A flag and an out-parameter, where an
+// optional built in memory and read back whole stalls the load of it.)
+bool RescaleInto(__int128 value, std::int32_t scale, std::int32_t target, std::int64_t& out) {
+    // An amount in 63 bits going to a few decimals fewer, as most do: in 64
+    // bits (the half added cannot carry past them).
+    if (value >= 0 && value <= kInt64Max && scale > target && scale - target <= kShortShift) {
+        const std::int32_t shift = scale - target;
+        const auto half = static_cast<std::uint64_t>(Pow10(shift) / 2);
+        out = static_cast<std::int64_t>(
+            DivideByPowerOf10(static_cast<std::uint64_t>(value) + half, shift));
+        return true;
+    }
     __int128 result;
     if (scale <= target && value >= 0 && target - scale <= 18) {
         // In 64 bits: a product past them does not fit the result either.
-        if (value > kInt64Max) return std::nullopt;
-        std::int64_t product = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(value),
-                                   static_cast<std::int64_t>(Pow10(target - scale)), &product))
-            return std::nullopt;
-        return product;
+        if (value > kInt64Max) return false;
+        return !__builtin_mul_overflow(static_cast<std::int64_t>(value),
+                                       static_cast<std::int64_t>(Pow10(target - scale)), &out);
     }
     if (scale <= target) {
         const __int128 factor = Pow10(target - scale);
-        if (value > kInt64Max / factor) return std::nullopt;
+        if (value > kInt64Max / factor) return false;
         result = value * factor;
     } else {
         result = DivideRounded(value, scale - target);
     }
-    if (result > kInt64Max) return std::nullopt;
-    return static_cast<std::int64_t>(result);
+    if (result > kInt64Max) return false;
+    out = static_cast<std::int64_t>(result);
+    return true;
 }
 
 }  // namespace
 
-std::optional<Decimal> ParseDecimal(std::string_view text) {
+bool ParseDecimal(std::string_view text, Decimal& result) {
+    // Up to 17 bytes hold at most 17 digits, fewer than kMaxDecimalDigits, and
+    // leading zeros add nothing to the value: one pass without those counts.
+    if (text.size() <= 17) {
+        std::uint64_t digits = 0;
+        std::size_t point = text.size();
+        bool ok = !text.empty();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto d = static_cast<unsigned char>(text[i] - '0');
+            if (d <= 9) {
+                digits = digits * 10 + d;
+            } else if (text[i] == '.' && point == text.size()) {
+                point = i;
+            } else {
+                ok = false;
+            }
+        }
+        const std::size_t scale = point == text.size() ? 0 : text.size() - point - 1;
+        // A lone point is no number; nor are more decimals than kMaxDecimalScale.
+        if (!ok || text.size() == (point == text.size() ? 0 : 1) ||
+            scale > static_cast<std::size_t>(kMaxDecimalScale))
+            return false;
+        result = {static_cast<std::int64_t>(digits), static_cast<std::int32_t>(scale)};
+        return true;
+    }
     Decimal out;
     bool point = false;
     bool anyDigit = false;
     std::int32_t significant = 0;
     for (const char c : text) {
         if (c == '.') {
-            if (point) return std::nullopt;
+            if (point) return false;
             point = true;
             continue;
         }
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9') return false;
         anyDigit = true;
-        if (point && ++out.scale > kMaxDecimalScale) return std::nullopt;
+        if (point && ++out.scale > kMaxDecimalScale) return false;
         if (out.digits == 0 && c == '0') continue;  // a leading zero adds no digit
-        if (++significant > kMaxDecimalDigits) return std::nullopt;
+        if (++significant > kMaxDecimalDigits) return false;
         out.digits = out.digits * 10 + (c - '0');
     }
-    if (!anyDigit) return std::nullopt;
-    return out;
+    if (!anyDigit) return false;
+    result = out;
+    return true;
 }
 
 std::optional<std::int32_t> CurrencyDecimals(std::string_view code) {
@@ -151,8 +187,8 @@ std::int32_t AmountDecimals(std::string_view code) {
     return CurrencyDecimals(code).value_or(2);
 }
 
-std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals) {
-    return Rescale(value.digits, value.scale, decimals);
+bool ToMinorUnits(Decimal value, std::int32_t decimals, std::int64_t& out) {
+    return RescaleInto(value.digits, value.scale, decimals, out);
 }
 
 // The shortest decimal that reads back as `value` when it has at most a few
@@ -194,10 +230,36 @@ std::optional<Decimal> ShortDecimalOfDouble(double value) {
     return std::nullopt;
 }
 
+// `value` as m / 1000 when that reads back as it, which a fuel of at most
+// three decimals does (the most a pump shows): one exact test (ShortDecimalOfDouble's,
+// for one scale). Below 2^51 / 1000 no other m / 1000 reads back as `value`,
+// and a shorter decimal that does is m / 1000 with its trailing zeros dropped:
+// the same number. False for any other value, and for -0.
+namespace {
+bool ThousandthsOf(double value, Decimal& out) {
+    constexpr double kLimit = 2251799813685248.0 / 1000.0;  // 2^51 / 1000
+    constexpr double kRound = 6755399441055744.0;           // 1.5 * 2^52
+    if (!(value >= 0.0 && value < kLimit) || std::signbit(value)) return false;
+    const double m = (value * 1000.0 + kRound) - kRound;
+    if (m / 1000.0 != value) return false;
+    out = {static_cast<std::int64_t>(m), 3};
+    return true;
+}
+}  // namespace
+
 std::optional<Decimal> DecimalOfDouble(double value) {
+    if (Decimal quick; ThousandthsOf(value, quick)) {
+        while (quick.scale > 0 && quick.digits % 10 == 0) {
+            quick.digits /= 10;
+            --quick.scale;
+        }
+        return quick;
+    }
     if (!std::isfinite(value) || value < 0.0) return std::nullopt;
-    if (!std::signbit(value))
-        if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
+    // A negative zero is no amount of fuel below zero: its digits ("-0") are
+    // not a decimal's.
+    if (value == 0.0) return Decimal{};
+    if (const std::optional<Decimal> quick = ShortDecimalOfDouble(value)) return quick;
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (res.ec != std::errc()) return std::nullopt;
@@ -217,15 +279,24 @@ std::optional<Decimal> DecimalOfDouble(double value) {
     return out;
 }
 
-std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals) {
-    const std::optional<Decimal> volume = DecimalOfDouble(fuel);
-    if (!volume) return std::nullopt;
+bool DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals, std::int64_t& out) {
+    // The product is rounded from its value: thousandths with trailing zeros
+    // are as good as the shortest decimal, and need no more work.
+    Decimal volume;
+    if (!ThousandthsOf(fuel, volume)) {
+        const std::optional<Decimal> shortest = DecimalOfDouble(fuel);
+        if (!shortest) return false;
+        volume = *shortest;
+    }
     // Both under 10^18: the product stays inside 128 bits. A tiny volume can have
     // hundreds of decimals; past 10^38 the product rounds to nothing.
-    const __int128 product = static_cast<__int128>(unitPrice.digits) * volume->digits;
-    const std::int32_t scale = unitPrice.scale + volume->scale;
-    if (scale - decimals > 38) return 0;
-    return Rescale(product, scale, decimals);
+    const __int128 product = static_cast<__int128>(unitPrice.digits) * volume.digits;
+    const std::int32_t scale = unitPrice.scale + volume.scale;
+    if (scale - decimals > 38) {
+        out = 0;
+        return true;
+    }
+    return RescaleInto(product, scale, decimals, out);
 }
 
 std::optional<std::int64_t> DerivedUnitPrice(std::int64_t total, std::int32_t decimals,

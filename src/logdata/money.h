@@ -31,7 +31,13 @@ inline constexpr std::int32_t kMaxDecimalDigits = 18;
 // one digit ("12", "12.", ".5", "1.499"); no sign, no exponent, no spaces, no
 // group separators; at most kMaxDecimalDigits digits without leading zeros and
 // kMaxDecimalScale after the point. nullopt for anything else.
-std::optional<Decimal> ParseDecimal(std::string_view text);
+// The form with `out` gives false for anything else.
+bool ParseDecimal(std::string_view text, Decimal& out);
+inline std::optional<Decimal> ParseDecimal(std::string_view text) {
+    Decimal out;
+    if (!ParseDecimal(text, out)) return std::nullopt;
+    return out;
+}
 
 // The decimals an amount of `code` has (its minor unit: 2 for EUR and USD, 0
 // for KRW and JPY, 3 for KWD), or nullopt for a code that is not a current
@@ -63,14 +69,27 @@ inline std::string NewAmountCurrency(const std::string& setting) {
 }
 
 // `value` in units of 10^-decimals, rounded half away from zero; nullopt if it
-// does not fit in 64 bits.
-std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals);
+// does not fit in 64 bits. The forms with `out` give the value there and
+// false for none, for a loop over many amounts (an optional built in memory
+// and read back whole stalls its own load).
+bool ToMinorUnits(Decimal value, std::int32_t decimals, std::int64_t& out);
+inline std::optional<std::int64_t> ToMinorUnits(Decimal value, std::int32_t decimals) {
+    std::int64_t out = 0;
+    if (!ToMinorUnits(value, decimals, out)) return std::nullopt;
+    return out;
+}
 
 // What `fuel` (a stored volume, written as the shortest decimal that reads back
 // as the same double) costs at `unitPrice`: the exact product, rounded half away
 // from zero to `decimals`. nullopt for a negative, infinite or NaN fuel and for
 // a product past 64 bits.
-std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals);
+bool DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals, std::int64_t& out);
+inline std::optional<std::int64_t> DerivedTotal(Decimal unitPrice, double fuel,
+                                                std::int32_t decimals) {
+    std::int64_t out = 0;
+    if (!DerivedTotal(unitPrice, fuel, decimals, out)) return std::nullopt;
+    return out;
+}
 
 // The price per unit of `fuel` that `total` (in minor units of `decimals`)
 // comes to, in units of 10^-4 rounded half away from zero; nullopt for no fuel.

@@ -8,11 +8,13 @@
 namespace fillora::detail {
 
 enum class RewriteStep {
-    CopyCreated,   // the deletion copy's FLR temporary file exists (empty)
+    CopyCreated,   // a written deletion copy's FLR temporary file exists (empty); never
+                   // reported where the copy is the old log's file by a second name
     TempCreated,   // the FLR temporary file of the new content exists (empty)
     BlockWritten,  // one block of the new content has been written
     TempWritten,   // the new content is complete but not yet flushed
-    CopyPlaced,    // the deletion copy is on the disk and has its fixed name
+    CopyPlaced,    // the deletion copy (the old log's file, or a written copy) is on the
+                   // disk and has its fixed name
     TempSynced,    // the new content is on the disk and closed
     Checked,       // the log was found to be the file read, just before it is replaced
     Renamed,       // the new content has taken the log's place
@@ -22,6 +24,9 @@ enum class RewriteStep {
     ExtrasNextPlaced,   // the ".next" extras are on the disk under their name
     ExtrasPlaced,       // the extras file holds the new rows (or is gone, having none)
     ExtrasNextRemoved,  // the ".next" file has been removed again
+    // A new log with extras (CreateLogWithRecords): its name holds an empty
+    // log, before its ".next" rows are placed and the new log replaces it.
+    EmptyLogPlaced,
 };
 
 using RewriteHook = void (*)(RewriteStep step);

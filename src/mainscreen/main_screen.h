@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QWidget>
 
@@ -232,8 +233,13 @@ private:
     std::optional<FillUpRecord> pendingSaved_;  // SelectAfterReload's, until the next reload
     std::optional<ListRow> pendingNeighbour_;   // KeepPlaceOfDeleted's, until the next reload
     std::uint64_t strayBytes_ = 0;              // after the last whole record of the last load
-    bool tailRepairDue_ = false;                // the next OfferTailRepair asks
-    std::string readOnlyLog_;                   // the log whose repair the user declined
+    // How many rows of the extras of `orphansOf_` match no fill-up, when the
+    // last load read its extras (for the totals column): the note needs no
+    // read of its own then.
+    std::optional<std::uint64_t> orphansRead_;
+    std::string orphansOf_;
+    bool tailRepairDue_ = false;  // the next OfferTailRepair asks
+    std::string readOnlyLog_;     // the log whose repair the user declined
     bool ended_ = false;
 };
 

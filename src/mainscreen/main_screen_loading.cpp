@@ -36,21 +36,25 @@ namespace fillora {
 
 namespace {
 
-// The totals column's texts for the log at `file`, one per record: what the
-// fill-up cost with its currency ("61.50 EUR"), "" where it has no price.
+// The totals column's keys for the log at `file`, one per record: what the
+// fill-up cost with its currency ("61.50 EUR"), none where it has no price.
 // None at all when the log holds other records than the `count` just read
 // (it changed in between) or its extras cannot be read: no cell may then
-// name another fill-up's price.
-ListTotals TotalTexts(const std::string& file, std::uint64_t count) {
+// name another fill-up's price. `orphans` receives how many rows of the
+// extras match no fill-up (0 when they cannot be read).
+ListTotals TotalTexts(const std::string& file, std::uint64_t count, std::uint64_t& orphans) {
+    orphans = 0;
     if (!LogHasExtrasFile(file)) return {};
-    LogWithPrices log;
-    if (!ReadLogWithPrices(file, log) || log.records.size() != count) return {};
+    LogPrices log;
+    if (!ReadLogPrices(file, log)) return {};
+    orphans = log.match.orphans.size();
+    if (log.records.size() != count) return {};
     ListTotals totals;
     totals.keys.resize(log.records.size());
     for (std::size_t i = 0; i < log.records.size(); ++i) {
-        const ExtrasPrice* price = log.PriceOf(i);
+        const std::optional<ExtrasPrice> price = log.PriceOf(i);
         if (!price) continue;
-        const std::optional<std::int64_t> total = TotalOf(*price, log.records[i].fuelAmount);
+        const std::optional<std::int64_t> total = TotalOf(*price, log.FuelOf(i));
         if (!total) continue;
         totals.keys[i] = TotalSortKey::Of(price->currency, *total, price->decimals);
         if (!TotalSortKey::Writes(price->currency, price->decimals)) {
@@ -161,10 +165,17 @@ bool MainScreen::LoadLogIntoScreen(const std::string& file) {
     const LoadResult result = LoadLogIntoView(view_, file, {settings_.unit}, hooks);
     lastLoadStatus_ = result.status;
     // The extras are read only for the totals column, and only while it is on.
-    model_->SetTotals(
-        settings_.showTotalColumn != 0
-            ? std::optional(result.ok() ? TotalTexts(file, result.recordCount) : ListTotals())
-            : std::nullopt);
+    orphansRead_.reset();
+    if (settings_.showTotalColumn == 0) {
+        model_->SetTotals(std::nullopt);
+    } else if (!result.ok()) {
+        model_->SetTotals(ListTotals());
+    } else {
+        std::uint64_t orphans = 0;
+        model_->SetTotals(TotalTexts(file, result.recordCount, orphans));
+        orphansRead_ = orphans;
+        orphansOf_ = file;
+    }
     model_->EndLoad();
     loading_ = false;
     ShowPanel();

@@ -89,12 +89,21 @@ void MainScreen::OfferTailRepair() {
 
 void MainScreen::TellOrphanExtras() {
     const std::string& log = settings_.dataPath;
-    // A log without an extras file costs one look, no read.
-    if (log.empty() || !LogHasExtrasFile(log)) return;
-    LogWithPrices read;
-    if (!ReadLogWithPrices(log, read) || read.match.orphans.empty()) return;
-    const auto count = static_cast<int>(
-        std::min<std::size_t>(read.match.orphans.size(), std::numeric_limits<int>::max()));
+    if (log.empty()) return;
+    std::uint64_t orphans = 0;
+    if (orphansRead_ && orphansOf_ == log) {
+        // The load read the extras for the totals column already.
+        orphans = *orphansRead_;
+    } else {
+        // A log without an extras file costs one look, no read.
+        if (!LogHasExtrasFile(log)) return;
+        LogPrices read;
+        if (!ReadLogPrices(log, read)) return;
+        orphans = read.match.orphans.size();
+    }
+    if (orphans == 0) return;
+    const auto count =
+        static_cast<int>(std::min<std::uint64_t>(orphans, std::numeric_limits<int>::max()));
     ShowMessage(this,
                 QCoreApplication::translate(
                     "MainScreen",

@@ -124,7 +124,13 @@ bool IsValidUtf8(std::string_view utf8) {
     char32_t cp;
     const std::size_t size = utf8.size();
     while (pos < size) {
-        // Runs of ASCII, which most text is, eight bytes at a time.
+        // Runs of ASCII, which most text is, thirty-two bytes at a time, then eight.
+        while (pos + 32 <= size) {
+            std::uint64_t words[4];
+            std::memcpy(words, utf8.data() + pos, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) break;
+            pos += 32;
+        }
         while (pos + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, utf8.data() + pos, sizeof word);

@@ -3,6 +3,7 @@
 #include "stats/cost_figures.h"
 
 #include <algorithm>
+#include <span>
 
 #include "logdata/money.h"
 #include "logdata/units.h"
@@ -57,7 +58,15 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras)
     FillUpRecord shown = record;
     ConvertToDisplayUnits(shown, unit_);
     NoHistory none;
-    return Add(record, extras, Accumulate(figures_, none, shown));
+    const FillUpStep step = Accumulate(figures_, none, shown);
+    return AddShown(record, shown.fuelAmount, extras, step);
+}
+
+CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
+                          const FillUpStep& figures) {
+    FillUpRecord shown = record;
+    ConvertToDisplayUnits(shown, unit_);
+    return AddShown(record, shown.fuelAmount, extras, figures);
 }
 
 void CostFigures::DropPartials() {
@@ -66,29 +75,27 @@ void CostFigures::DropPartials() {
     partialCost_ = 0;
 }
 
-CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
-                          const FillUpStep& figures) {
+CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const ExtrasPrice* extras,
+                               const FillUpStep& figures) {
     CostStep step;
     step.year = record.year;
     step.month = record.month;
     step.day = record.day;
-    FillUpRecord shown = record;
-    ConvertToDisplayUnits(shown, unit_);
-    const double fuel = shown.fuelAmount;
 
     if (extras != nullptr) {
-        if (const std::optional<std::int64_t> total = TotalOf(*extras, record.fuelAmount)) {
+        if (std::int64_t total = 0; TotalOf(*extras, record.fuelAmount, total)) {
             step.priced = true;
             step.currency = extras->currency;
             step.decimals = extras->decimals;
-            step.total = *total;
+            step.total = total;
             step.fuel = fuel;
             const std::optional<Decimal> entered =
                 !extras->enteredTotal ? extras->unitPrice : std::nullopt;
-            if (entered && fuel == record.fuelAmount)
-                step.unitPrice = ToMinorUnits(*entered, 4);
+            if (std::int64_t units = 0; entered && fuel == record.fuelAmount)
+                step.unitPrice =
+                    ToMinorUnits(*entered, 4, units) ? std::optional(units) : std::nullopt;
             else
-                step.unitPrice = DerivedUnitPrice(*total, step.decimals, fuel);
+                step.unitPrice = DerivedUnitPrice(total, step.decimals, fuel);
         }
     }
 
@@ -119,13 +126,19 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
     }
 
     if (step.priced) {
-        auto it = std::find_if(currencies_.begin(), currencies_.end(),
+        // Most fill-ups are in the currency of the one before.
+        auto it =
+            lastCurrency_ < currencies_.size() &&
+                    currencies_[lastCurrency_].currency == step.currency
+                ? currencies_.begin() + static_cast<std::ptrdiff_t>(lastCurrency_)
+                : std::find_if(currencies_.begin(), currencies_.end(),
                                [&](const CurrencyCosts& c) { return c.currency == step.currency; });
         if (it == currencies_.end()) {
             it = currencies_.insert(currencies_.end(), CurrencyCosts{});
             it->currency = step.currency;
             it->decimals = step.decimals;
         }
+        lastCurrency_ = static_cast<std::size_t>(it - currencies_.begin());
         it->Add(step);
     }
     return step;
@@ -133,29 +146,30 @@ CostStep CostFigures::Add(const FillUpRecord& record, const ExtrasPrice* extras,
 
 namespace {
 
-// What `record` cost per litre with `extras`, if it has a price and fuel.
-std::optional<long double> PricePerLitre(const FillUpRecord& record, const FillUpExtras& extras) {
-    const std::optional<std::int64_t> total = TotalOf(extras, record.fuelAmount);
+// What `record` cost per litre with `price`, if it has a price and fuel.
+std::optional<long double> PricePerLitre(const FillUpRecord& record, const ExtrasPrice& price) {
+    const std::optional<std::int64_t> total = TotalOf(price, record.fuelAmount);
     FillUpRecord litres = record;
     ConvertToDisplayUnits(litres, 0);
     if (!total || !(litres.fuelAmount > 0.0)) return std::nullopt;
-    return InCurrencyUnits(*total, AmountDecimals(extras.currency)) / litres.fuelAmount;
+    return InCurrencyUnits(*total, price.decimals) / litres.fuelAmount;
 }
 
-}  // namespace
-
-std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
-                                                 const FillUpRecord& candidate,
-                                                 const FillUpExtras& extras) {
-    const std::optional<long double> price = PricePerLitre(candidate, extras);
+// FindUnitPriceDoubt over the records of a log and `priceOf(i)`, the price
+// of record i's extras (nullopt for none).
+template <typename PriceOf>
+std::optional<UnitPriceDoubt> FindDoubt(std::span<const FillUpRecord> records,
+                                        std::int64_t editIndex, const FillUpRecord& candidate,
+                                        const FillUpExtras& extras, const PriceOf& priceOf) {
+    const std::optional<long double> price = PricePerLitre(candidate, fillora::PriceOf(extras));
     if (!price) return std::nullopt;
     std::vector<long double> prices;
-    for (std::size_t i = 0; i < log.records.size(); ++i) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
         if (static_cast<std::int64_t>(i) == editIndex) continue;
-        const FillUpExtras* e = log.ExtrasOf(i);
-        if (e == nullptr || e->currency != extras.currency) continue;
-        if (const std::optional<long double> p = PricePerLitre(log.records[i], *e))
-            prices.push_back(*p);
+        const std::optional<ExtrasPrice> p = priceOf(i);
+        if (!p || p->currency != extras.currency) continue;
+        if (const std::optional<long double> perLitre = PricePerLitre(records[i], *p))
+            prices.push_back(*perLitre);
     }
     if (prices.size() < 5) return std::nullopt;
     const auto middle = prices.begin() + static_cast<std::ptrdiff_t>(prices.size() / 2);
@@ -164,6 +178,26 @@ std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::
     if (prices.size() % 2 == 0) median = (median + *std::max_element(prices.begin(), middle)) / 2;
     if (*price * 3 >= median && *price <= median * 3) return std::nullopt;
     return UnitPriceDoubt{*price, median};
+}
+
+}  // namespace
+
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras) {
+    return FindDoubt(log.records, editIndex, candidate, extras,
+                     [&log](std::size_t i) -> std::optional<ExtrasPrice> {
+                         const FillUpExtras* e = log.ExtrasOf(i);
+                         if (e == nullptr) return std::nullopt;
+                         return PriceOf(*e);  // its currency points into the table's row
+                     });
+}
+
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithPrices& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras) {
+    return FindDoubt(log.records, editIndex, candidate, extras,
+                     [&log](std::size_t i) { return log.PriceOf(i); });
 }
 
 std::vector<CurrencyCosts> CostFigures::PerCurrency() const {

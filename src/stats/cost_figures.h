@@ -81,6 +81,9 @@ public:
     CostStep Add(const FillUpRecord& record, std::nullptr_t) {
         return Add(record, static_cast<const ExtrasPrice*>(nullptr));
     }
+    CostStep Add(const FillUpRecord& record, const std::optional<ExtrasPrice>& price) {
+        return Add(record, price ? &*price : nullptr);
+    }
     // The same for a caller that runs the figures step of the log itself:
     // `step` is what Accumulate returned for `record` in this unit. A log is
     // added through one form or the other, not both.
@@ -91,6 +94,9 @@ public:
 
 private:
     void DropPartials();
+    // Add with `fuel`, the record's volume in the display unit.
+    CostStep AddShown(const FillUpRecord& record, double fuel, const ExtrasPrice* price,
+                      const FillUpStep& step);
 
     std::int32_t unit_;
     EconomyFigures figures_;  // the step of the records added without one
@@ -100,6 +106,7 @@ private:
     std::string partialCurrency_;
     __int128 partialCost_ = 0;
     std::vector<CurrencyCosts> currencies_;
+    std::size_t lastCurrency_ = 0;  // where the last priced fill-up's currency is
 };
 
 // A unit price far from the usual: the candidate's price per litre against
@@ -114,6 +121,10 @@ struct UnitPriceDoubt {
 // five other priced fill-ups in its currency, or its price per litre lies
 // within a third and three times their median.
 std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithExtras& log, std::int64_t editIndex,
+                                                 const FillUpRecord& candidate,
+                                                 const FillUpExtras& extras);
+// The same over a log read with its prices, the extras kept as their bytes.
+std::optional<UnitPriceDoubt> FindUnitPriceDoubt(const LogWithPrices& log, std::int64_t editIndex,
                                                  const FillUpRecord& candidate,
                                                  const FillUpExtras& extras);
 

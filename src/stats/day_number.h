@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -90,20 +91,26 @@ std::optional<CalendarDate> DateOfDayNumber(double dayNumber);
 // core, its tests and fillora-cli share one ISO form.
 std::string FormatIsoCalendarDate(int year, int month, int day);
 
+namespace detail {
+// "00" to "99": two digits a step, for every text of numbers.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+}  // namespace detail
+
 // Writes the ten bytes "YYYY-MM-DD" of a date of years 0 to 9999 (month and day
-// below 100), digit by digit, and returns the end; the caller knows the date
-// exists.
+// below 100), two digits a step, and returns the end; the caller knows the
+// date exists.
 inline char* WriteIsoCalendarDate(char* out, int year, int month, int day) {
-    out[0] = static_cast<char>('0' + year / 1000 % 10);
-    out[1] = static_cast<char>('0' + year / 100 % 10);
-    out[2] = static_cast<char>('0' + year / 10 % 10);
-    out[3] = static_cast<char>('0' + year % 10);
+    const auto pair = [](unsigned n) { return detail::kDigitPairs + 2 * n; };
+    const auto y = static_cast<unsigned>(year);
+    std::memcpy(out, pair(y / 100), 2);
+    std::memcpy(out + 2, pair(y % 100), 2);
     out[4] = '-';
-    out[5] = static_cast<char>('0' + month / 10 % 10);
-    out[6] = static_cast<char>('0' + month % 10);
+    std::memcpy(out + 5, pair(static_cast<unsigned>(month)), 2);
     out[7] = '-';
-    out[8] = static_cast<char>('0' + day / 10 % 10);
-    out[9] = static_cast<char>('0' + day % 10);
+    std::memcpy(out + 8, pair(static_cast<unsigned>(day)), 2);
     return out + 10;
 }
 

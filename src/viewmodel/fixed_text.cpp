@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "stats/day_number.h"
+
 namespace fillora {
 namespace {
 
@@ -41,11 +43,7 @@ constexpr std::uint64_t kIntegerPowersOfTen[] = {1u,
 // fraction are exact.
 constexpr double kExactIntegers = 9007199254740992.0;
 
-// "00" to "99": two digits a step.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+using detail::kDigitPairs;
 
 // How many decimal digits `value` has (1 for 0).
 [[gnu::always_inline]] inline int DigitCount(std::uint64_t value) {
@@ -91,7 +89,13 @@ inline void PutWord(char* at, std::uint64_t word) {
     // The lower words last, over what the ones before wrote past their digits.
     const std::uint64_t low = value % 100000000;
     value /= 100000000;
-    if (count <= 16) {
+    if (count <= 10) {
+        // One or two digits before the last eight: from the pairs' table.
+        if (count == 9)
+            *out = static_cast<char>('0' + value);
+        else
+            PutPair(out, static_cast<std::uint32_t>(value));
+    } else if (count <= 16) {
         PutWord(out, word(value, count - 8));
     } else {
         PutWord(out, word(value / 100000000, count - 16));
@@ -124,6 +128,20 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
         for (int i = 0; i < count; ++i) out[i] = static_cast<char>(word >> (8 * i));
     }
     return out + count;
+}
+
+// The digits of `value`: below 100 from the pairs' table, else eight a
+// word (writing up to seven bytes past the end).
+[[gnu::always_inline]] inline char* WriteDigits(char* out, std::uint64_t value) {
+    if (value < 100) {
+        if (value < 10) {
+            *out = static_cast<char>('0' + value);
+            return out + 1;
+        }
+        PutPair(out, static_cast<std::uint32_t>(value));
+        return out + 2;
+    }
+    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 // `units` / 10^decimals in one word where it has at most seven digits
@@ -176,23 +194,6 @@ inline char* PutDigitsExactly(char* out, std::uint64_t value, int count) {
     step(0xcccccccccccccccdu, 1, 1844674407370955161u);  // 5^-1
 }
 
-// The digits of `value`, two a step from the right (the list's numbers have
-// few: this beats the words of eight there).
-char* WriteDigits(char* out, std::uint64_t value) {
-    char* const end = out + DigitCount(value);
-    char* at = end;
-    while (value >= 100) {
-        at -= 2;
-        PutPair(at, static_cast<std::uint32_t>(value % 100));
-        value /= 100;
-    }
-    if (value >= 10)
-        PutPair(at - 2, static_cast<std::uint32_t>(value));
-    else
-        at[-1] = static_cast<char>('0' + value);
-    return end;
-}
-
 // Exactly `count` digits of `value` (below 10^count), leading zeros kept.
 char* WriteFraction(char* out, std::uint64_t value, int count) {
     for (int i = count; i >= 2; i -= 2) {
@@ -209,6 +210,87 @@ constexpr int DecimalsFor(int k) {
     return k == 0 ? 0 : ((k * 78913) >> 18) + 1;
 }
 
+// The typed numbers: the doubles nearest a decimal of one to three
+// decimals. Where the doubles lie closer than 1/1000 (k >= 10 for |value| =
+// m / 2^k), a value's rounding interval holds at most one decimal of three
+// decimals, the nearest, n / 1000: if it holds one, that is the shortest
+// text, with its trailing zeros dropped (a shorter one would be it), and
+// never a whole number (which is a double of its own). In units of
+// 2^-k / 1000 (the gap between the doubles there is 1000, the interval
+// reaches 500 either side), all in 64 bits: m × 1000 < 2^63. No decimal of
+// three decimals lies on an end ((2m ± 1) × 1000 is no multiple of 2^11),
+// so whether an end reads back does not matter. The caller has seen that m
+// is not a power of two (whose lower neighbour is nearer).
+[[gnu::always_inline]] inline std::uint64_t TypedThousandths(std::uint64_t m, int k) {
+    return (m * 1000 + (std::uint64_t{1} << (k - 1))) >> k;
+}
+// How far n / 1000 lies from the value in those units, or more than 500
+// where k < 10 (and the value is left to the general search).
+[[gnu::always_inline]] inline std::uint64_t TypedDistance(std::uint64_t m, int k) {
+    if (k < 10) return 1000;
+    const std::uint64_t scaled = m * 1000;
+    const std::uint64_t product = TypedThousandths(m, k) << k;
+    return product > scaled ? product - scaled : scaled - product;
+}
+// Clear of both ends by 1/128 of the gap (1000 / 128, rounded up); the
+// three-decimal neighbours, 2^k >= 1024 away, lie outside the interval.
+constexpr std::uint64_t kTypedClearReach = 500 - 8;
+
+// Of 1 to 999 thousandths, their text after the point without trailing
+// zeros ("34" for 340) and, in the last byte, its length.
+struct ThousandthsTable {
+    char entry[1000][4];
+    constexpr ThousandthsTable() : entry{} {
+        for (int n = 1; n < 1000; ++n) {
+            const char digits[3] = {static_cast<char>('0' + n / 100),
+                                    static_cast<char>('0' + n / 10 % 10),
+                                    static_cast<char>('0' + n % 10)};
+            const int length = n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+            for (int i = 0; i < 3; ++i) entry[n][i] = i < length ? digits[i] : '0';
+            entry[n][3] = static_cast<char>(length);
+        }
+    }
+};
+constexpr ThousandthsTable kThousandths;
+
+// Writes a typed number's shortest text, the same in to_chars' and the JSON
+// library's layout (fixed: 2^-7 <= |value| < 2^43, never whole), and returns
+// the end; nullptr for any other value, or where `clearOnly` and its digits
+// are not clear (ShortestDecimal::clear). Writes up to eight bytes past the
+// whole part and three past the end.
+[[gnu::always_inline]] inline char* WriteTyped(char* out, double value, bool clearOnly) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int k = 1075 - static_cast<int>(bits >> 52 & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (k < 10 || k > 59 || fraction == 0) return nullptr;
+    const std::uint64_t m = fraction | std::uint64_t{1} << 52;
+    if (TypedDistance(m, k) > (clearOnly ? kTypedClearReach : 499)) return nullptr;
+    const std::uint64_t whole = m >> k;
+    const std::uint64_t thousandths = TypedThousandths(m, k) - whole * 1000;
+    if (thousandths - 1 >= 999) return nullptr;  // a whole number: none is typed here
+    if (bits >> 63) *out++ = '-';
+    out = WriteDigits(out, whole);
+    *out = '.';
+    const char* const text = kThousandths.entry[thousandths];
+    std::memcpy(out + 1, text, 4);
+    return out + 1 + text[3];
+}
+
+// units / 10^decimals with 3 to 8 decimals, apart from the list's one and
+// two, which then need no frame.
+[[gnu::noinline]] char* PutManyDecimals(char* out, std::uint64_t units, int decimals) {
+    const std::uint64_t unit = kIntegerPowersOfTen[decimals];
+    out = WriteDigits(out, units / unit);
+    *out++ = '.';
+    return WriteFraction(out, units % unit, decimals);
+}
+
+// The few that are not made from integers, apart, so that the common ones
+// need no frame.
+[[gnu::noinline]] char* FixedByToChars(char* out, double value, int decimals) {
+    return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
 }  // namespace
 
 char* WriteFixed(char* out, double value, int decimals) {
@@ -221,8 +303,10 @@ char* WriteFixed(char* out, double value, int decimals) {
         // same integer as scaled does.
         const double scaled = magnitude * kPowersOfTen[decimals];
         if (scaled < kExactIntegers) {  // false for NaN and infinities too
-            const auto whole = static_cast<std::uint64_t>(scaled);        // its floor
-            const double fraction = scaled - static_cast<double>(whole);  // exact below 2^53
+            // Its floor, through a signed integer: one instruction each way.
+            const auto signedWhole = static_cast<std::int64_t>(scaled);
+            const auto whole = static_cast<std::uint64_t>(signedWhole);
+            const double fraction = scaled - static_cast<double>(signedWhole);  // exact below 2^53
             const double margin = scaled * 0x1p-51;
             if (std::fabs(fraction - 0.5) > margin) {
                 const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
@@ -241,17 +325,13 @@ char* WriteFixed(char* out, double value, int decimals) {
                         out[0] = '.';
                         PutPair(out + 1, static_cast<std::uint32_t>(units % 100));
                         return out + 3;
-                    default: {
-                        const std::uint64_t unit = kIntegerPowersOfTen[decimals];
-                        out = WriteDigits(out, units / unit);
-                        *out++ = '.';
-                        return WriteFraction(out, units % unit, decimals);
-                    }
+                    default:
+                        return PutManyDecimals(out, units, decimals);
                 }
             }
         }
     }
-    return std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, decimals).ptr;
+    return FixedByToChars(out, value, decimals);
 }
 
 char* WriteUnits(char* out, std::int64_t units, int decimals) {
@@ -276,7 +356,10 @@ char* WriteUnits(char* out, std::int64_t units, int decimals) {
     return WriteFraction(out, magnitude % unit, decimals);
 }
 
-bool FindShortestDecimal(double value, ShortestDecimal& out) {
+namespace {
+
+// FindShortestDecimal, inline where the texts are written.
+[[gnu::always_inline]] inline bool FindShortest(double value, ShortestDecimal& out) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>(bits >> 52 & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -300,6 +383,22 @@ bool FindShortestDecimal(double value, ShortestDecimal& out) {
     }
     // The power of two's lower neighbour is nearer than its upper one.
     if (fraction == 0) return false;
+
+    // Most numbers were typed with one to three decimals.
+    if (const std::uint64_t distance = TypedDistance(m, k); distance < 500) {
+        std::uint64_t digits = TypedThousandths(m, k);
+        int exponent = -3;
+        // At most two zeros: n × 5^-1 turned right by one is n / 10 when it
+        // is at most (2^64 - 1) / 10.
+        for (int i = 0; i < 2; ++i) {
+            const std::uint64_t tenth = std::rotr(digits * 0xcccccccccccccccdu, 1);
+            if (tenth > 1844674407370955161u) break;
+            digits = tenth;
+            ++exponent;
+        }
+        out = {digits, DigitCount(digits), exponent, m >> k, distance <= kTypedClearReach};
+        return true;
+    }
 
     // At j decimals, in units of 2^-k: the value is m × 10^j and the ends of
     // its rounding interval (m ± 1/2) × 2^-k lie 10^j / 2 either side (they
@@ -358,7 +457,8 @@ bool FindShortestDecimal(double value, ShortestDecimal& out) {
     return true;
 }
 
-char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
+// WriteDecimalFixed, inline where the texts are written.
+[[gnu::always_inline]] inline char* PutDecimalFixed(char* out, const ShortestDecimal& d) {
     if (d.exponent >= 0) {
         out = PutDigitsOver(out, d.digits, d.count);
         std::memset(out, '0', static_cast<std::size_t>(d.exponent));
@@ -377,6 +477,16 @@ char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
     out[1] = '.';
     std::memset(out + 2, '0', static_cast<std::size_t>(zeros));
     return PutDigitsOver(out + 2 + zeros, d.digits, d.count);
+}
+
+}  // namespace
+
+bool FindShortestDecimal(double value, ShortestDecimal& out) {
+    return FindShortest(value, out);
+}
+
+char* WriteDecimalFixed(char* out, const ShortestDecimal& d) {
+    return PutDecimalFixed(out, d);
 }
 
 char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
@@ -402,8 +512,9 @@ char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
 }
 
 char* WriteShortest(char* out, double value) {
+    if (char* end = WriteTyped(out, value, false)) return end;
     ShortestDecimal d;
-    if (FindShortestDecimal(value, d)) {
+    if (FindShortest(value, d)) {
         if (std::signbit(value)) *out++ = '-';
         // to_chars takes the shorter of the two notations, fixed at a tie.
         const int point = d.count + d.exponent;  // digits before the point
@@ -414,7 +525,7 @@ char* WriteShortest(char* out, double value) {
         const int scientificLength =
             d.count + (d.count > 1 ? 1 : 0) + 2 +
             (scientificExponent >= 100 || scientificExponent <= -100 ? 3 : 2);
-        return fixedLength <= scientificLength ? WriteDecimalFixed(out, d)
+        return fixedLength <= scientificLength ? PutDecimalFixed(out, d)
                                                : WriteDecimalScientific(out, d);
     }
     if (value == 0.0) {
@@ -426,8 +537,9 @@ char* WriteShortest(char* out, double value) {
 }
 
 char* WriteJsonNumberText(char* out, double value) {
+    if (char* end = WriteTyped(out, value, true)) return end;
     ShortestDecimal d;
-    if (!FindShortestDecimal(value, d) || !d.clear) {
+    if (!FindShortest(value, d) || !d.clear) {
         if (value != 0.0) return nullptr;  // NaN too
         d = {0, 1, 0, 0, true};
     }
@@ -436,7 +548,7 @@ char* WriteJsonNumberText(char* out, double value) {
     // whole number with ".0"; else scientific with at least two exponent digits.
     const int point = d.count + d.exponent;
     if (point > 15 || point <= -4) return WriteDecimalScientific(out, d);
-    out = WriteDecimalFixed(out, d);
+    out = PutDecimalFixed(out, d);
     if (d.exponent >= 0) {
         out[0] = '.';
         out[1] = '0';
@@ -453,6 +565,38 @@ char* WritePadded(char* out, std::uint64_t value, int width) {
     }
     // The zeros in front are the number's own leading zeros at that width.
     return PutDigitsExactly(out, value, std::max(DigitCount(value), width));
+}
+
+namespace {
+
+// Of 0 to 999, its digits and, in the last byte, how many.
+struct SmallNumberTable {
+    char entry[1000][4];
+    constexpr SmallNumberTable() : entry{} {
+        for (int n = 0; n < 1000; ++n) {
+            const int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 10)
+                entry[n][length - 1 - i] = static_cast<char>('0' + rest % 10);
+            entry[n][3] = static_cast<char>(length);
+        }
+    }
+};
+constexpr SmallNumberTable kSmallNumbers;
+
+}  // namespace
+
+char* WriteSmallNumber(char* out, std::uint64_t value) {
+    if (value < 1000) {
+        const char* const text = kSmallNumbers.entry[value];
+        std::memcpy(out, text, 4);
+        return out + text[3];
+    }
+    if (value < 10000) {
+        PutPair(out, value / 100);
+        PutPair(out + 2, value % 100);
+        return out + 4;
+    }
+    return PutDigitsOver(out, value, DigitCount(value));
 }
 
 void AppendFixed(std::string& to, double value, int decimals) {

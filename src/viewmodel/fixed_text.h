@@ -42,6 +42,11 @@ char* WriteShortest(char* out, double value);
 // (printf's "%0*u"), and returns the end.
 char* WritePadded(char* out, std::uint64_t value, int width);
 
+// Writes `value` in decimal ("7", "2024"), the text of WritePadded(out,
+// value, 1), from tables where it is below 10000 (a record's year, month,
+// day, units), and returns the end. May write up to seven bytes past it.
+char* WriteSmallNumber(char* out, std::uint64_t value);
+
 // A decimal number: digits × 10^exponent, `digits` without trailing zeros.
 struct ShortestDecimal {
     std::uint64_t digits = 0;

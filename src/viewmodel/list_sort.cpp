@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace fillora {
@@ -75,35 +77,10 @@ int SortColumn(int key) {
     return key < 0 ? -key - 1 : key - 1;
 }
 
-// Sorts the whole list by the keys of every row (`keyOf(row)`): for a list
-// mostly out of order, such as one a header tap reverses. Rows with equal keys
-// keep their order, or with `tiesByTag` go in the order of their tags. The
-// rows are put in their places in the list itself, following the order's
-// cycles over a list of sources a quarter of the keys' size, so that a
-// million-row list is never held twice (as fast as gathering into a second
-// list, 28 MB less at the sort's peak). The keys' sort is a stable one: an
-// unstable one with the place as the last tie-break took three times as long
-// on the economy column's many equal keys.
-template <typename KeyOf, typename Before>
-void SortAllRows(ListRows& rows, const KeyOf& keyOf, const Before& before, bool tiesByTag = false) {
-    struct Keyed {
-        double key;
-        std::uint32_t row;
-        std::int32_t tag;
-    };
-    std::vector<Keyed> keyed(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keyed[i] = {keyOf(rows[i]), static_cast<std::uint32_t>(i),
-                    tiesByTag ? rows[i].recordIndex : 0};
-    std::stable_sort(keyed.begin(), keyed.end(), [&before](const Keyed& x, const Keyed& y) {
-        return before(x.key, y.key) || (!before(y.key, x.key) && x.tag < y.tag);
-    });
-    // source[i] is the row that goes to place i; the keys are let go first,
-    // and the walk reads a quarter of their memory. Each cycle of the mapping
-    // is walked once; a place done is marked as such.
-    std::vector<std::uint32_t> source(keyed.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) source[i] = keyed[i].row;
-    std::vector<Keyed>().swap(keyed);
+// Puts rows[i] = the row that was at rows[source[i]], for every i, following
+// the mapping's cycles, so that no second list of rows is needed; `source`
+// is used up (each place done is marked in it).
+void PutRowsInPlace(std::span<ListRow> rows, std::span<std::uint32_t> source) {
     constexpr std::uint32_t kDone = UINT32_MAX;
     for (std::size_t start = 0; start < source.size(); ++start) {
         if (source[start] == kDone || source[start] == start) continue;
@@ -120,6 +97,143 @@ void SortAllRows(ListRows& rows, const KeyOf& keyOf, const Before& before, bool 
             place = from;
         }
     }
+}
+
+// Rows a whole-list sort orders at a time: their keys take 1 MiB, at hand
+// in the processor's cache; a row's place in its piece fits 2 bytes.
+constexpr std::size_t kSortPieceRows = std::size_t{1} << 16;
+
+// A sort key as an unsigned number that orders as CompareNumericKeys does
+// (NaN after every number, -0 equal to 0, every NaN equal), or in reverse.
+std::uint64_t OrderBits(double key, bool descending) {
+    std::uint64_t bits = UINT64_MAX;
+    if (!std::isnan(key)) {
+        bits = std::bit_cast<std::uint64_t>(key == 0.0 ? 0.0 : key);
+        bits = bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+    return descending ? ~bits : bits;
+}
+
+// Sorts the whole list by the keys of every row (`keyOf(row)`), ascending or
+// descending: for a list mostly out of order, such as one a header tap
+// reverses. Rows with equal keys keep their order, or with `tiesByTag` go in
+// the order of their tags. A million-row list is never held twice, nor are
+// its keys held whole: each piece of kSortPieceRows rows is sorted by its
+// keys (a stable sort), its order kept as 2 bytes a row; the pieces' orders
+// are then merged, each row's key read once more, into the list of where
+// each row goes (4 bytes a row), along whose cycles the rows are put in their
+// places. Of rows with equal keys in two pieces, the earlier piece's go
+// first, so the order is the stable one. (An unstable sort with the place as
+// the last tie-break took three times as long on the economy column's many
+// equal keys.)
+template <typename KeyOf>
+void SortAllRows(ListRows& rows, const KeyOf& keyOf, bool descending, bool tiesByTag = false) {
+    struct Keyed {
+        std::uint64_t key;  // OrderBits
+        std::uint32_t row;  // in its piece; in the merge, its piece
+        std::int32_t tag;   // what decides between equal keys
+    };
+    const auto goesBefore = [](const Keyed& x, const Keyed& y) {
+        return x.key < y.key || (x.key == y.key && x.tag < y.tag);
+    };
+    const auto bitsOf = [&](const ListRow& row) { return OrderBits(keyOf(row), descending); };
+    const std::size_t count = rows.size();
+    if (count < 2) return;
+    const std::size_t pieces = (count + kSortPieceRows - 1) / kSortPieceRows;
+    const auto beginOf = [count, pieces](std::size_t p) { return p * count / pieces; };
+    static_assert(kSortPieceRows <= std::size_t{UINT16_MAX} + 1);
+    // Per piece, its rows in their order: offsets from the piece's first.
+    std::vector<std::uint16_t> order(count);
+    {
+        std::vector<Keyed> keyed;
+        keyed.reserve(std::min(count, kSortPieceRows));
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const std::size_t begin = beginOf(piece);
+            const std::size_t size = beginOf(piece + 1) - begin;
+            keyed.resize(size);
+            for (std::size_t i = 0; i < size; ++i)
+                keyed[i] = {bitsOf(rows[begin + i]), static_cast<std::uint32_t>(i),
+                            tiesByTag ? rows[begin + i].recordIndex : 0};
+            if (tiesByTag)
+                std::stable_sort(keyed.begin(), keyed.end(), goesBefore);
+            else
+                std::stable_sort(keyed.begin(), keyed.end(),
+                                 [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+            for (std::size_t i = 0; i < size; ++i)
+                order[begin + i] = static_cast<std::uint16_t>(keyed[i].row);
+        }
+    }
+    std::vector<std::uint32_t> source(count);
+    if (pieces == 1) {
+        for (std::size_t i = 0; i < count; ++i) source[i] = order[i];
+        std::vector<std::uint16_t>().swap(order);
+        PutRowsInPlace(rows, source);
+        return;
+    }
+
+    // The merge: a heap of each piece's first row not yet placed, the one that
+    // goes first on top; ties go by piece (the list's order) or by tag. The
+    // top piece's rows are taken for as long as they go before every other
+    // piece's first.
+    std::vector<Keyed> heads;
+    std::vector<std::uint32_t> next(pieces);  // the next of each piece's places in `order`
+    const auto rowAt = [&](std::size_t piece) {
+        return static_cast<std::uint32_t>(beginOf(piece) + order[next[piece]]);
+    };
+    const auto headOf = [&](std::size_t piece) {
+        const ListRow& row = rows[rowAt(piece)];
+        return Keyed{bitsOf(row), static_cast<std::uint32_t>(piece),
+                     tiesByTag ? row.recordIndex : static_cast<std::int32_t>(piece)};
+    };
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        next[piece] = static_cast<std::uint32_t>(beginOf(piece));
+        heads.push_back(headOf(piece));
+    }
+    const auto goesAfter = [&goesBefore](const Keyed& x, const Keyed& y) {
+        return goesBefore(y, x);
+    };
+    std::make_heap(heads.begin(), heads.end(), goesAfter);
+    // Moves the top down to its place.
+    const auto siftDown = [&] {
+        const std::size_t size = heads.size();
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t child = 2 * at + 1;
+            if (child >= size) break;
+            if (child + 1 < size && goesBefore(heads[child + 1], heads[child])) ++child;
+            if (!goesBefore(heads[child], heads[at])) break;
+            std::swap(heads[child], heads[at]);
+            at = child;
+        }
+    };
+    for (std::size_t place = 0; place < count;) {
+        const std::size_t piece = heads.front().row;
+        const std::size_t end = beginOf(piece + 1);
+        // The first of the other pieces' rows.
+        const Keyed* second = heads.size() > 1 ? &heads[1] : nullptr;
+        if (heads.size() > 2 && goesBefore(heads[2], heads[1])) second = &heads[2];
+        source[place++] = rowAt(piece);
+        ++next[piece];
+        for (;;) {
+            if (next[piece] == end) {
+                heads.front() = heads.back();
+                heads.pop_back();
+                siftDown();
+                break;
+            }
+            const Keyed head = headOf(piece);
+            if (second == nullptr || goesBefore(head, *second)) {
+                source[place++] = rowAt(piece);
+                ++next[piece];
+                continue;
+            }
+            heads.front() = head;
+            siftDown();
+            break;
+        }
+    }
+    std::vector<std::uint16_t>().swap(order);
+    PutRowsInPlace(rows, source);
 }
 
 // Past this many rows off the run the whole list is sorted instead: taking
@@ -281,7 +395,7 @@ void SortListRows(LogView& view, int key) {
     if (breaking == 0) return;
     if (breaking > MostRowsOffTheRun(count)) {
         std::vector<std::uint8_t>().swap(offRun);
-        SortAllRows(rows, keyOf, before);
+        SortAllRows(rows, keyOf, sign < 0);
         return;
     }
 
@@ -332,10 +446,6 @@ void SortListRows(LogView& view, int key) {
 }
 
 namespace {
-
-bool AscendingKey(double x, double y) {
-    return CompareNumericKeys(x, y) < 0;
-}
 
 // Whether x goes before y: by key, then by tag (which is the file order).
 template <typename Entry>
@@ -470,7 +580,7 @@ void LoadSort::Finish(ListRows& rows) {
     if (gaveUp) {
         for (const Aside& a : late) rows.push_back(kept[a.slot]);
         // Rows are no longer in file order: ties go by tag, which is the file order.
-        SortAllRows(rows, OdometerKey, AscendingKey, true);
+        SortAllRows(rows, OdometerKey, false, true);
         return;
     }
 

@@ -84,18 +84,26 @@ struct DoubtFinder::State {
         FillUpRecord shown = r;
         ConvertToDisplayUnits(shown, 0);
         const double km = shown.odometer;
-        const std::uint32_t date = DateKey(r);
+        Weigh(km, DateKey(r), candidateDate, [&](bool isBelow) { (isBelow ? below : above) = r; });
+        return shown;
+    }
+
+    // Weighs a record of odometer `km` and date key `date` against the
+    // candidate's; where it is the furthest off so far, `keep(true)` stores it
+    // as the one below (an earlier date), `keep(false)` as the one above.
+    template <typename Keep>
+    [[gnu::always_inline]] inline void Weigh(double km, std::uint32_t date,
+                                             std::uint32_t candidateDate, Keep&& keep) {
         // Until one is found the bounds are infinite, which any odometer
         // past the candidate's passes.
         if (date < candidateDate && km > odometer && km > belowKm) {
-            below = r;
+            keep(true);
             belowKm = km;
         }
         if (date > candidateDate && km < odometer && km < aboveKm) {
-            above = r;
+            keep(false);
             aboveKm = km;
         }
-        return shown;
     }
 
     // Whether the candidate goes before `r`, the first such record only.
@@ -143,19 +151,38 @@ struct DoubtFinder::State {
         std::size_t place = count;
         std::size_t last = count;  // the last record before the place, in this block
         const std::uint32_t candidateDate = DateKey(candidate);
-        for (std::size_t i = 0; i < count; ++i) {
+        // Compare's test on the stored bytes: of the records that became the
+        // one furthest off, only the block's last is decoded.
+        const std::uint8_t* newBelow = nullptr;
+        const std::uint8_t* newAbove = nullptr;
+        const auto compareStored = [&](const std::uint8_t* p, double odo) {
+            const double km = p[4] != 0 ? odo * 1.60934 : odo;  // as ConvertToDisplayUnits
+            const std::uint32_t date = std::uint32_t{detail::GetU16(p)} << 16 |
+                                       std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+            Weigh(km, date, candidateDate,
+                  [&](bool isBelow) { (isBelow ? newBelow : newAbove) = p; });
+        };
+        std::size_t i = 0;
+        for (; !placed && i < count; ++i) {
             if (i == skip) continue;
-            const FillUpRecord r = DecodeRecord(stored.data() + i * kRecordSize);
-            Compare(r, candidateDate);
-            if (placed) continue;
-            if (GoesBefore(r.odometer, candidate.odometer)) {
+            const std::uint8_t* p = stored.data() + i * kRecordSize;
+            const double odo = detail::GetF64(p + 8);
+            compareStored(p, odo);
+            if (GoesBefore(odo, candidate.odometer)) {
                 placed = true;
-                atPlace = r;
+                atPlace = DecodeRecord(p);
                 place = i;
             } else {
                 last = i;
             }
         }
+        for (; i < count; ++i)
+            if (i != skip) {
+                const std::uint8_t* p = stored.data() + i * kRecordSize;
+                compareStored(p, detail::GetF64(p + 8));
+            }
+        if (newBelow) below = DecodeRecord(newBelow);
+        if (newAbove) above = DecodeRecord(newAbove);
         if (last < count) beforePlace = DecodeRecord(stored.data() + last * kRecordSize);
         const auto take = [&](std::size_t from, std::size_t to) {
             if (to > from)

@@ -297,8 +297,10 @@ bool LoadReport(LogReport& report, const std::string& path, std::int32_t unit, L
     const bool extrasFailed =
         result.error == LogError::ExtrasUnreadable || result.error == LogError::ExtrasUnsafe;
     if (!read && !extrasFailed) return false;
-    for (std::size_t i = 0; i < log.records.size(); ++i)
-        builder.Add(log.records[i], extrasFailed ? nullptr : log.PriceOf(i));
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        const std::optional<ExtrasPrice> price = extrasFailed ? std::nullopt : log.PriceOf(i);
+        builder.Add(log.records[i], price ? &*price : nullptr);
+    }
     report = builder.Finish();
     return true;
 }

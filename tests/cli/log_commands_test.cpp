@@ -81,6 +81,36 @@ TEST_F(LogCommandsTest, recordsNamesKnownUnitsAndPrintsShortestNumbers) {
     EXPECT_EQ(json[0]["distanceUnit"], 7);
 }
 
+// Every index across the carries (9, 99, 999), and stored fields of any
+// byte written as their numbers in the JSON.
+TEST_F(LogCommandsTest, recordsNumberEveryRecordAndWriteAnyStoredField) {
+    std::vector<FillUpRecord> records(1001, Fill(100));
+    records[7].year = 65535;
+    records[7].month = 255;
+    records[7].day = 100;
+    records[7].distanceUnit = 10;
+    records[7].volumeUnit = 99;
+    records[7].fullTank = 254;
+    WriteBytes(log, LogBytes(records));
+    const std::string table = RunCli({"records", log}).out;
+    const auto json = nlohmann::json::parse(RunCli({"records", log, "--json"}).out);
+    ASSERT_EQ(json.size(), records.size());
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(table.substr(line, table.find('\t', line) - line), std::to_string(i));
+        line = table.find('\n', line) + 1;
+        ASSERT_EQ(json[i]["index"], i);
+    }
+    EXPECT_EQ(line, table.size());
+    EXPECT_EQ(json[7]["year"], 65535);
+    EXPECT_EQ(json[7]["month"], 255);
+    EXPECT_EQ(json[7]["day"], 100);
+    EXPECT_EQ(json[7]["distanceUnit"], 10);
+    EXPECT_EQ(json[7]["volumeUnit"], 99);
+    EXPECT_EQ(json[7]["fullTank"], 254);
+    EXPECT_EQ(json[8]["year"], records[8].year);
+}
+
 TEST_F(LogCommandsTest, unitFlagsEditAndDeleteChangeTheLog) {
     WriteBytes(log, LogBytes({Fill(100), Fill(200), Fill(300)}));
     ASSERT_EQ(RunCli({"add", log, "--date", "2024-02-29", "--odometer", "150", "--fuel", "9.5",

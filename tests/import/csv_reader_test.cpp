@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "import/byte_match.h"
+
 namespace fillora {
 namespace {
 
@@ -213,6 +215,35 @@ TEST(CsvReader, readsWhatTheByteByByteReaderRead) {
             }
         }
     }
+}
+
+TEST(CsvReader, sixteenByteMatchesAndCountsAgreeWithAByteLoop) {
+    // The vector compares, the ordinary-register form other processors get,
+    // and the count, on random bytes of every value around the ones looked for.
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        char bytes[64];
+        for (char& c : bytes)
+            c = random() % 3 == 0 ? ",;\"\r\n\x80\xFF\0"[random() % 8]
+                                  : static_cast<char>(random());
+        const char a = ",\n\"\xFF\0"[round % 5], b = "\r;\x80,"[round % 4], c = bytes[round % 64];
+        for (std::size_t at = 0; at + 16 <= sizeof bytes; at += 5) {
+            std::uint32_t expected = 0;
+            for (std::size_t k = 0; k < 16; ++k) {
+                const char x = bytes[at + k];
+                if (x == a || x == b || x == c) expected |= std::uint32_t{1} << k;
+            }
+            ASSERT_EQ(import_detail::Match16(bytes + at, a, b, c), expected) << round << ' ' << at;
+            ASSERT_EQ(import_detail::Match16Portable(bytes + at, a, b, c), expected)
+                << round << ' ' << at;
+        }
+        const std::size_t n = random() % (sizeof bytes + 1);
+        ASSERT_EQ(import_detail::CountByte(bytes, n, a),
+                  static_cast<std::size_t>(std::count(bytes, bytes + n, a)));
+    }
+    // More than 255 sixteen-byte steps of the byte looked for.
+    const std::string lines(16 * 300 + 7, '\n');
+    EXPECT_EQ(import_detail::CountByte(lines.data(), lines.size(), '\n'), lines.size());
 }
 
 TEST(CsvReader, delimiterIsTheOneTheFirstTableLineUses) {

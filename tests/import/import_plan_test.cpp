@@ -88,6 +88,37 @@ TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
 
 // Each log's units with their reason: the file, the format's rule, the user
 // over either, or nothing; per vehicle and per tank.
+TEST_F(ImportPlanTest, aPlanThatTakesTheBytesOverIsThePlanOfTheBytes) {
+    // Newest first: the records are turned round and each keeps its own extras.
+    ImportRequest request = Request();
+    request.distanceUnit = 0;
+    request.volumeUnit = 0;
+    const std::string text = Fixture("lubelogger.csv");
+    const ImportPlan plan = PlanImport(text, request);
+    std::string bytes = text;
+    const ImportPlan taken = PlanImportTakingBytes(std::move(bytes), request);
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_TRUE(plan.ok());
+    ASSERT_TRUE(taken.ok());
+    ASSERT_EQ(taken.logs.size(), 1u);
+    const PlannedLog& a = plan.logs[0];
+    const PlannedLog& b = taken.logs[0];
+    EXPECT_EQ(b.records, a.records);
+    EXPECT_EQ(b.lines, a.lines);
+    ASSERT_EQ(b.extras.size(), b.records.size());
+    for (std::size_t i = 0; i < b.records.size(); ++i) EXPECT_EQ(b.extras[i], a.extras[i]) << i;
+    EXPECT_EQ(b.extras[b.records.size() - 1].total, "66.10") << "the newest row comes last";
+    EXPECT_EQ(b.extras[b.records.size() - 2].note, "after the ferry");
+
+    // Stopped while reading, it lets the bytes go all the same.
+    ImportProgress progress;
+    progress.Stop();
+    request.read.progress = &progress;
+    bytes = text;
+    EXPECT_TRUE(PlanImportTakingBytes(std::move(bytes), request).stopped);
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(ImportPlanTest, eachLogSaysItsUnitsAndWhereTheyComeFrom) {
     using S = UnitSource;
     using U = std::optional<std::uint8_t>;
@@ -358,6 +389,9 @@ TEST_F(ImportPlanTest, aFailureOfALaterLogTakesTheNewLogsOfTheRunBack) {
     EXPECT_EQ(outcome.status.error, LogError::AlreadyExists);
     EXPECT_FALSE(fs::exists(dir.file("Blue hatch.flra")));
     EXPECT_EQ(ReadBytes(dir.file("Red van.flra")), std::vector<std::uint8_t>{7});
+    // Nor its prices: nothing is left of it.
+    ASSERT_TRUE(plan.logs[0].extras.AnyExtras());
+    EXPECT_EQ(test::OtherFiles(dir.path(), "Red van.flra"), std::vector<std::string>{});
 }
 
 TEST_F(ImportPlanTest, aFullDiskLeavesNoNewLogAndTheExistingOneAsItWas) {

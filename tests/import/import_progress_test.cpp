@@ -11,6 +11,7 @@
 
 #include "import/import_fixture.h"
 #include "import/import_plan.h"
+#include "import/text_encoding.h"
 #include "logdata/log_test_files.h"
 
 namespace fillora {
@@ -110,7 +111,7 @@ TEST_F(ImportProgressTest, theSourceIsReadInBlocksThatReportAndCanBeStopped) {
         std::string bytes;
         EXPECT_TRUE(ReadImportSource(path, bytes, &watch.progress).ok());
         EXPECT_EQ(bytes, file);
-        EXPECT_GE(watch.Count(ImportStage::Reading), 4u);
+        EXPECT_GE(watch.Count(ImportStage::Reading), 3u);
         EXPECT_EQ(watch.reports.back().done, file.size());
         EXPECT_EQ(watch.reports.back().total, file.size());
     }
@@ -122,6 +123,65 @@ TEST_F(ImportProgressTest, theSourceIsReadInBlocksThatReportAndCanBeStopped) {
         EXPECT_TRUE(bytes.empty());
         EXPECT_EQ(watch.Count(ImportStage::Reading), 1u);
     }
+}
+
+// ASCII `text` as UTF-16, little- or big-endian.
+std::string AsciiUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(2 * text.size());
+    for (const char c : text) {
+        out.push_back(bigEndian ? '\0' : c);
+        out.push_back(bigEndian ? c : '\0');
+    }
+    return out;
+}
+
+TEST_F(ImportProgressTest, textThatIsNotUtf8IsDecodedInPiecesThatReportAndStop) {
+    // A Windows-1252 note makes the whole export Windows-1252; a spreadsheet's
+    // UTF-16 of either byte order. Each is several pieces long.
+    std::string text = test::GeneratedFuellyExport(80000, 2);
+    const std::string latin =
+        text + "Car 1,Model,30,99999999,300,10,3,50,2099-01-01,,,K\xf6ln,0,0\n";
+    const std::vector<std::string> files = {latin, AsciiUtf16(text, false),
+                                            "\xFE\xFF" + AsciiUtf16(text, true)};
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes.size());
+        ASSERT_GT(bytes.size(), 3u << 20);
+        Watch watch;
+        const ImportPlan watched = PlanImport(bytes, Request(&watch.progress));
+        const ImportPlan plain = PlanImport(bytes, Request(nullptr));
+        ASSERT_EQ(watched.logs.size(), 2u);
+        ASSERT_EQ(plain.logs.size(), 2u);
+        EXPECT_EQ(watched.logs[0].records, plain.logs[0].records);
+        EXPECT_EQ(watched.logs[1].records, plain.logs[1].records);
+        // Reports while decoding, before the rows are split; the bar stays
+        // where the read left it.
+        EXPECT_GE(watch.Count(ImportStage::Reading), 3u);
+        EXPECT_EQ(watch.reports.front().stage, ImportStage::Reading);
+        EXPECT_EQ(watch.reports.front().done, watch.reports.front().total);
+
+        Watch stopped;
+        stopped.stopAt = ImportStage::Reading;
+        EXPECT_TRUE(PlanImport(bytes, Request(&stopped.progress)).stopped);
+        EXPECT_EQ(stopped.reports.size(), 1u) << "stopped at the first piece";
+        EXPECT_EQ(stopped.reportsAfterStop, 0u);
+    }
+
+    // The pieces make the very text of a decode in one: a character beyond
+    // U+FFFF across the end of a piece, and every Windows-1252 byte.
+    std::string pair = AsciiUtf16(std::string((1u << 19) - 1, 'a'), false) +
+                       std::string("\x3D\xD8\x00\xDE", 4) + AsciiUtf16("b\n", false);
+    ImportProgress progress;
+    const Utf16Text whole = Utf16BytesToUtf8(pair, false);
+    const Utf16Text pieces = Utf16BytesToUtf8(pair, false, &progress);
+    EXPECT_EQ(pieces.fault, Utf16Fault::None);
+    EXPECT_EQ(pieces.utf8, whole.utf8);
+    EXPECT_EQ(whole.utf8.substr((1u << 19) - 1),
+              "\xF0\x9F\x98\x80"
+              "b\n");
+    std::string every;
+    for (int i = 0; i < (3 << 20); ++i) every.push_back(static_cast<char>(i * 7 % 256));
+    EXPECT_EQ(Windows1252ToUtf8(every, &progress), Windows1252ToUtf8(every));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "logdata/extras_store.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +143,33 @@ TEST_F(ExtrasStoreTest, anotherProgramsRewriteMakesOrphansOfTheChangedRecordsOnl
     EXPECT_EQ(orphans, 0u);
 }
 
+TEST_F(ExtrasStoreTest, aLogWithoutRecordsLetsNoOldPricesOnItsNewFillUps) {
+    // Emptied by another program, or made by hand beside the extras of a log
+    // that was deleted by hand; the fill-ups that come then have the very
+    // bytes of the old priced ones.
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"an empty file", {}}, {"a header alone", test::LogBytes({})}};
+    for (const auto& k : cases) {
+        MakePricedLog();
+        const std::vector<std::uint8_t> old = ReadBytes(extras);
+        test::WriteBytes(log, k.bytes);
+        ASSERT_TRUE(InsertRecord(log, -1, a)) << k.name;
+        ASSERT_TRUE(InsertRecords(log, {a, b}, false)) << k.name;
+        EXPECT_EQ(Totals(), (Totals_t{"", "", ""})) << k.name;
+        // The old rows are kept, under another name.
+        EXPECT_EQ(ReadBytes(extras + ".old"), old) << k.name;
+        fs::remove(extras + ".old");
+        fs::remove(log);
+    }
+    // A log with records keeps its rows through the same changes.
+    MakePricedLog();
+    ASSERT_TRUE(InsertRecord(log, -1, Fill(5000)));
+    EXPECT_EQ(Totals(), (Totals_t{"1.00", "2.00", "3.00", "", ""}));
+    EXPECT_FALSE(fs::exists(extras + ".old"));
+}
+
 RewriteStep g_killAt;
 void KillAtStep(RewriteStep step) {
     if (step == g_killAt) raise(SIGKILL);
@@ -203,6 +232,174 @@ TEST_F(ExtrasStoreTest, aKillAtAnyStepLeavesEveryFillUpWithItsOldOrItsNewExtras)
             EXPECT_FALSE(fs::exists(extras + ".next")) << what;
         }
     }
+}
+
+// A new log's records out of odometer order, many the same fill-up (a run
+// of them longer than a few, twins at NaN odometers, 0 beside -0), and their
+// extras: some none, some with texts that need quotes.
+struct NewLogBatch {
+    std::vector<FillUpRecord> records;
+    ExtrasList extras;
+};
+NewLogBatch MixedBatch() {
+    NewLogBatch batch;
+    const double nan1 = std::nan("1"), nan2 = std::nan("2");
+    const double odometers[] = {300, 100, 0.0, -0.0, 200, nan1, nan2, 100};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        // Few kinds, so that most records have twins; odometer 100 often.
+        const double odometer = i % 3 == 0 ? 100 : odometers[next(8)];
+        batch.records.push_back(Fill(odometer, 30.0 + next(2)));
+        FillUpExtras e;
+        switch (next(4)) {
+            case 0:
+                break;  // none
+            case 1:
+                e = Priced("12.50");
+                break;
+            case 2:
+                e = {"",       "1.799",           "unit_price",           "EUR",
+                     "Diesel", "Shell, \"Nord\"", "n" + std::to_string(i)};
+                break;
+            default:
+                e.note = "a, b";
+        }
+        batch.extras.push_back(e);
+    }
+    return batch;
+}
+
+TEST_F(ExtrasStoreTest, aNewLogIsWrittenWithItsExtrasAsARewriteOfAnEmptyLogWrites) {
+    const NewLogBatch batch = MixedBatch();
+    const std::string other = dir.file("Other.flra");
+    ASSERT_TRUE(CreateLogWithRecords(log, batch.records, nullptr, true, nullptr, &batch.extras));
+    ASSERT_TRUE(CreateLogWithRecords(other, {}));
+    ASSERT_TRUE(InsertRecords(other, batch.records, false, nullptr, nullptr, &batch.extras));
+    EXPECT_EQ(ReadBytes(log), ReadBytes(other));
+    ASSERT_TRUE(fs::exists(extras));
+    EXPECT_EQ(ReadBytes(extras), ReadBytes(ExtrasPathOf(other)));
+    EXPECT_FALSE(fs::exists(extras + ".next"));
+    EXPECT_EQ(fs::status(extras).permissions(), fs::status(log).permissions());
+    // Each record has the extras it came with.
+    LogWithExtras read;
+    ASSERT_TRUE(ReadLogWithExtras(log, read));
+    EXPECT_TRUE(read.match.orphans.empty());
+    std::size_t priced = 0;
+    for (std::size_t i = 0; i < read.records.size(); ++i) priced += read.ExtrasOf(i) != nullptr;
+    std::size_t given = 0;
+    for (std::size_t i = 0; i < batch.extras.size(); ++i) given += !batch.extras.None(i);
+    EXPECT_EQ(priced, given);
+
+    // The text in parts is the text whole.
+    std::vector<FillUpRecord> stored = read.records;
+    const std::vector<std::uint32_t> entryOf;  // entry i is record i's
+    std::string whole, parts;
+    std::size_t calls = 0;
+    // The stored order with each record's entry: the records read back and
+    // the extras of the rows that match them.
+    ExtrasList inOrder;
+    for (std::size_t i = 0; i < read.records.size(); ++i)
+        inOrder.push_back(read.ExtrasOf(i) ? *read.ExtrasOf(i) : FillUpExtras{});
+    EXPECT_EQ(WriteNewLogExtras(
+                  stored, inOrder, entryOf,
+                  [&](std::string_view part) { return whole.append(part), true; }, SIZE_MAX),
+              given);
+    WriteNewLogExtras(
+        stored, inOrder, entryOf,
+        [&](std::string_view part) { return ++calls, parts.append(part), true; }, 1);
+    EXPECT_EQ(parts, whole);
+    EXPECT_EQ(calls, given);
+    const std::vector<std::uint8_t> file = ReadBytes(extras);
+    EXPECT_EQ(whole, std::string(file.begin(), file.end()));
+
+    // Records without any extras make no extras file.
+    ExtrasList none;
+    for (std::size_t i = 0; i < batch.records.size(); ++i) none.push_back(FillUpExtras{});
+    const std::string plain = dir.file("Plain.flra");
+    ASSERT_TRUE(CreateLogWithRecords(plain, batch.records, nullptr, true, nullptr, &none));
+    EXPECT_EQ(ReadBytes(plain), ReadBytes(log));
+    EXPECT_FALSE(fs::exists(ExtrasPathOf(plain)));
+    // One entry per record, or nothing is made.
+    none.push_back(FillUpExtras{});
+    LogStatus status;
+    EXPECT_FALSE(
+        CreateLogWithRecords(dir.file("Bad.flra"), batch.records, &status, true, nullptr, &none));
+    EXPECT_EQ(status.error, LogError::InvalidArgument);
+    EXPECT_FALSE(fs::exists(dir.file("Bad.flra")));
+}
+
+TEST_F(ExtrasStoreTest, aNewLogWithExtrasKilledAtAnyStepIsNoneEmptyOrWhole) {
+    const std::vector<FillUpRecord> records = {c, a, b, a};
+    ExtrasList list;
+    for (const char* total : {"3.00", "1.00", "", "2.00"})
+        list.push_back(*total ? Priced(total) : FillUpExtras{});
+    const Totals_t whole = {"1.00", "2.00", "", "3.00"};
+    const RewriteStep steps[] = {
+        RewriteStep::TempCreated,    RewriteStep::TempWritten,       RewriteStep::TempSynced,
+        RewriteStep::EmptyLogPlaced, RewriteStep::ExtrasNextPlaced,  RewriteStep::Renamed,
+        RewriteStep::ExtrasPlaced,   RewriteStep::ExtrasNextRemoved, RewriteStep::FolderSynced};
+    for (const RewriteStep step : steps) {
+        const std::string what = "step " + std::to_string(static_cast<int>(step));
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        g_killAt = step;
+        const int status = InChild([&] {
+            detail::SetRewriteHook(KillAtStep);
+            CreateLogWithRecords(log, records, nullptr, true, nullptr, &list);
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << what;
+        // Never extras without their log.
+        if (!fs::exists(log)) {
+            EXPECT_LT(step, RewriteStep::EmptyLogPlaced) << what;
+            for (const std::string& name : test::OtherFiles(dir.path(), ""))
+                EXPECT_EQ(name.rfind(kInsertionTempPrefix, 0), 0u) << what << ": " << name;
+            ASSERT_TRUE(CreateLogWithRecords(log, records, nullptr, true, nullptr, &list)) << what;
+        } else if (fs::file_size(log) == 0) {
+            EXPECT_TRUE(step == RewriteStep::EmptyLogPlaced ||
+                        step == RewriteStep::ExtrasNextPlaced)
+                << what;
+            EXPECT_EQ(Totals(), Totals_t{}) << what;
+            EXPECT_FALSE(fs::exists(extras)) << what;
+            // The import again merges into the empty log and drops what was left.
+            ASSERT_TRUE(InsertRecords(log, records, true, nullptr, nullptr, &list)) << what;
+        } else {
+            EXPECT_GE(step, RewriteStep::Renamed) << what;
+        }
+        std::size_t orphans = 0;
+        EXPECT_EQ(Totals(&orphans), whole) << what;
+        EXPECT_EQ(orphans, 0u) << what;
+        // The next change finishes what the kill left.
+        ASSERT_TRUE(InsertRecord(log, -1, Fill(9000))) << what;
+        Totals_t later = whole;
+        later.push_back("");
+        EXPECT_EQ(Totals(), later) << what;
+        // Nothing else is left (temporary files wait for the sweep).
+        for (const std::string& name : test::OtherFiles(dir.path(), "Car.flra"))
+            EXPECT_TRUE(name == "Car.flra.extras" || name.rfind(kInsertionTempPrefix, 0) == 0)
+                << what << ": " << name;
+    }
+}
+
+TEST_F(ExtrasStoreTest, aNewLogWhoseExtrasFindNoRoomIsNotMade) {
+    const NewLogBatch batch = MixedBatch();
+    const std::uint64_t logSize = kHeaderSize + kRecordSize * batch.records.size();
+    // Room for the log, not for its extras.
+    const int status = InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{logSize + 100, logSize + 100};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 100;
+        LogStatus s;
+        if (CreateLogWithRecords(log, batch.records, &s, true, nullptr, &batch.extras)) return 0;
+        return s.error == LogError::DiskFull ? 1 : 2;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::OtherFiles(dir.path(), ""), std::vector<std::string>{});
 }
 
 TEST_F(ExtrasStoreTest, anExtrasFileThatIsNoPlainFileOfTheUsersStopsTheChange) {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The view of an extras file (its bytes, the rows' prices) against the table
-// of strings the rewrites use: the same rows, the same matches, the same
-// faults, for files that try the CSV rules and the keys.
+// of strings: the same rows, the same matches, the same faults, and the same
+// bytes written by a rewrite, for files that try the CSV rules and the keys.
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,73 @@ std::string Hex(double odometer) {
 }
 
 const std::string kTop = std::string(kExtrasFirstLine) + "\n" + std::string(kExtrasHeader);
+
+// What a rewrite writes from the rows of a view, beside what it writes from
+// the table of the same file: the file as it is, and the rows after an edit
+// that moves a row and empties another, a delete of one of two twins, a
+// merge of new records, and a drop of the orphans.
+void ExpectSameRewrites(const ExtrasTable& table, const ExtrasViewRows& rows,
+                        const ExtrasMatch& match, const std::vector<RecordBytes>& log,
+                        const std::string& what) {
+    const auto collect = [](std::string& into) {
+        return [&into](std::string_view part) {
+            into.append(part);
+            return true;
+        };
+    };
+    std::string whole;
+    ASSERT_TRUE(WriteExtrasRows(rows, collect(whole), 7)) << what;
+    EXPECT_EQ(whole, SerializeExtras(table)) << what;
+    ASSERT_GE(log.size(), 4u);
+
+    struct Rewrite {
+        const char* name;
+        std::vector<RecordBytes> after;
+        LogChange change;
+    };
+    std::vector<Rewrite> rewrites;
+    FillUpExtras paid;
+    paid.total = "7,5", paid.currency = "EUR", paid.note = "say \"hi\"";
+    ExtrasList list;
+    list.push_back(paid);
+    list.push_back(FillUpExtras{});
+    {
+        Rewrite r{"an edit", log, {}};
+        r.after[2] = EncodeRecord(Fill(2500));
+        r.change.newIndex = {0, 1, 2, 3};
+        r.change.set = {{2, paid}, {0, FillUpExtras{}}};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"a twin deleted", {log[0], log[2], log[3]}, {}};
+        r.change.newIndex = {0, -1, 1, 2};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"a merge", log, {}};
+        r.after.insert(r.after.begin() + 1, {EncodeRecord(Fill(1500)), EncodeRecord(Fill(1000))});
+        r.change.newIndex = {0, 3, 4, 5};
+        r.change.list = &list;
+        r.change.fromList = {{1, 0}, {2, 1}};
+        rewrites.push_back(std::move(r));
+    }
+    {
+        Rewrite r{"orphans dropped", log, {}};
+        r.change.newIndex = {0, 1, 2, 3};
+        r.change.keepOrphans = false;
+        rewrites.push_back(std::move(r));
+    }
+    for (const Rewrite& r : rewrites) {
+        std::string text;
+        bool ok = false;
+        const std::uint64_t n =
+            WriteRekeyedExtras(rows, match, log, r.after, r.change, collect(text), 5, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text, RekeyExtrasText(table, log, r.after, r.change)) << what << ", " << r.name;
+        EXPECT_EQ(n, RekeyExtras(table, log, r.after, r.change).rows.size())
+            << what << ", " << r.name;
+    }
+}
 
 // What the view reads of `text` against a log of `log`, beside the table's.
 void ExpectSameAsTable(const std::string& text, const std::vector<RecordBytes>& log,
@@ -66,6 +134,7 @@ void ExpectSameAsTable(const std::string& text, const std::vector<RecordBytes>& 
         EXPECT_EQ(got.currency, want.currency) << what << " row " << r;
         EXPECT_EQ(got.decimals, want.decimals) << what << " row " << r;
     }
+    ExpectSameRewrites(table, ExtrasViewRows(std::move(view)), viewMatch, log, what);
 }
 
 TEST(ExtrasView, readsAndMatchesWhatTheTableDoes) {
@@ -107,6 +176,25 @@ TEST(ExtrasView, readsAndMatchesWhatTheTableDoes) {
         {"a NUL byte", kTop + "\n" + a + ",1,4" + std::string(1, '\0') + "5,,,,,,\n"},
         {"the fault after a line break in a cell",
          kTop + "\n" + a + ",1,,,,,,\"x\ny\",\n" + b + ",1,\"4\"5,,,,,,\n"},
+        // Rows read in one go past the cells the prices need: quoted cells
+        // there, and every way such a row must go back to the cell-by-cell read.
+        {"quoted cells past the prices",
+         kTop + "\n" + a + ",1,2.50,,total,EUR,\"E,10\",\"a\"\"b\"," + "\"\"\r\n" + a +
+             ",2,1,,total,EUR,,\"x\",\"y\"\n" + b + ",1,3,,,USD,,,\"at the end\""},
+        {"a quoted cell past the prices, then a CR at the end",
+         kTop + "\n" + a + ",1,1,,,,,,\"n\"\r"},
+        {"a line break in a cell past the prices, then rows after it",
+         kTop + "\n" + a + ",1,7,,total,EUR,,\"two\nlines\",\n" + b + ",1,8,,total,EUR,,,\n" + c +
+             ",1,9,,total,EUR,,,\"x\ny\"\n"},
+        {"a quote inside a cell past the prices", kTop + "\n" + a + ",1,1,,,,,a\"b,\n"},
+        {"text after a closing quote past the prices", kTop + "\n" + a + ",1,1,,,,,\"a\"b,\n"},
+        {"a quote never closed past the prices", kTop + "\n" + a + ",1,1,,,,,,\"never"},
+        {"too many cells after a quoted one", kTop + "\n" + a + ",1,1,,,,\"x\",,,,\n"},
+        {"a CR inside a cell and a lone CR line",
+         kTop + "\n" + a + ",1,1\r2,,,EUR\r,,,\n\r\n" + b + ",1,4,,total,EU\rR\r\n"},
+        {"rows shorter than a block, a last one without a line end",
+         std::string(kExtrasFirstLine) + "\noccurrence,record,total\n1," + a + ",1\n\n1," + b +
+             ",\n,,\n1," + c + ",3"},
     };
     for (const auto& k : cases) ExpectSameAsTable(k.text, log, k.what);
 }
@@ -166,6 +254,34 @@ TEST(DecimalOfDouble, givesTheShortestDecimalThatReadsBack) {
         if (std::isfinite(any)) values.push_back(any);
     }
     for (const double v : values) EXPECT_EQ(DecimalOfDouble(v), DecimalByDigits(v)) << v;
+}
+
+// A derived total by the digits of the fuel, as a reference.
+std::optional<std::int64_t> DerivedTotalByDigits(Decimal price, double fuel, int decimals) {
+    const std::optional<Decimal> volume = DecimalByDigits(fuel);
+    if (!volume) return std::nullopt;
+    __int128 product = static_cast<__int128>(price.digits) * volume->digits;
+    for (int s = price.scale + volume->scale; s < decimals; ++s) product *= 10;
+    __int128 divisor = 1;
+    for (int s = decimals; s < price.scale + volume->scale; ++s) divisor *= 10;
+    product = (product + divisor / 2) / divisor;
+    if (product > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+    return static_cast<std::int64_t>(product);
+}
+
+TEST(DerivedTotal, isTheUnitPriceTimesTheShortestDecimalOfTheFuel) {
+    std::mt19937_64 random(6);
+    for (int i = 0; i < 20000; ++i) {
+        const int fuelDecimals = static_cast<int>(random() % 7);
+        double fuel = static_cast<double>(random() % 10000000) / std::pow(10.0, fuelDecimals);
+        if (i % 4 == 0) fuel *= 3.785411784;  // gallons shown in litres: many digits
+        if (i % 8 == 1) fuel = static_cast<double>(random() % 1000000000000000) / 1000.0;
+        const Decimal price{static_cast<std::int64_t>(random() % 100000),
+                            static_cast<std::int32_t>(random() % 5)};
+        const int decimals = static_cast<int>(random() % 4);
+        EXPECT_EQ(DerivedTotal(price, fuel, decimals), DerivedTotalByDigits(price, fuel, decimals))
+            << price.digits << "e-" << price.scale << " x " << fuel << " to " << decimals;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "logdata/log_test_files.h"
 #include "logdata/rewrite_hook.h"
 #include "support/in_child.h"
+#include "support/no_hard_links.h"
 #include "support/small_tmpfs.h"
 
 namespace fillora {
@@ -91,30 +92,65 @@ protected:
     }
 };
 
+// Where a deletion's copy can be the old log's file by a second name, and
+// where it must be written (a file system without hard links).
+struct LinkMode {
+    const char* name;
+    bool links;
+};
+constexpr LinkMode kLinkModes[] = {{"with links", true}, {"without links", false}};
+
+// Runs `body` in a child under `mode`; false (with a message) where a file
+// system without links cannot be had.
+bool InChildUnder(const LinkMode& mode, const std::function<int()>& body, int& status) {
+    status = InChild([&] {
+        if (!mode.links && !test::RefuseHardLinks()) return test::kNoLinkRefusal;
+        return body();
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == test::kNoLinkRefusal) {
+        std::printf("skipped %s: this system does not let a process refuse its own links\n",
+                    mode.name);
+        return false;
+    }
+    return true;
+}
+
 TEST_F(LogStoreFaultTest, aFileSizeLimitFailsTheRewriteAndKeepsTheOldLog) {
     const std::uint64_t size = oldBytes.size();
-    for (const auto& op : Operations(records)) {
-        const auto newBytes = LogBytes(op.after, 0);
-        for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1000},
-                                          std::uint64_t{250'000}, size - 24, size, size + 24}) {
-            WriteBytes(log, oldBytes);
-            const int status = InChild([&] {
-                // Past the limit a write is short, then fails with EFBIG instead of the signal.
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit lim{limit, limit};
-                if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 100;
-                LogStatus s;
-                if (op.run(log, &s)) return 0;
-                return s.error == LogError::DiskFull ? 1 : 50 + static_cast<int>(s.error);
-            });
-            ASSERT_TRUE(WIFEXITED(status)) << op.name << " " << limit;
-            const int code = WEXITSTATUS(status);
-            // Nothing may be written that is larger than the limit.
-            const bool fits =
-                newBytes.size() <= limit && (std::string(op.name) == "insert" || size <= limit);
-            EXPECT_EQ(code, fits ? 0 : 1) << op.name << " " << limit;
-            EXPECT_EQ(ReadBytes(log), code == 0 ? newBytes : oldBytes) << op.name << " " << limit;
-            EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << op.name << " " << limit;
+    for (const LinkMode& mode : kLinkModes) {
+        for (const auto& op : Operations(records)) {
+            const auto newBytes = LogBytes(op.after, 0);
+            for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1000},
+                                              std::uint64_t{250'000}, size - 24, size, size + 24}) {
+                const std::string what =
+                    std::string(op.name) + " " + mode.name + " " + std::to_string(limit);
+                WriteBytes(log, oldBytes);
+                int status = 0;
+                const bool ran = InChildUnder(
+                    mode,
+                    [&] {
+                        // Past the limit a write is short, then fails with EFBIG instead of the
+                        // signal.
+                        signal(SIGXFSZ, SIG_IGN);
+                        const rlimit lim{limit, limit};
+                        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 100;
+                        LogStatus s;
+                        if (op.run(log, &s)) return 0;
+                        return s.error == LogError::DiskFull ? 1 : 50 + static_cast<int>(s.error);
+                    },
+                    status);
+                if (!ran) break;
+                ASSERT_TRUE(WIFEXITED(status)) << what;
+                const int code = WEXITSTATUS(status);
+                // Nothing may be written that is larger than the limit; a copy the
+                // deletion writes is as large as the old log, one by a second name
+                // writes nothing.
+                const bool writesCopy = std::string(op.name) != "insert" && !mode.links;
+                const bool fits = newBytes.size() <= limit && (!writesCopy || size <= limit);
+                EXPECT_EQ(code, fits ? 0 : 1) << what;
+                EXPECT_EQ(ReadBytes(log), code == 0 ? newBytes : oldBytes) << what;
+                EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
+            }
         }
     }
 }
@@ -153,67 +189,93 @@ void KillAtStep(RewriteStep step) {
     if (step == g_killAt) raise(SIGKILL);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 TEST_F(LogStoreFaultTest, aProcessKilledAtAnyStepLeavesTheOldOrTheNewLog) {
     const RewriteStep steps[] = {RewriteStep::CopyCreated,  RewriteStep::TempCreated,
                                  RewriteStep::BlockWritten, RewriteStep::TempWritten,
                                  RewriteStep::CopyPlaced,   RewriteStep::TempSynced,
                                  RewriteStep::Checked,      RewriteStep::Renamed,
                                  RewriteStep::CopyRemoved,  RewriteStep::FolderSynced};
-    for (const auto& op : Operations(records)) {
-        const auto newBytes = LogBytes(op.after, 0);
-        const bool copies = std::string(op.name) != "insert";
-        for (const RewriteStep step : steps) {
-            if (!copies && (step == RewriteStep::CopyCreated || step == RewriteStep::CopyPlaced ||
-                            step == RewriteStep::CopyRemoved))
-                continue;
-            WriteBytes(log, oldBytes);
-            ClearLeftovers();
-            g_killAt = step;
-            const int status = InChild([&] {
-                detail::SetRewriteHook(KillAtStep);
-                op.run(log, nullptr);
-                return 0;
-            });
-            const std::string what =
-                std::string(op.name) + " step " + std::to_string(static_cast<int>(step));
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what;
-            const bool replaced = step >= RewriteStep::Renamed;
-            EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
-            EXPECT_EQ(CountRecords(log), (replaced ? op.after : records).size()) << what;
-            // The copy has its fixed name only once it is whole: a killed deletion
-            // leaves either no copy or one holding all of the old content, which
-            // then blocks the next deletion until the user has looked at it.
-            const bool copyLeft =
-                copies && step >= RewriteStep::CopyPlaced && step < RewriteStep::CopyRemoved;
-            EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), copyLeft) << what;
-            // Once the log has been replaced, the copy is known to be left over
-            // from a finished deletion and may go; before, it is the user's to judge.
-            if (copyLeft) {
-                EXPECT_EQ(ReadBytes(dir.file(kDeletionCopyName)), oldBytes) << what;
-                const LogError pending =
-                    replaced ? LogError::LeftoverDeletionCopy : LogError::PendingDeletionCopy;
-                LogStatus s;
-                EXPECT_FALSE(DeleteRecord(log, 0, &s)) << what;
-                EXPECT_EQ(s.error, pending) << what;
-                EXPECT_EQ(RemoveLeftoverDeletionCopy(log, &s), replaced) << what;
-                EXPECT_EQ(fs::exists(dir.file(kDeletionCopyName)), !replaced) << what;
+    for (const LinkMode& mode : kLinkModes) {
+        for (const auto& op : Operations(records)) {
+            const auto newBytes = LogBytes(op.after, 0);
+            const bool copies = std::string(op.name) != "insert";
+            for (const RewriteStep step : steps) {
+                if (!copies &&
+                    (step == RewriteStep::CopyCreated || step == RewriteStep::CopyPlaced ||
+                     step == RewriteStep::CopyRemoved))
+                    continue;
+                // A copy by a second name is no file of its own to create.
+                if (mode.links && step == RewriteStep::CopyCreated) continue;
+                WriteBytes(log, oldBytes);
+                ClearLeftovers();
+                g_killAt = step;
+                int status = 0;
+                const bool ran = InChildUnder(
+                    mode,
+                    [&] {
+                        detail::SetRewriteHook(KillAtStep);
+                        op.run(log, nullptr);
+                        return 0;
+                    },
+                    status);
+                if (!ran) break;
+                const std::string what = std::string(op.name) + " " + mode.name + " step " +
+                                         std::to_string(static_cast<int>(step));
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what;
+                const bool replaced = step >= RewriteStep::Renamed;
                 EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
-                fs::remove(dir.file(kDeletionCopyName));
+                EXPECT_EQ(CountRecords(log), (replaced ? op.after : records).size()) << what;
+                // The copy has its fixed name only once it is whole: a killed deletion
+                // leaves either no copy or one holding all of the old content, which
+                // then blocks the next deletion until the user has looked at it.
+                const bool copyLeft =
+                    copies && step >= RewriteStep::CopyPlaced && step < RewriteStep::CopyRemoved;
+                const std::string copy = dir.file(kDeletionCopyName);
+                EXPECT_EQ(fs::exists(copy), copyLeft) << what;
+                if (copyLeft) {
+                    // With links the copy is the old log's own file, never written.
+                    EXPECT_EQ(SameFile(copy, log), mode.links && !replaced) << what;
+                    EXPECT_EQ(fs::hard_link_count(copy), 1u + (mode.links && !replaced)) << what;
+                    EXPECT_EQ(ReadBytes(copy), oldBytes) << what;
+                    EXPECT_FALSE(HoldsForeignDeletionCopy(log)) << what;
+                    // Once the log has been replaced, the copy is known to be left over
+                    // from a finished deletion and may go; before, it is the user's to
+                    // judge.
+                    const LogError pending =
+                        replaced ? LogError::LeftoverDeletionCopy : LogError::PendingDeletionCopy;
+                    LogStatus s;
+                    EXPECT_FALSE(DeleteRecord(log, 0, &s)) << what;
+                    EXPECT_EQ(s.error, pending) << what;
+                    EXPECT_FALSE(InsertRecord(log, 0, Fill(-5), &s)) << what;
+                    EXPECT_EQ(s.error, pending) << what;
+                    EXPECT_EQ(RemoveLeftoverDeletionCopy(log, &s), replaced) << what;
+                    EXPECT_EQ(fs::exists(copy), !replaced) << what;
+                    EXPECT_EQ(ReadBytes(log), replaced ? newBytes : oldBytes) << what;
+                    fs::remove(copy);
+                }
+                EXPECT_EQ(fs::hard_link_count(log), 1u) << what;
+                // What the kill left under temporary names goes with the next
+                // rewrite in the folder once it is old enough to be surely dead,
+                // but only where its content proves it ours: a temporary killed
+                // before its first byte stays, empty.
+                for (const auto& name : Leftovers()) {
+                    const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), longAgo, 0), 0);
+                }
+                EXPECT_TRUE(InsertRecord(log, -1, Fill(-1))) << what;
+                for (const auto& name : Leftovers())
+                    EXPECT_EQ(fs::file_size(dir.file(name)), 0u) << what << " left " << name;
+                const bool killedEmpty =
+                    step == RewriteStep::TempCreated || step == RewriteStep::CopyCreated;
+                EXPECT_EQ(Leftovers().empty(), !killedEmpty) << what;
             }
-            // What the kill left under temporary names goes with the next
-            // rewrite in the folder once it is old enough to be surely dead,
-            // but only where its content proves it ours: a temporary killed
-            // before its first byte stays, empty.
-            for (const auto& name : Leftovers()) {
-                const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
-                ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(name).c_str(), longAgo, 0), 0);
-            }
-            EXPECT_TRUE(InsertRecord(log, -1, Fill(-1))) << what;
-            for (const auto& name : Leftovers())
-                EXPECT_EQ(fs::file_size(dir.file(name)), 0u) << what << " left " << name;
-            const bool killedEmpty =
-                step == RewriteStep::TempCreated || step == RewriteStep::CopyCreated;
-            EXPECT_EQ(Leftovers().empty(), !killedEmpty) << what;
         }
     }
 }
@@ -283,29 +345,44 @@ TEST_F(LogStoreFaultTest, aLogRemovedOrReplacedMeanwhileIsNeitherRevivedNorOverw
     // While the new content is flushed, and after the last look at the log
     // just before it is replaced: where the file system swaps names
     // atomically, even that last moment is covered.
-    for (const RewriteStep at : {RewriteStep::TempSynced, RewriteStep::Checked}) {
-        for (const auto& op : Operations(records)) {
-            for (const auto& c : cases) {
-                const std::string what = std::string(op.name) + " " + c.name + " at step " +
-                                         std::to_string(static_cast<int>(at));
-                WriteBytes(log, oldBytes);
-                g_meddle = c.meddle;
-                g_meddleAt = at;
-                detail::SetRewriteHook(MeddleWhenWritten);
-                LogStatus s;
-                EXPECT_FALSE(op.run(log, &s)) << what;
-                detail::SetRewriteHook(nullptr);
-                EXPECT_EQ(s.error, LogError::ChangedMeanwhile) << what;
-                EXPECT_EQ(fs::exists(log), c.logRemains) << what;
-                if (c.logRemains) {
-                    auto want = theirs;
-                    if (std::string(c.name) == "appended to") {
-                        want = oldBytes;
-                        want.insert(want.end(), {'x', 'y', 'z'});
+    // With links the deletion's copy is a second name of the very file
+    // meddled with; without, a copy written beside it.
+    for (const LinkMode& mode : kLinkModes) {
+        for (const RewriteStep at : {RewriteStep::TempSynced, RewriteStep::Checked}) {
+            for (const auto& op : Operations(records)) {
+                for (const auto& c : cases) {
+                    const std::string what = std::string(op.name) + " " + mode.name + " " + c.name +
+                                             " at step " + std::to_string(static_cast<int>(at));
+                    WriteBytes(log, oldBytes);
+                    g_meddle = c.meddle;
+                    g_meddleAt = at;
+                    int status = 0;
+                    const bool ran = InChildUnder(
+                        mode,
+                        [&] {
+                            detail::SetRewriteHook(MeddleWhenWritten);
+                            LogStatus s;
+                            if (op.run(log, &s)) return 1;
+                            return s.error == LogError::ChangedMeanwhile
+                                       ? 0
+                                       : 50 + static_cast<int>(s.error);
+                        },
+                        status);
+                    if (!ran) break;
+                    ASSERT_TRUE(WIFEXITED(status)) << what;
+                    EXPECT_EQ(WEXITSTATUS(status), 0) << what << ": 1 is a success";
+                    EXPECT_EQ(fs::exists(log), c.logRemains) << what;
+                    if (c.logRemains) {
+                        auto want = theirs;
+                        if (std::string(c.name) == "appended to") {
+                            want = oldBytes;
+                            want.insert(want.end(), {'x', 'y', 'z'});
+                        }
+                        EXPECT_EQ(ReadBytes(log), want) << what;
+                        EXPECT_EQ(fs::hard_link_count(log), 1u) << what;
                     }
-                    EXPECT_EQ(ReadBytes(log), want) << what;
+                    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
                 }
-                EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << what;
             }
         }
     }

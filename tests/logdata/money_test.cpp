@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,38 @@ TEST(ParseDecimal, readsCNotationAndRefusesTheRest) {
             EXPECT_EQ(got->digits, c.digits) << c.text;
             EXPECT_EQ(got->scale, c.scale) << c.text;
         }
+    }
+}
+
+// The rules read one byte at a time, as a reference for texts of any length.
+std::optional<Decimal> DecimalByRules(std::string_view text) {
+    Decimal out;
+    bool point = false, anyDigit = false;
+    int significant = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (point) return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        anyDigit = true;
+        if (point && ++out.scale > kMaxDecimalScale) return std::nullopt;
+        if (out.digits == 0 && c == '0') continue;
+        if (++significant > kMaxDecimalDigits) return std::nullopt;
+        out.digits = out.digits * 10 + (c - '0');
+    }
+    if (!anyDigit) return std::nullopt;
+    return out;
+}
+
+TEST(ParseDecimal, readsEveryTextAsTheRulesDo) {
+    std::mt19937 random(23);
+    const char alphabet[] = "0000123456789...-e /:";
+    for (int i = 0; i < 50000; ++i) {
+        std::string text(random() % 22, '0');
+        for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+        EXPECT_EQ(ParseDecimal(text), DecimalByRules(text)) << text;
     }
 }
 
@@ -91,6 +126,9 @@ TEST(DerivedTotal, roundsTheExactProductHalfAwayFromZero) {
     EXPECT_FALSE(DerivedTotal(Decimal{1, 0}, -1.0, 2).has_value());
     EXPECT_FALSE(DerivedTotal(Decimal{1, 0}, std::numeric_limits<double>::quiet_NaN(), 2));
     EXPECT_EQ(DerivedTotal(Decimal{1, 0}, 1e-300, 2), 0);  // rounds to nothing, no overflow
+    // A fuel stored as -0 (by another program) costs nothing, and has no unit price.
+    EXPECT_EQ(DerivedTotal(Decimal{1499, 3}, -0.0, 2), 0);
+    EXPECT_FALSE(DerivedUnitPrice(5996, 2, -0.0).has_value());
 }
 
 TEST(MinorUnits, convertAndPrintExactly) {

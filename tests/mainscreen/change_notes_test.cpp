@@ -12,6 +12,7 @@
 
 #include "logdata/extras_store.h"
 #include "logdata/log_store.h"
+#include "mainscreen/log_list_model.h"
 #include "mainscreen/screen_fixture.h"
 
 namespace fillora {
@@ -33,7 +34,12 @@ protected:
                                          Fill(2024, 2, 1, 2000, 42, true)};
 };
 
-TEST_F(ChangeNotesTest, orphanPricesAreNamedOncePerOpeningNotOnReloads) {
+// With the totals column on, the load's read of the extras also counts the
+// prices that match no fill-up; without it the note reads them itself.
+class OrphanNoteTest : public ChangeNotesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrphanNoteTest, orphanPricesAreNamedOncePerOpeningNotOnReloads) {
+    settings.showTotalColumn = GetParam() ? 1 : 0;
     const std::string log = WriteLog("Car.flra", records);
     const std::string clean = WriteLog("Van.flra", records);
     FillUpExtras price;
@@ -60,6 +66,12 @@ TEST_F(ChangeNotesTest, orphanPricesAreNamedOncePerOpeningNotOnReloads) {
     s.Open();
     ASSERT_EQ(messages.seen.size(), 1u);
     EXPECT_EQ(Seen("주유 기록 2개의 가격이 더 이상"), 1) << messages.seen[0].text.toStdString();
+    if (GetParam()) {
+        // Only the fill-up the other program left alone shows its price.
+        const QStringList expected = {"", "", "60.00 EUR"};
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(Cell(row, kTotalColumn), expected[Tag(row)]) << row;
+    }
 
     // Reloads after the user's own changes and a plain reload say nothing again.
     messages.seen.clear();
@@ -79,6 +91,7 @@ TEST_F(ChangeNotesTest, orphanPricesAreNamedOncePerOpeningNotOnReloads) {
     // Nothing was written by reading.
     EXPECT_FALSE(std::filesystem::exists(plain + ".extras"));
 }
+INSTANTIATE_TEST_SUITE_P(TotalsColumn, OrphanNoteTest, ::testing::Bool());
 
 TEST_F(ChangeNotesTest, aDeletionCopyNameThatIsNotTheUsersIsNamedAfterEachChange) {
     settings.dataPath = WriteLog("Car.flra", records);

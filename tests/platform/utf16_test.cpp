@@ -45,5 +45,16 @@ TEST(Utf16, refusesMalformedText) {
     EXPECT_FALSE(Utf16ToUtf8(std::u16string{u'\xD83D', u'a'}));
 }
 
+TEST(Utf16, findsAFaultAnywhereInALongAsciiRun) {
+    // Runs long enough to be checked thirty-two bytes at a time, the fault
+    // (or a valid character) at every place of such a step and the ones after.
+    for (std::size_t before = 0; before < 72; ++before) {
+        const std::string ascii(before, 'a');
+        EXPECT_FALSE(IsValidUtf8(ascii + "\x80" + std::string(40, 'z'))) << before;
+        EXPECT_FALSE(IsValidUtf8(ascii + "ok\xE2\x82")) << before;
+        EXPECT_TRUE(IsValidUtf8(ascii + "\xEA\xB0\x80" + std::string(before % 37, 'z'))) << before;
+    }
+}
+
 }  // namespace
 }  // namespace fillora

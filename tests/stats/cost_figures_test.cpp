@@ -133,6 +133,28 @@ TEST(CostFigures, unpricedOrUnreadableExtrasCountNowhere) {
 namespace fillora {
 namespace {
 
+// The doubt about a candidate in `table`'s log, which the log read with its
+// prices (the extras as their bytes) must find alike.
+std::optional<UnitPriceDoubt> DoubtIn(const LogWithExtras& table, std::int64_t editIndex,
+                                      const FillUpRecord& candidate, const FillUpExtras& extras) {
+    LogWithPrices prices;
+    prices.records = table.records;
+    std::vector<RecordBytes> bytes;
+    for (const FillUpRecord& r : table.records) bytes.push_back(EncodeRecord(r));
+    EXPECT_TRUE(
+        ParseExtrasView(SerializeExtras(table.table), bytes, prices.extras, prices.match).ok());
+    const std::optional<UnitPriceDoubt> doubt =
+        FindUnitPriceDoubt(table, editIndex, candidate, extras);
+    const std::optional<UnitPriceDoubt> same =
+        FindUnitPriceDoubt(prices, editIndex, candidate, extras);
+    EXPECT_EQ(same.has_value(), doubt.has_value());
+    if (doubt && same) {
+        EXPECT_EQ(same->pricePerLitre, doubt->pricePerLitre);
+        EXPECT_EQ(same->medianPerLitre, doubt->medianPerLitre);
+    }
+    return doubt;
+}
+
 TEST(FindUnitPriceDoubt, asksOnlyAboutAPriceFarFromTheMedianOfFiveOrMore) {
     // Five fill-ups of 40 L at 1.50 EUR/L and one in KRW, which does not count.
     LogWithExtras log;
@@ -142,9 +164,10 @@ TEST(FindUnitPriceDoubt, asksOnlyAboutAPriceFarFromTheMedianOfFiveOrMore) {
         r.fuelAmount = 40;
         r.fullTank = 1;
         log.records.push_back(r);
-        log.table.rows.emplace_back().extras =
-            i < 5 ? FillUpExtras{"60.00", "", "total", "EUR", "", "", ""}
-                  : FillUpExtras{"80000", "", "total", "KRW", "", "", ""};
+        ExtrasRow& row = log.table.rows.emplace_back();
+        row.key = {EncodeRecord(r), 1};
+        row.extras = i < 5 ? FillUpExtras{"60.00", "", "total", "EUR", "", "", ""}
+                           : FillUpExtras{"80000", "", "total", "KRW", "", "", ""};
         log.match.rowOf.push_back(i);
     }
     FillUpRecord candidate;
@@ -153,20 +176,20 @@ TEST(FindUnitPriceDoubt, asksOnlyAboutAPriceFarFromTheMedianOfFiveOrMore) {
     const auto price = [](const char* unitPrice, const char* currency = "EUR") {
         return FillUpExtras{"", unitPrice, "unit_price", currency, "", "", ""};
     };
-    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("1.55")));
-    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("4.50")));  // exactly 3x
-    const auto high = FindUnitPriceDoubt(log, -1, candidate, price("4.51"));
+    EXPECT_FALSE(DoubtIn(log, -1, candidate, price("1.55")));
+    EXPECT_FALSE(DoubtIn(log, -1, candidate, price("4.50")));  // exactly 3x
+    const auto high = DoubtIn(log, -1, candidate, price("4.51"));
     ASSERT_TRUE(high);
     EXPECT_NEAR(static_cast<double>(high->medianPerLitre), 1.5, 1e-9);
-    EXPECT_TRUE(FindUnitPriceDoubt(log, -1, candidate, price("0.49")));
-    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, price("15.00", "USD")));  // none in USD
+    EXPECT_TRUE(DoubtIn(log, -1, candidate, price("0.49")));
+    EXPECT_FALSE(DoubtIn(log, -1, candidate, price("15.00", "USD")));  // none in USD
     // A price per US gallon is compared per litre: 5.68/gal is 1.50/L.
     FillUpRecord gallons = candidate;
     gallons.volumeUnit = 1;
-    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, gallons, price("5.68")));
+    EXPECT_FALSE(DoubtIn(log, -1, gallons, price("5.68")));
     // Editing one of the five leaves four others: too few to judge.
-    EXPECT_FALSE(FindUnitPriceDoubt(log, 0, candidate, price("40.00")));
-    EXPECT_FALSE(FindUnitPriceDoubt(log, -1, candidate, FillUpExtras{}));
+    EXPECT_FALSE(DoubtIn(log, 0, candidate, price("40.00")));
+    EXPECT_FALSE(DoubtIn(log, -1, candidate, FillUpExtras{}));
 }
 
 }  // namespace

@@ -242,6 +242,20 @@ TEST(FixedTextTest, TenMillionShortestTextsAsToCharsAndTheJsonLibrary) {
         check(value);
         check(std::nextafter(value, 1e300));
     }
+    // Typed with one to three decimals over every magnitude the typed path
+    // takes (2^-7 to past 2^43, where the doubles grow 1/1000 apart), and
+    // the doubles up to two either side, which are not typed numbers but
+    // lie next to one.
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t r = random();
+        const int decimals = 1 + static_cast<int>(r % 3);
+        const auto digits =
+            static_cast<double>((r >> 8) % (std::uint64_t{1} << (1 + (r >> 2) % 57)));
+        double value = digits / std::pow(10.0, decimals);
+        for (int step = 0; step < 2; ++step) value = std::nextafter(value, 0.0);
+        for (int step = 0; step < 5; ++step, value = std::nextafter(value, 1e300))
+            check(r & 0x40 ? -value : value);
+    }
     // Running totals of tenths and hundredths, to 10^9.
     double odometer = 0.0, fuel = 0.0;
     for (int i = 0; i < 2'000'000; ++i) {
@@ -302,6 +316,11 @@ TEST(FixedTextTest, PaddedNumbersAsPrintf) {
         char* end = WritePadded(text, value, width);
         ASSERT_EQ(std::string(text, end), expected) << value << " at " << width;
         ASSERT_EQ(*end, '#') << "written past the number";
+    }
+    // The small numbers' tables: every value of a record's fields.
+    for (std::uint32_t value = 0; value <= 70'000; ++value) {
+        char text[32];
+        ASSERT_EQ(std::string(text, WriteSmallNumber(text, value)), std::to_string(value));
     }
 }
 

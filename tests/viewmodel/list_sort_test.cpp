@@ -285,6 +285,71 @@ TEST(ListSort, theSortAlongTheLoadGivesTheOrderOfAStableSortForEveryShapeOfLog) 
     }
 }
 
+// A list longer than the whole-list sort takes at a time: its pieces' orders
+// are merged, and equal keys from different pieces must still keep the
+// list's order (or, after a load, the file's).
+TEST(ListSort, aListSortedInPiecesGivesTheOrderOfAStableSortOfTheWhole) {
+    const double values[] = {1000.0,
+                             1000.04,
+                             999.96,
+                             0.0,
+                             -0.0,
+                             -5.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e300,
+                             1500.0,
+                             12.5};
+    constexpr std::size_t kCount = 150001;
+    std::mt19937 random(3);
+    const auto value = [&] { return values[random() % std::size(values)]; };
+    LogView view;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        ListRow row;
+        row.recordIndex = static_cast<std::int32_t>(i);
+        row.odometer = value();
+        row.fuel = value();
+        SetRowTrip(view, row, random() % 4 ? TripText::Value : TripText::Dashes, value());
+        SetRowEconomy(view, row, static_cast<EconomyText>(random() % 3), value());
+        row.year = static_cast<std::uint16_t>(random() % 8 == 0 ? 0 : 2000 + random() % 3);
+        row.month = static_cast<std::uint8_t>(1 + random() % 2);
+        row.day = static_cast<std::uint8_t>(1 + random() % 3);
+        view.rows.push_back(row);
+    }
+    // Each sort starts from the order the one before left, reversals included.
+    for (const int key : {-3, 1, -1, 5, -5, 2, -2, 4, 3, -4, -4}) {
+        const int column = std::abs(key) - 1;
+        std::vector<double> keys;
+        for (const ListRow& row : view.rows) keys.push_back(NumericSortKey(view, row, column));
+        std::vector<std::size_t> order(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const int c = CompareNumericKeys(keys[a], keys[b]);
+            return (key < 0 ? -c : c) < 0;
+        });
+        std::vector<std::int32_t> expected;
+        for (const std::size_t i : order) expected.push_back(view.rows[i].recordIndex);
+        SortListRows(view, key);
+        ASSERT_EQ(Tags(view), expected) << "key " << key;
+    }
+
+    // A load in no odometer order is sorted whole at its end, ties in file order.
+    LogView inFileOrder;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        ListRow row;
+        row.recordIndex = static_cast<std::int32_t>(i);
+        row.odometer = random() % 3 ? double(random() % 5000) / 10.0 : value();
+        inFileOrder.rows.push_back(row);
+    }
+    LogView loaded;
+    LoadSort sort(kCount);
+    for (const ListRow& row : inFileOrder.rows)
+        if (!sort.Places(loaded.rows, row)) loaded.rows.push_back(row);
+    sort.Finish(loaded.rows);
+    EXPECT_EQ(Tags(loaded), StableOdometerOrder(inFileOrder));
+}
+
 TEST(ListSort, dateColumnIsChronologicalWhateverTheShortDateLooksLike) {
     struct Case {
         const char* name;

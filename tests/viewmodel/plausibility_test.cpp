@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewmodel/plausibility.h"
 
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "stats/stats_fixture.h"
@@ -206,6 +211,58 @@ TEST(Plausibility, aLongLogOnDiskIsJudgedAsItsRecordsWouldBe) {
                 }
             }
         }
+}
+
+TEST(Plausibility, aLogOfAnyStoredBytesIsJudgedOnDiskAsInMemory) {
+    // Odd stored bytes where the comparisons read the stored record: unit
+    // bytes past 1, dates out of order and out of range, odometers going down,
+    // NaN and infinite; more records than one reader block.
+    test::TempDir dir;
+    const std::string path = dir.file("Odd.flra");
+    std::mt19937 random(20270101);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto odd = [&](double odometer) {
+        const double values[] = {std::nan(""), -std::nan(""), HUGE_VAL, -HUGE_VAL, -0.0, 0.0};
+        return pick(40) == 0 ? values[pick(6)] : odometer;
+    };
+    const auto record = [&](double odometer) {
+        FillUpRecord r =
+            Fill(1990 + pick(60), pick(14), pick(33), odd(odometer), pick(60) * 0.75, pick(5) != 0);
+        const std::uint8_t units[] = {0, 0, 0, 1, 2, 7};
+        r.distanceUnit = units[pick(6)];
+        r.volumeUnit = units[pick(6)];
+        return r;
+    };
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (int round = 0; round < 30; ++round) {
+        std::vector<FillUpRecord> log;
+        double odometer = pick(1000);
+        const int n = round % 3 == 0 ? pick(50) : 4000 + pick(5000);
+        for (int i = 0; i < n; ++i) {
+            odometer += pick(10) == 0 ? -pick(3000) : pick(800);
+            log.push_back(record(odometer));
+        }
+        test::WriteBytes(path, test::LogBytes(log));
+        for (int c = 0; c < 6; ++c) {
+            const FillUpRecord candidate = record(pick(2) ? odometer / 2 : pick(100000));
+            for (const std::int64_t replace :
+                 {std::int64_t{-1}, std::int64_t{0}, static_cast<std::int64_t>(pick(n + 1)),
+                  static_cast<std::int64_t>(n) - 1}) {
+                const auto inMemory = FindDoubts(log, replace, candidate);
+                const auto onDisk = FindDoubtsInLog(path, replace, candidate);
+                const std::string what = "round " + std::to_string(round) + ", candidate " +
+                                         std::to_string(c) + ", replacing " +
+                                         std::to_string(replace);
+                ASSERT_EQ(Kinds(onDisk), Kinds(inMemory)) << what;
+                for (std::size_t i = 0; i < onDisk.size(); ++i) {
+                    EXPECT_EQ(EncodeRecord(onDisk[i].other), EncodeRecord(inMemory[i].other))
+                        << what;
+                    EXPECT_EQ(bits(onDisk[i].economy), bits(inMemory[i].economy)) << what;
+                    EXPECT_EQ(bits(onDisk[i].average), bits(inMemory[i].average)) << what;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
