@@ -845,13 +845,24 @@ ExtrasParseResult ParseExtras(std::string_view text, ExtrasTable& out) {
     return result;
 }
 
-std::string RecordHex(const RecordBytes& bytes) {
+namespace {
+
+// RecordHex written onto the end of `out`, without a string of its own.
+void AppendRecordHex(std::string& out, const RecordBytes& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out(2 * kRecordSize, '0');
+    char hex[2 * kRecordSize];
     for (std::size_t i = 0; i < kRecordSize; ++i) {
-        out[2 * i] = kDigits[bytes[i] >> 4];
-        out[2 * i + 1] = kDigits[bytes[i] & 15];
+        hex[2 * i] = kDigits[bytes[i] >> 4];
+        hex[2 * i + 1] = kDigits[bytes[i] & 15];
     }
+    out.append(hex, sizeof hex);
+}
+
+}  // namespace
+
+std::string RecordHex(const RecordBytes& bytes) {
+    std::string out;
+    AppendRecordHex(out, bytes);
     return out;
 }
 
@@ -873,7 +884,7 @@ void AppendTop(std::string& out, const std::vector<std::string>& moreColumns) {
 void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
                const FillUpExtras& e, const std::vector<std::string>* more, std::size_t columns) {
     if (key != nullptr) {
-        out.append(RecordHex(key->bytes));
+        AppendRecordHex(out, key->bytes);
         out.push_back(',');
         AppendOccurrence(out, key->occurrence);
     } else {

@@ -567,30 +567,7 @@ char* WritePadded(char* out, std::uint64_t value, int width) {
     return PutDigitsExactly(out, value, std::max(DigitCount(value), width));
 }
 
-namespace {
-
-// Of 0 to 999, its digits and, in the last byte, how many.
-struct SmallNumberTable {
-    char entry[1000][4];
-    constexpr SmallNumberTable() : entry{} {
-        for (int n = 0; n < 1000; ++n) {
-            const int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-            for (int i = 0, rest = n; i < length; ++i, rest /= 10)
-                entry[n][length - 1 - i] = static_cast<char>('0' + rest % 10);
-            entry[n][3] = static_cast<char>(length);
-        }
-    }
-};
-constexpr SmallNumberTable kSmallNumbers;
-
-}  // namespace
-
-char* WriteSmallNumber(char* out, std::uint64_t value) {
-    if (value < 1000) {
-        const char* const text = kSmallNumbers.entry[value];
-        std::memcpy(out, text, 4);
-        return out + text[3];
-    }
+char* detail::WriteLargerNumber(char* out, std::uint64_t value) {
     if (value < 10000) {
         PutPair(out, value / 100);
         PutPair(out + 2, value % 100);

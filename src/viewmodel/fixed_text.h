@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace fillora {
@@ -42,10 +43,34 @@ char* WriteShortest(char* out, double value);
 // (printf's "%0*u"), and returns the end.
 char* WritePadded(char* out, std::uint64_t value, int width);
 
+namespace detail {
+// Of 0 to 999, its digits and, in the last byte, how many.
+struct SmallNumberTable {
+    char entry[1000][4];
+    constexpr SmallNumberTable() : entry{} {
+        for (int n = 0; n < 1000; ++n) {
+            const int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 10)
+                entry[n][length - 1 - i] = static_cast<char>('0' + rest % 10);
+            entry[n][3] = static_cast<char>(length);
+        }
+    }
+};
+inline constexpr SmallNumberTable kSmallNumbers;
+// WriteSmallNumber from 1000 on.
+char* WriteLargerNumber(char* out, std::uint64_t value);
+}  // namespace detail
+
 // Writes `value` in decimal ("7", "2024"), the text of WritePadded(out,
 // value, 1), from tables where it is below 10000 (a record's year, month,
 // day, units), and returns the end. May write up to seven bytes past it.
-char* WriteSmallNumber(char* out, std::uint64_t value);
+// Inline: a record has six of them.
+inline char* WriteSmallNumber(char* out, std::uint64_t value) {
+    if (value >= 1000) return detail::WriteLargerNumber(out, value);
+    const char* const text = detail::kSmallNumbers.entry[value];
+    std::memcpy(out, text, 4);
+    return out + text[3];
+}
 
 // A decimal number: digits × 10^exponent, `digits` without trailing zeros.
 struct ShortestDecimal {
