@@ -293,9 +293,10 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
     if (log.extras.empty() || log.alreadyPresent == 0) return;
     // What the file's extras would do to those of the fill-ups already there.
     // An extras file that cannot be read stops the writing itself, with its reason.
-    // Read as the file's bytes, each fill-up's extras read out when looked at.
-    LogWithPrices held;
-    if (!ReadLogWithPrices(log.path, held)) return;
+    // Read as the file's bytes, each fill-up's extras read out when looked at;
+    // the records are not decoded.
+    LogPrices held;
+    if (!ReadLogPrices(log.path, held)) return;
     for (std::size_t i = 0; i < log.records.size(); ++i) {
         if (!present[i] || log.extras.None(i) || storedIndex[i] < 0) continue;
         const std::optional<FillUpExtras> own =

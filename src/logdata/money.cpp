@@ -288,6 +288,19 @@ bool DerivedTotal(Decimal unitPrice, double fuel, std::int32_t decimals, std::in
         if (!shortest) return false;
         volume = *shortest;
     }
+    const std::int32_t shift = unitPrice.scale + volume.scale - decimals;
+    // A price and a volume under 2^32 each, a few decimals more than the
+    // total has: the product and the half added stay inside 64 bits.
+    if (unitPrice.digits >= 0 && static_cast<std::uint64_t>(unitPrice.digits) >> 32 == 0 &&
+        static_cast<std::uint64_t>(volume.digits) >> 32 == 0 && shift > 0 && shift <= kShortShift) {
+        const std::uint64_t product = static_cast<std::uint64_t>(unitPrice.digits) *
+                                      static_cast<std::uint64_t>(volume.digits);
+        const std::uint64_t rounded =
+            DivideByPowerOf10(product + static_cast<std::uint64_t>(Pow10(shift) / 2), shift);
+        if (rounded > static_cast<std::uint64_t>(kInt64Max)) return false;
+        out = static_cast<std::int64_t>(rounded);
+        return true;
+    }
     // Both under 10^18: the product stays inside 128 bits. A tiny volume can have
     // hundreds of decimals; past 10^38 the product rounds to nothing.
     const __int128 product = static_cast<__int128>(unitPrice.digits) * volume.digits;

@@ -8,7 +8,9 @@
 // figures in registers: the list's rows (viewmodel/log_view.h, AddFillUps), the
 // panel, the costs and any other pass over a log's figures are built on it. A
 // pass over stored records that wants only the figures (the summary, the
-// plausibility check) uses AccumulateStored, below.
+// plausibility check) uses AccumulateStored, below; it and the list's row load
+// take the common record through a short path of the same arithmetic
+// (stats/economy_run.h).
 //
 // Distances and volumes are in one display unit throughout: convert each
 // record (ConvertToDisplayUnits, logdata/units.h) before it is accumulated.
@@ -32,10 +34,15 @@
 // next interval starts at it. The log's first record only starts the first one.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "logdata/fill_up_record.h"
 #include "stats/day_number.h"
@@ -164,6 +171,42 @@ inline double GetBestEconomy(const EconomyFigures& figures) {
     return figures.bestEconomy;
 }
 
+namespace detail {
+
+// `yes ? a : b` of two doubles, picked by the bits with no branch, for a loop
+// that works out both: a branch on what records hold (a rounding's side, a
+// partial fill-up among full ones) is guessed wrong now and then, at the cost
+// of many instructions each time. On x86-64 the doubles stay in their
+// registers (an SSE mask); elsewhere the bits go through an integer.
+inline double Pick(bool yes, double a, double b) {
+#if defined(__SSE2__)
+    const __m128d mask = _mm_castsi128_pd(_mm_cvtsi64_si128(-static_cast<long long>(yes)));
+    return _mm_cvtsd_f64(
+        _mm_or_pd(_mm_and_pd(mask, _mm_set_sd(a)), _mm_andnot_pd(mask, _mm_set_sd(b))));
+#else
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(yes);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
+                                 (std::bit_cast<std::uint64_t>(b) & ~mask));
+#endif
+}
+
+// a + b, the sum as written: should both be NaN, the result is a's. The
+// machine gives the NaN of the operand it reads first, and a compiler may
+// put the operands of + in either order, one way where Accumulate is inlined
+// into one loop and the other way in the next, so that one log's figure
+// could read "nan" on one screen and "-nan" on another. On x86-64 the order
+// is pinned; elsewhere it is the compiler's.
+inline double Sum(double a, double b) {
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    asm("addsd %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a + b;
+#endif
+}
+
+}  // namespace detail
+
 // The history of a pass that wants the steps and not the graph.
 struct NoHistory {};
 inline void HistoryAppend(NoHistory&, double, std::uint16_t, std::uint8_t, std::uint8_t) {}
@@ -210,27 +253,27 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
         // starts again at this record.
         acc.partialStartOdometer = 0.0;
         acc.partialFuel = 0.0;
-        acc.missedDistance += trip;
+        acc.missedDistance = detail::Sum(acc.missedDistance, trip);
         acc.levelUnknown = !full;
     } else if (acc.levelUnknown) {
         // After a missed partial fill nothing is measured up to the next full
         // tank: its economy would divide a distance by fuel that did not fill
         // an empty part of a full tank. The distance and fuel stay out of the
         // averages as a missed interval's do.
-        acc.missedDistance += trip;
+        acc.missedDistance = detail::Sum(acc.missedDistance, trip);
         step.partial = !full && trip != 0.0 && fuel != 0.0;
         if (full && fuel != 0.0) acc.levelUnknown = false;
     } else if (trip != 0.0 && fuel != 0.0) {
         if (!full) {
             if (acc.partialStartOdometer == 0.0) acc.partialStartOdometer = acc.previousOdometer;
-            acc.partialFuel += fuel;
+            acc.partialFuel = detail::Sum(acc.partialFuel, fuel);
             step.partial = true;
         } else {
             double distance = trip;
             double volume = fuel;
             if (acc.partialStartOdometer != 0.0) {
                 distance = odometer - acc.partialStartOdometer;
-                volume = fuel + acc.partialFuel;
+                volume = detail::Sum(acc.partialFuel, fuel);
                 step.partialsCarried = true;
             }
             step.closesInterval = true;
@@ -265,7 +308,7 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
     if (n == 0) {
         acc.fuelSinceFirst = 0.0;
     } else if (!missed && !unmeasured) {
-        acc.fuelSinceFirst += fuel;
+        acc.fuelSinceFirst = detail::Sum(acc.fuelSinceFirst, fuel);
         step.fuelCounted = true;
     }
 
@@ -300,11 +343,9 @@ inline FillUpStep Accumulate(EconomyFigures& figures, History& history,
 // Accumulate for `stored.size() / kRecordSize` records as the log stores
 // them (24 bytes each), each converted to the display unit `unit` first: the
 // loop of a pass that wants the figures and not the steps (the summary, the
-// plausibility check). The common record (not the first, not flagged, the
-// tank's level known, the odometer up, some fuel, a date with a day number)
-// takes a short path that leaves every figure and the history exactly as
-// Accumulate would, by the same operations in the same order; any other
-// record goes through Accumulate itself.
+// plausibility check). The common record takes the short path of
+// stats/economy_run.h, which leaves every figure and the history exactly as
+// Accumulate would; any other record goes through Accumulate itself.
 void AccumulateStored(EconomyFigures& figures, EconomyHistory& history,
                       std::span<const std::uint8_t> stored, std::int32_t unit);
 

@@ -81,6 +81,20 @@ public:
         entry.day = day;
         count_ = count + 1;
     }
+    // For a loop that appends now and then with no branch on it: the count
+    // so far, to be kept in a local; Stage writes an entry at `count` either
+    // way, and the loop counts it (count + append) when it is appended, the
+    // next one writing over it otherwise; Staged hands the count back.
+    std::uint64_t Count() const { return count_; }
+    void Stage(std::uint64_t count, double value, std::uint16_t year, std::uint8_t month,
+               std::uint8_t day) {
+        EconomyHistoryEntry& entry = staged_[count % kStaged];
+        entry.value = value;
+        entry.year = year;
+        entry.month = month;
+        entry.day = day;
+    }
+    void Staged(std::uint64_t count) { count_ = count; }
     // Moves the staged values into the history and starts empty again.
     void Flush();
 

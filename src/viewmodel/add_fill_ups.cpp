@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The list's rows from the figures' steps: every record goes through
-// Accumulate (stats/economy_accumulator.h), and what its step says becomes the
-// record's row.
+// The list's rows from the figures' steps: every record's step, from
+// Accumulate (stats/economy_accumulator.h) or, for the common record of a
+// load, from the same short path the summary takes (stats/economy_run.h),
+// becomes the record's row.
 
 #include <span>
 
 #include "logdata/units.h"
 #include "stats/economy_accumulator.h"
+#include "stats/economy_run.h"
 #include "viewmodel/list_sort.h"
 #include "viewmodel/log_view.h"
 
@@ -83,6 +85,39 @@ template <typename RecordAt>
     if (count != 0) view.panel.figuresShown = true;
 }
 
+// The same for records as stored: the common record takes the figures' short
+// path (stats/economy_run.h), which hands over its step as Accumulate would
+// have made it; any other goes through Accumulate. `kUnit` as there.
+template <std::int32_t kUnit>
+[[gnu::flatten]] void AddStoredRows(LogView& view, const std::uint8_t* at,
+                                    const std::uint8_t* const end, LoadSort* sort) {
+    EconomyFigures figures = view.accumulator;
+    StagedHistory history(view.history);
+    const std::int32_t unit = view.unit;
+    ListRow aside;
+    const auto show = [&](const FillUpRecord& record, const FillUpStep& step) {
+        const bool below = sort && sort->GoesBelow(view.rows, record.odometer);
+        ListRow& row = below ? aside : view.rows.emplace_back();
+        ShowRecord(row, record, step.index);
+        ShowStep(view, row, step);
+        if (below) sort->PlaceBelow(view.rows, aside);
+    };
+    const bool any = at != end;
+    while (at != end) {
+        at = detail::CommonRun<kUnit>(figures, history, at, end, unit, show);
+        if (at == end) break;
+        FillUpRecord record = DecodeRecord(at);
+        ConvertToDisplayUnits(record, unit);
+        // Not const: the compiler keeps a const step in memory.
+        FillUpStep step = Accumulate(figures, history, record);
+        show(record, step);
+        at += kRecordSize;
+    }
+    history.Flush();
+    view.accumulator = figures;
+    if (any) view.panel.figuresShown = true;
+}
+
 template <typename RecordAt>
 [[gnu::always_inline]] inline void AddFigures(LogView& view, std::size_t count, RecordAt at) {
     EconomyFigures figures = view.accumulator;
@@ -110,12 +145,21 @@ template <typename RecordAt>
     AddFigures(view, records.size(), [records](std::size_t i) { return records[i]; });
 }
 
-[[gnu::flatten]] void AddStoredFillUps(LogView& view, std::span<const std::uint8_t> stored,
-                                       LoadSort* sort) {
-    const std::uint8_t* bytes = stored.data();
-    AddRows(
-        view, stored.size() / kRecordSize,
-        [bytes](std::size_t i) { return DecodeRecord(bytes + i * kRecordSize); }, sort);
+void AddStoredFillUps(LogView& view, std::span<const std::uint8_t> stored, LoadSort* sort) {
+    const std::uint8_t* const at = stored.data();
+    const std::uint8_t* const end = at + stored.size() / kRecordSize * kRecordSize;
+    // The unit as a constant, so that each record's conversion is a test of
+    // its own units.
+    switch (view.unit) {
+        case 0:
+            return AddStoredRows<0>(view, at, end, sort);
+        case 1:
+            return AddStoredRows<1>(view, at, end, sort);
+        case 2:
+            return AddStoredRows<2>(view, at, end, sort);
+        default:
+            return AddStoredRows<-1>(view, at, end, sort);
+    }
 }
 
 void AddStoredFillUpFigures(LogView& view, std::span<const std::uint8_t> stored) {

@@ -228,7 +228,8 @@ inline bool FixedTextUnits(double value, double scale, double limit, double* uni
     const double fraction = scaled - below;
     const double margin = std::fabs(scaled) * 0x1p-50 + 0x1p-60;
     if (!(std::fabs(fraction - 0.5) > margin)) return false;
-    *units = fraction < 0.5 ? below : below + 1.0;
+    // Picked, not branched on: which side of a half a cell falls is anyone's guess.
+    *units = Pick(fraction < 0.5, below, below + 1.0);
     return true;
 }
 
@@ -280,19 +281,16 @@ inline void SetRowTrip(LogView& view, ListRow& row, TripText text, double trip) 
 
 inline void SetRowEconomy(LogView& view, ListRow& row, EconomyText text, double economy,
                           bool missed) {
-    switch (text) {
-        case EconomyText::Empty:
-            row.economyHundredths = missed ? kCellEmptyMissed : kCellEmpty;
-            return;
-        case EconomyText::Dashes:
-            row.economyHundredths = kCellDashes;
-            return;
-        case EconomyText::Value:
-            row.economyHundredths = detail::CellUnits(economy, 2);
-            if (row.economyHundredths == kCellWide)
-                detail::KeepWideCell(view, row.recordIndex, 4, economy);
-            return;
-    }
+    // Every code worked out and one picked, with no branch on the text: a
+    // load's partial fill-ups (dashes) come among full ones (values) at
+    // random. The value's units are only worked out for a value.
+    const std::int32_t empty = missed ? kCellEmptyMissed : kCellEmpty;
+    const std::int32_t units =
+        detail::CellUnits(detail::Pick(text == EconomyText::Value, economy, 0.0), 2);
+    row.economyHundredths = text == EconomyText::Value    ? units
+                            : text == EconomyText::Dashes ? kCellDashes
+                                                          : empty;
+    if (row.economyHundredths == kCellWide) detail::KeepWideCell(view, row.recordIndex, 4, economy);
 }
 
 }  // namespace fillora

@@ -4,11 +4,15 @@
 // log holds, its figures and history must be those of Accumulate record by
 // record, bit for bit.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,9 @@
 #include "logdata/units.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
+#include "stats/economy_run.h"
+#include "viewmodel/list_sort.h"
+#include "viewmodel/log_view.h"
 
 namespace fillora {
 namespace {
@@ -73,7 +80,9 @@ void ExpectSameHistory(const EconomyHistory& a, const EconomyHistory& b, const s
 // some partial fills, some gallons and miles), salted with every kind of
 // record the short path must leave to Accumulate: flagged ones, odometers
 // that stand still, go down or are no number, no or negative fuel, dates
-// without a day number, the first odometer 0, odd unit bytes.
+// without a day number or not after the first, the first odometer 0, odd
+// unit bytes; and with records whose cells are odd: NaN of either sign,
+// rounding ties, numbers too wide for a row, -0.00.
 std::vector<std::uint8_t> RandomLog(std::mt19937& rng, int count, int oddPercent) {
     std::vector<std::uint8_t> bytes;
     std::uniform_int_distribution<int> percent(0, 99);
@@ -92,6 +101,7 @@ std::vector<std::uint8_t> RandomLog(std::mt19937& rng, int count, int oddPercent
         r.year = static_cast<std::uint16_t>(year);
         r.month = static_cast<std::uint8_t>(month);
         r.day = static_cast<std::uint8_t>(day);
+        const double before = odometer;
         if (i != 0) odometer += 100.0 + (percent(rng) * 7) / 10.0;
         r.odometer = odometer;
         r.fuelAmount = 10.0 + percent(rng) / 4.0;
@@ -99,7 +109,7 @@ std::vector<std::uint8_t> RandomLog(std::mt19937& rng, int count, int oddPercent
         r.distanceUnit = percent(rng) < 5 ? 1 : 0;
         r.volumeUnit = percent(rng) < 10 ? static_cast<std::uint8_t>(1 + percent(rng) % 2) : 0;
         if (percent(rng) < oddPercent) {
-            switch (percent(rng) % 17) {
+            switch (percent(rng) % 23) {
                 case 0:
                     SetMissedFillUp(r, true);
                     break;
@@ -151,8 +161,29 @@ std::vector<std::uint8_t> RandomLog(std::mt19937& rng, int count, int oddPercent
                 case 16:  // the first record's date
                     r.year = first.year, r.month = first.month, r.day = first.day;
                     break;
+                case 17:  // a NaN of either sign
+                    r.fuelAmount = std::copysign(nan, percent(rng) % 2 ? 1.0 : -1.0);
+                    break;
+                case 18:  // cells on a rounding tie: a trip of 2.5 tenths, an economy of 12.5
+                          // hundredths
+                    odometer = before + 0.25;
+                    r.odometer = odometer;
+                    r.fuelAmount = percent(rng) % 2 ? 2.0 : 0.25 / 0.505;  // 0.125, or near 0.505
+                    r.distanceUnit = 0, r.volumeUnit = 0;
+                    break;
+                case 19:  // cells too wide for a row: a typo's trip and economy
+                    odometer = before + 1e10 + percent(rng);
+                    r.odometer = odometer;
+                    break;
+                case 20:  // an economy of a few millionths, or a negative one that shows as -0.00
+                    r.fuelAmount = percent(rng) % 2 ? 1e8 : -1e8;
+                    break;
+                case 21:  // a huge economy
+                    r.fuelAmount = 1e-7;
+                    break;
+                case 22:  // an older date
                     r.year = static_cast<std::uint16_t>(year - 3);
-                    break;  // an older date
+                    break;
             }
         }
         if (i == 0) first = r;
@@ -204,6 +235,207 @@ TEST(AccumulateStored, leavesEveryFigureAndTheHistoryAsAccumulateDoes) {
             }
             ++logs;
         }
+}
+
+std::string StepText(const FillUpStep& s) {
+    char text[256];
+    std::snprintf(
+        text, sizeof text, "%d%d%d%d%d%d%d trip %a economy %a consumption %a interval %a %a",
+        s.tripComputed, s.economyComputed, s.partial, s.missed, s.closesInterval, s.partialsCarried,
+        s.fuelCounted, s.trip, s.economy, s.consumption, s.intervalDistance, s.intervalFuel);
+    return text;
+}
+
+// Every field of two steps, doubles by their bits.
+void ExpectSameStep(const FillUpStep& a, const FillUpStep& b, const std::string& where) {
+    EXPECT_TRUE(a.index == b.index && a.tripComputed == b.tripComputed &&
+                a.economyComputed == b.economyComputed && a.partial == b.partial &&
+                a.missed == b.missed && a.closesInterval == b.closesInterval &&
+                a.partialsCarried == b.partialsCarried && a.fuelCounted == b.fuelCounted &&
+                Bits(a.trip) == Bits(b.trip) && Bits(a.economy) == Bits(b.economy) &&
+                Bits(a.consumption) == Bits(b.consumption) &&
+                Bits(a.intervalDistance) == Bits(b.intervalDistance) &&
+                Bits(a.intervalFuel) == Bits(b.intervalFuel))
+        << where << ", step " << b.index << ": " << StepText(a) << " / " << StepText(b);
+}
+
+// The random logs of the tests below, each with what Accumulate makes of it
+// record by record in each unit, cut into the runs a reader might hand out.
+template <typename Check>
+void ForEachRandomLog(Check check) {
+    std::mt19937 rng(20270102);
+    std::uniform_int_distribution<int> any(0, 1'000'000);
+    for (const int odd : {0, 1, 5, 30, 100})
+        for (int round = 0; round < 40; ++round) {
+            const int count = round < 10 ? round : round < 20 ? 90 + round : 100 + any(rng) % 3000;
+            const std::vector<std::uint8_t> log = RandomLog(rng, count, odd);
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = 0; at < log.size();) {
+                at = std::min(log.size(),
+                              at + kRecordSize * static_cast<std::size_t>(1 + any(rng) % 400));
+                cuts.push_back(at);
+            }
+            for (std::int32_t unit : {0, 1, 2, 7}) {
+                const std::string where = std::to_string(count) + " records, " +
+                                          std::to_string(odd) + "% odd, unit " +
+                                          std::to_string(unit);
+                check(log, cuts, unit, where);
+                if (testing::Test::HasFailure()) return;
+            }
+        }
+}
+
+// The pass of the list's row load, over one run: the short path's steps
+// where it takes the records, Accumulate's for the others.
+template <std::int32_t kUnit>
+void StepsOfRun(EconomyFigures& figures, StagedHistory& history, const std::uint8_t* at,
+                const std::uint8_t* end, std::int32_t unit, std::vector<FillUpStep>& steps) {
+    while (at != end) {
+        at = detail::CommonRun<kUnit>(
+            figures, history, at, end, unit,
+            [&](const FillUpRecord&, const FillUpStep& step) { steps.push_back(step); });
+        if (at == end) break;
+        FillUpRecord r = DecodeRecord(at);
+        ConvertToDisplayUnits(r, unit);
+        steps.push_back(Accumulate(figures, history, r));
+        at += kRecordSize;
+    }
+}
+
+TEST(AccumulateStored, theShortPathHandsOverEachRecordsStepAsAccumulateMakesIt) {
+    ForEachRandomLog([](const std::vector<std::uint8_t>& log, const std::vector<std::size_t>& cuts,
+                        std::int32_t unit, const std::string& where) {
+        EconomyFigures expected;
+        EconomyHistory expectedHistory;
+        HistoryReset(expectedHistory);
+        std::vector<FillUpStep> expectedSteps;
+        for (std::size_t at = 0; at < log.size(); at += kRecordSize) {
+            FillUpRecord r = DecodeRecord(log.data() + at);
+            ConvertToDisplayUnits(r, unit);
+            expectedSteps.push_back(Accumulate(expected, expectedHistory, r));
+        }
+        EconomyFigures got;
+        EconomyHistory gotHistory;
+        HistoryReset(gotHistory);
+        std::vector<FillUpStep> steps;
+        std::size_t from = 0;
+        for (const std::size_t to : cuts) {
+            StagedHistory staged(gotHistory);
+            const std::uint8_t* at = log.data() + from;
+            const std::uint8_t* end = log.data() + to;
+            switch (unit) {
+                case 0:
+                    StepsOfRun<0>(got, staged, at, end, unit, steps);
+                    break;
+                case 1:
+                    StepsOfRun<1>(got, staged, at, end, unit, steps);
+                    break;
+                case 2:
+                    StepsOfRun<2>(got, staged, at, end, unit, steps);
+                    break;
+                default:
+                    StepsOfRun<-1>(got, staged, at, end, unit, steps);
+                    break;
+            }
+            from = to;
+        }
+        ASSERT_EQ(steps.size(), expectedSteps.size()) << where;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ExpectSameStep(steps[i], expectedSteps[i], where);
+            if (testing::Test::HasFailure()) return;
+        }
+        ExpectSameFigures(got, expected, where);
+        ExpectSameHistory(gotHistory, expectedHistory, where);
+    });
+}
+
+// Rows field by field (the trip and economy cells as their codes or units),
+// and the cells kept aside for being too wide.
+void ExpectSameRows(const LogView& a, const LogView& b, const std::string& where) {
+    ASSERT_EQ(a.rows.size(), b.rows.size()) << where;
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        const ListRow& x = a.rows[i];
+        const ListRow& y = b.rows[i];
+        ASSERT_TRUE(Bits(x.odometer) == Bits(y.odometer) && Bits(x.fuel) == Bits(y.fuel) &&
+                    x.recordIndex == y.recordIndex && x.year == y.year && x.month == y.month &&
+                    x.day == y.day && x.tripTenths == y.tripTenths &&
+                    x.economyHundredths == y.economyHundredths)
+            << where << ", row " << i << " (record " << y.recordIndex << "): trip " << x.tripTenths
+            << " / " << y.tripTenths << ", economy " << x.economyHundredths << " / "
+            << y.economyHundredths;
+    }
+    ASSERT_EQ(a.wideCells.size(), b.wideCells.size()) << where;
+    for (std::size_t i = 0; i < a.wideCells.size(); ++i)
+        EXPECT_TRUE(a.wideCells[i].recordIndex == b.wideCells[i].recordIndex &&
+                    a.wideCells[i].column == b.wideCells[i].column &&
+                    Bits(a.wideCells[i].value) == Bits(b.wideCells[i].value))
+            << where << ", wide cell " << i;
+}
+
+TEST(AccumulateStored, theRowLoadMakesTheRowsAndFiguresOfAddingEachRecord) {
+    ForEachRandomLog([](const std::vector<std::uint8_t>& log, const std::vector<std::size_t>& cuts,
+                        std::int32_t unit, const std::string& where) {
+        // One record at a time through the general step, as the entry dialog adds one.
+        LogView expected;
+        ResetSummaryPanel(expected);
+        ResetLogView(expected, unit);
+        for (std::size_t at = 0; at < log.size(); at += kRecordSize)
+            AddFillUp(expected, DecodeRecord(log.data() + at));
+        LogView sortedExpected = expected;
+        SortListRows(sortedExpected, kLoadSortKey);
+
+        // As a load adds them, in runs, without and with the sort that goes along.
+        for (const bool sorted : {false, true}) {
+            LogView got;
+            ResetSummaryPanel(got);
+            ResetLogView(got, unit);
+            LoadSort sort(log.size() / kRecordSize);
+            std::size_t from = 0;
+            for (const std::size_t to : cuts) {
+                AddStoredFillUps(got,
+                                 std::span<const std::uint8_t>(log.data() + from, log.data() + to),
+                                 sorted ? &sort : nullptr);
+                from = to;
+            }
+            if (sorted) sort.Finish(got.rows);
+            const std::string how = where + (sorted ? ", sorted" : "");
+            ExpectSameRows(got, sorted ? sortedExpected : expected, how);
+            ExpectSameFigures(got.accumulator, expected.accumulator, how);
+            ExpectSameHistory(got.history, expected.history, how);
+            EXPECT_EQ(got.panel.figuresShown, expected.panel.figuresShown) << how;
+        }
+    });
+}
+
+TEST(AccumulateStored, aSumOfTwoNaNsTakesTheSameSignOnEveryPath) {
+    // A full fill of NaN fuel after a partial fill of -NaN, and the other way
+    // round: the economy is the interval's fuel's NaN, the partials' sign
+    // (the first operand of the sum), whichever loop made it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FillUpRecord records[] = {
+        {2020, 1, 1, 0, 0, 1, 0, 1000.0, 40.0},  {2020, 1, 5, 0, 0, 0, 0, 1100.0, -nan},
+        {2020, 1, 9, 0, 0, 1, 0, 1200.0, nan},   {2020, 1, 12, 0, 0, 0, 0, 1300.0, nan},
+        {2020, 1, 15, 0, 0, 1, 0, 1400.0, -nan},
+    };
+    std::vector<std::uint8_t> log;
+    for (const FillUpRecord& r : records) {
+        const RecordBytes bytes = EncodeRecord(r);
+        log.insert(log.end(), bytes.begin(), bytes.end());
+    }
+    LogView added, loaded, summary;
+    for (LogView* view : {&added, &loaded, &summary}) {
+        ResetSummaryPanel(*view);
+        ResetLogView(*view, 0);
+    }
+    for (const FillUpRecord& r : records) AddFillUp(added, r);
+    AddStoredFillUps(loaded, log, nullptr);
+    AddStoredFillUpFigures(summary, log);
+    for (const LogView* view : {&added, &loaded}) {
+        EXPECT_EQ(CellText(*view, 2, 4), "-nan");
+        EXPECT_EQ(CellText(*view, 4, 4), "nan");
+    }
+    ExpectSameFigures(loaded.accumulator, added.accumulator, "loaded");
+    ExpectSameFigures(summary.accumulator, added.accumulator, "summary");
 }
 
 TEST(AccumulateStored, aStagedHistoryEndsAsAppendingEachValueWould) {
