@@ -219,6 +219,7 @@ const char* FindCellStop(const char* p, const char* end) {
     return p;
 }
 
+#if defined(__SSE2__)
 // How many bits of a block's mask are set (without the instruction, which
 // the baseline processor may lack).
 inline std::size_t CountBits(unsigned mask) {
@@ -227,6 +228,7 @@ inline std::size_t CountBits(unsigned mask) {
     mask = (mask + (mask >> 4)) & 0x0f0fu;
     return (mask + (mask >> 8)) & 0x1fu;
 }
+#endif
 
 // The first quote or line end in [p, end), or `end`.
 const char* FindQuoteOrLineEnd(const char* p, const char* end) {
