@@ -226,8 +226,7 @@ std::size_t AddCosts(const std::string& path, std::int32_t unit) {
     LogPrices log;
     if (!ReadLogPrices(path, log)) return 0;
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i)
-        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
+    AddStoredCosts(costs, log.records, unit, [&log](std::size_t i) { return log.PriceOf(i); });
     return costs.PerCurrency().size();
 }
 

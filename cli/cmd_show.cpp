@@ -53,8 +53,7 @@ std::vector<CurrencyCosts> CostsOf(const std::string& path, std::int32_t unit) {
                   << " fill-ups no longer match a fill-up: they were changed by another program "
                      "(fillora-cli extras LOG --orphans)\n";
     CostFigures costs(unit);
-    for (std::size_t i = 0; i < log.records.size(); ++i)
-        costs.Add(DecodeRecord(log.records[i].data()), log.PriceOf(i));
+    AddStoredCosts(costs, log.records, unit, [&log](std::size_t i) { return log.PriceOf(i); });
     return costs.PerCurrency();
 }
 

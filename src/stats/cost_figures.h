@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "logdata/extras_store.h"
 #include "logdata/fill_up_record.h"
 #include "stats/economy_accumulator.h"
+#include "stats/economy_history.h"
+#include "stats/economy_run.h"
 
 namespace fillora {
 
@@ -108,6 +111,60 @@ private:
     std::vector<CurrencyCosts> currencies_;
     std::size_t lastCurrency_ = 0;  // where the last priced fill-up's currency is
 };
+
+namespace detail {
+
+template <std::int32_t kUnit, typename PriceOf>
+void AddStoredCostsIn(CostFigures& costs, const std::uint8_t* const start,
+                      const std::uint8_t* const end, std::int32_t unit, const PriceOf& priceOf) {
+    EconomyFigures figures;
+    EconomyHistory scratch;
+    StagedHistory history(scratch);
+    const std::uint8_t* at = start;
+    const auto add = [&](const std::uint8_t* stored, const FillUpStep& step) {
+        const std::size_t i = static_cast<std::size_t>(stored - start) / kRecordSize;
+        const std::optional<ExtrasPrice> price = priceOf(i);
+        costs.Add(DecodeRecord(stored), price ? &*price : nullptr, step);
+    };
+    while (at != end) {
+        const std::uint8_t* taken = at;
+        at = CommonRun<kUnit>(figures, history, at, end, unit,
+                              [&](const FillUpRecord&, const FillUpStep& step) {
+                                  add(taken, step);
+                                  taken += kRecordSize;
+                              });
+        if (at == end) break;
+        FillUpRecord record = DecodeRecord(at);
+        ConvertToDisplayUnits(record, unit);
+        add(at, Accumulate(figures, history, record));
+        at += kRecordSize;
+    }
+}
+
+}  // namespace detail
+
+// Adds the records of a log as stored (in log order) to
+// `costs`, which has none yet, with `priceOf(i)` the price of record i
+// (nullopt for none): the same figures as one Add per record, the figures
+// step taken on the summary's short path.
+template <typename PriceOf>
+void AddStoredCosts(CostFigures& costs, std::span<const RecordBytes> records, std::int32_t unit,
+                    const PriceOf& priceOf) {
+    static_assert(sizeof(RecordBytes) == kRecordSize);
+    if (records.empty()) return;
+    const std::uint8_t* const at = records.front().data();
+    const std::uint8_t* const end = at + records.size() * kRecordSize;
+    switch (unit) {
+        case 0:
+            return detail::AddStoredCostsIn<0>(costs, at, end, unit, priceOf);
+        case 1:
+            return detail::AddStoredCostsIn<1>(costs, at, end, unit, priceOf);
+        case 2:
+            return detail::AddStoredCostsIn<2>(costs, at, end, unit, priceOf);
+        default:
+            return detail::AddStoredCostsIn<-1>(costs, at, end, unit, priceOf);
+    }
+}
 
 // A unit price far from the usual: the candidate's price per litre against
 // the median of the log's priced fill-ups in the same currency.

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -17,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "logdata/extras_file.h"
 #include "logdata/fill_up_record.h"
 #include "logdata/units.h"
+#include "stats/cost_figures.h"
 #include "stats/economy_accumulator.h"
 #include "stats/economy_history.h"
 #include "stats/economy_run.h"
@@ -461,6 +465,67 @@ TEST(AccumulateStored, aStagedHistoryEndsAsAppendingEachValueWould) {
             ExpectSameHistory(target, direct,
                               std::to_string(before) + " then " + std::to_string(staged));
         }
+}
+
+// The costs of records as stored, the figures step on the short path, are
+// those of one Add per record (which runs Accumulate): the prices salted with
+// none, unreadable ones, entered totals and unit prices, two currencies and
+// one of three decimals, so that partial fills are carried priced and not,
+// and intervals are costed or not.
+TEST(AddStoredCosts, givesTheCostsOfOneAddPerRecord) {
+    std::mt19937 rng(20270103);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const char* currencies[] = {"EUR", "EUR", "EUR", "KWD", ""};
+    std::uint64_t costedIntervals = 0;  // the fixture must reach them
+    for (const int odd : {0, 5, 30, 100})
+        for (int round = 0; round < 30; ++round) {
+            const int count = round < 10 ? round : 100 + percent(rng) * 20;
+            const std::vector<std::uint8_t> log = RandomLog(rng, count, odd);
+            std::vector<RecordBytes> records(log.size() / kRecordSize);
+            std::memcpy(records.data(), log.data(), records.size() * kRecordSize);
+            std::vector<std::optional<FillUpExtras>> extras(records.size());
+            for (std::optional<FillUpExtras>& e : extras) {
+                const int p = percent(rng);
+                if (p < 15) continue;  // no extras
+                const char* currency = currencies[percent(rng) % std::size(currencies)];
+                const std::string cents = std::to_string(percent(rng) * 137 + percent(rng));
+                if (p < 20)
+                    e = FillUpExtras{"x1", "", "total", currency, "", "", ""};
+                else if (p < 50)
+                    e = FillUpExtras{cents + ".5", "", "total", currency, "", "", ""};
+                else
+                    e = FillUpExtras{"", "1." + cents, "unit_price", currency, "", "", ""};
+            }
+            const auto priceOf = [&extras](std::size_t i) -> std::optional<ExtrasPrice> {
+                if (!extras[i]) return std::nullopt;
+                return PriceOf(*extras[i]);
+            };
+            for (std::int32_t unit : {0, 1, 2, 7}) {
+                SCOPED_TRACE("odd " + std::to_string(odd) + " round " + std::to_string(round) +
+                             " unit " + std::to_string(unit));
+                CostFigures expected(unit);
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    expected.Add(DecodeRecord(records[i].data()), priceOf(i));
+                CostFigures stored(unit);
+                AddStoredCosts(stored, records, unit, priceOf);
+                const std::vector<CurrencyCosts> a = expected.PerCurrency();
+                const std::vector<CurrencyCosts> b = stored.PerCurrency();
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t c = 0; c < a.size(); ++c) {
+                    EXPECT_EQ(a[c].currency, b[c].currency);
+                    EXPECT_TRUE(a[c].spent == b[c].spent && a[c].intervalCost == b[c].intervalCost);
+                    EXPECT_EQ(Bits(a[c].fuelBought), Bits(b[c].fuelBought));
+                    EXPECT_EQ(Bits(a[c].intervalDistance), Bits(b[c].intervalDistance));
+                    EXPECT_EQ(a[c].pricedFillUps, b[c].pricedFillUps);
+                    EXPECT_EQ(a[c].intervals, b[c].intervals);
+                    costedIntervals += a[c].intervals;
+                    EXPECT_EQ(a[c].lastUnitPrice, b[c].lastUnitPrice);
+                    EXPECT_TRUE(a[c].lastYear == b[c].lastYear &&
+                                a[c].lastMonth == b[c].lastMonth && a[c].lastDay == b[c].lastDay);
+                }
+            }
+        }
+    EXPECT_GT(costedIntervals, 1000u);
 }
 
 }  // namespace
