@@ -219,6 +219,7 @@ const char* FindCellStop(const char* p, const char* end) {
     return p;
 }
 
+#if defined(__SSE2__)
 // How many bits of a block's mask are set (without the instruction, which
 // the baseline processor may lack).
 inline std::size_t CountBits(unsigned mask) {
@@ -227,6 +228,7 @@ inline std::size_t CountBits(unsigned mask) {
     mask = (mask + (mask >> 4)) & 0x0f0fu;
     return (mask + (mask >> 8)) & 0x1fu;
 }
+#endif
 
 // The first quote or line end in [p, end), or `end`.
 const char* FindQuoteOrLineEnd(const char* p, const char* end) {
@@ -507,15 +509,6 @@ private:
     std::size_t pos_ = 0;
     std::uint64_t line_ = 1;
 };
-
-// a == b, without a call for the few bytes of a currency code.
-bool SameShortText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 4) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
 
 bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -1368,7 +1361,7 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
             price.flags |= ExtrasView::kEnteredTotal;
         const std::string_view currency = textOf(5);
-        if (!SameShortText(currency, *out.currencies_[lastCurrency])) {
+        if (!SameCurrencyText(currency, *out.currencies_[lastCurrency])) {
             const auto known = currencyIndex.find(currency);
             if (known != currencyIndex.end()) {
                 lastCurrency = known->second;

@@ -805,24 +805,26 @@ bool NewLogExtras::Write(int folder, const std::string& logName, const struct st
     name_ = logName + std::string(kExtrasSuffix);
     nextName_ = name_ + std::string(kExtrasNextSuffix);
     const mode_t mode = ExtrasMode(logSt);
-    // Both written from the list in parts: never the whole text, nor a
-    // string per field.
-    const auto writeRows = [&](int fd) {
-        bool ok = true;
-        rows_ = WriteNewLogExtras(
-            log, list, entryOf, [&](std::string_view part) { return fileio::WriteAll(fd, part); },
-            kNewLogWriteChunk, &ok);
-        return ok;
-    };
-    if (!WriteTempAt(folder, mode, nextTemp_, status, [&](int fd, bool* keep) {
-            if (!fileio::WriteAll(fd, IdentityLine(logSt)) || !writeRows(fd)) return false;
-            *keep = rows_ > 0;
-            return true;
-        }))
-        return false;
-    if (rows_ == 0) return true;
-    return WriteTempAt(folder, mode, mainTemp_, status,
-                       [&](int fd, bool*) { return writeRows(fd); });
+    // Both written in one pass over the list, in parts: never the whole text,
+    // nor a string per field. The ".next" file is made inside the extras
+    // file's writing, so both are synced before either is kept.
+    return WriteTempAt(folder, mode, mainTemp_, status, [&](int mainFd, bool* keepMain) {
+        const bool written =
+            WriteTempAt(folder, mode, nextTemp_, status, [&](int nextFd, bool* keepNext) {
+                if (!fileio::WriteAll(nextFd, IdentityLine(logSt))) return false;
+                bool ok = true;
+                rows_ = WriteNewLogExtras(
+                    log, list, entryOf,
+                    [&](std::string_view part) {
+                        return fileio::WriteAll(nextFd, part) && fileio::WriteAll(mainFd, part);
+                    },
+                    kNewLogWriteChunk, &ok);
+                *keepNext = rows_ > 0;
+                return ok;
+            });
+        *keepMain = rows_ > 0;
+        return written;
+    });
 }
 
 bool NewLogExtras::PlaceNext(LogStatus* status) {

@@ -11,7 +11,7 @@
 namespace fillora {
 
 void CurrencyCosts::Add(const CostStep& step) {
-    if (!step.priced || step.currency != currency) return;
+    if (!step.priced || !SameCurrencyText(step.currency, currency)) return;
     spent += step.total;
     fuelBought += step.fuel;
     ++pricedFillUps;
@@ -103,7 +103,7 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         DropPartials();
     } else if (figures.partial && figures.fuelCounted) {
         // Carried on to the full fill-up that closes the interval.
-        if (!step.priced || (anyPartial_ && step.currency != partialCurrency_)) {
+        if (!step.priced || (anyPartial_ && !SameCurrencyText(step.currency, partialCurrency_))) {
             partialsPriced_ = false;
         } else {
             partialCurrency_ = step.currency;
@@ -115,8 +115,8 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         // it is priced in one currency.
         const bool carried = figures.partialsCarried;
         const bool allPriced =
-            step.priced &&
-            (!carried || !anyPartial_ || (partialsPriced_ && partialCurrency_ == step.currency));
+            step.priced && (!carried || !anyPartial_ ||
+                            (partialsPriced_ && SameCurrencyText(partialCurrency_, step.currency)));
         if (figures.economyComputed && allPriced) {
             step.closesInterval = true;
             step.intervalCost = step.total + (carried ? partialCost_ : 0);
@@ -129,10 +129,11 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         // Most fill-ups are in the currency of the one before.
         auto it =
             lastCurrency_ < currencies_.size() &&
-                    currencies_[lastCurrency_].currency == step.currency
+                    SameCurrencyText(currencies_[lastCurrency_].currency, step.currency)
                 ? currencies_.begin() + static_cast<std::ptrdiff_t>(lastCurrency_)
-                : std::find_if(currencies_.begin(), currencies_.end(),
-                               [&](const CurrencyCosts& c) { return c.currency == step.currency; });
+                : std::find_if(currencies_.begin(), currencies_.end(), [&](const CurrencyCosts& c) {
+                      return SameCurrencyText(c.currency, step.currency);
+                  });
         if (it == currencies_.end()) {
             it = currencies_.insert(currencies_.end(), CurrencyCosts{});
             it->currency = step.currency;

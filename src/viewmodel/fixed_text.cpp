@@ -359,6 +359,9 @@ char* WriteUnits(char* out, std::int64_t units, int decimals) {
 namespace {
 
 // FindShortestDecimal, inline where the texts are written.
+// Without `typed`, the caller has already seen that the value is no typed
+// number (WriteTyped), and the search goes straight to the general way.
+template <bool typed = true>
 [[gnu::always_inline]] inline bool FindShortest(double value, ShortestDecimal& out) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>(bits >> 52 & 0x7FF);
@@ -385,7 +388,7 @@ namespace {
     if (fraction == 0) return false;
 
     // Most numbers were typed with one to three decimals.
-    if (const std::uint64_t distance = TypedDistance(m, k); distance < 500) {
+    if (const std::uint64_t distance = TypedDistance(m, k); typed && distance < 500) {
         std::uint64_t digits = TypedThousandths(m, k);
         int exponent = -3;
         // At most two zeros: n × 5^-1 turned right by one is n / 10 when it
@@ -514,7 +517,7 @@ char* WriteDecimalScientific(char* out, const ShortestDecimal& d) {
 char* WriteShortest(char* out, double value) {
     if (char* end = WriteTyped(out, value, false)) return end;
     ShortestDecimal d;
-    if (FindShortest(value, d)) {
+    if (FindShortest<false>(value, d)) {
         if (std::signbit(value)) *out++ = '-';
         // to_chars takes the shorter of the two notations, fixed at a tie.
         const int point = d.count + d.exponent;  // digits before the point
@@ -539,7 +542,7 @@ char* WriteShortest(char* out, double value) {
 char* WriteJsonNumberText(char* out, double value) {
     if (char* end = WriteTyped(out, value, true)) return end;
     ShortestDecimal d;
-    if (!FindShortest(value, d) || !d.clear) {
+    if (!FindShortest<false>(value, d) || !d.clear) {
         if (value != 0.0) return nullptr;  // NaN too
         d = {0, 1, 0, 0, true};
     }
