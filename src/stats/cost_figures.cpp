@@ -75,6 +75,40 @@ void CostFigures::DropPartials() {
     partialCost_ = 0;
 }
 
+void CostFigures::PriceStep(CostStep& step, const FillUpRecord& record, double fuel,
+                            const ExtrasPrice& price, bool unitPrice) {
+    std::int64_t total = 0;
+    if (!TotalOf(price, record.fuelAmount, total)) return;
+    step.priced = true;
+    step.currency = price.currency;
+    step.decimals = price.decimals;
+    step.total = total;
+    step.fuel = fuel;
+    if (!unitPrice) return;
+    const std::optional<Decimal> entered = !price.enteredTotal ? price.unitPrice : std::nullopt;
+    if (std::int64_t units = 0; entered && fuel == record.fuelAmount)
+        step.unitPrice = ToMinorUnits(*entered, 4, units) ? std::optional(units) : std::nullopt;
+    else
+        step.unitPrice = DerivedUnitPrice(total, step.decimals, fuel);
+}
+
+bool CostFigures::SetLastUnitPrice(const FillUpRecord& record, const ExtrasPrice& price) {
+    FillUpRecord shown = record;
+    ConvertToDisplayUnits(shown, unit_);
+    CostStep step;
+    PriceStep(step, record, shown.fuelAmount, price, true);
+    if (!step.unitPrice) return false;
+    const auto it = std::find_if(
+        currencies_.begin(), currencies_.end(),
+        [&](const CurrencyCosts& c) { return SameCurrencyText(c.currency, step.currency); });
+    if (it == currencies_.end() || it->lastUnitPrice) return false;
+    it->lastUnitPrice = step.unitPrice;
+    it->lastYear = record.year;
+    it->lastMonth = record.month;
+    it->lastDay = record.day;
+    return true;
+}
+
 CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const ExtrasPrice* extras,
                                const FillUpStep& figures) {
     CostStep step;
@@ -82,22 +116,7 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
     step.month = record.month;
     step.day = record.day;
 
-    if (extras != nullptr) {
-        if (std::int64_t total = 0; TotalOf(*extras, record.fuelAmount, total)) {
-            step.priced = true;
-            step.currency = extras->currency;
-            step.decimals = extras->decimals;
-            step.total = total;
-            step.fuel = fuel;
-            const std::optional<Decimal> entered =
-                !extras->enteredTotal ? extras->unitPrice : std::nullopt;
-            if (std::int64_t units = 0; entered && fuel == record.fuelAmount)
-                step.unitPrice =
-                    ToMinorUnits(*entered, 4, units) ? std::optional(units) : std::nullopt;
-            else
-                step.unitPrice = DerivedUnitPrice(total, step.decimals, fuel);
-        }
-    }
+    if (extras != nullptr) PriceStep(step, record, fuel, *extras, unitPrices_);
 
     if (figures.missed) {
         DropPartials();

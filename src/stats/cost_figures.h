@@ -95,7 +95,27 @@ public:
     // The figures of each currency that has a priced fill-up, by currency code.
     std::vector<CurrencyCosts> PerCurrency() const;
 
+    // For a caller that has the whole log at hand and uses no step's unit
+    // price: the steps leave it out, and FindLastUnitPrices (once every
+    // record is added) finds each currency's last one, reading back from the
+    // last record, the same as every step's would have left.
+    void LeaveOutUnitPrices() { unitPrices_ = false; }
+    template <typename PriceOf>
+    void FindLastUnitPrices(std::span<const RecordBytes> records, const PriceOf& priceOf) {
+        std::size_t open = currencies_.size();
+        for (std::size_t i = records.size(); open > 0 && i-- > 0;) {
+            const std::optional<ExtrasPrice> price = priceOf(i);
+            if (price && SetLastUnitPrice(DecodeRecord(records[i].data()), *price)) --open;
+        }
+    }
+
 private:
+    // Sets the last unit price of `price`'s currency from `record` (as stored)
+    // when it has one and that currency has none yet.
+    bool SetLastUnitPrice(const FillUpRecord& record, const ExtrasPrice& price);
+    // The step's price: what it cost, in what, its unit price if asked for.
+    static void PriceStep(CostStep& step, const FillUpRecord& record, double fuel,
+                          const ExtrasPrice& price, bool unitPrice);
     void DropPartials();
     // Add with `fuel`, the record's volume in the display unit.
     CostStep AddShown(const FillUpRecord& record, double fuel, const ExtrasPrice* price,
@@ -110,13 +130,17 @@ private:
     __int128 partialCost_ = 0;
     std::vector<CurrencyCosts> currencies_;
     std::size_t lastCurrency_ = 0;  // where the last priced fill-up's currency is
+    bool unitPrices_ = true;        // each step's unit price worked out
 };
 
 namespace detail {
 
 template <std::int32_t kUnit, typename PriceOf>
-void AddStoredCostsIn(CostFigures& costs, const std::uint8_t* const start,
-                      const std::uint8_t* const end, std::int32_t unit, const PriceOf& priceOf) {
+void AddStoredCostsIn(CostFigures& costs, std::span<const RecordBytes> records, std::int32_t unit,
+                      const PriceOf& priceOf) {
+    const std::uint8_t* const start = records.front().data();
+    const std::uint8_t* const end = start + records.size() * kRecordSize;
+    costs.LeaveOutUnitPrices();
     EconomyFigures figures;
     EconomyHistory scratch;
     StagedHistory history(scratch);
@@ -139,6 +163,7 @@ void AddStoredCostsIn(CostFigures& costs, const std::uint8_t* const start,
         add(at, Accumulate(figures, history, record));
         at += kRecordSize;
     }
+    costs.FindLastUnitPrices(records, priceOf);
 }
 
 }  // namespace detail
@@ -146,23 +171,22 @@ void AddStoredCostsIn(CostFigures& costs, const std::uint8_t* const start,
 // Adds the records of a log as stored (in log order) to
 // `costs`, which has none yet, with `priceOf(i)` the price of record i
 // (nullopt for none): the same figures as one Add per record, the figures
-// step taken on the summary's short path.
+// step taken on the summary's short path and each currency's last unit price
+// found from the end.
 template <typename PriceOf>
 void AddStoredCosts(CostFigures& costs, std::span<const RecordBytes> records, std::int32_t unit,
                     const PriceOf& priceOf) {
     static_assert(sizeof(RecordBytes) == kRecordSize);
     if (records.empty()) return;
-    const std::uint8_t* const at = records.front().data();
-    const std::uint8_t* const end = at + records.size() * kRecordSize;
     switch (unit) {
         case 0:
-            return detail::AddStoredCostsIn<0>(costs, at, end, unit, priceOf);
+            return detail::AddStoredCostsIn<0>(costs, records, unit, priceOf);
         case 1:
-            return detail::AddStoredCostsIn<1>(costs, at, end, unit, priceOf);
+            return detail::AddStoredCostsIn<1>(costs, records, unit, priceOf);
         case 2:
-            return detail::AddStoredCostsIn<2>(costs, at, end, unit, priceOf);
+            return detail::AddStoredCostsIn<2>(costs, records, unit, priceOf);
         default:
-            return detail::AddStoredCostsIn<-1>(costs, at, end, unit, priceOf);
+            return detail::AddStoredCostsIn<-1>(costs, records, unit, priceOf);
     }
 }
 
