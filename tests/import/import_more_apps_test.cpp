@@ -81,7 +81,9 @@ TEST(ImportMoreApps, aNoteIsKeptOnOneLineTrimmedWhateverItsLength) {
         {"after the ferry", "after the ferry"},
         {"  spaced  ", "spaced"},
         {"\"two\nlines\"", "two lines"},
-        {"\"a\tb\x01" "c\x7f\"", "a b c"},
+        {"\"a\tb\x01"
+         "c\x7f\"",
+         "a b c"},
         {"\" \r\nedge\x02\"", "edge"},
         {"\"say \"\"hi\"\", ok\"", "say \"hi\", ok"},
         {huge, huge},
