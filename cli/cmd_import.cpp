@@ -15,6 +15,7 @@
 #endif
 
 #include "cli_support.h"
+#include "fileio/file_io.h"
 #include "import/import_plan.h"
 #include "import/import_values.h"
 #include "logdata/units.h"
@@ -480,11 +481,15 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 #endif
     const std::string file = TerminalText(o.file);
+    // The file's bytes as the system holds them, where it can give them
+    // unchanging; else (or to say why it cannot be read) read into memory.
+    fileio::MappedFile mapped;
     std::string bytes;
-    if (const SourceStatus read = ReadImportSource(o.file, bytes); !read.ok()) {
-        Fail(ctx, file + ": cannot read the file: " + SourceText(read));
-        return;
-    }
+    if (!fileio::MapRegularFile(o.file, kLargestImportSource, mapped))
+        if (const SourceStatus read = ReadImportSource(o.file, bytes); !read.ok()) {
+            Fail(ctx, file + ": cannot read the file: " + SourceText(read));
+            return;
+        }
 
     ImportRequest request;
     request.format = ParseImportFormatName(o.format).value_or(ImportFormat::Auto);
@@ -507,7 +512,8 @@ void RunImport(CliContext& ctx, const ImportOptions& o) {
     request.keepDuplicates = o.keepDuplicates;
 
     // The plan keeps nothing of the file: its memory goes once it is read.
-    const ImportPlan plan = PlanImportTakingBytes(std::move(bytes), request);
+    const ImportPlan plan = mapped.valid() ? PlanImportTakingBytes(std::move(mapped), request)
+                                           : PlanImportTakingBytes(std::move(bytes), request);
     for (const auto& group : GroupProblems(plan.problems))
         std::cerr << "fillora-cli: " << file << ": " << GroupText(group, plan.datePatterns)
                   << (o.skipBad ? " (skipped)" : "") << '\n';

@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace fillora::fileio {
@@ -301,6 +303,54 @@ bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out,
         }
     }
     Succeed(error);
+    return true;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : fd_(std::move(other.fd_)), data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        fd_ = std::move(other.fd_);
+        data_ = other.data_;
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+void MappedFile::Reset() {
+    // The bytes go before the lease: nobody may write them while they are mapped.
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+    data_ = nullptr;
+    size_ = 0;
+    fd_.Reset();
+}
+
+bool MapRegularFile(const std::string& path, std::size_t cap, MappedFile& out) {
+    out.Reset();
+    struct stat info {};
+    UniqueFd fd = OpenRegular(path, O_RDONLY, nullptr, &info);
+    if (!fd.valid()) return false;
+    // The lease's break is told by a signal; SIGURG's default is to ignore it
+    // (SIGIO's would end the program).
+    if (::fcntl(fd.get(), F_SETSIG, SIGURG) != 0 || ::fcntl(fd.get(), F_SETLEASE, F_RDLCK) != 0)
+        return false;
+    // The size under the lease: a writer may have changed it since the open.
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        static_cast<std::uint64_t>(info.st_size) > cap)
+        return false;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (at == MAP_FAILED) return false;
+    out.fd_ = std::move(fd);
+    out.data_ = static_cast<const char*>(at);
+    out.size_ = size;
     return true;
 }
 

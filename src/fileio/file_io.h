@@ -121,6 +121,43 @@ bool ReadRegularFile(const std::string& path, std::size_t cap, std::string& out,
                      FileError* error = nullptr, struct stat* st = nullptr,
                      const std::function<bool(std::size_t read, std::size_t size)>& onBlock = {});
 
+// A regular file's bytes mapped read-only, which cannot change or go while
+// they are mapped: the mapping is made under a read lease, so the file was
+// open to write nowhere, and whoever opens it to write or truncates it waits
+// until the mapping goes (or the system's lease-break time, 45 s by default,
+// has passed). Reading a file this way touches no new memory: the views point
+// into the system's cache of the file.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { Reset(); }
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool valid() const { return fd_.valid(); }
+    std::string_view bytes() const { return {data_, size_}; }
+    // Unmaps the bytes and lets the file go (and with it the lease).
+    void Reset();
+
+private:
+    friend bool MapRegularFile(const std::string& path, std::size_t cap, MappedFile& out);
+    UniqueFd fd_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Maps the regular file at `path` (following links) into `out` when that can
+// be done without its bytes changing under the mapping. False, with `out`
+// holding nothing, when not: the file is open to write somewhere, is not the
+// user's own, lies on a file system without leases, is empty or larger than
+// `cap`, or is no regular file. The caller then reads it (ReadRegularFile),
+// which also says why a file cannot be read. A notice that another program
+// waits to write the file comes as SIGURG, which is ignored unless the
+// program handles it.
+bool MapRegularFile(const std::string& path, std::size_t cap, MappedFile& out);
+
 // Reads until `len` bytes or the end of the file; the count read, or -1 (errno set).
 ssize_t ReadFull(int fd, void* buf, std::size_t len);
 ssize_t PreadFull(int fd, void* buf, std::size_t len, off_t offset);

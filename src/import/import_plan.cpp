@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <tuple>
 #include <unordered_set>
@@ -313,7 +314,6 @@ void CheckTarget(PlannedLog& log, std::vector<ImportError>& errors) {
 
 SourceStatus ReadImportSource(const std::string& path, std::string& bytes,
                               ImportProgress* progress) {
-    constexpr std::size_t kLargest = std::size_t{1} << 30;
     // Opened as every outside file is: without blocking on a FIFO, a regular
     // file only, read whole or not at all.
     fileio::FileError error;
@@ -323,7 +323,7 @@ SourceStatus ReadImportSource(const std::string& path, std::string& bytes,
         onBlock = [progress](std::size_t read, std::size_t size) {
             return progress->Note(ImportStage::Reading, read, size);
         };
-    if (fileio::ReadRegularFile(path, kLargest, bytes, &error, &st, onBlock)) return {};
+    if (fileio::ReadRegularFile(path, kLargestImportSource, bytes, &error, &st, onBlock)) return {};
     if (progress && progress->Stopped()) return {SourceFault::Stopped, 0};
     switch (error.kind) {
         case fileio::FileErrorKind::NotFound:
@@ -349,14 +349,15 @@ std::string ImportBaseName(std::string_view path) {
 
 namespace {
 
-// `owned`, when given, holds `bytes`: it is let go once the file is read.
-ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportRequest& request) {
+// `release`, when given, lets `bytes` go: it is called once the file is read.
+ImportPlan PlanSteps(std::string_view bytes, const std::function<void()>& release,
+                     const ImportRequest& request) {
     ImportPlan plan;
     ImportReadOptions read = request.read;
     if (read.baseName.empty()) read.baseName = "Imported";
     read.tank = request.tank;
     ImportedFile file = ReadImportFile(bytes, request.format, read);
-    if (owned != nullptr) std::string().swap(*owned);
+    if (release) release();
     plan.format = file.format;
     plan.problems = std::move(file.problems);
     plan.errors = std::move(file.errors);
@@ -518,12 +519,12 @@ ImportPlan PlanSteps(std::string_view bytes, std::string* owned, const ImportReq
 
 namespace {
 
-ImportPlan PlanCatchingStop(std::string_view bytes, std::string* owned,
+ImportPlan PlanCatchingStop(std::string_view bytes, const std::function<void()>& release,
                             const ImportRequest& request) {
     try {
-        return PlanSteps(bytes, owned, request);
+        return PlanSteps(bytes, release, request);
     } catch (const ImportStopped&) {
-        if (owned != nullptr) std::string().swap(*owned);
+        if (release) release();
         ImportPlan plan;
         plan.stopped = true;
         return plan;
@@ -533,13 +534,20 @@ ImportPlan PlanCatchingStop(std::string_view bytes, std::string* owned,
 }  // namespace
 
 ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request) {
-    return PlanCatchingStop(bytes, nullptr, request);
+    return PlanCatchingStop(bytes, {}, request);
 }
 
 ImportPlan PlanImportTakingBytes(std::string&& bytes, const ImportRequest& request) {
     std::string owned;
     owned.swap(bytes);
-    return PlanCatchingStop(owned, &owned, request);
+    return PlanCatchingStop(
+        owned, [&owned] { std::string().swap(owned); }, request);
+}
+
+ImportPlan PlanImportTakingBytes(fileio::MappedFile&& bytes, const ImportRequest& request) {
+    fileio::MappedFile owned(std::move(bytes));
+    return PlanCatchingStop(
+        owned.bytes(), [&owned] { owned.Reset(); }, request);
 }
 
 ImportOutcome CarryOutImport(const ImportPlan& plan) {

@@ -20,6 +20,10 @@
 
 namespace fillora {
 
+namespace fileio {
+class MappedFile;
+}  // namespace fileio
+
 struct ImportRequest {
     ImportFormat format = ImportFormat::Auto;
     ImportReadOptions
@@ -116,6 +120,9 @@ ImportPlan PlanImport(std::string_view bytes, const ImportRequest& request);
 // The same, taking the bytes over: their memory goes as soon as they are read,
 // before the planning.
 ImportPlan PlanImportTakingBytes(std::string&& bytes, const ImportRequest& request);
+// The same, taking over the file's mapped bytes (fileio::MapRegularFile): the
+// mapping, and with it the file's lease, goes once they are read.
+ImportPlan PlanImportTakingBytes(fileio::MappedFile&& bytes, const ImportRequest& request);
 
 // Why an export cannot be read.
 enum class SourceFault : std::uint8_t {
@@ -132,6 +139,9 @@ struct SourceStatus {
     int sysError = 0;
     bool ok() const { return fault == SourceFault::None; }
 };
+
+// No export is larger (1 GiB): a larger file is refused rather than read.
+inline constexpr std::size_t kLargestImportSource = std::size_t{1} << 30;
 
 // Reads the export at `path` whole into `bytes`. A file larger than any
 // export is refused rather than read. With `progress` it reports every block

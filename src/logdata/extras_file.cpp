@@ -510,15 +510,6 @@ private:
     std::uint64_t line_ = 1;
 };
 
-// a == b, without a call for the few bytes of a currency code.
-bool SameShortText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 4) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
@@ -1413,7 +1404,7 @@ ExtrasParseResult ParseExtrasView(std::string bytes, std::span<const RecordBytes
         if (entered.size() == 5 && std::memcmp(entered.data(), "total", 5) == 0)
             price.flags |= ExtrasView::kEnteredTotal;
         const std::string_view currency = textOf(5);
-        if (!SameShortText(currency, *out.currencies_[lastCurrency])) {
+        if (!SameCurrencyText(currency, *out.currencies_[lastCurrency])) {
             const auto known = currencyIndex.find(currency);
             if (known != currencyIndex.end()) {
                 lastCurrency = known->second;

@@ -59,6 +59,16 @@ std::string LocaleCurrency();
 // names one, else the locale's.
 inline std::string NewAmountCurrency(const std::string& setting);
 
+// a == b for two currencies as written, without a call for the few bytes of
+// a code (a loop over many amounts compares them once each).
+inline bool SameCurrencyText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 4) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Whether `code` is a current ISO 4217 currency code.
 inline bool IsCurrencyCode(std::string_view code) {
     return CurrencyDecimals(code).has_value();

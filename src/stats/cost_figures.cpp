@@ -10,21 +10,8 @@
 
 namespace fillora {
 
-namespace {
-
-// a == b, without a call for the few bytes of a currency code.
-bool SameCurrency(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 4) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 void CurrencyCosts::Add(const CostStep& step) {
-    if (!step.priced || !SameCurrency(step.currency, currency)) return;
+    if (!step.priced || !SameCurrencyText(step.currency, currency)) return;
     spent += step.total;
     fuelBought += step.fuel;
     ++pricedFillUps;
@@ -116,7 +103,7 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         DropPartials();
     } else if (figures.partial && figures.fuelCounted) {
         // Carried on to the full fill-up that closes the interval.
-        if (!step.priced || (anyPartial_ && !SameCurrency(step.currency, partialCurrency_))) {
+        if (!step.priced || (anyPartial_ && !SameCurrencyText(step.currency, partialCurrency_))) {
             partialsPriced_ = false;
         } else {
             partialCurrency_ = step.currency;
@@ -129,7 +116,7 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         const bool carried = figures.partialsCarried;
         const bool allPriced =
             step.priced && (!carried || !anyPartial_ ||
-                            (partialsPriced_ && SameCurrency(partialCurrency_, step.currency)));
+                            (partialsPriced_ && SameCurrencyText(partialCurrency_, step.currency)));
         if (figures.economyComputed && allPriced) {
             step.closesInterval = true;
             step.intervalCost = step.total + (carried ? partialCost_ : 0);
@@ -142,10 +129,10 @@ CostStep CostFigures::AddShown(const FillUpRecord& record, double fuel, const Ex
         // Most fill-ups are in the currency of the one before.
         auto it =
             lastCurrency_ < currencies_.size() &&
-                    SameCurrency(currencies_[lastCurrency_].currency, step.currency)
+                    SameCurrencyText(currencies_[lastCurrency_].currency, step.currency)
                 ? currencies_.begin() + static_cast<std::ptrdiff_t>(lastCurrency_)
                 : std::find_if(currencies_.begin(), currencies_.end(), [&](const CurrencyCosts& c) {
-                      return SameCurrency(c.currency, step.currency);
+                      return SameCurrencyText(c.currency, step.currency);
                   });
         if (it == currencies_.end()) {
             it = currencies_.insert(currencies_.end(), CurrencyCosts{});

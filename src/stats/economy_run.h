@@ -2,7 +2,7 @@
 //
 // The short path of a pass over records as stored: CommonRun takes the
 // common record (not the first, not flagged, the tank's level known, the
-// odometer up, some fuel, a date with a day number after the first's) and leaves every figure,
+// odometer up, some fuel, a date with a day number) and leaves every figure,
 // the history and each record's step exactly as Accumulate would, by the same
 // operations in the same order; the pass hands any other record to Accumulate
 // itself. AccumulateStored (the summary, the plausibility check) and the
@@ -56,17 +56,19 @@ template <std::int32_t kUnit, typename Shown>
     double fuelSinceFirst = figures.fuelSinceFirst;
     double bestEconomy = figures.bestEconomy;
     double bestConsumption = figures.bestConsumption;
-    // Loop-invariant tests as values: no average without a first odometer,
-    // no day figures without the first record's day number.
+    // Loop-invariant tests as values: no average without a first odometer;
+    // the days need the first record's day number, and a later one (a first
+    // date that had none can never be passed).
     const bool averagesPossible = figures.firstOdometer != 0.0;
-    const bool daysPossible = figures.firstDateKnown;
-    const std::int32_t dayFloor =
-        daysPossible ? static_cast<std::int32_t>(figures.firstDate) : kNoDayNumber;
+    const std::int32_t firstDay =
+        figures.firstDateKnown ? static_cast<std::int32_t>(figures.firstDate) : INT32_MAX;
     const std::int32_t missedIntervals = figures.missedIntervals;
-    // The last record that set the averages.
+    // The last record that set the averages, and the last that set the days.
     bool averagesSet = false;
     double averageOdometer = 0.0;
     double averageFuel = 0.0;
+    std::int32_t lastDay = 0;
+    std::int32_t lastDayIndex = -1;  // none yet
     std::uint64_t appended = history.Count();
 
     const std::uint8_t* const start = at;
@@ -77,16 +79,13 @@ template <std::int32_t kUnit, typename Shown>
         const double odometer = record.odometer;
         const double fuel = record.fuelAmount;
         const std::int32_t day = WholeDayNumber(record.year, record.month, record.day);
-        // A date with no day number, or (when the first had one) not after
-        // the first record's: left to Accumulate too, so that every record of
-        // the run sets the day figures, or none does, and the last one's are
-        // the run's. (No date is below kNoDayNumber.)
-        // And fuel that is no number: a sum of two NaNs takes the sign of
-        // whichever operand the compiler put first, and it may put them in
-        // another order here than in Accumulate ("nan" for "-nan"); with one
-        // NaN at most, every sum here is the same in any order.
+        // Also left to Accumulate: a date with no day number, and fuel that
+        // is no number (a sum of two NaNs takes the sign of whichever
+        // operand the compiler put first, and it may put them in another
+        // order here than in Accumulate: "nan" for "-nan"; with one NaN at
+        // most, every sum here is the same in any order).
         if (IsMissedFillUp(record) || !(previous < odometer) || fuel == 0.0 || std::isnan(fuel) ||
-            !(dayFloor < day))
+            day == kNoDayNumber)
             break;
         const double trip = odometer - previous;  // > 0: the odometer went up
         fuelSinceFirst += fuel;
@@ -137,6 +136,10 @@ template <std::int32_t kUnit, typename Shown>
                 averageFuel = fuelSinceFirst;
             }
         }
+        // Whole day numbers compare as the figures' doubles do.
+        const bool setsDays = firstDay < day;
+        lastDay = setsDays ? day : lastDay;
+        lastDayIndex = setsDays ? n : lastDayIndex;
         shown(static_cast<const FillUpRecord&>(record), static_cast<const FillUpStep&>(step));
         previous = odometer;
         ++n;
@@ -157,19 +160,17 @@ template <std::int32_t kUnit, typename Shown>
         figures.averageSpan = averageOdometer - figures.firstOdometer - figures.missedDistance;
         figures.averageFuel = averageFuel;
     }
-    // The last record taken had a day number, the one it was taken with;
-    // when the days were possible it set them (whole day numbers compare as
-    // the figures' doubles do).
-    const FillUpRecord last = DecodeRecord(at - kRecordSize);
-    const double dayNumber = WholeDayNumber(last.year, last.month, last.day);
-    if (daysPossible) {
+    if (lastDayIndex >= 0) {
+        const double dayNumber = lastDay;  // as DayNumber has it
         figures.daysSet = true;
         figures.daySpan = dayNumber - figures.firstDate - figures.missedDays;
-        figures.dayIntervals = n - 1 - missedIntervals;
+        figures.dayIntervals = lastDayIndex - missedIntervals;
         figures.lastDay = dayNumber;
     }
+    // The last record taken had a day number: the one it was taken with.
+    const FillUpRecord last = DecodeRecord(at - kRecordSize);
     figures.previousDateKnown = true;
-    figures.previousDate = dayNumber;
+    figures.previousDate = WholeDayNumber(last.year, last.month, last.day);
     return at;
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fillora-cli import as a user runs it: the summary, exit codes, duplicates,
 // --dry-run, bad rows, and the lossless round trip through records --csv.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,30 @@ TEST_F(ImportCommandTest, importsOneLogPerVehicleAndSaysWhatWasLeftOut) {
     EXPECT_EQ(RunCli({"records", dir.file("Red van.flra")}).out,
               "0\t2020-09-26\tmi\tUSgal\tfull\t10150\t13.6\tmissed\tunit_price=3.399\t"
               "entered=unit_price\n");
+}
+
+TEST_F(ImportCommandTest, aFileOpenToWriteElsewhereIsReadAndImportedTheSame) {
+    // Open to write, the file cannot be mapped unchanging and is read instead.
+    const TempDir source;
+    const std::string file = source.file("Car.csv");
+    test::WriteBytes(file, ReadBytes(FixturePath("lubelogger.csv")));
+    const std::vector<std::string> args = {file, "--km", "--litres"};
+    const CliRun plain = Import(args);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const auto log = ReadBytes(dir.file("Car.flra"));
+    const auto extras = ReadBytes(dir.file("Car.flra.extras"));
+    fs::remove(dir.file("Car.flra"));
+    fs::remove(dir.file("Car.flra.extras"));
+    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const CliRun held = Import(args);
+    ::close(writer);
+    ASSERT_EQ(held.exitCode, 0) << held.err;
+    EXPECT_EQ(held.out, plain.out);
+    EXPECT_EQ(held.err, plain.err);
+    EXPECT_EQ(ReadBytes(dir.file("Car.flra")), log);
+    EXPECT_EQ(ReadBytes(dir.file("Car.flra.extras")), extras);
+    EXPECT_EQ(log.size(), 24u + 3 * 24u);
 }
 
 TEST_F(ImportCommandTest, theSameFileTwiceAddsNothingTheSecondTime) {

@@ -106,6 +106,56 @@ TEST(FileIoRead, aFileThatGrowsPastTheCapWhileReadIsTooLarge) {
     EXPECT_TRUE(text.empty());
 }
 
+// Whether `path` can be opened to write now, without waiting.
+bool OpensToWrite(const std::string& path) {
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd.valid();
+}
+
+TEST(FileIoMap, mapsAFileNobodyWritesAndHoldsOffWritersWhileMapped) {
+    TempDir dir;
+    const std::string path = dir.file("f");
+    Put(path, "date,odometer\n2024-01-02,100\n");
+    MappedFile mapped;
+    if (!MapRegularFile(path, 100, mapped)) GTEST_SKIP() << "no read leases on this file system";
+    EXPECT_EQ(mapped.bytes(), "date,odometer\n2024-01-02,100\n");
+    EXPECT_FALSE(OpensToWrite(path)) << "a writer waits until the bytes go";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    MappedFile moved(std::move(mapped));
+    EXPECT_FALSE(mapped.valid());
+    EXPECT_TRUE(mapped.bytes().empty());
+    EXPECT_EQ(moved.bytes().substr(0, 4), "date");
+    moved.Reset();
+    EXPECT_FALSE(moved.valid());
+    EXPECT_TRUE(OpensToWrite(path)) << "and writes once they are gone";
+}
+
+TEST(FileIoMap, mapsNothingItCannotHoldUnchanged) {
+    TempDir dir;
+    Put(dir.file("f"), std::string(100, 'x'));
+    Put(dir.file("empty"), "");
+    MappedFile mapped;
+    if (!MapRegularFile(dir.file("f"), 100, mapped)) GTEST_SKIP() << "no read leases here";
+    mapped.Reset();
+    {
+        // Open to write elsewhere: its bytes could change under the mapping.
+        const UniqueFd writer(::open(dir.file("f").c_str(), O_WRONLY | O_CLOEXEC));
+        ASSERT_TRUE(writer.valid());
+        EXPECT_FALSE(MapRegularFile(dir.file("f"), 100, mapped));
+        EXPECT_FALSE(mapped.valid());
+    }
+    EXPECT_FALSE(MapRegularFile(dir.file("f"), 99, mapped)) << "larger than the cap";
+    EXPECT_FALSE(MapRegularFile(dir.file("empty"), 100, mapped));
+    EXPECT_FALSE(MapRegularFile(dir.path().string(), 100, mapped)) << "a folder";
+    EXPECT_FALSE(MapRegularFile(dir.file("none"), 100, mapped));
+    EXPECT_FALSE(mapped.valid());
+    // Held by one mapping, the file can be mapped again: readers share the lease.
+    ASSERT_TRUE(MapRegularFile(dir.file("f"), 100, mapped));
+    MappedFile second;
+    EXPECT_TRUE(MapRegularFile(dir.file("f"), 100, second));
+    EXPECT_EQ(second.bytes(), mapped.bytes());
+}
+
 TEST(FileIoPaths, takesPathsApartAndFollowsLinks) {
     const struct {
         const char *path, *folder, *name, *stem, *extension;

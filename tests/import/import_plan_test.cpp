@@ -3,13 +3,16 @@
 // where the logs go, and carrying it out all or nothing.
 #include "import/import_plan.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "fileio/file_io.h"
 #include "import/import_fixture.h"
 #include "logdata/log_store.h"
 #include "logdata/log_test_files.h"
@@ -157,6 +160,44 @@ TEST_F(ImportPlanTest, aPlanThatTakesTheBytesOverIsThePlanOfTheBytes) {
     bytes = text;
     EXPECT_TRUE(PlanImportTakingBytes(std::move(bytes), request).stopped);
     EXPECT_TRUE(bytes.empty());
+
+    // The file's mapped bytes: the same plan, and the file is let go (open to
+    // write again) once read, before the planning, also when stopped.
+    const std::string path = dir.file("lubelogger.csv");
+    test::WriteBytes(path, {text.begin(), text.end()});
+    const auto writable = [&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+    for (const bool stop : {false, true}) {
+        fileio::MappedFile mapped;
+        if (!fileio::MapRegularFile(path, kLargestImportSource, mapped))
+            GTEST_SKIP() << "no read leases on this file system";
+        EXPECT_FALSE(writable()) << "nobody writes the file while it is read";
+        ImportProgress watched;
+        std::optional<bool> writableWhilePlanning;
+        watched.observer = [&](const ImportProgress&, ImportStage stage, std::size_t, std::size_t) {
+            if (stage == ImportStage::Planning && !writableWhilePlanning)
+                writableWhilePlanning = writable();
+        };
+        request.read.progress = stop ? &progress : &watched;
+        const ImportPlan fromMap = PlanImportTakingBytes(std::move(mapped), request);
+        EXPECT_FALSE(mapped.valid());
+        EXPECT_TRUE(writable());
+        if (stop) {
+            EXPECT_TRUE(fromMap.stopped);
+            continue;
+        }
+        EXPECT_EQ(writableWhilePlanning, std::optional<bool>(true));
+        ASSERT_TRUE(fromMap.ok());
+        ASSERT_EQ(fromMap.logs.size(), 1u);
+        EXPECT_EQ(fromMap.logs[0].records, a.records);
+        EXPECT_EQ(fromMap.logs[0].lines, a.lines);
+        ASSERT_EQ(fromMap.logs[0].extras.size(), a.extras.size());
+        for (std::size_t i = 0; i < a.extras.size(); ++i)
+            EXPECT_EQ(fromMap.logs[0].extras[i], a.extras[i]) << i;
+    }
 }
 
 TEST_F(ImportPlanTest, eachLogSaysItsUnitsAndWhereTheyComeFrom) {
