@@ -298,6 +298,8 @@ void PlanBoth(std::string_view bytes, ImportRequest request, const std::string& 
     if (!currentLog.empty() && result.plan.logs.size() == 1 &&
         result.plan.logs[0].vehicle == fileio::StemOf(currentLog)) {
         request.into = currentLog;
+        // The first plan (its records and extras) goes before the second is made.
+        result.plan = ImportPlan();
         result.plan = PlanImport(bytes, request);
         result.intoCurrent = true;
     }

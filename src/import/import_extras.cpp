@@ -21,10 +21,46 @@ std::string Plain(std::string_view text, char mark) {
     return out;
 }
 
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// Control characters become spaces; trimmed in place, without a second copy.
 void OneLine(std::string& text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    text = std::string(TrimSpaces(text));
+        if (IsControl(c)) c = ' ';
+    const std::string_view kept = TrimSpaces(text);
+    const auto first = static_cast<std::size_t>(kept.data() - text.data());
+    text.erase(first + kept.size());
+    text.erase(0, first);
+}
+
+// KeepExtras, the note being `note` where it is given: text that one line
+// already is (trimmed, no control character), which the caller holds, so a
+// long note of the file is copied once, into the list, and not first into `e`.
+void Keep(FileBuilder& builder, std::size_t vehicle, std::size_t line, FillUpExtras& e,
+          const std::string_view* note) {
+    for (std::string* t : {&e.currency, &e.fuel, &e.station, &e.note}) OneLine(*t);
+    if (!e.currency.empty() && !IsCurrencyCode(e.currency)) e.currency.clear();
+    e.entered = !e.total.empty() ? "total" : !e.unitPrice.empty() ? "unit_price" : "";
+    if (CheckExtras(e) == ExtrasProblem::TooManyDecimals) {
+        e.total.clear();
+        e.entered = e.unitPrice.empty() ? "" : "unit_price";
+    }
+    // A currency says nothing without an amount.
+    if (e.total.empty() && e.unitPrice.empty()) e.currency.clear();
+    const bool noNote = note == nullptr || note->empty();
+    if ((e.empty() && noNote) || CheckExtras(e) != ExtrasProblem::None) return;
+    LineExtras& byLine = builder.file().vehicles[vehicle].extrasByLine;
+    // Room for the rows the file has, made once, for the first vehicle (most
+    // files have one), as for their fill-ups: what is not filled in costs no
+    // memory.
+    constexpr std::size_t kBytesARow = 16;
+    if (vehicle == 0 && byLine.empty())
+        byLine.reserve(builder.expectedRows(), builder.expectedRows() * kBytesARow);
+    ExtrasFields fields = FieldsAsViews(e);
+    if (note != nullptr) fields[6] = *note;
+    byLine.Set(static_cast<std::uint32_t>(line), fields);
 }
 
 }  // namespace
@@ -43,24 +79,7 @@ std::string ExtrasAmountWithDecimals(std::string_view text) {
 }
 
 void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, FillUpExtras e) {
-    for (std::string* t : {&e.currency, &e.fuel, &e.station, &e.note}) OneLine(*t);
-    if (!e.currency.empty() && !IsCurrencyCode(e.currency)) e.currency.clear();
-    e.entered = !e.total.empty() ? "total" : !e.unitPrice.empty() ? "unit_price" : "";
-    if (CheckExtras(e) == ExtrasProblem::TooManyDecimals) {
-        e.total.clear();
-        e.entered = e.unitPrice.empty() ? "" : "unit_price";
-    }
-    // A currency says nothing without an amount.
-    if (e.total.empty() && e.unitPrice.empty()) e.currency.clear();
-    if (e.empty() || CheckExtras(e) != ExtrasProblem::None) return;
-    LineExtras& byLine = builder.file().vehicles[vehicle].extrasByLine;
-    // Room for the rows the file has, made once, for the first vehicle (most
-    // files have one), as for their fill-ups: what is not filled in costs no
-    // memory.
-    constexpr std::size_t kBytesARow = 16;
-    if (vehicle == 0 && byLine.empty())
-        byLine.reserve(builder.expectedRows(), builder.expectedRows() * kBytesARow);
-    byLine.Set(static_cast<std::uint32_t>(line), e);
+    Keep(builder, vehicle, line, e, nullptr);
 }
 
 void ExtrasColumns::AddTo(std::vector<std::optional<std::size_t>>& used) const {
@@ -88,10 +107,17 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, con
     e.unitPrice = ExtrasAmount(cell(columns.unitPrice), comma);
     e.currency = std::string(cell(columns.currency));
     e.fuel = std::string(cell(columns.fuel));
-    e.note = std::string(cell(columns.note));
     for (const auto c : columns.station)
         if (!cell(c).empty()) e.station += (e.station.empty() ? "" : ", ") + std::string(cell(c));
-    KeepExtras(builder, vehicle, line, std::move(e));
+    // A note (of any length) is taken from the file's bytes as it is where it
+    // needs no change: the cell is trimmed already.
+    const std::string_view note = cell(columns.note);
+    if (std::none_of(note.begin(), note.end(), IsControl)) {
+        Keep(builder, vehicle, line, e, &note);
+    } else {
+        e.note = std::string(note);
+        Keep(builder, vehicle, line, e, nullptr);
+    }
 }
 
 }  // namespace fillora::import_detail
@@ -99,9 +125,13 @@ void KeepExtras(FileBuilder& builder, std::size_t vehicle, std::size_t line, con
 namespace fillora {
 
 void LineExtras::Set(std::uint32_t line, const FillUpExtras& extras) {
+    Set(line, FieldsAsViews(extras));
+}
+
+void LineExtras::Set(std::uint32_t line, const ExtrasFields& fields) {
     if (!lines_.empty() && line <= lines_.back()) settled_ = false;
     lines_.push_back(line);
-    list_.push_back(extras);
+    list_.push_back(fields);
 }
 
 void LineExtras::reserve(std::size_t entries, std::size_t bytes) {
@@ -133,6 +163,14 @@ void LineExtras::shrink_to_fit() {
     Settle();
     lines_.shrink_to_fit();
     list_.shrink_to_fit();
+}
+
+ExtrasList LineExtras::TakeList() {
+    Settle();
+    ExtrasList taken = std::move(list_);
+    list_ = ExtrasList();
+    lines_ = std::vector<std::uint32_t>();
+    return taken;
 }
 
 std::size_t LineExtras::size() const {

@@ -68,6 +68,8 @@ class LineExtras {
 public:
     // Sets the extras of the row at `line`; a later call for a line replaces them.
     void Set(std::uint32_t line, const FillUpExtras& extras);
+    // The same from views of the fields (a note the file's bytes hold, say).
+    void Set(std::uint32_t line, const ExtrasFields& fields);
     // Room for `entries` rows' extras of about `bytes` in all, made before the
     // first: growing would hold the old room and the new together.
     void reserve(std::size_t entries, std::size_t bytes);
@@ -81,6 +83,8 @@ public:
     const ExtrasList& list() const;
     // Gives back what growing left unused, once the reader is done.
     void shrink_to_fit();
+    // The list, taken out: this is left empty.
+    ExtrasList TakeList();
 
     // A map's look-up, for who reads them one at a time.
     class const_iterator {

@@ -418,6 +418,20 @@ ImportPlan PlanSteps(std::string_view bytes, const std::function<void()>& releas
         // Every record has its extras, empty or not, when any has.
         if (!vehicle->extrasByLine.empty()) {
             LineExtras& byLine = vehicle->extrasByLine;
+            // Each record the row of the entry at its place (a file in the
+            // log's order, every row with extras): the list is the plan's as
+            // it is, taken over rather than copied.
+            bool same = byLine.size() == log.lines.size();
+            for (std::size_t i = 0; same && i < log.lines.size(); ++i)
+                same = byLine.Find(static_cast<std::uint32_t>(log.lines[i]),
+                                   i == 0 ? LineExtras::npos : i - 1) == i;
+            if (same) {
+                log.extras = byLine.TakeList();
+                log.extras.shrink_to_fit();
+            }
+        }
+        if (!vehicle->extrasByLine.empty()) {
+            LineExtras& byLine = vehicle->extrasByLine;
             byLine.shrink_to_fit();
             log.extras.reserve(log.lines.size(), byLine.list().bytes());
             // Each row's extras go to the first fill-up of its line.

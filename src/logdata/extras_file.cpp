@@ -514,17 +514,40 @@ bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-void AppendCell(std::string& out, std::string_view cell) {
-    if (!NeedsQuotes(cell)) {
-        out.append(cell);
-        return;
-    }
-    out.push_back('"');
-    for (const char c : cell) {
+void AppendQuoted(std::string& out, std::string_view text) {
+    for (const char c : text) {
         if (c == '"') out.push_back('"');
         out.push_back(c);
     }
-    out.push_back('"');
+}
+
+// The cell, quoted where it needs to be. With `spill`, a cell longer than a
+// slice goes in slices with `spill` called after each, for who hands `out` on
+// in parts: a huge cell is then never held whole as text.
+void AppendCell(std::string& out, std::string_view cell,
+                const std::function<void()>* spill = nullptr) {
+    constexpr std::size_t kSlice = std::size_t{1} << 20;
+    const bool quoted = NeedsQuotes(cell);
+    if (spill == nullptr || cell.size() <= kSlice) {
+        if (!quoted) {
+            out.append(cell);
+            return;
+        }
+        out.push_back('"');
+        AppendQuoted(out, cell);
+        out.push_back('"');
+        return;
+    }
+    if (quoted) out.push_back('"');
+    for (std::size_t at = 0; at < cell.size(); at += kSlice) {
+        const std::string_view slice = cell.substr(at, kSlice);
+        if (quoted)
+            AppendQuoted(out, slice);
+        else
+            out.append(slice);
+        (*spill)();
+    }
+    if (quoted) out.push_back('"');
 }
 
 void AppendOccurrence(std::string& out, std::uint32_t n) {
@@ -562,9 +585,6 @@ constexpr std::uint8_t kEnteredBit = 1u << kEnteredField;
 std::array<std::string*, 7> FieldsOf(FillUpExtras& e) {
     return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
 }
-std::array<const std::string*, 7> FieldsOf(const FillUpExtras& e) {
-    return {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note};
-}
 
 }  // namespace
 
@@ -573,27 +593,35 @@ ExtrasList::ExtrasList(const std::vector<FillUpExtras>& all) {
     for (const FillUpExtras& e : all) push_back(e);
 }
 
+ExtrasFields FieldsAsViews(const FillUpExtras& e) {
+    return {e.total, e.unitPrice, e.entered, e.currency, e.fuel, e.station, e.note};
+}
+
 void ExtrasList::push_back(const FillUpExtras& extras) {
-    if (!extras.empty()) {
-        const auto fields = FieldsOf(extras);
-        std::uint8_t mask = 0;
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            if (!fields[f]->empty()) mask |= static_cast<std::uint8_t>(1u << f);
-        const bool word = extras.entered == "total" || extras.entered == "unit_price";
+    push_back(FieldsAsViews(extras));
+}
+
+void ExtrasList::push_back(const ExtrasFields& fields) {
+    std::uint8_t mask = 0;
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (!fields[f].empty()) mask |= static_cast<std::uint8_t>(1u << f);
+    if (mask != 0) {
+        const std::string_view entered = fields[kEnteredField];
+        const bool word = entered == "total" || entered == "unit_price";
         if (word) {
             mask |= kEnteredWord;
-            if (extras.entered == "total") mask &= static_cast<std::uint8_t>(~kEnteredBit);
+            if (entered == "total") mask &= static_cast<std::uint8_t>(~kEnteredBit);
         }
         bytes_.push_back(static_cast<char>(mask));
         for (std::size_t f = 0; f < fields.size(); ++f) {
             if ((mask & (1u << f)) == 0 || (word && f == kEnteredField)) continue;
             // The length in seven-bit groups, lowest first.
-            std::uint64_t n = fields[f]->size();
+            std::uint64_t n = fields[f].size();
             do {
                 bytes_.push_back(static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0)));
                 n >>= 7;
             } while (n != 0);
-            bytes_.append(*fields[f]);
+            bytes_.append(fields[f]);
         }
     }
     ends_.push_back(bytes_.size());
@@ -606,14 +634,20 @@ void ExtrasList::AppendFrom(const ExtrasList& other, std::size_t index) {
 }
 
 void ExtrasList::Get(std::size_t index, FillUpExtras& out) const {
+    ExtrasFields views;
+    GetViews(index, views);
     const auto fields = FieldsOf(out);
-    for (std::string* field : fields) field->clear();
+    for (std::size_t f = 0; f < fields.size(); ++f) fields[f]->assign(views[f]);
+}
+
+void ExtrasList::GetViews(std::size_t index, ExtrasFields& out) const {
+    out = {};
     std::uint64_t at = Begin(index);
     if (at == ends_[index]) return;
     const auto mask = static_cast<std::uint8_t>(bytes_[at++]);
     const bool word = (mask & kEnteredWord) != 0;
-    if (word) out.entered = (mask & kEnteredBit) != 0 ? "unit_price" : "total";
-    for (std::size_t f = 0; f < fields.size(); ++f) {
+    if (word) out[kEnteredField] = (mask & kEnteredBit) != 0 ? "unit_price" : "total";
+    for (std::size_t f = 0; f < out.size(); ++f) {
         if ((mask & (1u << f)) == 0 || (word && f == kEnteredField)) continue;
         std::uint64_t n = 0;
         for (int shift = 0;; shift += 7) {
@@ -621,7 +655,7 @@ void ExtrasList::Get(std::size_t index, FillUpExtras& out) const {
             n |= static_cast<std::uint64_t>(b & 0x7f) << shift;
             if ((b & 0x80) == 0) break;
         }
-        fields[f]->assign(bytes_, at, n);
+        out[f] = std::string_view(bytes_).substr(at, n);
         at += n;
     }
 }
@@ -874,8 +908,10 @@ void AppendTop(std::string& out, const std::vector<std::string>& moreColumns) {
 
 // One row: `key` (or, without one, the row's own key cells as written), the
 // fields of `extras`, and the cells of `more` in `columns` unknown columns.
+// `spill` as for AppendCell.
 void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
-               const FillUpExtras& e, const std::vector<std::string>* more, std::size_t columns) {
+               const ExtrasFields& fields, const std::vector<std::string>* more,
+               std::size_t columns, const std::function<void()>* spill = nullptr) {
     if (key != nullptr) {
         AppendRecordHex(out, key->bytes);
         out.push_back(',');
@@ -885,16 +921,20 @@ void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
         out.push_back(',');
         AppendCell(out, cellsOf->occurrenceCell);
     }
-    for (const std::string* field :
-         {&e.total, &e.unitPrice, &e.entered, &e.currency, &e.fuel, &e.station, &e.note}) {
+    for (const std::string_view field : fields) {
         out.push_back(',');
-        AppendCell(out, *field);
+        AppendCell(out, field, spill);
     }
     for (std::size_t i = 0; i < columns; ++i) {
         out.push_back(',');
         if (more != nullptr && i < more->size()) AppendCell(out, (*more)[i]);
     }
     out.push_back('\n');
+}
+
+void AppendRow(std::string& out, const ExtrasKey* key, const ExtrasRow* cellsOf,
+               const FillUpExtras& e, const std::vector<std::string>* more, std::size_t columns) {
+    AppendRow(out, key, cellsOf, FieldsAsViews(e), more, columns);
 }
 
 void AppendRow(std::string& out, const ExtrasRow& row, std::size_t columns) {
@@ -1150,7 +1190,13 @@ std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasL
     std::string out;
     std::uint64_t rows = 0;
     bool good = true;
-    FillUpExtras extras;
+    ExtrasFields extras;
+    // Handed on whenever a part is full, also within a long cell.
+    const std::function<void()> spill = [&] {
+        if (out.size() < chunk) return;
+        good = good && write(out);
+        out.clear();
+    };
     // Records of equal bytes have equal odometers, so a record's occurrence is
     // counted within its run; a long run (many fill-ups at one odometer)
     // counts through the table Occurrences makes.
@@ -1176,14 +1222,11 @@ std::uint64_t WriteNewLogExtras(std::span<const FillUpRecord> log, const ExtrasL
         for (std::size_t j = begin; j < end; ++j) {
             const std::size_t entry = entryOf.empty() ? j : entryOf[j];
             if (entry >= list.size() || list.None(entry)) continue;
-            list.Get(entry, extras);
+            list.GetViews(entry, extras);
             if (rows++ == 0) AppendTop(out, {});
             const ExtrasKey key{run[j - begin], runOccurrence[j - begin]};
-            AppendRow(out, &key, nullptr, extras, nullptr, 0);
-            if (out.size() >= chunk) {
-                good = good && write(out);
-                out.clear();
-            }
+            AppendRow(out, &key, nullptr, extras, nullptr, 0, &spill);
+            spill();
         }
         begin = end;
     }

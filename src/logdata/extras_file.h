@@ -19,6 +19,7 @@
 // writing the file under the log's lock is extras_store.h's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,11 @@ struct FillUpExtras {
     EnteredAmount Entered() const;
 };
 
+// The seven fields of a FillUpExtras as views, in its order: total, unit
+// price, entered, currency, fuel, station, note.
+using ExtrasFields = std::array<std::string_view, 7>;
+ExtrasFields FieldsAsViews(const FillUpExtras& extras);
+
 // Many fill-ups' extras held compactly, one after another in one buffer:
 // for each, a byte saying which fields it has (and "entered" as one of its
 // two words), then each field's length and bytes. What an import holds for
@@ -89,6 +95,8 @@ public:
     }
 
     void push_back(const FillUpExtras& extras);
+    // The same from views of the fields, which need not be held as strings.
+    void push_back(const ExtrasFields& fields);
     // Entry `index` of `other`, as it is.
     void AppendFrom(const ExtrasList& other, std::size_t index);
 
@@ -97,6 +105,8 @@ public:
     // Entry `index`, read out.
     FillUpExtras operator[](std::size_t index) const;
     void Get(std::size_t index, FillUpExtras& out) const;
+    // Entry `index` as views into the list, valid while it is not changed.
+    void GetViews(std::size_t index, ExtrasFields& out) const;
     // Whether any entry holds something.
     bool AnyExtras() const { return !bytes_.empty(); }
 

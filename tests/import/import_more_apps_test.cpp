@@ -73,6 +73,44 @@ ImportReadOptions Mapping(std::string columns) {
     return options;
 }
 
+TEST(ImportMoreApps, aNoteIsKeptOnOneLineTrimmedWhateverItsLength) {
+    const std::string huge(2 * 1024 * 1024 + 3, 'n');
+    const struct {
+        std::string cell, kept;
+    } cases[] = {
+        {"after the ferry", "after the ferry"},
+        {"  spaced  ", "spaced"},
+        {"\"two\nlines\"", "two lines"},
+        {"\"a\tb\x01"
+         "c\x7f\"",
+         "a b c"},
+        {"\" \r\nedge\x02\"", "edge"},
+        {"\"say \"\"hi\"\", ok\"", "say \"hi\", ok"},
+        {huge, huge},
+        {"\"" + huge + "\n\"", huge},
+    };
+    for (const bool priced : {true, false}) {
+        std::string file =
+            "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            file += "1/" + std::to_string(i + 2) + "/2020," + std::to_string(100 * (i + 1)) +
+                    ",30," + (priced ? "$40.50" : "") + ",,True,False," + cases[i].cell + ",\n";
+        // And a row with neither a cost nor a note brings no extras.
+        file += "1/20/2020,5000,30,,,True,False,,\n";
+        ImportReadOptions options;
+        options.dateFormat = "M/d/yyyy";
+        const ImportedFile read = Read(file, options, ImportFormat::LubeLogger);
+        ASSERT_TRUE(read.errors.empty());
+        ASSERT_EQ(read.vehicles.size(), 1u);
+        const ImportedVehicle& v = read.vehicles[0];
+        ASSERT_EQ(v.fillUps.size(), std::size(cases) + 1);
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(ExtrasOf(v, i), std::string(priced ? "40.50|||||" : "|||||") + cases[i].kept)
+                << i << (priced ? " priced" : "");
+        EXPECT_EQ(ExtrasOf(v, std::size(cases)), "");
+    }
+}
+
 TEST(ImportMoreApps, detectionKnowsEachAppsFirstLines) {
     struct Case {
         std::string bytes;

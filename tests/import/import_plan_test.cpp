@@ -91,6 +91,46 @@ TEST_F(ImportPlanTest, unitsTheFileLeavesOpenAreRefusedUntilTheUserSaysThem) {
 
 // Each log's units with their reason: the file, the format's rule, the user
 // over either, or nothing; per vehicle and per tank.
+TEST_F(ImportPlanTest, eachRecordKeepsItsOwnRowsExtrasInOrderOrNot) {
+    // Rows as "odometer:note" (no note: no extras); the plan's records in
+    // date order with the note each must carry. A file in the log's order with
+    // extras on every row hands its list over whole; the others are matched.
+    const struct {
+        std::vector<std::string> rows;
+        std::vector<std::string> notes;  // per record, oldest first
+    } cases[] = {
+        {{"100:a", "200:b", "300:c"}, {"a", "b", "c"}},
+        {{"100:a", "200:", "300:c"}, {"a", "", "c"}},
+        {{"300:c", "200:b", "100:a"}, {"a", "b", "c"}},
+        {{"100:a", "100:a", "300:c"}, {"a", "c"}},       // the repeated row is taken out
+        {{"100:a", "200:b", "150:x"}, {"a", "x", "b"}},  // 150 is of the first day
+    };
+    for (const auto& c : cases) {
+        std::string file =
+            "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n";
+        for (const std::string& row : c.rows) {
+            const auto colon = row.find(':');
+            const std::string odometer = row.substr(0, colon);
+            file += "1/" + std::to_string(std::stoi(odometer) / 100 + 1) + "/2020," + odometer +
+                    ",30,,,True,False," + row.substr(colon + 1) + ",\n";
+        }
+        ImportRequest request = Request();
+        request.distanceUnit = 0;
+        request.volumeUnit = 0;
+        request.read.dateFormat = "M/d/yyyy";
+        std::string bytes = file;
+        const ImportPlan plan = PlanImportTakingBytes(std::move(bytes), request);
+        ASSERT_TRUE(plan.ok()) << file;
+        ASSERT_EQ(plan.logs.size(), 1u);
+        const PlannedLog& log = plan.logs[0];
+        ASSERT_EQ(log.records.size(), c.notes.size()) << file;
+        ASSERT_EQ(log.extras.size(), log.records.size()) << file;
+        for (std::size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_EQ(log.extras[i].note, c.notes[i]) << file << i;
+        EXPECT_EQ(PlanImport(file, request).logs[0].extras.size(), log.extras.size());
+    }
+}
+
 TEST_F(ImportPlanTest, aPlanThatTakesTheBytesOverIsThePlanOfTheBytes) {
     // Newest first: the records are turned round and each keeps its own extras.
     ImportRequest request = Request();

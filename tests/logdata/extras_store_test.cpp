@@ -332,6 +332,51 @@ TEST_F(ExtrasStoreTest, aNewLogIsWrittenWithItsExtrasAsARewriteOfAnEmptyLogWrite
     EXPECT_FALSE(fs::exists(dir.file("Bad.flra")));
 }
 
+TEST_F(ExtrasStoreTest, aNewLogsHugeCellsAreWrittenInPartsAsTheyAreWholeElsewhere) {
+    // Notes longer than the parts a new log's extras are handed on in: plain,
+    // with quotes to double (one at a 1 MiB boundary), with a comma, and just
+    // around 1 MiB. The other path (rows added to an empty log) writes each
+    // row whole: the files must be the same bytes.
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::string quoted(3 * kMiB + 5, 'q');
+    for (std::size_t k = 0; k < quoted.size(); k += 4099) quoted[k] = '"';
+    quoted[kMiB - 1] = '"';
+    quoted[kMiB] = '"';
+    const std::vector<std::string> notes = {std::string(3 * kMiB + 7, 'x'), quoted,
+                                            std::string(kMiB, 'y'),
+                                            std::string(kMiB + 1, 'z') + ","};
+    std::vector<FillUpRecord> records;
+    ExtrasList list;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        records.push_back(Fill(1000.0 * static_cast<double>(i + 1)));
+        FillUpExtras e = Priced("12.50");
+        e.note = notes[i];
+        list.push_back(e);
+    }
+    ASSERT_TRUE(CreateLogWithRecords(log, records, nullptr, true, nullptr, &list));
+    const std::string other = dir.file("Other.flra");
+    ASSERT_TRUE(CreateLogWithRecords(other, {}));
+    ASSERT_TRUE(InsertRecords(other, records, false, nullptr, nullptr, &list));
+    EXPECT_EQ(ReadBytes(log), ReadBytes(other));
+    EXPECT_EQ(ReadBytes(extras), ReadBytes(ExtrasPathOf(other)));
+
+    // No part holds a whole huge cell: a part is at most its size, a slice
+    // of a cell (doubled by its quotes) and a row's start.
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string parts;
+    std::size_t largest = 0;
+    WriteNewLogExtras(
+        records, list, {},
+        [&](std::string_view part) {
+            largest = std::max(largest, part.size());
+            return parts.append(part), true;
+        },
+        kChunk);
+    EXPECT_LE(largest, kChunk + 2 * kMiB + 256);
+    const std::vector<std::uint8_t> file = ReadBytes(extras);
+    EXPECT_EQ(parts, std::string(file.begin(), file.end()));
+}
+
 TEST_F(ExtrasStoreTest, aNewLogWithExtrasKilledAtAnyStepIsNoneEmptyOrWhole) {
     const std::vector<FillUpRecord> records = {c, a, b, a};
     ExtrasList list;
