@@ -482,7 +482,8 @@ TEST(AddStoredCosts, givesTheCostsOfOneAddPerRecord) {
             const int count = round < 10 ? round : 100 + percent(rng) * 20;
             const std::vector<std::uint8_t> log = RandomLog(rng, count, odd);
             std::vector<RecordBytes> records(log.size() / kRecordSize);
-            std::memcpy(records.data(), log.data(), records.size() * kRecordSize);
+            if (!records.empty())
+                std::memcpy(records.data(), log.data(), records.size() * kRecordSize);
             std::vector<std::optional<FillUpExtras>> extras(records.size());
             for (std::optional<FillUpExtras>& e : extras) {
                 const int p = percent(rng);
